@@ -1,0 +1,27 @@
+#include "core/Applicazione.h"
+#include "core/Lingua.h"
+#include "core/Schermata.h"
+#include "core/VORNTellan.h"
+#include "platform/IstanzaUnica.h"
+#include "platform/SerialControl.h"
+
+Applicazione::Applicazione(QObject *parent)
+    : QObject(parent), schermate(*this), m_comunic(std::make_unique<SerialControl>())
+{
+    TimeOutDati.setSingleShot(false);
+    TimeOutReq.setSingleShot(false);
+}
+
+Applicazione::~Applicazione()
+{
+    // Screens go before the state they point at.
+    delete finestraPrincipale.data();
+    for (Schermata *s : schermate.caricate())
+        delete s;
+}
+
+QString Applicazione::LeggoTestoLingua(const QString &sezione, const QString &chiave,
+                                       const QString &estensione) const
+{
+    return ::LeggoTestoLingua(*this, sezione, chiave, estensione);
+}

@@ -1,0 +1,89 @@
+#include "core/Avvio.h"
+#include "core/Applicazione.h"
+#include "core/FileCartelle.h"
+#include "core/Lingua.h"
+#include "core/Seriale.h"
+#include "core/VORNTellan.h"
+#include "livedata/Canali.h"
+#include "livedata/Registrazione.h"
+#include "platform/IstanzaUnica.h"
+
+#include <QDir>
+#include <QFile>
+
+QString NormalizzoPercorso(const QString &cartella)
+{
+    QString p = cartella.trimmed();
+    if (p.size() > 1 && (p.endsWith('/') || p.endsWith('\\')))
+        p.chop(1);
+    return p;
+}
+
+void InizializzoComunicazione(Applicazione &app)
+{
+    auto &l = app.link;
+    l.RichiestaInCorso = -1;
+    l.BufferRicezione.clear();
+    l.FunzioneAttiva = -1;
+    l.ModoEsperto = true;
+    l.CampionamentoAttivo = false;
+}
+
+void AzzeroStatoCentralina(Applicazione &app)
+{
+    auto &e = app.ecu;
+    e.CentralinaDaIdentificare = true;
+    e.DatiValidi = false;
+    e.DatiCentralina[0].Contatore = -1;
+    e.DatiCentralina[1].Contatore = -1;
+    e.CentralinaInNormale = true;
+    e.ModoLimitato = false;
+    e.IdentificazioneCentralina = Identificazione{};
+    auto &t = app.taratura;
+    t.PassoTaratura = -1;
+    t.SottoPassoGiri = -1;
+    t.TaraturaGuidata = false;
+}
+
+namespace {
+void CancelloSeEsiste(const QString &percorso)
+{
+    // A leftover that cannot be deleted is kept: the run goes on.
+    if (EsisteFile(percorso, AttrNormale))
+        QFile::remove(percorso);
+}
+}
+
+bool Main(Applicazione &app, const QString &cartella)
+{
+    // 1-2. Work in the program folder; end at once when another copy runs there.
+    QDir::setCurrent(cartella);
+    app.istanza = std::make_unique<IstanzaUnica>(cartella);
+    if (!app.istanza->acquisisci()) {
+        app.istanza.reset();
+        return false;
+    }
+
+    // 3-5. The base of every path, the archive folders, no leftovers of an earlier run.
+    app.PercorsoProgramma = NormalizzoPercorso(cartella);
+    for (const char *sotto : {"MAPPATURE/LPG/", "MAPPATURE/CNG/", "SOFTWARE/", "DATI/"})
+        CreoCartelle(app.percorso(QString::fromLatin1(sotto)));
+    CancelloSeEsiste(app.percorso("MESSAGGI.TXT"));
+    CancelloSeEsiste(app.percorso("MAPPA.TMP"));
+    CancelloSeEsiste(app.percorso("VTMAPPA.TMP"));
+
+    // 6-13. State, tables, language, serial link, channels, recording ring.
+    InizializzoComunicazione(app);
+    AzzeroStatoCentralina(app);
+    InizializzoParametri(app.parametri);
+    LeggoLingua(app);
+    LeggoParametriSeriale(app);
+    AproPortaSeriale(app);
+    LeggoParametriCanali(app);
+    AzzeroRegistrazione(app);
+
+    // 14. The main window; its load shows the main menu.
+    auto *finestra = new VORNTellan(app);
+    finestra->showMaximized();
+    return true;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Start-up: prepares the program folder, resets the link and ECU state, reads
+// language and serial settings, opens the port, fills the tables and shows the
+// main window.
+
+#include <QString>
+
+class Applicazione;
+
+// Runs the start-up in its order in the given program folder. Answers false,
+// having done nothing, when another copy of the program runs in that folder.
+bool Main(Applicazione &app, const QString &cartella);
+
+void InizializzoComunicazione(Applicazione &app);
+void AzzeroStatoCentralina(Applicazione &app);
+
+// Program folder as every path is built from: blanks trimmed, no trailing separator.
+QString NormalizzoPercorso(const QString &cartella);

@@ -1,0 +1,118 @@
+#include "core/RegistroSchermate.h"
+#include "core/Schermata.h"
+
+RegistroSchermate::RegistroSchermate(Applicazione &app) : m_app(app) {}
+
+void RegistroSchermate::registra(const QString &nome, Fabbrica fabbrica)
+{
+    m_fabbriche.insert(nome.toUpper(), std::move(fabbrica));
+}
+
+bool RegistroSchermate::registrata(const QString &nome) const
+{
+    return m_fabbriche.contains(nome.toUpper());
+}
+
+Schermata *RegistroSchermate::trova(const QString &nome) const
+{
+    for (const auto &p : m_caricate)
+        if (p && p->nome().compare(nome, Qt::CaseInsensitive) == 0)
+            return p.data();
+    return nullptr;
+}
+
+Schermata *RegistroSchermate::carica(const QString &nome)
+{
+    if (Schermata *s = trova(nome))
+        return s;
+    auto it = m_fabbriche.constFind(nome.toUpper());
+    if (it == m_fabbriche.constEnd())
+        return nullptr;
+    return (*it)(m_app);
+}
+
+Schermata *RegistroSchermate::apri(const QString &nome)
+{
+    Schermata *s = carica(nome);
+    if (s)
+        s->mostra();
+    return s;
+}
+
+void RegistroSchermate::scarica(const QString &nome)
+{
+    scarica(trova(nome));
+}
+
+void RegistroSchermate::scarica(Schermata *s)
+{
+    if (!s || !m_caricate.contains(s))
+        return;
+    const QString nome = s->nome();
+    togli(s);
+    s->hide();
+    emit s->scaricata();
+    // A screen hosted in a sub-window goes with its frame.
+    QWidget *cornice = s->parentWidget();
+    if (cornice && cornice->inherits("QMdiSubWindow")) {
+        s->setParent(nullptr);
+        cornice->deleteLater();
+    }
+    s->deleteLater();
+    emit scaricataSchermata(nome);
+}
+
+QList<Schermata *> RegistroSchermate::caricate() const
+{
+    QList<Schermata *> out;
+    for (const auto &p : m_caricate)
+        if (p)
+            out << p.data();
+    return out;
+}
+
+Schermata *RegistroSchermate::attiva() const
+{
+    return m_attiva.data();
+}
+
+QString RegistroSchermate::nomeAttiva() const
+{
+    return m_attiva ? m_attiva->nome() : QString();
+}
+
+void RegistroSchermate::rendiAttiva(Schermata *s)
+{
+    m_attiva = s;
+}
+
+void RegistroSchermate::mostra(Schermata *s)
+{
+    if (!s)
+        return;
+    if (m_ospite)
+        m_ospite(s);
+    else
+        s->show();
+    m_attiva = s;
+}
+
+void RegistroSchermate::aggiungi(Schermata *s)
+{
+    if (!m_caricate.contains(s)) {
+        m_caricate << s;
+        emit caricataSchermata(s->nome());
+    }
+}
+
+void RegistroSchermate::togli(Schermata *s)
+{
+    m_caricate.removeAll(s);
+    m_caricate.removeAll(nullptr);
+    if (m_attiva == s) {
+        m_attiva = nullptr;
+        // The most recently loaded screen still shown becomes the active child.
+        for (auto it = m_caricate.crbegin(); it != m_caricate.crend(); ++it)
+            if (*it && (*it)->isVisible()) { m_attiva = *it; break; }
+    }
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Every timer interval of the program in one table. Tests may scale them
+// (Tempi::scala) to run the link's time-outs faster; the program never does.
+
+namespace Tempi {
+enum : int {
+    TimeOutRichiesta = 5000,   // request time-out of a normal batch
+    TimeOutErrore = 200,       // re-armed time-out after a failed reply handler
+    TimeOutDati = 2000,        // live-data watchdog
+    TimeOutReqIniziale = 1000, // request time-out's design-time interval
+    TimeOutLungo = 30000,      // long operations (erase before a download)
+    TimeOutMedio = 3000,
+    AttesaTaratura = 2000,     // busy wait between calibration steps
+    Aggiornamento = 150,       // display refresh of the live screens
+};
+// Factor applied by ms(); 1.0 in the program.
+inline double scala = 1.0;
+inline int ms(int intervallo) { int v = int(intervallo * scala); return v < 1 ? 1 : v; }
+}

@@ -1,0 +1,128 @@
+#include "core/VORNTellan.h"
+#include "core/Applicazione.h"
+#include "core/Schermata.h"
+#include "platform/Colori.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QVBoxLayout>
+
+namespace {
+QLabel *EtichettaStato(QWidget *parent, const QString &nome)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(nome);
+    l->setFrameShape(QFrame::Box);
+    l->setAutoFillBackground(true);
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, Qt::white);
+    p.setColor(QPalette::WindowText, Qt::black);
+    l->setPalette(p);
+    QFont f = l->font();
+    f.setBold(true);
+    f.setPointSizeF(8.25);
+    l->setFont(f);
+    l->setTextInteractionFlags(Qt::NoTextInteraction);
+    return l;
+}
+}
+
+VORNTellan::VORNTellan(Applicazione &app, QWidget *parent) : QMainWindow(parent), m_app(app)
+{
+    setObjectName("VORNTellan");
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    m_app.finestraPrincipale = this;
+
+    auto *centro = new QWidget(this);
+    auto *layout = new QVBoxLayout(centro);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_area = new QMdiArea(centro);
+    m_area->setBackground(Colori::bgr(0x00C0FFFF));
+    m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    layout->addWidget(m_area, 1);
+
+    m_box = new QFrame(centro);
+    m_box->setObjectName("BoxMessaggi");
+    m_box->setFixedHeight(Twips::px(495));
+    m_box->setAutoFillBackground(true);
+    QPalette pb = m_box->palette();
+    pb.setColor(QPalette::Window, Colori::bgr(0x00E0E0E0));
+    m_box->setPalette(pb);
+    layout->addWidget(m_box);
+    m_segnalazione = EtichettaStato(m_box, "Segnalazione");
+    m_segnalazione1 = EtichettaStato(m_box, "Segnalazione1");
+
+    setCentralWidget(centro);
+    setWindowIcon(QIcon(":/icons/vorntellan.png"));
+    resize(800, 600);
+
+    // The session ending closes the program like its own exit does.
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this] { m_chiusuraConsentita = true; });
+
+    m_app.schermate.impostaOspite([this](Schermata *s) { ospita(s); });
+    MDIForm_Load();
+}
+
+VORNTellan::~VORNTellan()
+{
+    m_app.schermate.impostaOspite({});
+}
+
+void VORNTellan::MDIForm_Load()
+{
+    m_app.link.FunzioneAttiva = -1;
+    m_app.schermate.apri("MainLambda");
+}
+
+void VORNTellan::ospita(Schermata *s)
+{
+    QMdiSubWindow *cornice = qobject_cast<QMdiSubWindow *>(s->parentWidget());
+    if (!cornice) {
+        cornice = m_area->addSubWindow(s, Qt::FramelessWindowHint | Qt::SubWindow);
+        cornice->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    cornice->resize(s->size());
+    cornice->show();
+    s->show();
+    m_area->setActiveSubWindow(cornice);
+}
+
+void VORNTellan::chiudiDalProgramma()
+{
+    m_chiusuraConsentita = true;
+    close();
+}
+
+void VORNTellan::closeEvent(QCloseEvent *e)
+{
+    // The close box and the system menu do not end the program: only the main
+    // menu's exit does, and the desktop session's end.
+    if (!m_chiusuraConsentita) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+}
+
+void VORNTellan::resizeEvent(QResizeEvent *e)
+{
+    QMainWindow::resizeEvent(e);
+    dispongoEtichette();
+}
+
+void VORNTellan::dispongoEtichette()
+{
+    // Left and right halves of the status strip.
+    const int margine = 4;
+    const int w = m_box->width();
+    const int h = m_box->height() - 2 * margine;
+    const int meta = w / 2;
+    m_segnalazione->setGeometry(margine, margine, meta - 2 * margine, h);
+    m_segnalazione1->setGeometry(meta + margine, margine, w - meta - 2 * margine, h);
+}

@@ -1,0 +1,238 @@
+#include "link/Collegamento.h"
+#include "core/Applicazione.h"
+#include "core/Schermata.h"
+#include "core/Tempi.h"
+#include "core/VORNTellan.h"
+#include "link/CodiciRichiesta.h"
+#include "link/Controlli.h"
+#include "link/Conversioni.h"
+#include "link/DatiCentralina.h"
+#include "link/Messaggio.h"
+#include "link/RicevoEsito.h"
+#include "link/RicevoLettura.h"
+#include "platform/SerialControl.h"
+
+#include <QLabel>
+
+Collegamento::Collegamento(Applicazione &app) : QObject(&app), m_app(app)
+{
+    setObjectName(QStringLiteral("Collegamento"));
+    // Queued: the serial port does not announce new bytes again while its own
+    // announcement runs, and a handler may wait in a modal box meanwhile.
+    connect(&app.Comunic(), &SerialControl::received, this, &Collegamento::Comunic_OnComm,
+            Qt::QueuedConnection);
+    connect(&app.TimeOutReq, &QTimer::timeout, this, &Collegamento::TimeOutReq_Timer);
+    connect(&app.TimeOutDati, &QTimer::timeout, this, &Collegamento::TimeOutDati_Timer);
+    app.TimeOutDati.setInterval(Tempi::ms(Tempi::TimeOutDati));
+    RegistroLotto(Codice::IdentificazioneLetture, TabellaIdentificazione());
+}
+
+Collegamento::~Collegamento() = default;
+
+Collegamento *Collegamento::di(const Applicazione &app)
+{
+    return app.findChild<Collegamento *>(QStringLiteral("Collegamento"), Qt::FindDirectChildrenOnly);
+}
+
+// --- receiving --------------------------------------------------------------
+
+void Collegamento::Comunic_OnComm()
+{
+    const QByteArray arrivati = m_app.Comunic().input();
+    if (arrivati.isEmpty())
+        return;
+    m_app.link.BufferRicezione.append(arrivati);
+    ElaboroRicezione();
+}
+
+void Collegamento::ElaboroRicezione()
+{
+    // The buffer is reread at each pass: a handler that waits in a modal box
+    // lets a nested receive event take frames out of the same buffer.
+    while (const auto messaggio = EstraggoMessaggio(m_app.link.BufferRicezione)) {
+        ScrivoMessaggi(*messaggio);
+        const QByteArray payload = PayloadDi(*messaggio);
+        ScrivoSegnalazionePrincipale(CreoStringaEsadecimale(payload));
+        Smisto(payload);
+    }
+}
+
+void Collegamento::Smisto(const QByteArray &payload)
+{
+    if (payload.isEmpty())
+        return;
+    switch (payload[0]) {
+    case Risposta::RispostaDati: RicevoDatiCentralina(*this, payload); break;
+    case Risposta::RispostaVersione: RicevoVersione(*this, payload); break;
+    case Risposta::RispostaEsito: RicevoEsito(*this, payload); break;
+    case Risposta::RispostaLettura: RicevoLettura(*this, payload); break;
+    case Risposta::RispostaModoLimitato: RicevoModoLimitato(*this, payload); break;
+    default: break; // logged and shown, nothing more
+    }
+}
+
+// --- sending ----------------------------------------------------------------
+
+const MessaggioEstratto &Collegamento::PrelevoMessaggio()
+{
+    MessaggioDaInviare = TolgoMessaggioDaCoda(m_app.link.CodaInvio);
+    ScrivoMessaggi(MessaggioDaInviare.Dati);
+    return MessaggioDaInviare;
+}
+
+bool Collegamento::Invio(const QByteArray &dati)
+{
+    return m_app.Comunic().output(dati);
+}
+
+bool Collegamento::AvvioRichiesta(qint16 codice, const QByteArray &coda, QWidget *daDisabilitare,
+                                  bool lettura)
+{
+    if (!m_app.Comunic().isOpen())
+        return false;
+    auto &l = m_app.link;
+    l.CodaInvio = coda;
+    if (lettura)
+        l.IndiceRisposta = 0;
+    Controlli::puntatoreOccupato(true);
+    if (daDisabilitare)
+        daDisabilitare->setEnabled(false);
+    l.RichiestaInCorso = codice;
+    m_app.TimeOutReq.setInterval(CodiciRichiesta::timeOut(codice));
+    if (PrelevoMessaggio().Trovato)
+        Invio(MessaggioDaInviare.Dati);
+    m_app.TimeOutReq.start();
+    return true;
+}
+
+bool Collegamento::AvvioModoTaratura()
+{
+    const QByteArray coda = CreoMessaggio(QByteArray(1, Comando::ComandoTaratura)
+                                          + char(SottoComandoTaratura::ModoTaratura));
+    if (AvvioRichiesta(Codice::ModoTaratura, coda, FinestraPrincipale(), false))
+        return true;
+    // The port is closed: nothing goes out and nothing may wait for an
+    // answer that cannot come; the menu and the main window stay usable.
+    m_app.link.CodaInvio = coda;
+    m_app.link.RichiestaInCorso = Codice::Nessuna;
+    Controlli::puntatoreOccupato(false);
+    if (QWidget *menu = m_app.schermate.trova(QStringLiteral("MainLambda")))
+        menu->setEnabled(true);
+    AbilitoPrincipale(true);
+    return false;
+}
+
+bool Collegamento::InvioSuccessivo(bool lettura)
+{
+    m_app.TimeOutReq.stop();
+    if (!PrelevoMessaggio().Trovato)
+        return false;
+    if (lettura)
+        ++m_app.link.IndiceRisposta;
+    Invio(MessaggioDaInviare.Dati);
+    m_app.TimeOutReq.start();
+    return true;
+}
+
+void Collegamento::ChiudoRichiesta(bool lettura)
+{
+    m_app.TimeOutReq.stop();
+    Controlli::puntatoreOccupato(false);
+    if (lettura)
+        m_app.link.IndiceRisposta = -1;
+    m_app.link.RichiestaInCorso = Codice::Nessuna;
+}
+
+void Collegamento::PercorsoErrore(qint16 codiceIniziale)
+{
+    m_app.link.RichiestaInCorso = codiceIniziale;
+    m_app.TimeOutReq.stop();
+    m_app.TimeOutReq.setInterval(Tempi::ms(IntervalloTimeOut::Errore));
+    m_app.TimeOutReq.start();
+}
+
+// --- screens ------------------------------------------------------------------
+
+Schermata *Collegamento::SchermataInAttesa(qint16 codice) const
+{
+    const IntervalloCodici *r = CodiciRichiesta::intervallo(codice);
+    if (!r || !r->schermata)
+        return nullptr;
+    return m_app.schermate.trova(QLatin1String(r->schermata));
+}
+
+bool Collegamento::InAttesaPresente(qint16 codice) const
+{
+    const IntervalloCodici *r = CodiciRichiesta::intervallo(codice);
+    return !r || !r->schermata || SchermataInAttesa(codice);
+}
+
+QWidget *Collegamento::FinestraPrincipale() const
+{
+    return m_app.finestraPrincipale.data();
+}
+
+void Collegamento::AbilitoPrincipale(bool abilitata)
+{
+    if (QWidget *f = FinestraPrincipale())
+        f->setEnabled(abilitata);
+}
+
+void Collegamento::ScrivoSegnalazionePrincipale(const QString &testo)
+{
+    if (VORNTellan *f = m_app.finestraPrincipale.data())
+        f->Segnalazione()->setText(testo);
+}
+
+void Collegamento::ScrivoSegnalazione1Principale(const QString &testo)
+{
+    if (VORNTellan *f = m_app.finestraPrincipale.data())
+        f->Segnalazione1()->setText(testo);
+}
+
+void Collegamento::ChiudoEMostroMenu(Schermata *s)
+{
+    m_app.schermate.scarica(s);
+    m_app.schermate.apri(QStringLiteral("MainLambda"));
+}
+
+// --- tables -------------------------------------------------------------------
+
+void Collegamento::RegistroLotto(qint16 codice, TabellaLotto tabella)
+{
+    m_lotti.insert_or_assign(codice, std::move(tabella));
+}
+
+const TabellaLotto *Collegamento::Lotto(qint16 codice) const
+{
+    const auto it = m_lotti.find(codice);
+    return it == m_lotti.end() ? nullptr : &it->second;
+}
+
+void Collegamento::RegistroContinuazione(qint16 codice, Continuazione continuazione)
+{
+    m_continuazioni.insert_or_assign(codice, std::move(continuazione));
+}
+
+const Collegamento::Continuazione *Collegamento::ContinuazioneDi(qint16 codice) const
+{
+    const auto it = m_continuazioni.find(codice);
+    return it == m_continuazioni.end() ? nullptr : &it->second;
+}
+
+// --- frame log ----------------------------------------------------------------
+
+void Collegamento::aggiornoRegistro()
+{
+    if (m_app.PercorsoProgramma == m_cartellaRegistro)
+        return;
+    m_cartellaRegistro = m_app.PercorsoProgramma;
+    m_registro.impostoFile(m_cartellaRegistro.isEmpty() ? QString()
+                                                        : m_app.percorso(QStringLiteral("MESSAGGI.TXT")));
+}
+
+void Collegamento::ScrivoMessaggi(const QByteArray &messaggio)
+{
+    aggiornoRegistro();
+    m_registro.scrivo(messaggio);
+}

@@ -1,0 +1,140 @@
+#pragma once
+// The ECU link of one application: the receive event of the serial control,
+// frame extraction, logging and dispatch, the send queue and the sender's
+// contract, the two link timers' handlers, the read-batch tables and the
+// continuations of acknowledged exchanges that other parts of the program add.
+//
+// One Collegamento is created for the application (a child of it) and found
+// again with Collegamento::di(app). The state it works on is the
+// application's: link (CodaInvio, RichiestaInCorso, IndiceRisposta,
+// BufferRicezione), ecu, taratura, registrazione, parametri.
+
+#include "link/Estrazione.h"
+#include "link/RegistroMessaggi.h"
+#include "link/TabellaLotto.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <functional>
+#include <map>
+
+class Applicazione;
+class Schermata;
+class QWidget;
+
+class Collegamento : public QObject {
+    Q_OBJECT
+public:
+    // Wires the serial control's receive signal and the two link timers.
+    explicit Collegamento(Applicazione &app);
+    ~Collegamento() override;
+
+    // The application's link; null when none was created.
+    static Collegamento *di(const Applicazione &app);
+
+    Applicazione &app() const { return m_app; }
+
+    // What the link calls in other parts of the program. Each may be left
+    // empty; the link then skips that step.
+    struct Ganci {
+        // Main menu: refresh it with the ECU state (it skips the refresh when
+        // the menu is not loaded) and enable or disable one function button.
+        std::function<void()> ScrivoMenuPrincipale;
+        std::function<void(int funzione, bool abilitata)> AbilitoFunzione;
+        // Recording: write the full ring to the recording file and empty it
+        // (called with false when the ring's last slot is filled while recording).
+        std::function<void(bool)> SalvoRegistrazione;
+        // Calibration: end any calibration (watchdog), the return to the
+        // normal status (live status 0) and the status reactions (status not 0).
+        std::function<void()> TerminoTaratura;
+        std::function<void()> RitornoStatoNormale;
+        std::function<void()> ReazioniStato;
+    } ganci;
+
+    // --- receiving ---------------------------------------------------------
+    // The serial control's receive event: every byte received goes to the
+    // receive buffer, then the frames in it are handled.
+    void Comunic_OnComm();
+    // Extracts, checks, logs, shows and dispatches every whole frame of the buffer.
+    void ElaboroRicezione();
+    // Dispatch of one accepted frame's payload by its command letter.
+    void Smisto(const QByteArray &payload);
+
+    // --- sending -----------------------------------------------------------
+    // The frame last taken from the send queue.
+    MessaggioEstratto MessaggioDaInviare;
+    // Takes the first frame off the send queue into MessaggioDaInviare and logs it.
+    const MessaggioEstratto &PrelevoMessaggio();
+    // Writes bytes to the serial control; false when the port is closed.
+    bool Invio(const QByteArray &dati);
+
+    // The sender's contract for a screen that starts an exchange (its waiting
+    // text is its own): the queue becomes `coda` (whole frames, in order),
+    // for a read batch IndiceRisposta 0, busy pointer, `daDisabilitare`
+    // disabled (the screen, or the main window), RichiestaInCorso = codice,
+    // the request time-out gets the code's interval, the first frame goes out
+    // and the time-out starts. With the port closed nothing is sent and no
+    // request is left pending: the answer is false.
+    bool AvvioRichiesta(qint16 codice, const QByteArray &coda, QWidget *daDisabilitare,
+                        bool lettura);
+    // The calibration set-up command 'A' 2 under code 121, used by the wizard's
+    // start and by every way out of it. The main window waits disabled for
+    // the ECU's answer in its live data. With the port closed nothing is
+    // sent, no request stays pending and the main menu and the main window
+    // are enabled again; the answer is then false.
+    bool AvvioModoTaratura();
+    // The continuation of an exchange: stops the time-out and takes the next
+    // frame off the queue; when there is one it is sent (a read batch first
+    // counts it in IndiceRisposta) and the time-out restarts with its
+    // interval unchanged: true. When the queue is empty: false.
+    bool InvioSuccessivo(bool lettura);
+    // The end of an exchange: normal pointer, RichiestaInCorso -1 (and
+    // IndiceRisposta -1 for a read batch). The time-out is stopped.
+    void ChiudoRichiesta(bool lettura);
+    // A reply handler's run-time error: the code it found is put back and the
+    // request time-out reports 200 ms later.
+    void PercorsoErrore(qint16 codiceIniziale);
+
+    // --- screens -------------------------------------------------------------
+    // The screen that waits under a code (by its range); null when the range
+    // names no screen or the screen is not loaded (it was closed meanwhile).
+    Schermata *SchermataInAttesa(qint16 codice) const;
+    // The range's screen is the main window, or its screen is loaded.
+    bool InAttesaPresente(qint16 codice) const;
+    // The main window (null in tests without one).
+    QWidget *FinestraPrincipale() const;
+    void AbilitoPrincipale(bool abilitata);
+    // Main window status labels; nothing when there is no main window.
+    void ScrivoSegnalazionePrincipale(const QString &testo);
+    void ScrivoSegnalazione1Principale(const QString &testo);
+    // Unloads a screen and shows the main menu (ChiudoFinestra with flag 0).
+    void ChiudoEMostroMenu(Schermata *s);
+
+    // --- read batches and continuations -------------------------------------
+    // The batch table that the read replies of a code are decoded by (copied).
+    void RegistroLotto(qint16 codice, TabellaLotto tabella);
+    const TabellaLotto *Lotto(qint16 codice) const;
+    // What an accepted acknowledgement ('e' 0xFF) does under a code, where
+    // the common table of editor writes does not say it (calibration steps,
+    // software and map transfers). Runs with the error path armed: a thrown
+    // ErroreGestore restores the code and lets the time-out report.
+    using Continuazione = std::function<void(Collegamento &, qint16 codice)>;
+    void RegistroContinuazione(qint16 codice, Continuazione continuazione);
+    const Continuazione *ContinuazioneDi(qint16 codice) const;
+
+    // --- frame log ---------------------------------------------------------
+    void ScrivoMessaggi(const QByteArray &messaggio);
+
+    // --- timers ------------------------------------------------------------
+    void TimeOutReq_Timer();
+    void TimeOutDati_Timer();
+
+private:
+    void aggiornoRegistro();
+
+    Applicazione &m_app;
+    RegistroMessaggi m_registro;
+    QString m_cartellaRegistro;
+    std::map<qint16, TabellaLotto> m_lotti;
+    std::map<qint16, Continuazione> m_continuazioni;
+};

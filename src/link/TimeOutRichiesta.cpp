@@ -1,0 +1,108 @@
+// The request time-out: no reply came in time (or a reply handler failed and
+// handed its report over). The exchange is given up: the waiting screen named
+// by the pending code's range shows the report and becomes usable again, and
+// no request is pending any more. A screen closed meanwhile is left alone.
+
+#include "core/Applicazione.h"
+#include "core/Schermata.h"
+#include "link/CodiciRichiesta.h"
+#include "link/Collegamento.h"
+#include "link/Controlli.h"
+#include "link/RicevoEsito.h"
+
+namespace {
+
+QString testoSegnalazione(Applicazione &app, const char *chiave)
+{
+    return app.LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QLatin1String(chiave));
+}
+
+void scrivo(Schermata &s, const char *etichetta, const QString &testo)
+{
+    Controlli::impostoTesto(Controlli::richiesto(&s, QLatin1String(etichetta)), testo);
+}
+
+void reportoSuSchermata(Collegamento &c, qint16 codice, const IntervalloCodici &r)
+{
+    Applicazione &app = c.app();
+    Schermata *s = c.SchermataInAttesa(codice);
+    switch (r.timeOut) {
+    case StileTimeOut::Nessuno:
+        return;
+    case StileTimeOut::Principale:
+        c.AbilitoPrincipale(true);
+        return;
+    case StileTimeOut::MenuEPrincipale:
+        if (QWidget *menu = app.schermate.trova(QStringLiteral("MainLambda")))
+            menu->setEnabled(true);
+        c.AbilitoPrincipale(true);
+        return;
+    default:
+        break;
+    }
+    if (!s)
+        return; // closed meanwhile: never re-opened, never touched
+
+    switch (r.timeOut) {
+    case StileTimeOut::EditorConScambio:
+        s->setEnabled(true);
+        switch (CodiciRichiesta::unita(codice)) {
+        case 1:
+            scrivo(*s, "Segnalazione", testoSegnalazione(app, "SEGNALAZIONE_2"));
+            ScambioEsci(*s);
+            break;
+        case 2:
+            scrivo(*s, "Segnalazione", testoSegnalazione(app, "SEGNALAZIONE_5"));
+            break;
+        case 3:
+            scrivo(*s, "Segnalazione", testoSegnalazione(app, "SEGNALAZIONE_5"));
+            ScambioEsci(*s);
+            break;
+        default:
+            break;
+        }
+        break;
+    case StileTimeOut::Editor:
+        scrivo(*s, "Segnalazione", testoSegnalazione(app, r.testoTimeOut));
+        s->setEnabled(true);
+        break;
+    case StileTimeOut::SoloAbilitata:
+        s->setEnabled(true);
+        break;
+    case StileTimeOut::Segnalazione1:
+        scrivo(*s, "Segnalazione1", testoSegnalazione(app, r.testoTimeOut));
+        s->setEnabled(true);
+        break;
+    case StileTimeOut::Trasferimento:
+        scrivo(*s, "Segnalazione1", testoSegnalazione(app, r.testoTimeOut));
+        s->setEnabled(true);
+        Controlli::richiesto(s, QStringLiteral("BarraPercentuale")).setVisible(false);
+        break;
+    case StileTimeOut::TaraturaSingola:
+        scrivo(*s, "Segnalazione1", testoSegnalazione(app, r.testoTimeOut));
+        SoloEsci(*s);
+        s->setEnabled(true);
+        break;
+    case StileTimeOut::Nessuno:
+    case StileTimeOut::Principale:
+    case StileTimeOut::MenuEPrincipale:
+        break;
+    }
+}
+
+} // namespace
+
+void Collegamento::TimeOutReq_Timer()
+{
+    Applicazione &app = m_app;
+    app.TimeOutReq.stop();
+    Controlli::puntatoreOccupato(false);
+    const qint16 codice = app.link.RichiestaInCorso;
+    try {
+        if (const IntervalloCodici *r = CodiciRichiesta::intervallo(codice))
+            reportoSuSchermata(*this, codice, *r);
+    } catch (const std::exception &) {
+        // The report stops where it failed; the exchange is given up all the same.
+    }
+    app.link.RichiestaInCorso = Codice::Nessuna;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Reading and writing INI files with the semantics of the classic private-profile
+// functions: section and key match case-insensitively, the first match wins,
+// the value is trimmed and unquoted and cut to 254 bytes, the default is given
+// when the file, section or key is missing; a write changes its one line (or
+// adds the key or section) and keeps the rest of the file byte for byte.
+// Values are raw 8-bit bytes (see Ansi.h for the text code page).
+
+#include <QByteArray>
+#include <QString>
+
+namespace PrivateProfile {
+QByteArray getString(const QString &file, const QByteArray &section, const QByteArray &key,
+                     const QByteArray &defaultValue);
+// Answers false when the file cannot be written.
+bool writeString(const QString &file, const QByteArray &section, const QByteArray &key,
+                 const QByteArray &value);
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The few number helpers of the original toolkit, exactly as the program uses them.
+
+#include <QString>
+
+namespace Vb {
+// Format(value, pattern) for the patterns the program uses ("#0", "0", "0.0",
+// "0.00", "#0.0", ...): halves round away from zero.
+QString format(double value, const QString &pattern);
+// Val(text): the number at the start of the text (blanks skipped, '.' as the
+// decimal point, "&H" hex), 0 when none.
+double val(const QString &text);
+// IsNumeric(text): the whole text (blanks allowed around) is a number.
+bool isNumeric(const QString &text);
+// Int(x): the largest integer not greater than x.
+double intFloor(double x);
+}

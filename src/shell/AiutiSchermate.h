@@ -1,0 +1,53 @@
+#pragma once
+// Small helpers that the screens share: placing a work screen in the main
+// window, reading numbers typed with a decimal comma, caption and list helpers,
+// unloading a screen by its name, and the pause between calibration steps.
+
+#include <QString>
+#include <QStringList>
+
+class Applicazione;
+class Schermata;
+class QColor;
+class QComboBox;
+class QListWidget;
+class QPushButton;
+class QWidget;
+
+// Places a work screen at the top left corner of the main window's client area,
+// as wide as the status strip less 80 twips and as high as the space above the
+// strip less 100 twips and less the extra height (twips; negative = taller).
+// Does nothing without a main window.
+void DimensionoFinestra(Schermata &schermata, int altezzaExtra);
+
+// A number typed or shown with a decimal comma: the first "," is the decimal
+// point, blanks, tabs and line feeds are ignored, reading stops at the first
+// character that does not fit; no leading number gives 0.
+double LeggoNumero(const QString &testo);
+
+// The text without any "&".
+QString TolgoAmpersand(const QString &testo);
+
+// Index of the first entry from 'da' on that equals the text (both trimmed,
+// letter case ignored); 'predefinito' when there is none.
+int CercoInLista(const QString &testo, const QStringList &voci, int da, int predefinito);
+int CercoInLista(const QString &testo, const QComboBox &lista, int da, int predefinito);
+int CercoInLista(const QString &testo, const QListWidget &lista, int da, int predefinito);
+
+// Unloads the first loaded screen whose name, trimmed and in capitals, equals
+// the given name exactly (so the name must be given in capitals).
+void ScaricoFormPerNome(Applicazione &app, const QString &nome);
+
+// Waits the given seconds without handling any event: screens, timers and the
+// serial link stand still meanwhile.
+void Attendo(double secondi);
+
+// Colours of a control: its background (filled), its text.
+void ColoreSfondo(QWidget *w, const QColor &colore);
+void ColoreTesto(QWidget *w, const QColor &colore);
+
+// The buttons at the foot of a settings screen: the exit button centred with
+// its top at the screen's height less 1.2 times its height, the other button
+// at the same top, its left 1.2 exit-button widths right of the exit button's
+// left; both visible and enabled.
+void DisponoTastiInBasso(QWidget *schermata, QPushButton *esci, QPushButton *secondo);

@@ -1,0 +1,215 @@
+// Start-up: folders, leftovers, second copy, port failure, settings and language choice.
+
+#include "CartellaProva.h"
+#include "core/Applicazione.h"
+#include "core/Avvio.h"
+#include "core/Lingua.h"
+#include "core/Seriale.h"
+#include "core/VORNTellan.h"
+#include "platform/SerialControl.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QtTest>
+
+class TestAvvio : public QObject {
+    Q_OBJECT
+
+    // Settings that send COM1 to a device that does not exist.
+    static QByteArray portaAssente() { return "[PORTE]\r\nCOM1=/nonexistent/vorntellan-tty\r\n"; }
+
+private slots:
+    void avvioInCartellaNuova()
+    {
+        CartellaProva dir;
+        dir.scrivi("VORNTELLAN.INI", portaAssente());
+        dir.scrivi("MESSAGGI.TXT", "0287\r\n");
+        dir.scrivi("MAPPA.TMP", "x");
+        dir.scrivi("VTMAPPA.TMP", "x");
+
+        Applicazione app;
+        QString testo, titolo;
+        RispondiModale([&](QWidget *w) {
+            auto *mb = qobject_cast<QMessageBox *>(w);
+            QVERIFY(mb);
+            testo = mb->text();
+            titolo = mb->windowTitle();
+            QCOMPARE(mb->icon(), QMessageBox::Critical);
+            PremiPulsanteMessaggio(w);
+        });
+        QVERIFY(Main(app, dir.percorso() + "/"));
+
+        for (const char *sotto : {"MAPPATURE/LPG", "MAPPATURE/CNG", "SOFTWARE", "DATI"})
+            QVERIFY2(QFileInfo(dir.file(sotto)).isDir(), sotto);
+        for (const char *f : {"MESSAGGI.TXT", "MAPPA.TMP", "VTMAPPA.TMP"})
+            QVERIFY2(!QFile::exists(dir.file(f)), f);
+
+        // The port could not be opened: the message was shown and the program runs on.
+        QCOMPARE(titolo, app.LeggoTestoLingua("SEGNALAZIONI", "TITOLO_2"));
+        QCOMPARE(testo, app.LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_3"));
+        QVERIFY(!testo.isEmpty());
+        QVERIFY(!app.Comunic().isOpen());
+
+        QCOMPARE(app.PercorsoProgramma, dir.percorso());
+        QCOMPARE(app.NomeLingua, QString("ENGLISH"));
+        QCOMPARE(app.link.RichiestaInCorso, qint16(-1));
+        QVERIFY(app.ecu.CentralinaDaIdentificare);
+        QVERIFY(!app.TimeOutReq.isActive());
+        QVERIFY(!app.TimeOutDati.isActive());
+        QCOMPARE(app.registrazione.IndiceRegistrazione, qint16(-1));
+        for (const Campione &c : app.registrazione.Registrazione)
+            QCOMPARE(c.Contatore, -1);
+        QCOMPARE(app.Canali[2].Nome, app.LeggoTestoLingua("PAR_CANALI", "GIRI.NOME").leftJustified(20));
+        QCOMPARE(app.Canali[2].NumByte, quint8(2));
+        QCOMPARE(app.Canali[0].Margine, qint16(20));
+        QVERIFY(app.finestraPrincipale);
+        QVERIFY(app.finestraPrincipale->isVisible());
+        QVERIFY(app.chiaviMancanti.isEmpty());
+    }
+
+    void secondaCopiaNonToccaNulla()
+    {
+        CartellaProva dir;
+        dir.scrivi("VORNTELLAN.INI", portaAssente());
+        Applicazione prima;
+        RispondiModale([](QWidget *w) { PremiPulsanteMessaggio(w); });
+        QVERIFY(Main(prima, dir.percorso()));
+
+        // The running copy's files after its start.
+        dir.scrivi("MESSAGGI.TXT", "0287\r\n");
+        QVERIFY(QDir(dir.file("DATI")).removeRecursively());
+
+        Applicazione seconda;
+        QVERIFY(!Main(seconda, dir.percorso()));
+        QVERIFY(QFile::exists(dir.file("MESSAGGI.TXT")));
+        QVERIFY(!QFileInfo::exists(dir.file("DATI")));
+        QVERIFY(!seconda.finestraPrincipale);
+    }
+
+    void chiusuraDallaFinestraRifiutata()
+    {
+        CartellaProva dir;
+        dir.scrivi("VORNTELLAN.INI", portaAssente());
+        Applicazione app;
+        RispondiModale([](QWidget *w) { PremiPulsanteMessaggio(w); });
+        QVERIFY(Main(app, dir.percorso()));
+        VORNTellan *f = app.finestraPrincipale;
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+
+        QVERIFY(!f->close());
+        QVERIFY(f->isVisible());
+
+        f->chiudiDalProgramma();
+        QVERIFY(!f->isVisible());
+    }
+
+    void parametriSeriale_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<int>("porta");
+        QTest::addColumn<int>("velocita");
+        QTest::addColumn<QString>("impostazioni");
+        QTest::newRow("defaults") << QByteArray() << 1 << 9600 << "9600,N,8,1";
+        QTest::newRow("COM10") << QByteArray("[SERIALE]\nPorta=COM10\n") << 10 << 9600 << "9600,N,8,1";
+        QTest::newRow("COM11") << QByteArray("[SERIALE]\nPorta=COM11\n") << 1 << 9600 << "9600,N,8,1";
+        QTest::newRow("COM0") << QByteArray("[SERIALE]\nPorta=COM0\n") << 1 << 9600 << "9600,N,8,1";
+        QTest::newRow("COM") << QByteArray("[SERIALE]\nPorta=COM\n") << 1 << 9600 << "9600,N,8,1";
+        QTest::newRow("XYZ") << QByteArray("[SERIALE]\nPorta=XYZ\n") << 1 << 9600 << "9600,N,8,1";
+        QTest::newRow("com3") << QByteArray("[seriale]\nporta=com3\n") << 3 << 9600 << "9600,N,8,1";
+        QTest::newRow("COM 4 blanks") << QByteArray("[SERIALE]\nPorta=COM  4x\n") << 4 << 9600 << "9600,N,8,1";
+        QTest::newRow("COM-2") << QByteArray("[SERIALE]\nPorta=COM-2\n") << 1 << 9600 << "9600,N,8,1";
+        QTest::newRow("huge") << QByteArray("[SERIALE]\nPorta=COM99999999999999\n") << 1 << 9600 << "9600,N,8,1";
+        QTest::newRow("57600") << QByteArray("[SERIALE]\nBaudRate=57600\n") << 1 << 9600 << "9600,N,8,1";
+        QTest::newRow("abc") << QByteArray("[SERIALE]\nBaudRate=abc\n") << 1 << 9600 << "9600,N,8,1";
+        QTest::newRow("19200") << QByteArray("[SERIALE]\nBaudRate=19200\n") << 1 << 19200 << "19200,N,8,1";
+        QTest::newRow("38400") << QByteArray("[SERIALE]\nBaudRate=38400\n") << 1 << 38400 << "38400,N,8,1";
+        QTest::newRow("4800") << QByteArray("[SERIALE]\nBaudRate=4800\n") << 1 << 4800 << "4800,N,8,1";
+        QTest::newRow("garbage") << QByteArray("\x00\xff\xfe[[[]=\n\x01\x02") << 1 << 9600 << "9600,N,8,1";
+    }
+
+    void parametriSeriale()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(int, porta);
+        QFETCH(int, velocita);
+        QFETCH(QString, impostazioni);
+        CartellaProva dir;
+        dir.scrivi("VORNTELLAN.INI", ini);
+        Applicazione app;
+        app.PercorsoProgramma = dir.percorso();
+        LeggoParametriSeriale(app);
+        QCOMPARE(int(app.ImpostazioniSeriale.NumeroPorta), porta);
+        QCOMPARE(int(app.ImpostazioniSeriale.Velocita), velocita);
+        QCOMPARE(StringaImpostazioni(app), impostazioni);
+    }
+
+    void dispositivoPorta()
+    {
+        CartellaProva dir;
+        dir.scrivi("VORNTELLAN.INI", "[porte]\ncom2 = /dev/ttyUSB0\n");
+        Applicazione app;
+        app.PercorsoProgramma = dir.percorso();
+        QCOMPARE(DispositivoPorta(app, 2), QString("/dev/ttyUSB0"));
+        QCOMPARE(DispositivoPorta(app, 1), QString("/dev/ttyS0"));
+        QCOMPARE(DispositivoPorta(app, 10), QString("/dev/ttyS9"));
+    }
+
+    void sceltaLingua_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QStringList>("file");
+        QTest::addColumn<QString>("attesa");
+        QTest::newRow("default") << QByteArray() << QStringList{"ENGLISH.LNG", "ITALIANO.LNG"} << "ENGLISH";
+        QTest::newRow("chosen") << QByteArray("[IMPOSTAZIONI]\nLingua=ITALIANO\n")
+                                << QStringList{"ENGLISH.LNG", "ITALIANO.LNG"} << "ITALIANO";
+        QTest::newRow("missing, English as listed") << QByteArray("[IMPOSTAZIONI]\nLingua=DEUTSCH\n")
+                                                   << QStringList{"English.lng", "ITALIANO.LNG"} << "English";
+        QTest::newRow("missing, any file") << QByteArray("[IMPOSTAZIONI]\nLingua=DEUTSCH\n")
+                                          << QStringList{"FRANCAIS.LNG"} << "FRANCAIS";
+        QTest::newRow("no file") << QByteArray() << QStringList{} << "ITALIANO";
+        QTest::newRow("outside the folder") << QByteArray("[IMPOSTAZIONI]\nLingua=../ITALIANO\n")
+                                           << QStringList{"ENGLISH.LNG", "ITALIANO.LNG"} << "ENGLISH";
+        QTest::newRow("separator") << QByteArray("[IMPOSTAZIONI]\nLingua=sub/ITALIANO\n")
+                                  << QStringList{"ENGLISH.LNG", "ITALIANO.LNG"} << "ENGLISH";
+    }
+
+    void sceltaLingua()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QStringList, file);
+        QFETCH(QString, attesa);
+        CartellaProva dir(false);
+        dir.scrivi("VORNTELLAN.INI", ini);
+        for (const QString &f : file)
+            dir.scrivi(f, "[VORNTELLAN]\r\nCAPTION=" + f.toLatin1() + "\r\n");
+        QDir(dir.percorso()).mkdir("sub");
+        Applicazione app;
+        app.PercorsoProgramma = dir.percorso();
+        LeggoLingua(app);
+        QCOMPARE(app.NomeLingua, attesa);
+        // The chosen file is the one the texts come from (matched case-insensitively).
+        if (!file.isEmpty())
+            QVERIFY(app.LeggoTestoLingua("VORNTELLAN", "CAPTION").startsWith(attesa, Qt::CaseInsensitive));
+        else
+            QCOMPARE(app.LeggoTestoLingua("VORNTELLAN", "CAPTION"), QString());
+    }
+
+    void testiLingua()
+    {
+        CartellaProva dir(false);
+        const QByteArray lungo(300, 'x');
+        dir.scrivi("ENGLISH.LNG", "[A]\r\nLUNGO=" + lungo + "\r\nACCENTO=perch\xe9 \x80\r\n");
+        Applicazione app;
+        app.PercorsoProgramma = dir.percorso();
+        LeggoLingua(app);
+        QCOMPARE(app.LeggoTestoLingua("A", "LUNGO").size(), 254);
+        QCOMPARE(app.LeggoTestoLingua("a", "accento"), QString::fromUtf8("perch\u00e9 \u20ac"));
+        QCOMPARE(app.LeggoTestoLingua("A", "NESSUNA"), QString());
+        QCOMPARE(app.LeggoTestoLingua("NESSUNA", "X"), QString());
+        QVERIFY(app.chiaviMancanti.contains("A/NESSUNA"));
+    }
+};
+
+QTEST_MAIN(TestAvvio)
+#include "tst_avvio.moc"

@@ -1,0 +1,196 @@
+#pragma once
+// A simulated ECU on the master side of a raw pseudo-terminal. The program
+// opens slavePath() as its serial device and talks to it as to a real ECU:
+// the simulator takes the frames the computer sends (start 0x02, length,
+// 0x3A 0xF1, payload, checksum, end 0x03; anything else is skipped), keeps a
+// record of them, and answers from a 64 KiB memory (RAM at low addresses,
+// EEPROM at 0xC000..0xFFFF):
+//   'V'            -> 'v' + 48 identification bytes
+//   'R' addr n     -> 'r' + n bytes of memory
+//   'W' addr n ... -> the bytes are stored, 'e' 0xFF
+//   'A' sub        -> 'e' 0xFF, except sub-code 2, which the ECU acknowledges
+//                     through the status byte of its live data (see
+//                     setCalibrationAckStatus); it is only recorded
+//   'I', 'F'       -> 'e' 0xFF
+// Live-data frames ('d' + 14 bytes) go out on their own every livePeriod() ms.
+// Faults can be injected: no answer, a refusal code, a bad checksum, a 'g'
+// reply, silence, the device vanishing, replies split over several writes.
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class Pty;
+class QTimer;
+
+class SimulatedEcu : public QObject {
+    Q_OBJECT
+public:
+    // Every fault that counts requests takes this for "from now on, until cleared".
+    static constexpr int Sempre = -1;
+
+    // Opens the pseudo-terminal at once; isRunning() tells whether that worked.
+    explicit SimulatedEcu(QObject *parent = nullptr);
+    ~SimulatedEcu() override;
+
+    bool isRunning() const;
+    // The path the program opens as its serial device (a link to the
+    // terminal, see Pty), and the terminal itself (/dev/pts/N).
+    QString slavePath() const;
+    QString ttyName() const;
+    QString lastError() const { return m_errore; }
+
+    // --- memory ---------------------------------------------------------
+    void setByte(int address, quint8 value);
+    quint8 byte(int address) const;
+    // Bytes past 0xFFFF are dropped when stored and read as 0.
+    void setBytes(int address, const QByteArray &bytes);
+    QByteArray bytes(int address, int count) const;
+    // An unsigned big-endian number of `count` bytes (1 or 2 in the ECU).
+    void setValue(int address, int count, quint32 value);
+    quint32 value(int address, int count) const;
+    // Fills both copies (RAM and EEPROM) of every row of the parameter table
+    // with a plausible value inside its limits; rows whose limits come from a
+    // partner get values that respect that partner (entry below exit, lean
+    // below rich, breakpoints rising, ...).
+    void seminaValoriPlausibili();
+
+    // --- identification -------------------------------------------------
+    // The 48 bytes of the 'v' reply (shorter is padded with blanks, longer cut).
+    void setIdentification(const QByteArray &bytes);
+    // The five fields (10, 10, 14, 10 and 4 bytes), each padded or cut.
+    void setIdentificationFields(const QByteArray &campo1, const QByteArray &campo2,
+                                 const QByteArray &campo3, const QByteArray &campo4,
+                                 const QByteArray &campo5);
+    QByteArray identification() const { return m_identificazione; }
+
+    // --- live data ------------------------------------------------------
+    // Period of the live frames in ms; 0 stops them. Default 100.
+    void setLivePeriod(int ms);
+    int livePeriod() const { return m_periodo; }
+    void setStatus(quint8 status);
+    quint8 status() const { return m_canali.status; }
+    void setEngineSpeed(int rpm);
+    void setTps(int raw10bit);
+    void setLambda(int raw);
+    void setActPos(quint8 steps);
+    void setRicMag(quint8 value);
+    void setZone(quint8 zone);
+    void setPompata(quint8 value);
+    void setTipTps(quint8 value);
+    void setTipAlim(quint8 value);
+    void setTipoLambda(quint8 value);
+    // A raw 14-byte payload used instead of the channels (padded or cut to
+    // 14 bytes); an empty array goes back to the channels.
+    void setRawLiveData(const QByteArray &fourteenBytes);
+    // The payload of the next live frame: 'd' and 14 bytes.
+    QByteArray livePayload() const;
+    // Sends one live frame now (also when the periodic frames are off).
+    void sendLiveFrame();
+    // After an 'A' 2 the next live frame carries this status once (255 is the
+    // ECU's acknowledgement of the calibration mode); -1, the default, leaves
+    // the status alone.
+    void setCalibrationAckStatus(int status) { m_statoConfermaTaratura = status; }
+
+    // --- what the computer sent ----------------------------------------
+    // Every well-formed frame received, whole (start byte to end byte).
+    QList<QByteArray> receivedFrames() const { return m_ricevuti; }
+    // Every byte received, garbage included.
+    QByteArray receivedBytes() const { return m_byteRicevuti; }
+    void clearReceived();
+    // The payload of a whole frame (letter and data).
+    static QByteArray payloadOf(const QByteArray &frame);
+
+    // --- injected faults -------------------------------------------------
+    // Answer nothing to the next `count` requests (Sempre: to all); 0 clears.
+    // `letters` limits the fault to those command letters (empty: any).
+    void setNoAnswer(int count = Sempre, const QByteArray &letters = {});
+    // Answer 'e' with `code` instead of the normal answer; 0 clears.
+    void setRefusal(quint8 code, int count = Sempre, const QByteArray &letters = {});
+    // Answer 'g' (restricted mode) instead of the normal answer; 0 clears.
+    void setRestrictedMode(int count = Sempre, const QByteArray &letters = {});
+    // The next `count` replies (not live frames) carry a wrong checksum.
+    void setBadChecksum(int count = 1);
+    // Stops the live frames without changing their period; false resumes.
+    void setSilent(bool silent);
+    bool isSilent() const { return m_silenzio; }
+    // Every reply goes out in `pieces` writes, `gapMs` apart (1 = whole).
+    void setReplyPieces(int pieces, int gapMs = 20);
+    // Replies go out this many ms after the request (default 0).
+    void setReplyDelay(int ms) { m_ritardo = ms; }
+    // The device disappears: the terminal is closed and the program's open
+    // port sees a hangup. Nothing is sent or received afterwards.
+    void vanish();
+
+    // --- raw output -----------------------------------------------------
+    // Bytes sent as they are, after whatever is already waiting to go out.
+    void sendRaw(const QByteArray &bytes);
+    // A whole ECU frame (0xF1 0x3A) around the payload.
+    void sendFrame(const QByteArray &payload);
+
+signals:
+    // A well-formed frame arrived from the computer (whole frame).
+    void frameReceived(const QByteArray &frame);
+
+private:
+    struct Canali {
+        quint8 status = 0;
+        quint16 giri = 850;
+        quint16 tps = 60;
+        quint16 lambda = 450;
+        quint8 actpos = 120;
+        quint8 ricmag = 0;
+        quint8 zona = 1;
+        quint8 pompata = 0;
+        quint8 tiptps = 0;
+        quint8 tipalim = 0;
+        quint8 tipolambda = 0;
+    };
+    struct Guasto {
+        int conteggio = 0; // requests still affected; Sempre = all
+        QByteArray lettere;
+        quint8 codice = 0;
+        bool colpisce(char lettera) const;
+        void consuma();
+    };
+    struct Uscita {
+        QByteArray bytes;
+        int attesa; // ms to wait before writing
+    };
+
+    void ricevo(const QByteArray &bytes);
+    void estraggoMessaggi();
+    void rispondo(const QByteArray &payload);
+    void invioRisposta(const QByteArray &payload);
+    void accodo(const QByteArray &bytes, int attesa);
+    void svuotoUscita();
+    void aggiornoTimerDati();
+
+    Pty *m_pty = nullptr;
+    QString m_errore;
+    QByteArray m_memoria;
+    QByteArray m_identificazione;
+    Canali m_canali;
+    QByteArray m_datiGrezzi;
+    int m_periodo = 100;
+    bool m_silenzio = false;
+    int m_statoConfermaTaratura = -1;
+    int m_statoUnaVolta = -1;
+    QTimer *m_timerDati = nullptr;
+
+    QByteArray m_buffer;
+    QByteArray m_byteRicevuti;
+    QList<QByteArray> m_ricevuti;
+
+    Guasto m_nessunaRisposta;
+    Guasto m_rifiuto;
+    Guasto m_modoLimitato;
+    int m_checksumErrati = 0;
+    int m_pezzi = 1;
+    int m_intervalloPezzi = 20;
+    int m_ritardo = 0;
+
+    QList<Uscita> m_uscita;
+    QTimer *m_timerUscita = nullptr;
+};

@@ -1,0 +1,141 @@
+// vorntellan-simecu: runs the simulated ECU on a pseudo-terminal.
+//
+//   vorntellan-simecu [--link PATH]
+//       Starts the ECU with live data on, prints the terminal's device path
+//       and, with --link, makes PATH a symbolic link to it. Runs until
+//       SIGINT or SIGTERM, then removes the link.
+//   vorntellan-simecu --write-ini INI COMn DEVICE
+//       Writes [PORTE] COMn=DEVICE and [SERIALE] Porta=COMn into the settings
+//       file INI (the rest of the file is kept) and exits.
+
+#include "SimulatedEcu.h"
+#include "platform/PrivateProfile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int segnaleFd[2] = {-1, -1};
+
+void suSegnale(int)
+{
+    const char c = 1;
+    [[maybe_unused]] const ssize_t n = ::write(segnaleFd[1], &c, 1);
+}
+
+int uso()
+{
+    std::fprintf(stderr,
+                 "usage: vorntellan-simecu [--link PATH]\n"
+                 "       vorntellan-simecu --write-ini INI COMn DEVICE\n");
+    return 2;
+}
+
+int scrivoIni(const QStringList &argomenti)
+{
+    const QString ini = argomenti.value(0);
+    const QByteArray porta = argomenti.value(1).toUpper().toLatin1();
+    const QByteArray dispositivo = QFile::encodeName(argomenti.value(2));
+    bool ok = false;
+    const int numero = porta.startsWith("COM") ? porta.mid(3).toInt(&ok) : 0;
+    if (!ok || numero < 1 || numero > 10 || dispositivo.isEmpty()) {
+        std::fprintf(stderr, "vorntellan-simecu: expected a port COM1..COM10 and a device path\n");
+        return 2;
+    }
+    if (!PrivateProfile::writeString(ini, "PORTE", porta, dispositivo)
+        || !PrivateProfile::writeString(ini, "SERIALE", "Porta", porta)) {
+        std::fprintf(stderr, "vorntellan-simecu: cannot write %s\n", qPrintable(ini));
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList argomenti = app.arguments().mid(1);
+
+    if (argomenti.value(0) == QLatin1String("--write-ini")) {
+        if (argomenti.size() != 4)
+            return uso();
+        return scrivoIni(argomenti.mid(1));
+    }
+
+    QString collegamento;
+    if (argomenti.value(0) == QLatin1String("--link")) {
+        if (argomenti.size() != 2)
+            return uso();
+        collegamento = argomenti.value(1);
+    } else if (!argomenti.isEmpty()) {
+        return uso();
+    }
+
+    SimulatedEcu ecu;
+    if (!ecu.isRunning()) {
+        std::fprintf(stderr, "vorntellan-simecu: %s\n", qPrintable(ecu.lastError()));
+        return 1;
+    }
+    ecu.seminaValoriPlausibili();
+    ecu.setCalibrationAckStatus(255);
+
+    if (!collegamento.isEmpty()) {
+        const QFileInfo info(collegamento);
+        if (info.exists() && !info.isSymLink()) {
+            std::fprintf(stderr, "vorntellan-simecu: %s exists and is not a link\n",
+                         qPrintable(collegamento));
+            return 1;
+        }
+        QFile::remove(collegamento);
+        if (::symlink(QFile::encodeName(ecu.ttyName()).constData(),
+                      QFile::encodeName(collegamento).constData()) != 0) {
+            std::perror("vorntellan-simecu: symlink");
+            return 1;
+        }
+    }
+
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, segnaleFd) != 0) {
+        std::perror("vorntellan-simecu: socketpair");
+        return 1;
+    }
+    QSocketNotifier notificaSegnale(segnaleFd[0], QSocketNotifier::Read);
+    QObject::connect(&notificaSegnale, &QSocketNotifier::activated, &app, [&] {
+        char c;
+        [[maybe_unused]] const ssize_t n = ::read(segnaleFd[0], &c, 1);
+        app.quit();
+    });
+    struct sigaction azione = {};
+    azione.sa_handler = suSegnale;
+    sigemptyset(&azione.sa_mask);
+    azione.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &azione, nullptr);
+    sigaction(SIGTERM, &azione, nullptr);
+
+    // A little life in the live data: the engine idles unevenly and the
+    // lambda probe swings between lean and rich.
+    QTimer vita;
+    int passo = 0;
+    QObject::connect(&vita, &QTimer::timeout, &app, [&] {
+        ++passo;
+        ecu.setEngineSpeed(850 + (passo % 5) * 10);
+        ecu.setLambda(200 + (passo % 12) * 50);
+    });
+    vita.start(250);
+
+    std::printf("%s\n", qPrintable(ecu.ttyName()));
+    std::fflush(stdout);
+    const int esito = app.exec();
+    if (!collegamento.isEmpty() && QFileInfo(collegamento).isSymLink())
+        QFile::remove(collegamento);
+    return esito;
+}
