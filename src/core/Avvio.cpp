@@ -4,6 +4,7 @@
 #include "core/Lingua.h"
 #include "core/Seriale.h"
 #include "core/VORNTellan.h"
+#include "core/Cablaggio.h"
 #include "livedata/Canali.h"
 #include "livedata/Registrazione.h"
 #include "platform/IstanzaUnica.h"
@@ -76,6 +77,7 @@ bool Main(Applicazione &app, const QString &cartella)
     InizializzoComunicazione(app);
     AzzeroStatoCentralina(app);
     InizializzoParametri(app.parametri);
+    CreoCollegamento(app);
     LeggoLingua(app);
     LeggoParametriSeriale(app);
     AproPortaSeriale(app);
@@ -83,6 +85,7 @@ bool Main(Applicazione &app, const QString &cartella)
     AzzeroRegistrazione(app);
 
     // 14. The main window; its load shows the main menu.
+    RegistroTutteLeSchermate(app);
     auto *finestra = new VORNTellan(app);
     finestra->showMaximized();
     return true;

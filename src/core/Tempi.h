@@ -10,6 +10,7 @@ enum : int {
     TimeOutReqIniziale = 1000, // request time-out's design-time interval
     TimeOutLungo = 30000,      // long operations (erase before a download)
     TimeOutMedio = 3000,
+    TimeOutModoTaratura = 2000, // calibration mode command, answered by the live data
     AttesaTaratura = 2000,     // busy wait between calibration steps
     Aggiornamento = 150,       // display refresh of the live screens
 };

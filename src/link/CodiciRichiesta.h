@@ -12,6 +12,8 @@
 // - one row per range of ten: the waiting screen and how a refusal
 //   ("hh" & "H " & error text) and a request time-out are reported on it.
 
+#include "core/Tempi.h"
+
 #include <QtGlobal>
 #include <span>
 
@@ -65,11 +67,11 @@ enum : qint16 {
 // Intervals (ms) that the request time-out gets with each code.
 namespace IntervalloTimeOut {
 enum : int {
-    Normale = 5000,           // loads, writes, calibration commands
-    Trasferimento = 3000,     // software download and map-set writing
-    ModoTaratura = 2000,      // 'A' 2
-    UscitaTaratura = 30000,   // the stand-alone calibrations' leave command
-    Errore = 200,             // after a reply handler's run-time error
+    Normale = Tempi::TimeOutRichiesta,       // loads, writes, calibration commands
+    Trasferimento = Tempi::TimeOutMedio,     // software download and map-set writing
+    ModoTaratura = Tempi::TimeOutModoTaratura, // 'A' 2, answered by the live data
+    UscitaTaratura = Tempi::TimeOutLungo,    // the stand-alone calibrations' leave command
+    Errore = Tempi::TimeOutErrore,           // after a reply handler's run-time error
 };
 }
 

@@ -25,22 +25,30 @@ int indiceElemento(const Elemento &e, int indiceCorrente)
 
 // A parameter element named by a row; a relative one outside its array is
 // left out (null), an absolute one that does not exist is a run-time error.
-template <class T, class Trova>
-T *elementoRiga(const Elemento &e, int indiceCorrente, Trova trova)
+template <class T>
+T *elementoRiga(T *trovato, const Elemento &e, int i)
 {
-    const int i = indiceElemento(e, indiceCorrente);
-    T *p = trova(QLatin1String(e.membro), i);
-    if (!p && !e.relativo)
+    if (!trovato && !e.relativo)
         throw ErroreGestore(QStringLiteral("no parameter %1(%2)").arg(QLatin1String(e.membro)).arg(i)
                                 .toStdString());
-    return p;
+    return trovato;
+}
+
+DescrParametro *descrDi(ContestoLettura &ctx, const Elemento &e, int indiceCorrente)
+{
+    const int i = indiceElemento(e, indiceCorrente);
+    return elementoRiga(ctx.app.parametri.trova(QLatin1String(e.membro), i), e, i);
+}
+
+ValoreParametro *valoreDi(ContestoLettura &ctx, const Elemento &e, int indiceCorrente)
+{
+    const int i = indiceElemento(e, indiceCorrente);
+    return elementoRiga(ctx.app.parametri.trovaValore(QLatin1String(e.membro), i), e, i);
 }
 
 void impostoLimite(ContestoLettura &ctx, const LimiteRiga &l, int indice, double valore)
 {
-    auto &t = ctx.app.parametri;
-    DescrParametro *bersaglio = elementoRiga<DescrParametro>(
-        l.bersaglio, indice, [&](QLatin1String m, int i) { return t.trova(m, i); });
+    DescrParametro *bersaglio = descrDi(ctx, l.bersaglio, indice);
     if (!bersaglio)
         return;
     double x = valore;
@@ -51,8 +59,7 @@ void impostoLimite(ContestoLettura &ctx, const LimiteRiga &l, int indice, double
         x = l.fonte.costante;
         break;
     case Fonte::LettoDi: {
-        const ValoreParametro *v = elementoRiga<ValoreParametro>(
-            l.fonte.elemento, indice, [&](QLatin1String m, int i) { return t.trovaValore(m, i); });
+        const ValoreParametro *v = valoreDi(ctx, l.fonte.elemento, indice);
         if (!v)
             return;
         x = v->Letto;
@@ -60,8 +67,7 @@ void impostoLimite(ContestoLettura &ctx, const LimiteRiga &l, int indice, double
     }
     case Fonte::MinimoDi:
     case Fonte::MassimoDi: {
-        const DescrParametro *d = elementoRiga<DescrParametro>(
-            l.fonte.elemento, indice, [&](QLatin1String m, int i) { return t.trova(m, i); });
+        const DescrParametro *d = descrDi(ctx, l.fonte.elemento, indice);
         if (!d)
             return;
         x = l.fonte.tipo == Fonte::MinimoDi ? d->Minimo : d->Massimo;
@@ -73,11 +79,8 @@ void impostoLimite(ContestoLettura &ctx, const LimiteRiga &l, int indice, double
 
 QString suggerimentoIntervallo(ContestoLettura &ctx, const Elemento &e, int indice)
 {
-    auto &t = ctx.app.parametri;
-    const DescrParametro *d = elementoRiga<DescrParametro>(
-        e, indice, [&](QLatin1String m, int i) { return t.trova(m, i); });
-    const ValoreParametro *v = elementoRiga<ValoreParametro>(
-        e, indice, [&](QLatin1String m, int i) { return t.trovaValore(m, i); });
+    const DescrParametro *d = descrDi(ctx, e, indice);
+    const ValoreParametro *v = valoreDi(ctx, e, indice);
     if (!d || !v)
         throw ErroreGestore("tool tip of a parameter outside its array");
     return Vb::format(d->Minimo, v->Formato) + QStringLiteral(" - ") + Vb::format(d->Massimo, v->Formato);

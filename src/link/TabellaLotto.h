@@ -154,7 +154,9 @@ struct RigaLotto {
 struct TabellaLotto {
     explicit TabellaLotto(const char *schermata = nullptr) : schermata(schermata) {}
 
-    const char *schermata = nullptr;        // waiting screen; nullptr: the main window
+    // Waiting screen (a name that outlives the table, e.g. a literal);
+    // nullptr: the main window.
+    const char *schermata = nullptr;
     std::vector<RigaLotto> righe;
     // Status label emptied when the batch ends; nullptr: none.
     const char *etichettaFine = "Segnalazione";

@@ -73,18 +73,18 @@ Comunicazione::Comunicazione(Applicazione &app) : Schermata(app, QStringLiteral(
     DimensionoFinestra(*this, 0);
     const QString sezione = QStringLiteral("Comunicazione");
     if (VORNTellan *f = app.finestraPrincipale)
-        f->setWindowTitle(app.LeggoTestoLingua(sezione, QStringLiteral("CAPTION")));
+        f->setWindowTitle(app.LeggoTestoLingua("Comunicazione", "CAPTION"));
     for (int i = 0; i < 2; ++i)
         m_etichette[i]->setText(app.LeggoTestoLingua(sezione, QStringLiteral("LABCOM.%1").arg(i)));
-    m_segnalazione->setText(app.LeggoTestoLingua(sezione, QStringLiteral("SEGNALAZIONE.0")));
-    m_salva->setText(app.LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("SALVA")));
-    m_esci->setText(app.LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ESCI")));
+    m_segnalazione->setText(app.LeggoTestoLingua("Comunicazione", "SEGNALAZIONE.0"));
+    m_salva->setText(app.LeggoTestoLingua("TASTI", "SALVA"));
+    m_esci->setText(app.LeggoTestoLingua("TASTI", "ESCI"));
 
     LeggoParametriSeriale(app);
     const ParametriSeriale &s = app.ImpostazioniSeriale;
     m_seriali->setCurrentIndex(CercoInLista(QStringLiteral("COM%1").arg(s.NumeroPorta), *m_seriali, 0, -1));
     m_baud->setCurrentIndex(CercoInLista(QString::number(s.Velocita), *m_baud, 0, -1));
-    const QString suggerimento = app.LeggoTestoLingua(sezione, QStringLiteral("PARAMETRICOM.TOOLTIPTEXT"));
+    const QString suggerimento = app.LeggoTestoLingua("Comunicazione", "PARAMETRICOM.TOOLTIPTEXT");
     m_seriali->setToolTip(suggerimento + " = COM1");
     m_baud->setToolTip(suggerimento + " = 9600");
     Form_Resize();

@@ -79,10 +79,10 @@ Infor::Infor(Applicazione &app, const DatiVersione &versione) : Schermata(app, Q
     connect(this, &Schermata::scaricata, this, [this] { RiabilitoMenu(this->app()); });
 
     // Load.
-    setWindowTitle(app.LeggoTestoLingua(QStringLiteral("Infor"), QStringLiteral("CAPTION")));
-    m_versione->setText(app.LeggoTestoLingua(QStringLiteral("Infor"), QStringLiteral("LBLVERSION")) + " "
+    setWindowTitle(app.LeggoTestoLingua("Infor", "CAPTION"));
+    m_versione->setText(app.LeggoTestoLingua("Infor", "LBLVERSION") + " "
                         + NumeroVersione(versione.Major, versione.Minor));
-    m_titolo->setText(app.LeggoTestoLingua(QStringLiteral("Infor"), QStringLiteral("LBLTITLE")));
+    m_titolo->setText(app.LeggoTestoLingua("Infor", "LBLTITLE"));
     m_descrizione->setText(versione.Descrizione);
     QString avviso = versione.Avviso;
     m_avviso->setText(avviso.replace(u'#', u'\n'));

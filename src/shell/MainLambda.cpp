@@ -159,7 +159,8 @@ MainLambda::MainLambda(Applicazione &app, const DatiVersione &versione)
 
     m_versione = new QLabel(this);
     m_versione->setObjectName("Versione");
-    m_versione->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_versione->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    m_versione->setWordWrap(true);
     ColoreTesto(m_versione, Qt::red);
     QFont fv = m_versione->font();
     fv.setBold(true);
@@ -168,9 +169,8 @@ MainLambda::MainLambda(Applicazione &app, const DatiVersione &versione)
     new AnteprimaTasti(this, [this](QKeyEvent *e) { return Form_KeyDown(e); });
 
     // Load: version label, serial settings, captions and enabling.
-    m_versione->setText(Testo("VERSIONE").trimmed() + " " + NumeroVersione(versione.Major, versione.Minor) + " "
+    m_versione->setText(app().LeggoTestoLingua("MainLambda", "VERSIONE").trimmed() + " " + NumeroVersione(versione.Major, versione.Minor) + " "
                         + versione.Descrizione.trimmed());
-    m_versione->adjustSize();
     LeggoParametriSeriale(app);
     ScrivoMenuPrincipale();
 }
@@ -184,7 +184,7 @@ void MainLambda::ScrivoMenuPrincipale()
 {
     Applicazione &a = app();
     if (VORNTellan *f = a.finestraPrincipale)
-        f->setWindowTitle(a.LeggoTestoLingua(QStringLiteral("VORNTELLAN"), QStringLiteral("CAPTION")));
+        f->setWindowTitle(a.LeggoTestoLingua("VORNTELLAN", "CAPTION"));
 
     const bool limitato = a.ecu.ModoLimitato;
     qint16 &attiva = a.link.FunzioneAttiva;
@@ -201,7 +201,7 @@ void MainLambda::ScrivoMenuPrincipale()
         else
             m_funzione[i]->setEnabled(i != 2 || a.ecu.CentralinaInNormale);
     }
-    m_uscita->setText(Testo(QStringLiteral("USCITA")));
+    m_uscita->setText(app().LeggoTestoLingua("MainLambda", "USCITA"));
     SelezionoFunzione(attiva);
 }
 
@@ -209,7 +209,9 @@ void MainLambda::SelezionoFunzione(int f)
 {
     Applicazione &a = app();
     qint16 &attiva = a.link.FunzioneAttiva;
-    if (!m_sopra)
+    // Enabled again, unless a screen opened over the menu is still loaded.
+    auto *sopra = qobject_cast<Schermata *>(m_sopra.data());
+    if (!sopra || !a.schermate.caricate().contains(sopra))
         setEnabled(true);
     if (attiva >= 0 && attiva < NumeroFunzioni)
         m_funzione[attiva]->impostaFigura(PulsanteGrafico::Rilasciato);
@@ -350,8 +352,8 @@ bool MainLambda::Form_KeyDown(QKeyEvent *e)
             QPointer<MainLambda> io(this);
             QWidget *sopra = a.finestraPrincipale ? static_cast<QWidget *>(a.finestraPrincipale) : this;
             QPointer<QMessageBox> domanda = new QMessageBox(
-                QMessageBox::Question, a.LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_1")),
-                a.LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("SEGNALAZIONE_50")),
+                QMessageBox::Question, a.LeggoTestoLingua("SEGNALAZIONI", "TITOLO_1"),
+                a.LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_50"),
                 QMessageBox::Yes | QMessageBox::No, sopra);
             domanda->setDefaultButton(QMessageBox::Yes);
             const int risposta = domanda->exec();
@@ -496,10 +498,11 @@ void MainLambda::Form_Resize()
     m_logo->setGeometry(sinistraUscita, (topUscita - hLogo) / 2, lLogo, hLogo);
     m_logo->show();
 
-    // The version label under the logo's right half, ending at its right edge.
-    const int hVer = m_versione->sizeHint().height();
-    const int lVer = qMax(lLogo / 2, m_versione->sizeHint().width());
-    m_versione->setGeometry(m_logo->geometry().right() + 1 - lVer, m_logo->y() + hLogo + hVer / 2, lVer, hVer);
+    // The version label under the logo's right half; a long text goes on a second line.
+    const int lVer = qMax(1, lLogo / 2);
+    const int hRiga = m_versione->fontMetrics().height();
+    const int hVer = qMax(hRiga, m_versione->heightForWidth(lVer));
+    m_versione->setGeometry(sinistraUscita + lLogo - lVer, m_logo->y() + hLogo + hRiga / 2, lVer, hVer);
 }
 
 void ScrivoMenuPrincipale(Applicazione &app)
@@ -512,4 +515,14 @@ void SelezionoFunzione(Applicazione &app, int f)
 {
     if (auto *m = qobject_cast<MainLambda *>(app.schermate.trova(QStringLiteral("MainLambda"))))
         m->SelezionoFunzione(f);
+}
+
+void AbilitoFunzione(Applicazione &app, int funzione, bool abilitata)
+{
+    auto *m = qobject_cast<MainLambda *>(app.schermate.trova(QStringLiteral("MainLambda")));
+    if (!m || funzione < 0 || funzione >= MainLambda::NumeroFunzioni)
+        return;
+    if (abilitata && app.ecu.ModoLimitato && funzione != 0 && funzione != 4)
+        return;
+    m->Funzione(funzione)->setEnabled(abilitata);
 }

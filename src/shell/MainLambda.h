@@ -77,3 +77,6 @@ private:
 // when it is next loaded).
 void ScrivoMenuPrincipale(Applicazione &app);
 void SelezionoFunzione(Applicazione &app, int f);
+// Enables or disables one function button of the loaded menu. In restricted
+// mode only the programming and utilities buttons may be enabled.
+void AbilitoFunzione(Applicazione &app, int funzione, bool abilitata);

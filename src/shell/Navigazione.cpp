@@ -51,6 +51,8 @@ void RiabilitoMenu(Applicazione &app)
         return;
     m->scoperta();
     m->mostra();
+    if (QWidget *finestra = m->window(); finestra && !finestra->isActiveWindow())
+        finestra->activateWindow();
     if (QWidget *w = m->focusWidget(); w && w->isVisible() && w->isEnabled())
         w->setFocus(Qt::OtherFocusReason);
     else

@@ -121,8 +121,8 @@ void Password::TastoOK_Click()
         a.link.ModoEsperto = false;
     } else {
         QPointer<Password> io(this);
-        MostroMessaggio(a, a.LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("SEGNALAZIONE_22")), 0,
-                        a.LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_1")), 0);
+        MostroMessaggio(a, a.LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_22"), 0,
+                        a.LeggoTestoLingua("SEGNALAZIONI", "TITOLO_1"), 0);
         if (!io)
             return;
     }

@@ -49,10 +49,10 @@ SceltaLingua::SceltaLingua(Applicazione &app) : Schermata(app, QStringLiteral("S
     // Load.
     DimensionoFinestra(*this, 0);
     if (VORNTellan *f = app.finestraPrincipale)
-        f->setWindowTitle(app.LeggoTestoLingua(QStringLiteral("SceltaLingua"), QStringLiteral("CAPTION")));
-    m_etichetta->setText(app.LeggoTestoLingua(QStringLiteral("SceltaLingua"), QStringLiteral("LABLINGUA.0")));
-    m_scegli->setText(app.LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("SCEGLI")));
-    m_esci->setText(app.LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ESCI")));
+        f->setWindowTitle(app.LeggoTestoLingua("SceltaLingua", "CAPTION"));
+    m_etichetta->setText(app.LeggoTestoLingua("SceltaLingua", "LABLINGUA.0"));
+    m_scegli->setText(app.LeggoTestoLingua("TASTI", "SCEGLI"));
+    m_esci->setText(app.LeggoTestoLingua("TASTI", "ESCI"));
 
     // The language files of the program folder, with their extension.
     const QStringList file = QDir(app.PercorsoProgramma)
@@ -117,8 +117,8 @@ void SceltaLingua::Scegli_Click()
     if (a.NomeLingua.trimmed().toUpper() != scelta.toUpper()) {
         // Told in the language being left.
         QPointer<SceltaLingua> io(this);
-        MostroMessaggio(a, a.LeggoTestoLingua(QStringLiteral("SceltaLingua"), QStringLiteral("SEGNALAZIONE.0")), 64,
-                        a.LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_1")), 0);
+        MostroMessaggio(a, a.LeggoTestoLingua("SceltaLingua", "SEGNALAZIONE.0"), 64,
+                        a.LeggoTestoLingua("SEGNALAZIONI", "TITOLO_1"), 0);
         if (!io)
             return;
     }

@@ -61,8 +61,8 @@ VisInf::VisInf(Applicazione &app) : Schermata(app, QStringLiteral("VisInf"))
     // Load.
     DimensionoFinestra(*this, 0);
     if (VORNTellan *f = app.finestraPrincipale)
-        f->setWindowTitle(app.LeggoTestoLingua(QStringLiteral("VisInf"), QStringLiteral("CAPTION")));
-    m_ok->setText(app.LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ESCI")));
+        f->setWindowTitle(app.LeggoTestoLingua("VisInf", "CAPTION"));
+    m_ok->setText(app.LeggoTestoLingua("TASTI", "ESCI"));
     for (int i = 0; i < 4; ++i)
         m_didascalie[i]->setText(app.LeggoTestoLingua(QStringLiteral("VisInf"), QStringLiteral("LABINFC.%1").arg(i)));
     // Each value is the whole fixed-length text; the second field is not shown.

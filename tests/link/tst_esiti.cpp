@@ -9,6 +9,7 @@
 #include "link/Conversioni.h"
 #include "link/Messaggio.h"
 #include "link/RicevoEsito.h"
+#include "platform/SerialControl.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -262,7 +263,8 @@ void TstEsiti::schermataChiusa_data()
     QTest::newRow("refusal of a load") << 11 << esito(0x02);
     QTest::newRow("apply acknowledged") << 12 << esito(0xFF);
     QTest::newRow("exit acknowledged") << 183 << esito(0xFF);
-    QTest::newRow("read reply") << 11 << QByteArray("r\x01\x02", 3);
+    QTest::newRow("read reply with zone label") << 11 << QByteArray("r\x01\x02", 3);
+    QTest::newRow("read reply") << 181 << QByteArray("r\x01\x02", 3);
     QTest::newRow("time-out of a load") << 11 << QByteArray();
     QTest::newRow("time-out of a transfer") << 152 << QByteArray();
 }
@@ -271,30 +273,30 @@ void TstEsiti::schermataChiusa()
 {
     QFETCH(int, codice);
     QFETCH(QByteArray, payload);
-    BancoCollegamento b(true, 0.01);
+    BancoCollegamento b;
     int creati = 0;
     const QString nome = QLatin1String(CodiciRichiesta::intervallo(qint16(codice))->schermata);
     b.app.schermate.registra(nome, [&](Applicazione &a) { ++creati; return new SchermataProva(a, nome); });
-    TabellaLotto t(nome.toLatin1().constData());
+    TabellaLotto t(CodiciRichiesta::intervallo(qint16(codice))->schermata);
     t << RigaLotto(0, "GiriEntrataMinimo") << RigaLotto(1, "GiriUscitaMinimo");
-    const QByteArray nomeLatin = nome.toLatin1();
-    t.schermata = nomeLatin.constData();
     b.link->RegistroLotto(qint16(codice), t);
 
     QPointer<Schermata> s = b.app.schermate.apri(nome);
-    const QByteArray seconda = scrittura(0x00A2, 7);
-    QVERIFY(b.link->AvvioRichiesta(qint16(codice), scrittura(0x00A0, 1) + seconda, s, true));
-    QTRY_COMPARE(b.ecu.receivedFrames().size(), 1);
     b.ecu.setNoAnswer(SimulatedEcu::Sempre);
+    QVERIFY(b.link->AvvioRichiesta(qint16(codice), scrittura(0x00A0, 1) + scrittura(0x00A2, 7), s, true));
+    QTRY_COMPARE(b.ecu.receivedFrames().size(), 1);
     s->scarica();
     QTRY_VERIFY(s.isNull());
 
     const double letto = b.app.parametri.ValoriParametri.GiriEntrataMinimo.Letto;
-    if (payload.isEmpty())
+    if (payload.isEmpty()) {
         b.app.TimeOutReq.setInterval(10);
-    else
+        QTRY_COMPARE(b.app.link.RichiestaInCorso, qint16(-1));
+    } else {
+        // At once, not through a failure reported by the time-out.
         b.link->Smisto(payload);
-    QTRY_COMPARE(b.app.link.RichiestaInCorso, qint16(-1));
+        QCOMPARE(b.app.link.RichiestaInCorso, qint16(-1));
+    }
     QVERIFY(!b.app.TimeOutReq.isActive());
     QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(creati, 1);
@@ -346,7 +348,7 @@ void TstEsiti::scritturaDiUscita()
 
 void TstEsiti::rifiutoDalSimulatore()
 {
-    // An apply batch refused at its second frame: the third is never sent.
+    // An apply batch refused at its first frame: the second is never sent.
     BancoCollegamento b;
     SchermataProva *s = b.apro("MP_Pompata");
     b.ecu.setRefusal(0x05, SimulatedEcu::Sempre);
@@ -402,7 +404,7 @@ void TstEsiti::continuazioneRegistrata()
         chiamate << codice;
         c.ChiudoRichiesta(false);
     });
-    b.link->RegistroContinuazione(Codice::ScritturaGiri, [](Collegamento &c, qint16 codice) {
+    b.link->RegistroContinuazione(Codice::ScritturaMappa, [](Collegamento &c, qint16 codice) {
         c.app().link.RichiestaInCorso = Codice::Nessuna; // changed, then the failure
         Q_UNUSED(codice);
         throw ErroreGestore("block file missing");
@@ -413,12 +415,13 @@ void TstEsiti::continuazioneRegistrata()
     QCOMPARE(chiamate, QList<qint16>{Codice::AvvioGiri});
     QCOMPARE(b.app.link.RichiestaInCorso, qint16(-1));
 
-    SchermataProva *s = inAttesa(b, Codice::ScritturaGiri);
+    SchermataProva *s = inAttesa(b, Codice::ScritturaMappa);
     b.link->Smisto(esito(0xFF));
-    QCOMPARE(b.app.link.RichiestaInCorso, qint16(Codice::ScritturaGiri)); // restored
+    QCOMPARE(b.app.link.RichiestaInCorso, qint16(Codice::ScritturaMappa)); // restored
     QCOMPARE(b.app.TimeOutReq.interval(), 20);
     QTRY_COMPARE(b.app.link.RichiestaInCorso, qint16(-1));
-    QCOMPARE(s->testo("Segnalazione1"), b.app.LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_2"));
+    QCOMPARE(s->testo("Segnalazione1"), b.app.LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_14"));
+    QVERIFY(s->isEnabled());
 }
 
 void TstEsiti::modoTaratura()

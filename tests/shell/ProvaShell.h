@@ -10,7 +10,13 @@
 #include "shell/MainLambda.h"
 #include "shell/RegistroShell.h"
 
+#include "shell/MsgBox1.h"
+
 #include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 // A screen of a later part of the program, standing in for it in the tests.
@@ -24,6 +30,32 @@ inline void RegistroFinte(Applicazione &app, const QStringList &nomi)
     for (const QString &n : nomi)
         app.schermate.registra(n, [n](Applicazione &a) { return new SchermataFinta(a, n); });
 }
+
+// While it lives, answers every message box of the program that appears with
+// the button of the given index, and notes their texts.
+class RisponditoreMessaggi : public QObject {
+public:
+    explicit RisponditoreMessaggi(int indice = 0) : m_indice(indice)
+    {
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<MsgBox1 *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || m_visti.contains(box))
+                return;
+            m_visti << box;
+            testi << box->Segnalazione()->text();
+            titoli << box->windowTitle();
+            box->Tasti().value(m_indice, box->Tasti().value(0))->click();
+        });
+        m_timer.start();
+    }
+    QStringList testi, titoli;
+
+private:
+    int m_indice;
+    QTimer m_timer;
+    QList<QPointer<MsgBox1>> m_visti;
+};
 
 // Settings that send COM1 to a device that does not exist.
 inline QByteArray IniSenzaPorta()

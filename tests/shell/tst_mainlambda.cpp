@@ -6,6 +6,7 @@
 #include "shell/PulsanteGrafico.h"
 
 #include <QLabel>
+#include <QMdiArea>
 #include <QMessageBox>
 #include <QPushButton>
 

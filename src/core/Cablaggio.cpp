@@ -1,0 +1,18 @@
+#include "core/Cablaggio.h"
+#include "core/Applicazione.h"
+#include "link/Collegamento.h"
+#include "shell/MainLambda.h"
+#include "shell/RegistroShell.h"
+
+void RegistroTutteLeSchermate(Applicazione &app)
+{
+    RegistroSchermateShell(app);
+}
+
+void CreoCollegamento(Applicazione &app)
+{
+    auto *collegamento = new Collegamento(app);
+    Applicazione *a = &app;
+    collegamento->ganci.ScrivoMenuPrincipale = [a] { ScrivoMenuPrincipale(*a); };
+    collegamento->ganci.AbilitoFunzione = [a](int f, bool abilitata) { AbilitoFunzione(*a, f, abilitata); };
+}

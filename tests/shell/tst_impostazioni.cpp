@@ -1,0 +1,293 @@
+// The language and serial-port dialogs: what they show, what they write to the
+// settings file, the port reopened, and the way back to the main menu.
+
+#include "Pty.h"
+#include "ProvaShell.h"
+#include "platform/PrivateProfile.h"
+#include "platform/SerialControl.h"
+#include "shell/Comunicazione.h"
+#include "shell/PulsanteGrafico.h"
+#include "shell/SceltaLingua.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QSignalSpy>
+
+namespace {
+QByteArray Impostazione(const ProvaShell &p, const char *sezione, const char *chiave)
+{
+    return PrivateProfile::getString(p.app.fileImpostazioni(), sezione, chiave, "<none>");
+}
+
+// Opens the language dialog (utilities entry 9) or the serial-port dialog (entry 8) as the user does.
+template <class T> T *AproDalMenu(ProvaShell &p, int voce)
+{
+    ProvaShell::tasto(p.menu(), Qt::Key_F5);
+    ProvaShell::tasto(p.menu(), Qt::Key_F1 + voce, Qt::ShiftModifier);
+    return p.schermata<T>(voce == 9 ? "SceltaLingua" : "Comunicazione");
+}
+
+QStringList Voci(const QListWidget *l)
+{
+    QStringList out;
+    for (int i = 0; i < l->count(); ++i)
+        out << l->item(i)->text();
+    return out;
+}
+}
+
+class TestImpostazioni : public QObject {
+    Q_OBJECT
+private slots:
+    void linguaAttualePreselezionata()
+    {
+        ProvaShell p;
+        auto *s = AproDalMenu<SceltaLingua>(p, 9);
+        QVERIFY(s);
+        QVERIFY(!p.app.schermate.caricata("MainLambda"));
+        QCOMPARE(Voci(s->ElencoLingue()), (QStringList{"ENGLISH.LNG", "ITALIANO.LNG"}));
+        QCOMPARE(s->ElencoLingue()->currentItem()->text(), QString("ENGLISH.LNG"));
+        QVERIFY(s->ElencoLingue()->currentItem()->isSelected());
+        QCOMPARE(p.finestra->windowTitle(), p.testo("SceltaLingua", "CAPTION"));
+        QCOMPARE(s->LabLingua()->text(), p.testo("SceltaLingua", "LABLINGUA.0"));
+        QCOMPARE(s->Scegli()->text(), p.testo("TASTI", "SCEGLI"));
+        QCOMPARE(s->Esci()->text(), p.testo("TASTI", "ESCI"));
+
+        // Choosing it again writes the file and shows no message.
+        RisponditoreMessaggi risposte;
+        ProvaShell::tasto(s, Qt::Key_F2);
+        QVERIFY(risposte.testi.isEmpty());
+        QCOMPARE(Impostazione(p, "IMPOSTAZIONI", "Lingua"), QByteArray("ENGLISH"));
+        QVERIFY(!p.app.schermate.caricata("SceltaLingua"));
+        QVERIFY(p.menu());
+    }
+
+    void altraLinguaRicaptionaIlMenu()
+    {
+        ProvaShell p;
+        auto *s = AproDalMenu<SceltaLingua>(p, 9);
+        QVERIFY(s);
+        const QString messaggio = p.testo("SceltaLingua", "SEGNALAZIONE.0");
+        const QString titolo = p.testo("SEGNALAZIONI", "TITOLO_1");
+        const QString inglese = p.testo("MainLambda", "FUNZIONE.0");
+
+        QTest::mouseClick(s->ElencoLingue()->viewport(), Qt::LeftButton, {},
+                          s->ElencoLingue()->visualItemRect(s->ElencoLingue()->item(1)).center());
+        QCOMPARE(s->ElencoLingue()->selectedItems().value(0)->text(), QString("ITALIANO.LNG"));
+        RisponditoreMessaggi risposte;
+        QTest::mouseClick(s->Scegli(), Qt::LeftButton);
+
+        // The notice came in the language being left.
+        QCOMPARE(risposte.testi, QStringList{messaggio});
+        QCOMPARE(risposte.titoli, QStringList{titolo});
+        QCOMPARE(p.app.NomeLingua, QString("ITALIANO"));
+        QCOMPARE(Impostazione(p, "IMPOSTAZIONI", "Lingua"), QByteArray("ITALIANO"));
+
+        // The menu is back, in Italian, with the utilities group open.
+        MainLambda *m = p.menu();
+        QVERIFY(m);
+        const QString italiano = p.testo("MainLambda", "FUNZIONE.0");
+        QVERIFY(italiano != inglese);
+        QCOMPARE(m->Funzione(0)->text(), italiano);
+        QCOMPARE(m->Opzioni(9)->text(), p.testo("MainLambda", "UTILITA.9"));
+        QCOMPARE(p.finestra->windowTitle(), p.testo("VORNTELLAN", "CAPTION"));
+        QVERIFY(m->BoxMenu()->isVisible());
+    }
+
+    void esciNonScriveNulla()
+    {
+        ProvaShell p;
+        auto *s = AproDalMenu<SceltaLingua>(p, 9);
+        s->ElencoLingue()->setCurrentRow(1);
+        ProvaShell::tasto(s, Qt::Key_Escape);
+        QVERIFY(!p.app.schermate.caricata("SceltaLingua"));
+        QCOMPARE(Impostazione(p, "IMPOSTAZIONI", "Lingua"), QByteArray("<none>"));
+        QCOMPARE(p.app.NomeLingua, QString("ENGLISH"));
+        QVERIFY(p.menu());
+    }
+
+    void nessunFileDiLingua()
+    {
+        ProvaShell p(IniSenzaPorta(), DatiVersione::delProgramma(), false);
+        p.dir.scrivi("README.TXT", "x");
+        auto *s = qobject_cast<SceltaLingua *>(p.app.schermate.apri("SceltaLingua"));
+        QVERIFY(s);
+        QCOMPARE(s->ElencoLingue()->count(), 0);
+        // Choosing with nothing listed only beeps: nothing written, the dialog stays.
+        ProvaShell::tasto(s, Qt::Key_F2);
+        QVERIFY(p.app.schermate.caricata("SceltaLingua"));
+        QVERIFY(s->ElencoLingue()->hasFocus());
+        QCOMPARE(Impostazione(p, "IMPOSTAZIONI", "Lingua"), QByteArray("<none>"));
+    }
+
+    void linguaSenzaFileNonPreselezionata()
+    {
+        ProvaShell p;
+        p.dir.scrivi("deutsch.lng", "[VORNTELLAN]\r\nCAPTION=x\r\n");
+        p.app.NomeLingua = "FRANCAIS";
+        auto *s = qobject_cast<SceltaLingua *>(p.app.schermate.apri("SceltaLingua"));
+        QCOMPARE(Voci(s->ElencoLingue()), (QStringList{"deutsch.lng", "ENGLISH.LNG", "ITALIANO.LNG"}));
+        QVERIFY(s->ElencoLingue()->selectedItems().isEmpty());
+        // A name is written as listed, letter case kept.
+        s->ElencoLingue()->setCurrentRow(0);
+        RisponditoreMessaggi risposte;
+        QTest::mouseClick(s->Scegli(), Qt::LeftButton);
+        QCOMPARE(risposte.testi.size(), 1);
+        QCOMPARE(Impostazione(p, "IMPOSTAZIONI", "Lingua"), QByteArray("deutsch"));
+        QCOMPARE(p.app.NomeLingua, QString("deutsch"));
+    }
+
+    void portaPreselezionata_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("porta");
+        QTest::addColumn<QString>("velocita");
+        QTest::newRow("defaults") << QByteArray() << "COM1" << "9600";
+        QTest::newRow("COM3 19200") << QByteArray("[SERIALE]\r\nPorta=COM3\r\nBaudRate=19200\r\n") << "COM3" << "19200";
+        QTest::newRow("COM10 4800") << QByteArray("[SERIALE]\r\nPorta=COM10\r\nBaudrate=4800\r\n") << "COM10"
+                                    << "4800";
+        QTest::newRow("out of range") << QByteArray("[SERIALE]\r\nPorta=COM12\r\nBaudRate=57600\r\n") << "COM1"
+                                      << "9600";
+    }
+
+    void portaPreselezionata()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, porta);
+        QFETCH(QString, velocita);
+        ProvaShell p(IniSenzaPorta() + ini);
+        auto *c = AproDalMenu<Comunicazione>(p, 8);
+        QVERIFY(c);
+        QCOMPARE(c->Seriali()->count(), 10);
+        QCOMPARE(c->Seriali()->itemText(9), QString("COM10"));
+        QCOMPARE(c->Baud()->count(), 4);
+        QCOMPARE(c->Seriali()->currentText(), porta);
+        QCOMPARE(c->Baud()->currentText(), velocita);
+        const QString tip = p.testo("Comunicazione", "PARAMETRICOM.TOOLTIPTEXT");
+        QCOMPARE(c->Seriali()->toolTip(), tip + " = COM1");
+        QCOMPARE(c->Baud()->toolTip(), tip + " = 9600");
+        QCOMPARE(c->Segnalazione()->text(), p.testo("Comunicazione", "SEGNALAZIONE.0"));
+        QCOMPARE(c->LabCom(1)->text(), p.testo("Comunicazione", "LABCOM.1"));
+        QCOMPARE(p.finestra->windowTitle(), p.testo("Comunicazione", "CAPTION"));
+        QVERIFY(p.app.chiaviMancanti.isEmpty());
+    }
+
+    void salvaScriveERiapreLaPorta()
+    {
+        Pty pty;
+        QString errore;
+        QVERIFY2(pty.open(&errore), qPrintable(errore));
+        ProvaShell p("[PORTE]\r\nCOM4=" + pty.slavePath().toLocal8Bit() + "\r\n");
+        auto *c = AproDalMenu<Comunicazione>(p, 8);
+        QVERIFY(c);
+        QVERIFY(!p.app.Comunic().isOpen());
+        c->Seriali()->setCurrentIndex(3);
+        c->Baud()->setCurrentIndex(3);
+        ProvaShell::tasto(c, Qt::Key_F2);
+
+        QCOMPARE(Impostazione(p, "SERIALE", "Porta"), QByteArray("COM4"));
+        QCOMPARE(Impostazione(p, "SERIALE", "BaudRate"), QByteArray("38400"));
+        QVERIFY(p.dir.leggi("VORNTELLAN.INI").contains("Baudrate=38400"));
+        QCOMPARE(p.app.ImpostazioniSeriale.NumeroPorta, qint16(4));
+        QCOMPARE(p.app.ImpostazioniSeriale.Velocita, 38400);
+        QVERIFY(p.app.Comunic().isOpen());
+        QCOMPARE(p.app.Comunic().commPort(), 4);
+        QCOMPARE(p.app.Comunic().settings(), QString("38400,N,8,1"));
+        QVERIFY(!p.app.schermate.caricata("Comunicazione"));
+        QVERIFY(p.menu());
+
+        // The port opened is the terminal the settings name.
+        QSignalSpy arrivati(&pty, &Pty::received);
+        QVERIFY(p.app.Comunic().output("\x02\x85"));
+        QTRY_VERIFY(!arrivati.isEmpty());
+
+        // Saving again with the choices unchanged writes both keys and reopens the port.
+        p.dir.scrivi("VORNTELLAN.INI", "[PORTE]\r\nCOM4=" + pty.slavePath().toLocal8Bit() + "\r\n[SERIALE]\r\n"
+                                       "Porta=COM4\r\nBaudRate=38400\r\n");
+        c = AproDalMenu<Comunicazione>(p, 8);
+        QVERIFY(c);
+        QTest::mouseClick(c->Salva(), Qt::LeftButton);
+        QVERIFY(p.dir.leggi("VORNTELLAN.INI").contains("Porta=COM4"));
+        QVERIFY(p.app.Comunic().isOpen());
+        arrivati.clear();
+        QVERIFY(p.app.Comunic().output("\x03"));
+        QTRY_VERIFY(!arrivati.isEmpty());
+    }
+
+    void portaCheNonSiApre()
+    {
+        ProvaShell p("[PORTE]\r\nCOM5=/nonexistent/vorntellan-tty5\r\n");
+        auto *c = AproDalMenu<Comunicazione>(p, 8);
+        QVERIFY(c);
+        c->Seriali()->setCurrentIndex(4);
+        QString titolo;
+        RispondiModale([&](QWidget *w) {
+            auto *mb = qobject_cast<QMessageBox *>(w);
+            QVERIFY(mb);
+            titolo = mb->windowTitle();
+            PremiPulsanteMessaggio(w);
+        });
+        QTest::mouseClick(c->Salva(), Qt::LeftButton);
+        QCOMPARE(titolo, p.testo("SEGNALAZIONI", "TITOLO_2"));
+        QVERIFY(!p.app.Comunic().isOpen());
+        // The dialog closes all the same; the new settings stay in the file.
+        QVERIFY(!p.app.schermate.caricata("Comunicazione"));
+        QVERIFY(p.menu());
+        QCOMPARE(Impostazione(p, "SERIALE", "Porta"), QByteArray("COM5"));
+        QCOMPARE(Impostazione(p, "SERIALE", "BaudRate"), QByteArray("9600"));
+    }
+
+    void senzaSceltaNonSalva_data()
+    {
+        QTest::addColumn<bool>("portaVuota");
+        QTest::addColumn<bool>("velocitaVuota");
+        QTest::newRow("no port") << true << false;
+        QTest::newRow("no speed") << false << true;
+        QTest::newRow("neither") << true << true;
+    }
+
+    void senzaSceltaNonSalva()
+    {
+        QFETCH(bool, portaVuota);
+        QFETCH(bool, velocitaVuota);
+        ProvaShell p;
+        auto *c = AproDalMenu<Comunicazione>(p, 8);
+        if (portaVuota)
+            c->Seriali()->setCurrentIndex(-1);
+        if (velocitaVuota)
+            c->Baud()->setCurrentIndex(-1);
+        ProvaShell::tasto(c, Qt::Key_F2);
+        QComboBox *rossa = portaVuota ? c->Seriali() : c->Baud();
+        QComboBox *altra = portaVuota ? c->Baud() : c->Seriali();
+        QCOMPARE(rossa->palette().color(QPalette::Button), QColor(255, 0, 0));
+        QVERIFY(altra->palette().color(QPalette::Button) != QColor(255, 0, 0));
+        QVERIFY(rossa->hasFocus());
+        QVERIFY(p.app.schermate.caricata("Comunicazione"));
+        QCOMPARE(Impostazione(p, "SERIALE", "Porta"), QByteArray("<none>"));
+        QCOMPARE(Impostazione(p, "SERIALE", "Baudrate"), QByteArray("<none>"));
+
+        // Esc leaves without writing.
+        ProvaShell::tasto(c, Qt::Key_Escape);
+        QVERIFY(!p.app.schermate.caricata("Comunicazione"));
+        QCOMPARE(Impostazione(p, "SERIALE", "Porta"), QByteArray("<none>"));
+    }
+
+    void disposizioneDeiTasti()
+    {
+        ProvaShell p;
+        auto *c = AproDalMenu<Comunicazione>(p, 8);
+        QTRY_VERIFY(c->isVisible());
+        const int h = c->Esci()->height();
+        QCOMPARE(c->Esci()->y(), qRound(c->height() - 1.2 * h));
+        QVERIFY(qAbs(c->Esci()->geometry().center().x() - c->width() / 2) <= 1);
+        QCOMPARE(c->Salva()->y(), c->Esci()->y());
+        QCOMPARE(c->Salva()->x(), qRound(c->Esci()->x() + 1.2 * c->Esci()->width()));
+        QCOMPARE(c->Segnalazione()->y(), qRound(c->Salva()->y() - c->Segnalazione()->height() - 0.2 * h));
+        QCOMPARE(c->Segnalazione()->width(), c->width() - 3 * c->Segnalazione()->x());
+    }
+};
+
+QTEST_MAIN(TestImpostazioni)
+#include "tst_impostazioni.moc"

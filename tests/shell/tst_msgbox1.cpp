@@ -1,0 +1,209 @@
+// The program's message box: button sets, captions, answers, the answer 99 when
+// closed by code, and the events that go on while it waits.
+
+#include "ProvaShell.h"
+#include "shell/AiutiSchermate.h"
+#include "shell/MsgBox1.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+// What the box showed.
+struct Lettura {
+    QStringList captions;
+    QList<int> sinistre;
+    QString focalizzato;
+    QString titolo, messaggio;
+    bool modale = false;
+    bool finestraBloccata = false;
+};
+
+// Answers the next box by clicking button 'indice', after reading it.
+void Rispondi(Lettura &l, int indice)
+{
+    RispondiModale([&l, indice](QWidget *w) {
+        auto *box = qobject_cast<MsgBox1 *>(w);
+        QVERIFY(box);
+        for (QPushButton *b : box->Tasti()) {
+            QVERIFY(b->isVisible());
+            l.captions << b->text();
+            l.sinistre << b->x();
+        }
+        if (QWidget *f = QApplication::focusWidget())
+            l.focalizzato = f->objectName();
+        l.titolo = box->windowTitle();
+        l.messaggio = box->Segnalazione()->text();
+        l.modale = box->isModal();
+        l.finestraBloccata = QApplication::activeModalWidget() == box;
+        QTest::mouseClick(box->Tasti().at(indice), Qt::LeftButton);
+    });
+}
+}
+
+class TestMsgBox1 : public QObject {
+    Q_OBJECT
+private slots:
+    void insiemi_data()
+    {
+        QTest::addColumn<int>("stile");
+        QTest::addColumn<QStringList>("chiavi"); // [TASTI] keys of the buttons, in index order
+        QTest::addColumn<QList<int>>("sinistre"); // twips
+        QTest::addColumn<int>("predefinito");
+        QTest::addColumn<int>("premuto");
+        QTest::addColumn<int>("risposta");
+
+        const QStringList ok{"OK"}, okAnn{"OK", "ANNULLA"}, ari{"INTERROMPI", "RIPROVA", "IGNORA"},
+            sna{"SI", "NO", "ANNULLA"}, sn{"SI", "NO"}, ra{"RIPROVA", "ANNULLA"};
+        const QList<int> uno{1680}, due{720, 2640}, tre{240, 1680, 3120};
+        QTest::newRow("0 OK") << 0 << ok << uno << 0 << 0 << 1;
+        QTest::newRow("64 OK, icon ignored") << 64 << ok << uno << 0 << 0 << 1;
+        QTest::newRow("1 OK") << 1 << okAnn << due << 0 << 0 << 1;
+        QTest::newRow("1 Cancel") << 1 << okAnn << due << 0 << 1 << 2;
+        QTest::newRow("2 Abort") << 2 << ari << tre << 0 << 0 << 3;
+        QTest::newRow("2 Retry") << 2 << ari << tre << 0 << 1 << 4;
+        QTest::newRow("2 Ignore") << 2 << ari << tre << 0 << 2 << 5;
+        QTest::newRow("35 Yes") << 35 << sna << tre << 0 << 0 << 6;
+        QTest::newRow("35 No") << 35 << sna << tre << 0 << 1 << 7;
+        QTest::newRow("35 Cancel") << 35 << sna << tre << 0 << 2 << 2;
+        QTest::newRow("36 Yes") << 36 << sn << due << 0 << 0 << 6;
+        QTest::newRow("36 No, default No") << 36 << sn << due << 1 << 1 << 7;
+        QTest::newRow("5 Retry") << 5 << ra << due << 0 << 0 << 4;
+        QTest::newRow("5 Cancel") << 5 << ra << due << 0 << 1 << 2;
+        QTest::newRow("6: OK") << 6 << ok << uno << 0 << 0 << 1;
+        QTest::newRow("15: OK") << 15 << ok << uno << 0 << 0 << 1;
+    }
+
+    void insiemi()
+    {
+        QFETCH(int, stile);
+        QFETCH(QStringList, chiavi);
+        QFETCH(QList<int>, sinistre);
+        QFETCH(int, predefinito);
+        QFETCH(int, premuto);
+        QFETCH(int, risposta);
+
+        ProvaShell p;
+        Lettura l;
+        Rispondi(l, premuto);
+        const int r = MostroMessaggio(p.app, "Message", stile, "Title", predefinito);
+        QCOMPARE(r, risposta);
+
+        QStringList attese;
+        for (const QString &k : chiavi) {
+            attese << p.testo("TASTI", k);
+            QVERIFY(!attese.last().isEmpty());
+        }
+        QCOMPARE(l.captions, attese);
+        QList<int> px;
+        for (int t : sinistre)
+            px << t / 15;
+        QCOMPARE(l.sinistre, px);
+        QCOMPARE(l.titolo, QString("Title"));
+        QCOMPARE(l.messaggio, QString("Message"));
+        QVERIFY(l.modale);
+        QVERIFY(l.finestraBloccata);
+        if (chiavi.size() > 1)
+            QVERIFY2(l.focalizzato.endsWith(QString("_%1").arg(predefinito)), qPrintable(l.focalizzato));
+        // The box is gone after the answer.
+        QTRY_VERIFY(!p.app.schermate.caricata("MsgBox1"));
+    }
+
+    void tastieraSulTastoPredefinito()
+    {
+        ProvaShell p;
+        // Esc does nothing; Enter presses the focused button (the default one).
+        RispondiModale([](QWidget *w) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Escape);
+            QVERIFY(w->isVisible());
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Return);
+        });
+        QCOMPARE(MostroMessaggio(p.app, "?", 36, "T", 1), 7);
+
+        // Tab moves on to the next button.
+        RispondiModale([](QWidget *w) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Space);
+        });
+        QCOMPARE(MostroMessaggio(p.app, "?", 35, "T", 0), 7);
+    }
+
+    void chiusoDalCodice()
+    {
+        ProvaShell p;
+        // A timer goes on running while the box waits, and closes it as the end
+        // of a calibration would: the box answers 99.
+        bool eseguito = false;
+        QTimer::singleShot(20, [&] {
+            eseguito = true;
+            ScaricoFormPerNome(p.app, "MSGBOX1");
+        });
+        QCOMPARE(MostroMessaggio(p.app, "Waiting", 36, "T", 0), 99);
+        QVERIFY(eseguito);
+
+        QTimer::singleShot(20, [&] { ScaricoMessaggi(p.app); });
+        QCOMPARE(MostroMessaggio(p.app, "Waiting", 0, "T", 0), 99);
+
+        // A nested box closed together with the outer one: both answer 99.
+        int interna = 0;
+        QTimer::singleShot(20, [&] {
+            QTimer::singleShot(20, [&] { ScaricoMessaggi(p.app); });
+            interna = MostroMessaggio(p.app, "Inner", 0, "T", 0);
+        });
+        QCOMPARE(MostroMessaggio(p.app, "Outer", 0, "T", 0), 99);
+        QTRY_COMPARE(interna, 99);
+    }
+
+    void chiamanteSparitoDuranteLAttesa()
+    {
+        // The caller's screen closes while its question waits: it finds out by its QPointer.
+        ProvaShell p;
+        RegistroFinte(p.app, {"MP_Minimo"});
+        QPointer<Schermata> s = p.app.schermate.apri("MP_Minimo");
+        RispondiModale([&s](QWidget *w) {
+            s->scarica();
+            QTRY_VERIFY(!s);
+            QTest::mouseClick(qobject_cast<MsgBox1 *>(w)->Tasti().at(0), Qt::LeftButton);
+        });
+        const int r = MostroMessaggio(p.app, "Save?", 35, "T", 0);
+        QCOMPARE(r, 6);
+        QVERIFY(!s);
+    }
+
+    void testoLungoVaACapo()
+    {
+        ProvaShell p;
+        int altezza = 0, righe = 0;
+        const QString lungo = QString("word ").repeated(60).trimmed();
+        RispondiModale([&](QWidget *w) {
+            QLabel *l = qobject_cast<MsgBox1 *>(w)->Segnalazione();
+            QVERIFY(l->wordWrap());
+            altezza = l->heightForWidth(l->width());
+            righe = altezza / l->fontMetrics().lineSpacing();
+            QTest::mouseClick(qobject_cast<MsgBox1 *>(w)->Tasti().at(0), Qt::LeftButton);
+        });
+        QCOMPARE(MostroMessaggio(p.app, lungo, 0, "", 0), 1);
+        QVERIFY2(righe >= 3, qPrintable(QString::number(righe)));
+    }
+
+    void tastiSenzaTestoRispondono()
+    {
+        // A language file without [TASTI]: the buttons show no caption and still answer.
+        ProvaShell p;
+        p.dir.scrivi("VUOTA.LNG", "[VORNTELLAN]\r\nCAPTION=x\r\n");
+        p.app.NomeLingua = "VUOTA";
+        RispondiModale([](QWidget *w) {
+            auto *box = qobject_cast<MsgBox1 *>(w);
+            QCOMPARE(box->Tasti().size(), 2);
+            QCOMPARE(box->Tasti().at(1)->text(), QString());
+            QVERIFY(box->Tasti().at(1)->isVisible());
+            QTest::mouseClick(box->Tasti().at(1), Qt::LeftButton);
+        });
+        QCOMPARE(MostroMessaggio(p.app, "", 4, "", 0), 7);
+    }
+};
+
+QTEST_MAIN(TestMsgBox1)
+#include "tst_msgbox1.moc"
