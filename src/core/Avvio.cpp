@@ -10,6 +10,8 @@
 #include "platform/IstanzaUnica.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFile>
 
 QString NormalizzoPercorso(const QString &cartella)
@@ -87,6 +89,9 @@ bool Main(Applicazione &app, const QString &cartella)
     // 14. The main window; its load shows the main menu.
     RegistroTutteLeSchermate(app);
     auto *finestra = new VORNTellan(app);
+    // Maximized; the screen's size also serves where no window manager maximizes.
+    if (const QScreen *schermo = QGuiApplication::primaryScreen())
+        finestra->setGeometry(schermo->availableGeometry());
     finestra->showMaximized();
     return true;
 }

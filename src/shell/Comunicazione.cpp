@@ -71,11 +71,10 @@ Comunicazione::Comunicazione(Applicazione &app) : Schermata(app, QStringLiteral(
 
     // Load.
     DimensionoFinestra(*this, 0);
-    const QString sezione = QStringLiteral("Comunicazione");
     if (VORNTellan *f = app.finestraPrincipale)
         f->setWindowTitle(app.LeggoTestoLingua("Comunicazione", "CAPTION"));
     for (int i = 0; i < 2; ++i)
-        m_etichette[i]->setText(app.LeggoTestoLingua(sezione, QStringLiteral("LABCOM.%1").arg(i)));
+        m_etichette[i]->setText(app.LeggoTestoLingua(QStringLiteral("Comunicazione"), QStringLiteral("LABCOM.%1").arg(i)));
     m_segnalazione->setText(app.LeggoTestoLingua("Comunicazione", "SEGNALAZIONE.0"));
     m_salva->setText(app.LeggoTestoLingua("TASTI", "SALVA"));
     m_esci->setText(app.LeggoTestoLingua("TASTI", "ESCI"));

@@ -169,8 +169,8 @@ MainLambda::MainLambda(Applicazione &app, const DatiVersione &versione)
     new AnteprimaTasti(this, [this](QKeyEvent *e) { return Form_KeyDown(e); });
 
     // Load: version label, serial settings, captions and enabling.
-    m_versione->setText(app().LeggoTestoLingua("MainLambda", "VERSIONE").trimmed() + " " + NumeroVersione(versione.Major, versione.Minor) + " "
-                        + versione.Descrizione.trimmed());
+    m_versione->setText(app.LeggoTestoLingua("MainLambda", "VERSIONE").trimmed() + " "
+                        + NumeroVersione(versione.Major, versione.Minor) + " " + versione.Descrizione.trimmed());
     LeggoParametriSeriale(app);
     ScrivoMenuPrincipale();
 }

@@ -399,6 +399,5 @@ int main(int argc, char **argv)
     ok &= Salva(SimboloUscita(), cartella, "pulsanti/uscita.png");
     ok &= Salva(Logo(), cartella, "immagini/logo.png");
     ok &= Salva(Icona(256), cartella, "icons/vorntellan.png");
-    ok &= Salva(Icona(64), cartella, "icons/vorntellan-64.png");
     return ok ? 0 : 1;
 }
