@@ -57,6 +57,16 @@ VORNTellan::VORNTellan(Applicazione &app, QWidget *parent) : QMainWindow(parent)
     layout->addWidget(m_box);
     m_segnalazione = EtichettaStato(m_box, "Segnalazione");
     m_segnalazione1 = EtichettaStato(m_box, "Segnalazione1");
+    // Left and right halves of the status strip.
+    auto *striscia = new QHBoxLayout(m_box);
+    striscia->setContentsMargins(4, 4, 4, 4);
+    striscia->setSpacing(8);
+    striscia->addWidget(m_segnalazione, 1);
+    striscia->addWidget(m_segnalazione1, 1);
+    m_segnalazione->setMinimumWidth(0);
+    m_segnalazione1->setMinimumWidth(0);
+    m_segnalazione->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_segnalazione1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     setCentralWidget(centro);
     setWindowIcon(QIcon(":/icons/vorntellan.png"));
@@ -110,19 +120,3 @@ void VORNTellan::closeEvent(QCloseEvent *e)
     e->accept();
 }
 
-void VORNTellan::resizeEvent(QResizeEvent *e)
-{
-    QMainWindow::resizeEvent(e);
-    dispongoEtichette();
-}
-
-void VORNTellan::dispongoEtichette()
-{
-    // Left and right halves of the status strip.
-    const int margine = 4;
-    const int w = m_box->width();
-    const int h = m_box->height() - 2 * margine;
-    const int meta = w / 2;
-    m_segnalazione->setGeometry(margine, margine, meta - 2 * margine, h);
-    m_segnalazione1->setGeometry(meta + margine, margine, w - meta - 2 * margine, h);
-}

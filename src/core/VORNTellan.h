@@ -26,12 +26,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
-    void resizeEvent(QResizeEvent *e) override;
 
 private:
     void MDIForm_Load();
     void ospita(Schermata *s);
-    void dispongoEtichette();
 
     Applicazione &m_app;
     QMdiArea *m_area = nullptr;
