@@ -1,5 +1,6 @@
 #include "core/Cablaggio.h"
 #include "core/Applicazione.h"
+#include "editors/RegistroEditori.h"
 #include "link/Collegamento.h"
 #include "shell/MainLambda.h"
 #include "shell/RegistroShell.h"
@@ -7,6 +8,7 @@
 void RegistroTutteLeSchermate(Applicazione &app)
 {
     RegistroSchermateShell(app);
+    RegistroSchermateEditori(app);
 }
 
 void CreoCollegamento(Applicazione &app)

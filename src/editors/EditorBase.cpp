@@ -1,0 +1,559 @@
+// The editor base: its controls, its declarations, the load and the layout.
+
+#include "editors/EditorBase.h"
+#include "core/Applicazione.h"
+#include "core/VORNTellan.h"
+#include "editors/GrigliaCelle.h"
+#include "link/Collegamento.h"
+#include "link/Controlli.h"
+#include "link/ParametriCentralina.h"
+#include "platform/Colori.h"
+#include "platform/SerialControl.h"
+#include "platform/Vb.h"
+#include "shell/AiutiSchermate.h"
+#include "shell/AnteprimaTasti.h"
+#include "shell/MsgBox1.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+
+namespace {
+
+QRect px(const QRect &tw)
+{
+    return QRect(Twips::px(tw.x()), Twips::px(tw.y()), Twips::px(tw.width()), Twips::px(tw.height()));
+}
+
+QFont grassetto(const QWidget *w, double punti)
+{
+    QFont f = w->font();
+    f.setBold(true);
+    f.setPointSizeF(punti);
+    return f;
+}
+
+// The captions of the rows: the frame's title is bold, its rows are not.
+QFont normale(const QWidget *w)
+{
+    QFont f = w->font();
+    f.setBold(false);
+    return f;
+}
+
+// A label of the live area keeps its look while the screen waits disabled.
+void sempreAttiva(QWidget *w)
+{
+    QPalette p = w->palette();
+    for (int ruolo = 0; ruolo < QPalette::NColorRoles; ++ruolo) {
+        const auto r = QPalette::ColorRole(ruolo);
+        p.setColor(QPalette::Disabled, r, p.color(QPalette::Active, r));
+    }
+    w->setPalette(p);
+}
+
+QLabel *etichetta(QWidget *genitore, const QString &nome, const QRect &tw, const QString &testo = {})
+{
+    auto *l = new QLabel(testo, genitore);
+    l->setObjectName(nome);
+    l->setGeometry(px(tw));
+    return l;
+}
+
+QString chiaveElemento(const char *membro, int indice)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(membro)).arg(indice);
+}
+
+constexpr int kLarghezzaPulsante = 1695, kAltezzaPulsante = 495;
+constexpr int kAltezzaSegnalazione = 615;
+
+} // namespace
+
+// --- declarations of a field --------------------------------------------------
+
+EditorBase::Campo &EditorBase::Campo::minimoDi(Elemento e, int suggerimentoIndice)
+{
+    partner.push_back({e, false, suggerimentoIndice < 0 ? QString() : array, suggerimentoIndice});
+    return *this;
+}
+
+EditorBase::Campo &EditorBase::Campo::massimoDi(Elemento e, int suggerimentoIndice)
+{
+    partner.push_back({e, true, suggerimentoIndice < 0 ? QString() : array, suggerimentoIndice});
+    return *this;
+}
+
+// --- construction -------------------------------------------------------------
+
+EditorBase::EditorBase(Applicazione &app, const QString &nome, Dichiarazione dichiarazione)
+    : Schermata(app, nome), m_dich(dichiarazione), m_lotto(nullptr)
+{
+    ColoreSfondo(this, StileEditor::sfondo());
+    setFocusPolicy(Qt::ClickFocus);
+    resize(Twips::px(11400), Twips::px(8595));
+    creoControlliStandard();
+
+    if (m_dich.anteprimaTasti)
+        new AnteprimaTasti(this, [this](QKeyEvent *e) { return Form_KeyDown(e); });
+
+    // The last control that held the focus gets it back when a batch ends.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *ora) {
+        if (ora && (ora == this || isAncestorOf(ora)))
+            m_ultimoFuoco = ora;
+    });
+    // Closed while its save question waits (the link watchdog): the question
+    // goes too, since nothing can follow from its answer any more.
+    connect(this, &Schermata::scaricata, this, [this] {
+        if (m_domandaAperta)
+            ScaricoMessaggi(this->app());
+    });
+}
+
+EditorBase::~EditorBase() = default;
+
+void EditorBase::creoControlliStandard()
+{
+    for (int i = 0; i < 4; ++i) {
+        QLabel *titolo = etichetta(this, Controlli::nome(QStringLiteral("LabDati"), i), QRect(0, 240, 1575, 300));
+        // 12 points on the original's narrow system font; 10 here keeps the
+        // four headings apart at the main window's usual width.
+        titolo->setFont(grassetto(titolo, 10));
+        titolo->setAlignment(Qt::AlignCenter);
+        ColoreTesto(titolo, StileEditor::blu());
+        sempreAttiva(titolo);
+        QLabel *dato = etichetta(this, Controlli::nome(QStringLiteral("Dato"), i), QRect(0, 720, 1575, 495));
+        dato->setFont(grassetto(dato, 13.5));
+        dato->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        dato->setFrameShape(QFrame::Box);
+        ColoreSfondo(dato, StileEditor::bianco());
+        ColoreTesto(dato, StileEditor::nero());
+        sempreAttiva(dato);
+    }
+
+    m_segnalazione = etichetta(this, QStringLiteral("Segnalazione"), QRect(0, 0, 10260, kAltezzaSegnalazione));
+    m_segnalazione->setFont(grassetto(m_segnalazione, 12));
+    m_segnalazione->setAlignment(Qt::AlignCenter);
+    m_segnalazione->setWordWrap(true);
+    ColoreTesto(m_segnalazione, StileEditor::rosso());
+    sempreAttiva(m_segnalazione);
+
+    const struct {
+        const char *nome;
+        const char *tasto;
+        QPushButton **dove;
+    } pulsanti[] = {
+        {"Applica", "F2", &m_applica},     {"Memorizza", "F5", &m_memorizza}, {"Ripristina", "F8", &m_ripristina},
+        {"Esci", "ESC", &m_esci},          {"Esci_Out", "ESC", &m_esciOut},
+    };
+    for (const auto &p : pulsanti) {
+        auto *b = new QPushButton(this);
+        b->setObjectName(QLatin1String(p.nome));
+        b->setToolTip(QLatin1String(p.tasto));
+        b->resize(Twips::px(kLarghezzaPulsante), Twips::px(kAltezzaPulsante));
+        b->setAutoDefault(true); // Enter presses the button that has the focus
+        *p.dove = b;
+    }
+    m_esciOut->hide();
+    m_esciOut->setEnabled(false);
+
+    connect(m_applica, &QPushButton::clicked, this, &EditorBase::Applica_Click);
+    connect(m_memorizza, &QPushButton::clicked, this, &EditorBase::Memorizza_Click);
+    connect(m_ripristina, &QPushButton::clicked, this, &EditorBase::Ripristina_Click);
+    connect(m_esci, &QPushButton::clicked, this, &EditorBase::Esci_Click);
+    connect(m_esciOut, &QPushButton::clicked, this, &EditorBase::Esci_Out_Click);
+}
+
+QGroupBox *EditorBase::creoRiquadro(const QString &nome, const QRect &twips, bool entrate)
+{
+    auto *box = new QGroupBox(this);
+    box->setObjectName(nome);
+    box->setGeometry(px(twips));
+    box->setFont(grassetto(box, 8.25));
+    QPalette p = box->palette();
+    p.setColor(QPalette::WindowText, StileEditor::rosso());
+    box->setPalette(p);
+    if (entrate)
+        m_riquadriEntrate.push_back(box);
+    return box;
+}
+
+void EditorBase::creoZonaLavoro(const QRect &twips)
+{
+    QGroupBox *box = creoRiquadro(QStringLiteral("BoxZonaLavoro"), twips, false);
+    sempreAttiva(box);
+    QLabel *zona = etichetta(box, QStringLiteral("ZonaLavoro"), QRect(120, 300, twips.width() - 240, 375));
+    zona->setFont(grassetto(zona, 12));
+    zona->setAlignment(Qt::AlignCenter);
+    zona->setFrameShape(QFrame::Box);
+    ColoreSfondo(zona, StileEditor::bianco());
+    ColoreTesto(zona, StileEditor::nero());
+    sempreAttiva(zona);
+}
+
+namespace {
+
+void etichetteRiga(QGroupBox *riquadro, int top, int etichetta, int misura, const EditorBase *,
+                   int sinistra, int larghezza, int duePunti, int sinistraMisura, int larghezzaMisura, int altezza)
+{
+    QLabel *lab = ::etichetta(riquadro, Controlli::nome(QStringLiteral("LabParametro"), etichetta),
+                              QRect(sinistra, top, larghezza, altezza));
+    lab->setFont(normale(lab));
+    ColoreTesto(lab, StileEditor::blu());
+    QLabel *punti = ::etichetta(riquadro, Controlli::nome(QStringLiteral("DuePunti"), etichetta),
+                                QRect(duePunti, top, 120, altezza), QStringLiteral(":"));
+    ColoreTesto(punti, StileEditor::blu());
+    if (misura >= 0) {
+        QLabel *m = ::etichetta(riquadro, Controlli::nome(QStringLiteral("Misura"), misura),
+                                QRect(sinistraMisura, top, larghezzaMisura, altezza));
+        m->setFont(normale(m));
+        ColoreTesto(m, StileEditor::blu());
+    }
+}
+
+} // namespace
+
+QLineEdit *EditorBase::rigaCampo(QGroupBox *riquadro, int top, int etichetta, const QString &array, int indice,
+                                 int misura, const ColonneRiga &col)
+{
+    etichetteRiga(riquadro, top, etichetta, misura, this, col.etichetta, col.larghezzaEtichetta, col.duePunti,
+                  col.misura, col.larghezzaMisura, col.altezza);
+    auto *e = new QLineEdit(riquadro);
+    e->setObjectName(Controlli::nome(array, indice));
+    e->setGeometry(px(QRect(col.campo, top, col.larghezzaCampo, col.altezza)));
+    e->setMaxLength(8);
+    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    e->setContextMenuPolicy(Qt::NoContextMenu);
+    StileEditor::campo(e, StileEditor::Normale);
+    return e;
+}
+
+QComboBox *EditorBase::rigaLista(QGroupBox *riquadro, int top, int etichetta, const QString &nome, int misura,
+                                 int larghezzaTwips, const ColonneRiga &col)
+{
+    const int altezza = std::max(col.altezza, 315);
+    etichetteRiga(riquadro, top, etichetta, misura, this, col.etichetta, col.larghezzaEtichetta, col.duePunti,
+                  col.misura, col.larghezzaMisura, col.altezza);
+    auto *c = new QComboBox(riquadro);
+    c->setFont(normale(c));
+    c->setObjectName(nome);
+    c->setEditable(false);
+    c->setGeometry(px(QRect(col.campo, top, larghezzaTwips, altezza)));
+    StileEditor::campo(c, StileEditor::Normale);
+    return c;
+}
+
+EditorBase::Campo &EditorBase::dichiaroCampo(QLineEdit *w, const char *membro, int elemento)
+{
+    Campo c;
+    c.w = w;
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral(R"(^(.*)\((\d+)\)$)")).match(w->objectName());
+    c.array = m.hasMatch() ? m.captured(1) : w->objectName();
+    c.indice = m.hasMatch() ? m.captured(2).toInt() : -1;
+    c.parametro = El(membro, elemento);
+    m_campi.push_back(c);
+    w->installEventFilter(this);
+    m_ordineTab.push_back(w);
+    return m_campi.back();
+}
+
+EditorBase::Lista &EditorBase::dichiaroLista(QComboBox *w, const QString &sezione, int voci, const char *membro,
+                                             int elemento)
+{
+    Lista l;
+    l.w = w;
+    l.nome = w->objectName();
+    l.sezione = sezione;
+    l.voci = voci;
+    l.parametro = El(membro, elemento);
+    m_liste.push_back(l);
+    w->installEventFilter(this);
+    m_ordineTab.push_back(w);
+    const QString nome = l.nome;
+    // The user's choice runs the list's click handler, as a choice set by code does.
+    connect(w, &QComboBox::activated, this, [this, nome] {
+        const QByteArray gestore = (nome + QStringLiteral("_Click")).toLatin1();
+        if (metaObject()->indexOfMethod(QMetaObject::normalizedSignature(gestore + "()")) >= 0)
+            QMetaObject::invokeMethod(this, gestore.constData(), Qt::DirectConnection);
+        else
+            RegolaScelta(nome);
+    });
+    return m_liste.back();
+}
+
+void EditorBase::dichiaroGriglia(GrigliaCelle *g)
+{
+    m_griglia = g;
+    m_ordineTab.push_back(g);
+    // A committed cell whose text changed is a change, as a field left with
+    // a changed text is: without it, grid edits could be lost without a word.
+    connect(g, &GrigliaCelle::cellaCambiata, this, [this] { CambioEntrata(); });
+}
+
+RigaScrittura &EditorBase::scrivo(const char *membro, int indice)
+{
+    m_righe.emplace_back(membro, indice);
+    return m_righe.back();
+}
+
+void EditorBase::scrivoElementi(const char *membro, int primo, int quanti,
+                                const std::function<void(RigaScrittura &)> &regola)
+{
+    for (int i = primo; i < primo + quanti; ++i) {
+        RigaScrittura &r = scrivo(membro, i);
+        if (regola)
+            regola(r);
+    }
+}
+
+void EditorBase::azzero(const char *membro, int primo, int quanti)
+{
+    for (int i = primo; i < primo + quanti; ++i)
+        m_azzerati.push_back(El(membro, i));
+}
+
+// --- controls -------------------------------------------------------------------
+
+QPushButton *EditorBase::pulsante(const QString &nome) const
+{
+    return findChild<QPushButton *>(nome);
+}
+
+QLineEdit *EditorBase::campo(const QString &array, int indice) const
+{
+    return findChild<QLineEdit *>(Controlli::nome(array, indice));
+}
+
+QComboBox *EditorBase::lista(const QString &nome) const
+{
+    return findChild<QComboBox *>(nome);
+}
+
+EditorBase::Campo *EditorBase::campoDi(QWidget *w)
+{
+    for (Campo &c : m_campi)
+        if (c.w == w)
+            return &c;
+    return nullptr;
+}
+
+EditorBase::Campo *EditorBase::campoDi(const QString &array, int indice)
+{
+    for (Campo &c : m_campi)
+        if (c.array == array && c.indice == indice)
+            return &c;
+    return nullptr;
+}
+
+DescrParametro &EditorBase::descr(const Elemento &e) const
+{
+    DescrParametro *d = app().parametri.trova(QLatin1String(e.membro), e.indice);
+    Q_ASSERT(d);
+    return *d;
+}
+
+ValoreParametro &EditorBase::valore(const Elemento &e) const
+{
+    ValoreParametro *v = app().parametri.trovaValore(QLatin1String(e.membro), e.indice);
+    Q_ASSERT(v);
+    return *v;
+}
+
+QString EditorBase::FormatoCampo(const QString &array, int indice) const
+{
+    for (const Campo &c : m_campi)
+        if (c.array == array && c.indice == indice)
+            return valore(c.parametro).Formato;
+    return {};
+}
+
+bool EditorBase::letto(const char *membro, int indice) const
+{
+    return m_letti.contains(chiaveElemento(membro, indice));
+}
+
+void EditorBase::segnoLetti(const char *membro, int primo, int quanti)
+{
+    for (int i = primo; i < primo + quanti; ++i)
+        m_letti.insert(chiaveElemento(membro, i));
+}
+
+QString EditorBase::TestoSegnalazioni(const char *chiave) const
+{
+    return app().LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QLatin1String(chiave));
+}
+
+void EditorBase::Segnalo(const QString &testo)
+{
+    m_segnalazione->setText(testo);
+}
+
+// --- load -------------------------------------------------------------------------
+
+void EditorBase::Form_Load()
+{
+    Applicazione &a = app();
+    DimensionoFinestra(*this, 0);
+    Testi();
+    impostoTabOrdine();
+    const bool aperta = a.Comunic().isOpen();
+    for (QGroupBox *b : m_riquadriEntrate)
+        b->setEnabled(aperta);
+    m_applica->setEnabled(false);
+    m_memorizza->setEnabled(false);
+    m_ripristina->setEnabled(false);
+
+    AzzeroValori();
+    m_letti.clear();
+    m_caricamentoCompleto = false;
+
+    const QByteArray coda = CodaLettura(m_lotto, a.parametri);
+    a.link.CodaInvio = coda;
+    Collegamento *c = Collegamento::di(a);
+    if (!c || !aperta)
+        return; // nothing is read: the fields stay empty, ESCI closes at once
+    registroLotto();
+    Segnalo(TestoSegnalazioni("SEGNALAZIONE_1"));
+    c->AvvioRichiesta(m_dich.codiceCarico, coda, this, true);
+}
+
+// The batch table goes to the link with two steps of the screen's own: each
+// row notes the elements it brought, and the end of the batch notes that the
+// load is complete. Both reach the screen through the waiting screen the link
+// found, never through a pointer kept in the table.
+void EditorBase::registroLotto()
+{
+    TabellaLotto t = m_lotto;
+    for (RigaLotto &r : t.righe) {
+        const char *membro = r.parametro.membro;
+        const int base = r.parametro.indice;
+        const int elementi = r.elementi;
+        const int prima = r.risposta;
+        r.poi = [prima = r.poi, membro, base, elementi, primaRisposta = prima](ContestoLettura &ctx) {
+            if (prima)
+                prima(ctx);
+            if (auto *e = qobject_cast<EditorBase *>(ctx.schermata))
+                e->segnoLetti(membro, base + (ctx.risposta - primaRisposta) * elementi, elementi);
+        };
+    }
+    t.alTermine = [prima = t.alTermine](ContestoLettura &ctx) {
+        if (auto *e = qobject_cast<EditorBase *>(ctx.schermata))
+            e->fineCaricamento();
+        if (prima)
+            prima(ctx);
+    };
+    Collegamento::di(app())->RegistroLotto(m_dich.codiceCarico, std::move(t));
+}
+
+void EditorBase::fineCaricamento()
+{
+    m_caricamentoCompleto = true;
+    CaricamentoCompletato();
+}
+
+void EditorBase::AzzeroValori()
+{
+    TabellaParametri &t = app().parametri;
+    const auto azzera = [&t](const char *membro, int indice) {
+        if (ValoreParametro *v = t.trovaValore(QLatin1String(membro), indice))
+            v->Letto = v->Modificato = v->Memorizzato = -1;
+    };
+    for (const RigaScrittura &r : m_righe)
+        for (int e = 0; e < r.elementi; ++e)
+            azzera(r.membro, r.indice + e);
+    for (const Campo &c : m_campi)
+        azzera(c.parametro.membro, c.parametro.indice);
+    for (const Lista &l : m_liste)
+        azzera(l.parametro.membro, l.parametro.indice);
+    for (const Elemento &e : m_azzerati)
+        azzera(e.membro, e.indice);
+}
+
+void EditorBase::Testi()
+{
+    Applicazione &a = app();
+    const QString sezione = nome();
+    if (VORNTellan *f = a.finestraPrincipale)
+        f->setWindowTitle(a.LeggoTestoLingua(sezione, QStringLiteral("CAPTION.0")));
+    m_esci->setText(a.LeggoTestoLingua("TASTI", "ESCI"));
+    m_esciOut->setText(a.LeggoTestoLingua("TASTI", "ESCI"));
+    m_memorizza->setText(a.LeggoTestoLingua("TASTI", "MEMORIZZA"));
+    m_ripristina->setText(a.LeggoTestoLingua("TASTI", "RIPRISTINA"));
+    m_applica->setText(a.LeggoTestoLingua("TASTI", "APPLICA"));
+
+    for (QGroupBox *b : findChildren<QGroupBox *>())
+        if (b->objectName().startsWith(QLatin1String("Box")))
+            b->setTitle(a.LeggoTestoLingua(sezione, b->objectName().toUpper() + QStringLiteral(".CAPTION")));
+
+    static const QRegularExpression array(QStringLiteral(R"(^(LabParametro|Misura|LabDati)\((\d+)\)$)"));
+    for (QLabel *l : findChildren<QLabel *>()) {
+        const QRegularExpressionMatch m = array.match(l->objectName());
+        if (!m.hasMatch())
+            continue;
+        l->setText(a.LeggoTestoLingua(sezione, m.captured(1).toUpper() + QLatin1Char('.') + m.captured(2)));
+        if (m.captured(1) == QLatin1String("LabDati"))
+            l->adjustSize();
+    }
+    for (Lista &l : m_liste) {
+        l.w->clear();
+        for (int i = 0; i < l.voci; ++i)
+            l.w->addItem(a.LeggoTestoLingua(l.sezione, l.sezione.toUpper() + QLatin1Char('.') + QString::number(i)));
+        l.w->setCurrentIndex(-1);
+    }
+    TestiPropri();
+}
+
+void EditorBase::impostoTabOrdine()
+{
+    std::vector<QWidget *> ordine = m_ordineTab;
+    for (QWidget *b : {static_cast<QWidget *>(m_applica), static_cast<QWidget *>(m_memorizza),
+                       static_cast<QWidget *>(m_ripristina), static_cast<QWidget *>(m_esci),
+                       static_cast<QWidget *>(m_esciOut)})
+        ordine.push_back(b);
+    // A grid's cell editor stays right after its grid in the chain.
+    for (std::size_t i = 1; i < ordine.size(); ++i)
+        setTabOrder(ordine[i - 1], ordine[i]);
+}
+
+// --- layout ---------------------------------------------------------------------
+
+void EditorBase::Form_Resize()
+{
+    const double W = width(), H = height();
+    const double u = W / 5;
+    for (int i = 0; i < 4; ++i) {
+        const double c = (i + 1) * u;
+        if (QWidget *l = findChild<QLabel *>(Controlli::nome(QStringLiteral("LabDati"), i)))
+            l->move(qRound(c - l->width() / 2.0), l->y());
+        if (QWidget *d = findChild<QLabel *>(Controlli::nome(QStringLiteral("Dato"), i)))
+            d->move(qRound(c - d->width() / 2.0), d->y());
+    }
+    const int top = qRound(H - 1.2 * m_applica->height());
+    QPushButton *fila[] = {m_applica, m_memorizza, m_ripristina, m_esci};
+    for (int i = 0; i < 4; ++i)
+        fila[i]->move(qRound((i + 1) * u - fila[i]->width() / 2.0), top);
+    m_esciOut->move(m_esci->pos());
+    m_segnalazione->setGeometry(qRound(0.05 * W), qRound(m_esci->y() - 1.1 * m_segnalazione->height()),
+                                qRound(0.9 * W), m_segnalazione->height());
+    for (QWidget *w : m_centrati)
+        w->move(qRound(W / 2 - w->width() / 2.0), w->y());
+    for (const auto &[w, rif] : m_allineati)
+        w->move(rif->x(), w->y());
+}
+
+void EditorBase::resizeEvent(QResizeEvent *e)
+{
+    Schermata::resizeEvent(e);
+    Form_Resize();
+}
+
+void EditorBase::showEvent(QShowEvent *e)
+{
+    Schermata::showEvent(e);
+    Form_Resize();
+}

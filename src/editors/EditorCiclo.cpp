@@ -1,0 +1,218 @@
+// The editor base: the check, APPLICA, the write batch, MEMORIZZA,
+// RIPRISTINA, the change test and ESCI.
+
+#include "editors/EditorBase.h"
+#include "core/Applicazione.h"
+#include "editors/ChiudoFinestra.h"
+#include "editors/GrigliaCelle.h"
+#include "link/Collegamento.h"
+#include "link/Controlli.h"
+#include "link/ParametriCentralina.h"
+#include "shell/AiutiSchermate.h"
+#include "shell/MsgBox1.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+// --- the check ------------------------------------------------------------------
+
+bool EditorBase::ControlloCampi()
+{
+    Campo *primo = nullptr;
+    for (Campo &c : m_campi) {
+        const bool controllato = c.controllato ? c.controllato() : c.w->isEnabledTo(c.w->parentWidget());
+        if (!controllato)
+            continue;
+        const QString t = c.w->text();
+        const DescrParametro &d = descr(c.parametro);
+        const double v = LeggoNumero(t);
+        if (numerico(t) && v >= d.Minimo && v <= d.Massimo)
+            continue;
+        StileEditor::campo(c.w, StileEditor::NonValido);
+        if (!primo)
+            primo = &c; // fields are declared in index order
+    }
+    if (!primo)
+        return true;
+    primo->w->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+bool EditorBase::ControlloListe()
+{
+    QComboBox *prima = nullptr;
+    for (Lista &l : m_liste) {
+        const int s = l.w->currentIndex();
+        if (s >= 0 && s < l.w->count())
+            continue;
+        StileEditor::campo(l.w, StileEditor::NonValido);
+        if (!prima)
+            prima = l.w;
+    }
+    if (!prima)
+        return true;
+    // Its GotFocus paints it white again, unless it held the focus already.
+    prima->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+bool EditorBase::ControlloLimiti()
+{
+    if (m_dich.listePrimaDeiCampi) {
+        if (!ControlloListe() || !ControlloCampi())
+            return false;
+    } else if (!ControlloCampi() || !ControlloListe()) {
+        return false;
+    }
+    return ControlloGriglia();
+}
+
+// --- APPLICA and the write batch --------------------------------------------------
+
+void EditorBase::LeggoEntrate()
+{
+    for (Campo &c : m_campi)
+        valore(c.parametro).Modificato = LeggoNumero(c.w->text());
+    for (Lista &l : m_liste)
+        valore(l.parametro).Modificato = l.w->currentIndex();
+    LeggoGriglia();
+}
+
+void EditorBase::Applica_Click()
+{
+    // Values never read cannot be written back: after a load broken off,
+    // nothing is applied.
+    if (!m_caricamentoCompleto) {
+        Segnalo(app().LeggoTestoLingua("EDITORI", "LETTURA_INCOMPLETA"));
+        return;
+    }
+    if (!ControlloLimiti()) {
+        if (m_dich.testoControlloFallito)
+            Segnalo(TestoSegnalazioni(m_dich.testoControlloFallito));
+        return;
+    }
+    m_memorizza->setEnabled(true);
+    m_applica->setEnabled(false);
+    LeggoEntrate();
+    ApplicaValori(0, codiceApplica(), m_dich.applica.ram, m_dich.applica.eeprom);
+    m_applica->setEnabled(false);
+    m_memorizza->setEnabled(true);
+}
+
+QByteArray EditorBase::CodaScrittura(bool valoriLetti, bool ram, bool eeprom) const
+{
+    return ::CodaScrittura(m_righe, app().parametri, valoriLetti, ram, eeprom,
+                           [this](const char *membro, int indice) { return letto(membro, indice); });
+}
+
+void EditorBase::ApplicaValori(int CheValori, qint16 CodiceM, bool In_Ram, bool In_EEPROM)
+{
+    Applicazione &a = app();
+    const QByteArray coda = CodaScrittura(CheValori != 0, In_Ram, In_EEPROM);
+    a.link.CodaInvio = coda;
+    if (coda.isEmpty()) {
+        // Nothing to write: the batch is over before it starts.
+        Segnalo(QString());
+        if (CodiceM == codiceUscita())
+            ChiudoFinestra(this, 0);
+        return;
+    }
+    Segnalo(TestoSegnalazioni("SEGNALAZIONE_4"));
+    Collegamento *c = Collegamento::di(a);
+    if (c && c->AvvioRichiesta(CodiceM, coda, this, false))
+        return;
+    // The port closed meanwhile: nothing can be written, and the screen
+    // reports it as a write that got no answer.
+    setEnabled(false);
+    if (c)
+        c->PercorsoErrore(CodiceM);
+}
+
+// --- MEMORIZZA and RIPRISTINA ---------------------------------------------------------
+
+void EditorBase::Memorizza_Click()
+{
+    TabellaParametri &t = app().parametri;
+    for (const RigaScrittura &r : m_righe) {
+        if (!r.siMemorizza())
+            continue;
+        for (int e = 0; e < r.elementi; ++e)
+            if (ValoreParametro *v = t.trovaValore(QLatin1String(r.membro), r.indice + e))
+                v->Memorizzato = v->Modificato;
+    }
+    m_memorizza->setEnabled(false);
+    m_ripristina->setEnabled(true);
+}
+
+void EditorBase::MostroRipristino()
+{
+    for (Campo &c : m_campi) {
+        const double v = valore(c.parametro).Modificato;
+        MostroValore(c, v);
+        RegoleCampoPerso(c, v);
+    }
+    for (Lista &l : m_liste) {
+        try {
+            Controlli::impostoScelta(this, l.nome, int(valore(l.parametro).Modificato));
+        } catch (const ErroreGestore &) {
+            // A value that is no item of the list leaves the list as it is.
+        }
+    }
+    MostroGriglia();
+}
+
+void EditorBase::Ripristina_Click()
+{
+    TabellaParametri &t = app().parametri;
+    for (const RigaScrittura &r : m_righe) {
+        if (!r.siMemorizza())
+            continue;
+        for (int e = 0; e < r.elementi; ++e)
+            if (ValoreParametro *v = t.trovaValore(QLatin1String(r.membro), r.indice + e))
+                v->Modificato = v->Memorizzato;
+    }
+    MostroRipristino();
+    m_memorizza->setEnabled(false);
+    ApplicaValori(0, codiceApplica(), m_dich.applica.ram, m_dich.applica.eeprom);
+}
+
+// --- ESCI -----------------------------------------------------------------------------
+
+bool EditorBase::ControlloCambiamenti()
+{
+    for (const RigaScrittura &r : m_righe)
+        if (RigaCambiata(r, app().parametri))
+            return true;
+    return false;
+}
+
+void EditorBase::Esci_Click()
+{
+    if (!ControlloCambiamenti()) {
+        ChiudoFinestra(this, 0);
+        return;
+    }
+    // The question waits in a nested event loop: the live data, the serial
+    // link and the watchdog go on meanwhile, and the watchdog may close this
+    // screen. Nothing of it is touched after the answer unless it is still
+    // loaded.
+    Applicazione &a = app();
+    QPointer<EditorBase> io(this);
+    m_domandaAperta = true;
+    const int risposta = MostroMessaggio(a, a.LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_6"), 35,
+                                         a.LeggoTestoLingua("SEGNALAZIONI", "TITOLO_1"), 0);
+    if (!io || !a.schermate.caricate().contains(io.data()))
+        return;
+    m_domandaAperta = false;
+    if (risposta == MsgBox1::Si)
+        ApplicaValori(0, codiceUscita(), m_dich.esciSi.ram, m_dich.esciSi.eeprom);
+    else if (risposta == MsgBox1::No)
+        ApplicaValori(1, codiceUscita(), m_dich.esciNo.ram, m_dich.esciNo.eeprom);
+}
+
+void EditorBase::Esci_Out_Click()
+{
+    ChiudoFinestra(this, 0);
+}

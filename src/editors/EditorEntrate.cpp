@@ -1,0 +1,244 @@
+// The editor base: entry fields, lists, function keys and the focus.
+
+#include "editors/EditorBase.h"
+#include "core/Applicazione.h"
+#include "editors/GrigliaCelle.h"
+#include "link/Controlli.h"
+#include "link/ParametriCentralina.h"
+#include "platform/Vb.h"
+#include "shell/AiutiSchermate.h"
+#include "shell/AnteprimaTasti.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+bool EditorBase::numerico(const QString &testo)
+{
+    return Vb::isNumeric(testo);
+}
+
+QString EditorBase::TestoLimiti(const Elemento &e) const
+{
+    const DescrParametro &d = descr(e);
+    const ValoreParametro &v = valore(e);
+    return Vb::format(d.Minimo, v.Formato) + QStringLiteral(" - ") + Vb::format(d.Massimo, v.Formato);
+}
+
+void EditorBase::RinnovoSuggerimento(const QString &array, int indice)
+{
+    if (Campo *c = campoDi(array, indice))
+        c->w->setToolTip(TestoLimiti(c->parametro));
+}
+
+void EditorBase::MostroValore(Campo &c, double v)
+{
+    const int larghezza = c.w->maxLength() > 0 && c.w->maxLength() < 32767 ? c.w->maxLength() : 8;
+    const QString testo = QString(larghezza, u' ') + Vb::format(v, valore(c.parametro).Formato);
+    c.w->setText(testo.right(larghezza));
+}
+
+void EditorBase::CambioEntrata()
+{
+    m_applica->setEnabled(true);
+    m_memorizza->setEnabled(false);
+}
+
+void EditorBase::bloccoCampo(Campo &c, bool bloccato)
+{
+    c.bloccato = bloccato;
+    c.w->setReadOnly(bloccato);
+    StileEditor::campo(c.w, bloccato ? StileEditor::Bloccato : StileEditor::Normale);
+}
+
+// --- fields ---------------------------------------------------------------------
+
+void EditorBase::CampoPreso(Campo &c)
+{
+    if (c.bloccato)
+        return;
+    StileEditor::campo(c.w, StileEditor::Fuoco);
+    c.w->setText(c.w->text().trimmed());
+    c.w->deselect();
+    TestoPrecedente = c.w->text();
+}
+
+void EditorBase::CampoPerso(Campo &c)
+{
+    if (c.bloccato)
+        return;
+    StileEditor::campo(c.w, StileEditor::Normale);
+    if (numerico(c.w->text())) {
+        MostroValore(c, LeggoNumero(c.w->text()));
+        RegoleCampoPerso(c, LeggoNumero(c.w->text()));
+    }
+    if (c.w->text().trimmed() != TestoPrecedente)
+        CambioEntrata();
+}
+
+void EditorBase::RegoleCampoPerso(Campo &c, double v)
+{
+    for (const Partner &p : c.partner) {
+        DescrParametro &d = descr(p.bersaglio);
+        (p.massimo ? d.Massimo : d.Minimo) = v;
+        if (!p.campo.isEmpty())
+            RinnovoSuggerimento(p.campo, p.indice);
+    }
+}
+
+bool EditorBase::tastoCampo(Campo &c, QKeyEvent *e)
+{
+    const QString t = e->text();
+    // Keys that type nothing (arrows, Home, Delete, Tab) are the field's own.
+    if (t.isEmpty() || e->key() == Qt::Key_Delete || e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab)
+        return false;
+    const QChar ch = t.at(0);
+    if (ch == u'\r' || ch == u'\n') {
+        inviaTab(c.w);
+        return true;
+    }
+    if (c.bloccato)
+        return true;
+    if (ch == u' ') {
+        c.w->clear();
+        return true;
+    }
+    if (ch == u'\b' || (ch >= u'0' && ch <= u'9'))
+        return false;
+    if (ch == u'-' && c.meno && c.w->text().trimmed().isEmpty())
+        return false;
+    return true;
+}
+
+void EditorBase::inviaTab(QWidget *w)
+{
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    QCoreApplication::sendEvent(w, &tab);
+}
+
+// --- lists ------------------------------------------------------------------------
+
+int EditorBase::scelta(const QString &nome) const
+{
+    const QComboBox *c = lista(nome);
+    return c ? c->currentIndex() : -1;
+}
+
+void EditorBase::RegolaScelta(const QString &nome)
+{
+    for (const Lista &l : m_liste) {
+        if (l.nome != nome)
+            continue;
+        const int s = l.w->currentIndex();
+        if (s < 0)
+            return;
+        const double riferimento = l.riferimento ? l.riferimento() : valore(l.parametro).Letto;
+        if (s != riferimento)
+            CambioEntrata();
+        return;
+    }
+}
+
+// --- events -----------------------------------------------------------------------
+
+bool EditorBase::eventFilter(QObject *o, QEvent *e)
+{
+    auto *w = qobject_cast<QWidget *>(o);
+    if (!w)
+        return Schermata::eventFilter(o, e);
+    if (Campo *c = campoDi(w)) {
+        switch (e->type()) {
+        case QEvent::FocusIn:
+            if (StileEditor::fuocoDaIgnorare(e))
+                break;
+            // The field takes the focus as it would (no text is selected
+            // by it), then GotFocus trims its text.
+            c->w->event(e);
+            CampoPreso(*c);
+            return true;
+        case QEvent::FocusOut:
+            // A field left because its screen is being disabled (a batch
+            // starts) runs no LostFocus: keys act on the texts as they stand.
+            if (!StileEditor::fuocoDaIgnorare(e) && c->w->isEnabled())
+                CampoPerso(*c);
+            break;
+        case QEvent::KeyPress:
+            return tastoCampo(*c, static_cast<QKeyEvent *>(e));
+        default:
+            break;
+        }
+        return false;
+    }
+    if (auto *cb = qobject_cast<QComboBox *>(w)) {
+        switch (e->type()) {
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            if (!StileEditor::fuocoDaIgnorare(e))
+                StileEditor::campo(cb, StileEditor::Normale);
+            break;
+        case QEvent::KeyPress: {
+            auto *k = static_cast<QKeyEvent *>(e);
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                inviaTab(cb);
+                return true;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return Schermata::eventFilter(o, e);
+}
+
+bool EditorBase::Form_KeyDown(QKeyEvent *e)
+{
+    if (AnteprimaTasti::Maiuscole(e) != Qt::NoModifier)
+        return false;
+    QPushButton *pulsante = nullptr;
+    void (EditorBase::*gestore)() = nullptr;
+    switch (e->key()) {
+    case Qt::Key_F2: pulsante = m_applica; gestore = &EditorBase::Applica_Click; break;
+    case Qt::Key_F5: pulsante = m_memorizza; gestore = &EditorBase::Memorizza_Click; break;
+    case Qt::Key_F8: pulsante = m_ripristina; gestore = &EditorBase::Ripristina_Click; break;
+    case Qt::Key_Escape: pulsante = m_esci; gestore = &EditorBase::Esci_Click; break;
+    default: return false;
+    }
+    if (!pulsante->isEnabled())
+        return false;
+    (this->*gestore)();
+    // A key that acted is spent: the controls it would pass through next
+    // (the field, its frame, the screen) must not run it again.
+    return true;
+}
+
+void EditorBase::keyPressEvent(QKeyEvent *e)
+{
+    // Without key preview the keys act only while no control of the screen
+    // holds the focus (a key a control leaves alone does not count).
+    if (!m_dich.anteprimaTasti) {
+        QWidget *f = QApplication::focusWidget();
+        if ((!f || f == this || !isAncestorOf(f)) && Form_KeyDown(e))
+            return; // this screen may be gone now
+    }
+    Schermata::keyPressEvent(e);
+}
+
+void EditorBase::changeEvent(QEvent *e)
+{
+    Schermata::changeEvent(e);
+    if (e->type() != QEvent::EnabledChange || !isEnabled() || !isVisible())
+        return;
+    // A batch has ended: the control that had the focus gets it back (or the
+    // screen itself), so that the keys reach the screen again.
+    QWidget *f = QApplication::focusWidget();
+    if (f && (f == this || isAncestorOf(f)))
+        return;
+    if (m_ultimoFuoco && m_ultimoFuoco->isVisible() && m_ultimoFuoco->isEnabled()
+        && m_ultimoFuoco->focusPolicy() != Qt::NoFocus)
+        m_ultimoFuoco->setFocus(Qt::OtherFocusReason);
+    else
+        setFocus(Qt::OtherFocusReason);
+}

@@ -1,0 +1,100 @@
+#pragma once
+// The rows an editor writes back to the ECU, and the write batch built from
+// them: one 'W' frame per row and memory, in the editor's write order.
+//
+// A row names a parameter element of the parameter table (or a block of
+// consecutive elements, written as one frame at the first element's address),
+// says how its value is encoded as the ECU keeps it, and carries the rules
+// that the editor's value chain applies to it:
+// - written only while a condition holds (for example the lambda map only
+//   while the control-type list shows the map);
+// - compared by the change test exactly, by whole parts, or not at all,
+//   possibly only while a condition holds;
+// - remembered by MEMORIZZA (and restored by RIPRISTINA), possibly only while
+//   a condition holds.
+//
+// Example (one row of each kind):
+//   RigaScrittura("LambdaRiccoNormale").lambda()
+//   RigaScrittura("PrimaFrequenzaControllo").periodo().interi()
+//   RigaScrittura("TipoControlloNormale").per(255)
+//   RigaScrittura("TipoCutOff").tabella({{1, 0x00}}, 0xFF)
+//   RigaScrittura("TpsGrigliaPienoCarico").blocco(8).tps().eepromPerRam()
+
+#include <QByteArray>
+#include <functional>
+#include <utility>
+#include <vector>
+
+struct TabellaParametri;
+
+enum class Codifica {
+    Grezzo,      // v
+    ScalaTps,    // Converto255In1023(v), held within 0..1023
+    ScalaLambda, // as ScalaTps while TipoSondaLambda was read as 0, else v
+    Periodo,     // ConvertoPeriodo(v); -1 (a period read as 0) goes back as 0
+    Segno,       // sign and magnitude in one byte: -5 -> 0x85
+    Fattore,     // v times a factor (list item x 255, ms / 1.024, ...)
+    Tabella,     // list item -> byte by pairs (item, byte), any other item -> a default
+};
+
+// How the change test compares a row's edited value with the value read:
+// exactly; as the screen shows them (each in its display format, so that a
+// fraction left by a conversion does not count); not at all.
+enum class Confronto { Esatto, ComeMostrato, Nessuno };
+
+struct RigaScrittura {
+    explicit RigaScrittura(const char *membro, int indice = 0);
+
+    const char *membro;
+    int indice;
+    int elementi = 1;           // >1: a block of consecutive elements in one frame
+    Codifica codifica = Codifica::Grezzo;
+    double fattore = 1;
+    std::vector<std::pair<double, double>> mappa;
+    double altrimenti = 0;
+    bool eepromInRam = false;   // no RAM copy: the RAM pass writes at the EEPROM address
+    Confronto confronto = Confronto::Esatto;
+    std::function<bool()> scritta;    // empty: always written
+    std::function<bool()> confrontata;// empty: always in the change test
+    std::function<bool()> memorizzata;// empty: always remembered
+
+    RigaScrittura &blocco(int n) { elementi = n; return *this; }
+    RigaScrittura &tps() { codifica = Codifica::ScalaTps; return *this; }
+    RigaScrittura &lambda() { codifica = Codifica::ScalaLambda; return *this; }
+    RigaScrittura &periodo() { codifica = Codifica::Periodo; return *this; }
+    RigaScrittura &segno() { codifica = Codifica::Segno; return *this; }
+    RigaScrittura &per(double f) { codifica = Codifica::Fattore; fattore = f; return *this; }
+    RigaScrittura &tabella(std::vector<std::pair<double, double>> coppie, double altro);
+    RigaScrittura &eepromPerRam() { eepromInRam = true; return *this; }
+    RigaScrittura &scrittaSe(std::function<bool()> c) { scritta = std::move(c); return *this; }
+    RigaScrittura &interi() { confronto = Confronto::ComeMostrato; return *this; }
+    RigaScrittura &fuoriConfronto() { confronto = Confronto::Nessuno; return *this; }
+    RigaScrittura &confrontataSe(std::function<bool()> c) { confrontata = std::move(c); return *this; }
+    RigaScrittura &memorizzataSe(std::function<bool()> c) { memorizzata = std::move(c); return *this; }
+
+    bool siScrive() const { return !scritta || scritta(); }
+    bool siConfronta() const { return confronto != Confronto::Nessuno && (!confrontata || confrontata()); }
+    bool siMemorizza() const { return !memorizzata || memorizzata(); }
+};
+
+// The value as the ECU keeps it (before it becomes NumByte big-endian bytes).
+double CodificoScrittura(const RigaScrittura &riga, double valore, const TabellaParametri &parametri);
+
+// The data bytes of a row: each element's encoded value in its NumByte bytes,
+// back to back. Empty when an element does not exist.
+QByteArray DatiScrittura(const RigaScrittura &riga, const TabellaParametri &parametri, bool valoriLetti);
+
+// Answers whether an element's value was read from the ECU by the screen's
+// load; a row with an element not read is left out of the batch.
+using ElementoLetto = std::function<bool(const char *membro, int indice)>;
+
+// The write batch: for each row written (its condition holds, every element
+// read), the 'W' frame at its RAM address when `ram`, then at its EEPROM
+// address when `eeprom`, each only where the row has that address.
+// valoriLetti: the values read (Letto) instead of the edited ones (Modificato).
+QByteArray CodaScrittura(const std::vector<RigaScrittura> &righe, const TabellaParametri &parametri,
+                         bool valoriLetti, bool ram, bool eeprom, const ElementoLetto &letto = {});
+
+// Whether the edited value of a row differs from the value read (the change
+// test of one row); false for a row out of the test.
+bool RigaCambiata(const RigaScrittura &riga, const TabellaParametri &parametri);

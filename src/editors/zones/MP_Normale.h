@@ -1,0 +1,45 @@
+#pragma once
+// The normal-zone editor: the motor-step parameters of the lambda control,
+// the type of control (TipoNOR: the lambda threshold map, or one fixed pair
+// of lean and rich thresholds), the fixed pair and the map MappaLambda with
+// its throttle and engine-speed axes. Codes 11 load, 12 apply, 13 exit write.
+//
+// Its differences from the editor base: the list lays the screen out (map,
+// or the two threshold rows); the map and its axes are written only while
+// the list shows the map; the change test compares the map or the fixed
+// pair by the edited control type, the two frequencies by whole parts; a
+// failed check says "SEGNALAZIONE_59".
+
+#include "editors/EditorBase.h"
+
+class MappaLambda;
+
+// The read batch of the load (17 reads, code 11).
+TabellaLotto TabellaNormale();
+
+class MP_Normale : public EditorBase {
+    Q_OBJECT
+public:
+    explicit MP_Normale(Applicazione &app);
+
+    // Display format of DatoNormale(Indice); empty for any other index.
+    QString FormatoNormale(int Indice) const { return FormatoCampo(QStringLiteral("DatoNormale"), Indice); }
+    MappaLambda *Mappa() const { return m_mappa; }
+
+    // The choice of the control type (by the user, a read reply, RIPRISTINA).
+    Q_INVOKABLE void TipoNOR_Click();
+
+protected:
+    bool ControlloGriglia() override;
+    void LeggoGriglia() override;
+    void MostroGriglia() override;
+    void TestiPropri() override;
+
+private:
+    // The list shows the threshold map.
+    bool mappaMostrata() const;
+    // The edited control type (0 map, 1 fixed thresholds).
+    double tipoModificato() const;
+
+    MappaLambda *m_mappa = nullptr;
+};

@@ -1,0 +1,187 @@
+#pragma once
+// Fixture of the editors' tests: the whole program wired to the simulated ECU
+// on a pseudo-terminal (main window, main menu, every screen registered), the
+// ECU's memory seeded with plausible settings and the ECU identified, live
+// frames going out on their own so that the link watchdog stays quiet.
+// Helpers open an editor from the main menu, wait for its batches, answer
+// the program's message boxes and build the frames the ECU should receive.
+
+#include "BancoCollegamento.h"
+#include "core/Cablaggio.h"
+#include "core/VORNTellan.h"
+#include "editors/EditorBase.h"
+#include "link/Collegamento.h"
+#include "link/Conversioni.h"
+#include "link/Messaggio.h"
+#include "shell/MainLambda.h"
+#include "shell/MsgBox1.h"
+#include "platform/SerialControl.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+// Frames as the computer sends them.
+inline QByteArray FrameLettura(int indirizzo, int conteggio)
+{
+    return CreoMessaggio(QByteArray("R") + CreoIndirizzo(indirizzo) + char(conteggio));
+}
+
+inline QByteArray FrameScrittura(int indirizzo, const QByteArray &dati)
+{
+    return CreoMessaggio(QByteArray("W") + CreoIndirizzo(indirizzo) + char(dati.size()) + dati);
+}
+
+// A number as the ECU keeps it in `n` bytes, big-endian.
+inline QByteArray Byte(quint32 valore, int n)
+{
+    QByteArray b;
+    for (int i = n - 1; i >= 0; --i)
+        b += char((valore >> (8 * i)) & 0xFF);
+    return b;
+}
+
+// The 0..255 display scale and the ECU's 10-bit value.
+inline quint32 In1023(double v) { return quint32(std::lround(v * 1023.0 / 255.0)); }
+inline int In255(quint32 grezzo) { return int(std::lround(grezzo * 255.0 / 1023.0)); }
+// Steps per second and the ECU's timer period.
+inline quint32 Periodo(double passi) { return quint32(std::lround(1000.0 / (passi * 1.024))); }
+
+// While it lives, answers every message box of the program with the button
+// of the given index (Yes 0, No 1, Cancel 2 for the save question), or only
+// notes it when the index is negative; notes the texts.
+class RisponditoreBox : public QObject {
+public:
+    explicit RisponditoreBox(int indice, std::function<void(MsgBox1 *)> alVedere = {})
+        : m_indice(indice), m_alVedere(std::move(alVedere))
+    {
+        m_timer.setInterval(5);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<MsgBox1 *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || m_visti.contains(box))
+                return;
+            m_visti << box;
+            testi << box->Segnalazione()->text();
+            titoli << box->windowTitle();
+            QPointer<MsgBox1> guardia(box);
+            if (m_alVedere)
+                m_alVedere(box);
+            if (guardia && m_indice >= 0)
+                box->Tasti().value(m_indice)->click();
+        });
+        m_timer.start();
+    }
+    QStringList testi, titoli;
+
+private:
+    int m_indice;
+    std::function<void(MsgBox1 *)> m_alVedere;
+    QTimer m_timer;
+    QList<QPointer<MsgBox1>> m_visti;
+};
+
+class BancoEditori {
+public:
+    // scala: factor of every link interval (5000 ms time-outs become 500 ms
+    // at 0.1; the watchdog 200 ms, against live frames every 40 ms).
+    explicit BancoEditori(double scala = 0.1, bool porta = true) : b(false, scala)
+    {
+        Applicazione *a = &b.app;
+        RegistroTutteLeSchermate(b.app);
+        b.link->ganci.ScrivoMenuPrincipale = [a] { ScrivoMenuPrincipale(*a); };
+        b.link->ganci.AbilitoFunzione = [a](int f, bool on) { AbilitoFunzione(*a, f, on); };
+        if (!porta)
+            b.app.Comunic().close();
+        b.ecu.seminaValoriPlausibili();
+        finestra = new VORNTellan(b.app);
+        b.finestra = finestra;
+        finestra->show();
+        finestra->activateWindow();
+        (void)QTest::qWaitForWindowActive(finestra);
+    }
+
+    ~BancoEditori()
+    {
+        b.ecu.setLivePeriod(0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    Applicazione &app() { return b.app; }
+    SimulatedEcu &ecu() { return b.ecu; }
+    TabellaParametri &parametri() { return b.app.parametri; }
+
+    // The ECU identified, then live frames on their own.
+    bool pronta(int periodoDati = 40)
+    {
+        if (!b.identifico() || !b.attendoInattivo())
+            return false;
+        b.ecu.setLivePeriod(periodoDati);
+        return true;
+    }
+
+    MainLambda *menu() const { return qobject_cast<MainLambda *>(b.app.schermate.trova("MainLambda")); }
+
+    // Opens an editor by the main menu's tuning group (expert entries).
+    template <class T> T *apro(int voce)
+    {
+        MainLambda *m = menu();
+        if (!m)
+            return nullptr;
+        m->SelezionoFunzione(2);
+        m->Opzioni_Click(voce);
+        auto *s = qobject_cast<T *>(b.app.schermate.attiva());
+        if (s)
+            s->activateWindow();
+        return s;
+    }
+
+    // Waits until no request is pending and the screen is enabled again.
+    bool attendo(QWidget *s, int entroMs = 5000)
+    {
+        QPointer<QWidget> p(s);
+        return QTest::qWaitFor([&] { return b.app.link.RichiestaInCorso == -1 && (!p || p->isEnabled()); },
+                               entroMs);
+    }
+
+    // The frames the ECU received since the last call (live frames are the
+    // ECU's own, so these are all the computer's).
+    QList<QByteArray> ricevuti()
+    {
+        const QList<QByteArray> r = b.ecu.receivedFrames();
+        b.ecu.clearReceived();
+        return r;
+    }
+
+    // A key as the user types it, to the control that has the focus.
+    static void tasto(int k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QWidget *f = QApplication::focusWidget();
+        QTEST_ASSERT(f);
+        QTest::keyClick(f, Qt::Key(k), m);
+    }
+    static void scrivo(const QString &testo)
+    {
+        QWidget *f = QApplication::focusWidget();
+        QTEST_ASSERT(f);
+        QTest::keyClicks(f, testo);
+    }
+
+    static bool visibile(QWidget *w) { return w && w->isVisibleTo(w->window()); }
+
+    BancoCollegamento b;
+    VORNTellan *finestra = nullptr;
+};
+
+// The folder for the screenshots of the build.
+inline QString CartellaImmagini()
+{
+    const QString d = QStringLiteral(VT_BINARY_DIR "/screenshots");
+    QDir().mkpath(d);
+    return d;
+}

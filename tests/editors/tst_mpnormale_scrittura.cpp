@@ -1,0 +1,378 @@
+// Writing from the normal-zone editor to the simulated ECU: APPLICA with the
+// fixed pair (8 frames) and with the map (99), the ECU's memory matching the
+// screen afterwards, ESCI answered Yes, No and Cancel, MEMORIZZA and
+// RIPRISTINA, the probe type's encoding, and the frequencies read as 0.
+
+#include "BancoEditori.h"
+#include "editors/GrigliaCelle.h"
+#include "editors/zones/MP_Normale.h"
+#include "editors/zones/MappaLambda.h"
+#include "link/ParametriCentralina.h"
+
+namespace {
+
+class Caricato {
+public:
+    explicit Caricato(std::function<void(SimulatedEcu &)> prepara = {})
+    {
+        if (prepara)
+            prepara(b.ecu());
+        if (!b.pronta())
+            return;
+        s = b.apro<MP_Normale>(1);
+        if (s && !b.attendo(s))
+            s = nullptr;
+        b.ricevuti();
+    }
+    QLineEdit *campo(int i) const { return s->campo("DatoNormale", i); }
+    void scrivoCampo(int i, const QString &testo)
+    {
+        campo(i)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(campo(i), Qt::Key_Space);
+        QTest::keyClicks(campo(i), testo);
+        QTest::keyClick(campo(i), Qt::Key_Tab);
+    }
+    void scelgo(int voce)
+    {
+        QComboBox *l = s->lista("TipoNOR");
+        l->setFocus(Qt::TabFocusReason);
+        l->setCurrentIndex(voce);
+        emit l->activated(voce);
+    }
+    void scrivoCella(int r, int c, const QString &testo)
+    {
+        MappaLambda *m = s->Mappa();
+        m->setCurrentCell(r, c);
+        m->apro();
+        QTest::keyClick(m->DatoEdit(), Qt::Key_Space);
+        QTest::keyClicks(m->DatoEdit(), testo);
+        QTest::keyClick(m->DatoEdit(), Qt::Key_Return);
+    }
+    bool applico()
+    {
+        QTest::mouseClick(s->pulsante("Applica"), Qt::LeftButton);
+        return b.attendo(s);
+    }
+    bool acceso(const char *p) const { return s->pulsante(p)->isEnabled(); }
+
+    BancoEditori b;
+    QPointer<MP_Normale> s;
+};
+
+// The eight frames of the scalar rows, in the write order.
+QList<QByteArray> Scalari(int ricco, int passiRaddoppio, int passi, int posizione, int magro, int periodo1,
+                          int periodo2, int tipo)
+{
+    return {FrameScrittura(0x0092, Byte(In1023(ricco), 2)), FrameScrittura(0x010B, Byte(passiRaddoppio, 1)),
+            FrameScrittura(0x010A, Byte(passi, 1)),         FrameScrittura(0x010C, Byte(posizione, 1)),
+            FrameScrittura(0x0090, Byte(In1023(magro), 2)), FrameScrittura(0x010D, Byte(periodo1, 2)),
+            FrameScrittura(0x010F, Byte(periodo2, 2)),      FrameScrittura(0x0111, Byte(tipo, 1))};
+}
+
+// The frames of the axes and cells as the grid shows them.
+QList<QByteArray> DellaMappa(MappaLambda *m)
+{
+    QList<QByteArray> f;
+    for (int i = 0; i < 4; ++i)
+        f << FrameScrittura(0x0112 + 2 * i, Byte(In1023(m->testo(11 - 2 * i, 0).toInt()), 2));
+    for (int j = 0; j < 7; ++j)
+        f << FrameScrittura(0x011A + 2 * j, Byte(m->testo(1, j + 2).toInt(), 2));
+    for (int n = 0; n < 40; ++n) {
+        const int c = n / 5 + 2, k = n % 5;
+        f << FrameScrittura(0x015E + 4 * n, Byte(In1023(m->testo(11 - 2 * k, c).toInt()), 2));
+        f << FrameScrittura(0x0160 + 4 * n, Byte(In1023(m->testo(10 - 2 * k, c).toInt()), 2));
+    }
+    return f;
+}
+
+// Every frame followed by the same at its EEPROM address.
+QList<QByteArray> ConEeprom(const QList<QByteArray> &ram)
+{
+    // RAM -> EEPROM addresses of the rows, in the write order.
+    QList<int> eeprom = {0xC13A, 0xC146, 0xC145, 0xC10D, 0xC138, 0xC14A, 0xC14C, 0xC160};
+    for (int i = 0; i < 4; ++i)
+        eeprom << 0xC240 + 2 * i;
+    for (int j = 0; j < 7; ++j)
+        eeprom << 0xC250 + 2 * j;
+    for (int n = 0; n < 40; ++n)
+        eeprom << 0xC260 + 4 * n << 0xC262 + 4 * n;
+    QList<QByteArray> f;
+    for (int i = 0; i < ram.size(); ++i) {
+        const QByteArray p = SimulatedEcu::payloadOf(ram[i]);
+        f << ram[i] << FrameScrittura(eeprom[i], p.mid(4));
+    }
+    return f;
+}
+
+} // namespace
+
+class TstMpNormaleScrittura : public QObject {
+    Q_OBJECT
+private slots:
+    void applicaSoglieFisse();
+    void applicaMappa();
+    void esciSi_data();
+    void esciSi();
+    void esciNo();
+    void esciAnnulla();
+    void esciSenzaCambiamenti();
+    void memorizzaRipristina();
+    void tipoSonda_data();
+    void tipoSonda();
+    void frequenzaArrotondata();
+    void frequenzaLettaZero();
+};
+
+void TstMpNormaleScrittura::applicaSoglieFisse()
+{
+    Caricato t;
+    QVERIFY(t.s);
+    const QByteArray mappaPrima = t.b.ecu().bytes(0x0112, 0x01FE - 0x0112);
+    t.scelgo(1);
+    t.scrivoCampo(4, "120");
+    t.scrivoCampo(5, "90");
+    t.scrivoCampo(6, "160");
+    QVERIFY(t.acceso("Applica"));
+    QVERIFY(t.applico());
+    QCOMPARE(t.b.ricevuti(), Scalari(160, 5, 10, 120, 90, 65, 49, 0xFF));
+    QVERIFY(!t.acceso("Applica"));
+    QVERIFY(t.acceso("Memorizza"));
+    QCOMPARE(t.s->Segnalazione()->text(), QString());
+    // The ECU now holds what the screen shows; the map is untouched.
+    SimulatedEcu &e = t.b.ecu();
+    QCOMPARE(int(e.value(0x010C, 1)), 120);
+    QCOMPARE(In255(e.value(0x0090, 2)), 90);
+    QCOMPARE(In255(e.value(0x0092, 2)), 160);
+    QCOMPARE(int(e.value(0x0111, 1)), 0xFF);
+    QCOMPARE(QString::number(std::lround(1000.0 / (e.value(0x010D, 2) * 1.024))), t.campo(1)->text().trimmed());
+    QCOMPARE(e.bytes(0x0112, 0x01FE - 0x0112), mappaPrima);
+}
+
+void TstMpNormaleScrittura::applicaMappa()
+{
+    Caricato t;
+    QVERIFY(t.s);
+    MappaLambda *m = t.s->Mappa();
+    t.scrivoCella(6, 4, "170"); // rich 12
+    t.scrivoCella(9, 0, "90");  // throttle breakpoint 1
+    t.scrivoCella(1, 5, "3500");
+    QVERIFY(t.acceso("Applica"));
+    QVERIFY(t.applico());
+    QCOMPARE(t.b.ricevuti(), Scalari(155, 5, 10, 115, 95, 65, 49, 0x00) + DellaMappa(m));
+    auto &v = t.b.parametri().ValoriParametri;
+    QCOMPARE(v.MappaLambdaRicco[12].Modificato, 170.0);
+    QCOMPARE(v.AsseTpsMappaLambda[1].Modificato, 90.0);
+    // The ECU's map now matches the grid cell by cell.
+    SimulatedEcu &e = t.b.ecu();
+    for (int n = 0; n < 40; ++n) {
+        const int c = n / 5 + 2, k = n % 5;
+        QCOMPARE(QString::number(In255(e.value(0x015E + 4 * n, 2))), m->testo(11 - 2 * k, c));
+        QCOMPARE(QString::number(In255(e.value(0x0160 + 4 * n, 2))), m->testo(10 - 2 * k, c));
+    }
+    QCOMPARE(int(e.value(0x011A + 6, 2)), 3500);
+    QCOMPARE(In255(e.value(0x0114, 2)), 90);
+}
+
+// ESCI after a change, answered Yes: every row to RAM and EEPROM, then the
+// screen closes to the main menu.
+void TstMpNormaleScrittura::esciSi_data()
+{
+    QTest::addColumn<int>("voce");
+    QTest::addColumn<int>("frame");
+    QTest::newRow("fixed pair") << 1 << 16;
+    QTest::newRow("map") << 0 << 198;
+}
+
+void TstMpNormaleScrittura::esciSi()
+{
+    QFETCH(int, voce);
+    QFETCH(int, frame);
+    Caricato t;
+    QVERIFY(t.s);
+    if (voce == 1)
+        t.scelgo(1);
+    t.scrivoCampo(3, "12");
+    QVERIFY(t.applico());
+    const QList<QByteArray> applicati = t.b.ricevuti();
+    QCOMPARE(applicati.size(), frame / 2);
+
+    RisponditoreBox si(0);
+    QTest::keyClick(t.campo(0), Qt::Key_Escape);
+    QCOMPARE(si.testi, QStringList{t.b.app().LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_6")});
+    QCOMPARE(si.titoli, QStringList{t.b.app().LeggoTestoLingua("SEGNALAZIONI", "TITOLO_1")});
+    QCOMPARE(t.b.app().link.RichiestaInCorso, qint16(13));
+    QTRY_VERIFY(!t.b.app().schermate.caricata("MP_Normale"));
+    QVERIFY(t.b.app().schermate.caricata("MainLambda"));
+    QCOMPARE(t.b.app().link.RichiestaInCorso, qint16(-1));
+    const QList<QByteArray> scritti = t.b.ricevuti();
+    QCOMPARE(scritti.size(), frame);
+    QCOMPARE(scritti, ConEeprom(applicati));
+    QCOMPARE(int(t.b.ecu().value(0xC145, 1)), 12);
+}
+
+// Answered No: the values read go back into the RAM.
+void TstMpNormaleScrittura::esciNo()
+{
+    Caricato t;
+    QVERIFY(t.s);
+    const QByteArray ramPrima = t.b.ecu().bytes(0x0090, 0x0200 - 0x0090);
+    const QByteArray eepromPrima = t.b.ecu().bytes(0xC100, 0x0200);
+    t.scrivoCella(6, 4, "170");
+    t.scrivoCampo(4, "60");
+    QVERIFY(t.applico());
+    QVERIFY(t.b.ecu().bytes(0x0090, 0x0200 - 0x0090) != ramPrima);
+    t.b.ricevuti();
+    RisponditoreBox no(1);
+    QTest::keyClick(t.campo(0), Qt::Key_Escape);
+    QTRY_VERIFY(!t.b.app().schermate.caricata("MP_Normale"));
+    QCOMPARE(t.b.ricevuti().size(), 99);
+    QCOMPARE(t.b.ecu().bytes(0x0090, 0x0200 - 0x0090), ramPrima);
+    QCOMPARE(t.b.ecu().bytes(0xC100, 0x0200), eepromPrima);
+}
+
+void TstMpNormaleScrittura::esciAnnulla()
+{
+    Caricato t;
+    QVERIFY(t.s);
+    t.scrivoCampo(4, "60");
+    QVERIFY(t.applico());
+    t.b.ricevuti();
+    RisponditoreBox annulla(2);
+    QTest::mouseClick(t.s->pulsante("Esci"), Qt::LeftButton);
+    QCOMPARE(annulla.testi.size(), 1);
+    QTest::qWait(50);
+    QVERIFY(t.b.ricevuti().isEmpty());
+    QVERIFY(t.s);
+    QVERIFY(t.b.app().schermate.caricata("MP_Normale"));
+    QVERIFY(t.s->isEnabled());
+    QVERIFY(!t.acceso("Applica"));
+    QVERIFY(t.acceso("Memorizza"));
+    QCOMPARE(t.b.app().link.RichiestaInCorso, qint16(-1));
+}
+
+// Typed but never applied, or applied with the values read: no question.
+void TstMpNormaleScrittura::esciSenzaCambiamenti()
+{
+    Caricato t;
+    QVERIFY(t.s);
+    t.scrivoCampo(4, "60"); // typed, not applied
+    t.scelgo(1);
+    t.scelgo(0);            // back to the value read
+    RisponditoreBox nessuna(2); // Cancel, should a question come
+    QTest::keyClick(t.campo(0), Qt::Key_Escape);
+    QVERIFY(nessuna.testi.isEmpty());
+    QVERIFY(!t.b.app().schermate.caricata("MP_Normale"));
+    QVERIFY(t.b.app().schermate.caricata("MainLambda"));
+    QTest::qWait(50);
+    QVERIFY(t.b.ricevuti().isEmpty());
+}
+
+// MEMORIZZA, further edits applied, then RIPRISTINA: the snapshot in the
+// fields, the list and the grid, and to RAM.
+void TstMpNormaleScrittura::memorizzaRipristina()
+{
+    Caricato t;
+    QVERIFY(t.s);
+    MappaLambda *m = t.s->Mappa();
+    t.scrivoCampo(4, "100");
+    t.scrivoCella(9, 0, "90");
+    t.scrivoCella(7, 3, "70"); // lean 7
+    QVERIFY(t.applico());
+    t.b.ricevuti();
+    QTest::mouseClick(t.s->pulsante("Memorizza"), Qt::LeftButton);
+    QVERIFY(!t.acceso("Memorizza"));
+    QVERIFY(t.acceso("Ripristina"));
+
+    t.scrivoCampo(4, "150");
+    t.scrivoCella(9, 0, "100");
+    t.scrivoCella(7, 3, "50");
+    t.scelgo(1);
+    t.scrivoCampo(5, "20");
+    QVERIFY(t.applico());
+    QCOMPARE(t.b.ricevuti().size(), 8);
+    QVERIFY(t.acceso("Memorizza"));
+
+    QTest::mouseClick(t.s->pulsante("Ripristina"), Qt::LeftButton);
+    QVERIFY(t.b.attendo(t.s));
+    QCOMPARE(t.campo(4)->text(), QString("     100"));
+    QCOMPARE(t.campo(5)->text(), QString("      95"));
+    QCOMPARE(t.s->lista("TipoNOR")->currentIndex(), 0);
+    QVERIFY(BancoEditori::visibile(m));
+    QCOMPARE(m->testo(9, 0), QString("90"));
+    QCOMPARE(m->testo(8, 0), QString("90"));
+    QCOMPARE(m->testo(7, 3), QString("70"));
+    QCOMPARE(t.b.parametri().DescrParametri.MappaLambdaRicco[7].Minimo, 70.0);
+    QCOMPARE(t.b.ricevuti(), Scalari(155, 5, 10, 100, 95, 65, 49, 0x00) + DellaMappa(m));
+    QVERIFY(!t.acceso("Memorizza"));
+    QVERIFY(t.acceso("Ripristina"));
+    QCOMPARE(t.b.app().link.RichiestaInCorso, qint16(-1));
+}
+
+// A lambda value of 255 goes out as 1023 with probe type 0, as 255 otherwise.
+void TstMpNormaleScrittura::tipoSonda_data()
+{
+    QTest::addColumn<int>("sonda");
+    QTest::addColumn<QByteArray>("dati");
+    QTest::newRow("probe 0") << 0 << Byte(1023, 2);
+    QTest::newRow("probe 5") << 5 << Byte(255, 2);
+}
+
+void TstMpNormaleScrittura::tipoSonda()
+{
+    QFETCH(int, sonda);
+    QFETCH(QByteArray, dati);
+    Caricato t([sonda](SimulatedEcu &e) { e.setValue(0x015B, 1, quint32(sonda)); });
+    QVERIFY(t.s);
+    t.scelgo(1);
+    t.scrivoCampo(5, "100");
+    t.scrivoCampo(6, "255");
+    QVERIFY(t.applico());
+    QCOMPARE(t.b.ricevuti().value(0), FrameScrittura(0x0092, dati));
+}
+
+// A frequency read as 24.4 steps per second shows 24; applied untouched it
+// stores 24 and does not count as a change. Nor does the second one, read as
+// 19.93 and shown as 20: the change test compares what the screen shows.
+void TstMpNormaleScrittura::frequenzaArrotondata()
+{
+    Caricato t([](SimulatedEcu &e) { e.setValue(0x010D, 2, 40); });
+    QVERIFY(t.s);
+    QCOMPARE(t.campo(1)->text(), QString("24"));
+    t.scelgo(1);
+    t.scelgo(0);
+    QVERIFY(t.acceso("Applica"));
+    QVERIFY(t.applico());
+    QCOMPARE(t.b.parametri().ValoriParametri.PrimaFrequenzaControllo.Modificato, 24.0);
+    QCOMPARE(t.b.ricevuti().value(5), FrameScrittura(0x010D, Byte(Periodo(24), 2)));
+    RisponditoreBox nessuna(2); // Cancel, should a question come
+    QTest::keyClick(t.campo(0), Qt::Key_Escape);
+    QVERIFY(nessuna.testi.isEmpty());
+    QVERIFY(!t.b.app().schermate.caricata("MP_Normale"));
+}
+
+// A frequency read as raw 0 is kept as -1; writing the values read back
+// gives the ECU the 0 it held.
+void TstMpNormaleScrittura::frequenzaLettaZero()
+{
+    Caricato t([](SimulatedEcu &e) { e.setValue(0x010F, 2, 0); });
+    QVERIFY(t.s);
+    QCOMPARE(t.campo(2)->text(), QString("-1"));
+    QCOMPARE(t.b.parametri().ValoriParametri.SecondaFrequenzaControllo.Letto, -1.0);
+    // As read it is out of its limits: APPLICA wants a valid value first.
+    t.scelgo(1);
+    QTest::mouseClick(t.s->pulsante("Applica"), Qt::LeftButton);
+    QVERIFY(t.campo(2)->hasFocus());
+    t.scrivoCampo(2, "10");
+    QVERIFY(t.applico());
+    QCOMPARE(t.b.ricevuti().value(6), FrameScrittura(0x010F, Byte(Periodo(10), 2)));
+    RisponditoreBox no(1);
+    QTest::keyClick(t.campo(0), Qt::Key_Escape);
+    QTRY_VERIFY(!t.b.app().schermate.caricata("MP_Normale"));
+    const QList<QByteArray> scritti = t.b.ricevuti();
+    QCOMPARE(scritti.size(), 8);
+    QCOMPARE(scritti.value(6), FrameScrittura(0x010F, Byte(0, 2)));
+    QCOMPARE(int(t.b.ecu().value(0x010F, 2)), 0);
+}
+
+QTEST_MAIN(TstMpNormaleScrittura)
+#include "tst_mpnormale_scrittura.moc"
