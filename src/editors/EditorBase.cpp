@@ -94,7 +94,9 @@ EditorBase::EditorBase(Applicazione &app, const QString &nome, Dichiarazione dic
     : Schermata(app, nome), m_dich(dichiarazione), m_lotto(nullptr)
 {
     ColoreSfondo(this, StileEditor::sfondo());
-    setFocusPolicy(Qt::ClickFocus);
+    // A click on the screen itself moves no focus; code may still give it
+    // the focus, so that the keys reach it while no control holds it.
+    setFocusPolicy(Qt::NoFocus);
     resize(Twips::px(11400), Twips::px(8595));
     creoControlliStandard();
 
@@ -197,19 +199,20 @@ void EditorBase::creoZonaLavoro(const QRect &twips)
 
 namespace {
 
-void etichetteRiga(QGroupBox *riquadro, int top, int etichetta, int misura, const EditorBase *,
-                   int sinistra, int larghezza, int duePunti, int sinistraMisura, int larghezzaMisura, int altezza)
+// The caption, colon and unit of a row of an entry frame.
+void etichetteRiga(QGroupBox *riquadro, int top, int etichetta, int misura, const ColonneRiga &col)
 {
+    const int altezza = col.altezza;
     QLabel *lab = ::etichetta(riquadro, Controlli::nome(QStringLiteral("LabParametro"), etichetta),
-                              QRect(sinistra, top, larghezza, altezza));
+                              QRect(col.etichetta, top, col.larghezzaEtichetta, altezza));
     lab->setFont(normale(lab));
     ColoreTesto(lab, StileEditor::blu());
     QLabel *punti = ::etichetta(riquadro, Controlli::nome(QStringLiteral("DuePunti"), etichetta),
-                                QRect(duePunti, top, 120, altezza), QStringLiteral(":"));
+                                QRect(col.duePunti, top, 120, altezza), QStringLiteral(":"));
     ColoreTesto(punti, StileEditor::blu());
     if (misura >= 0) {
         QLabel *m = ::etichetta(riquadro, Controlli::nome(QStringLiteral("Misura"), misura),
-                                QRect(sinistraMisura, top, larghezzaMisura, altezza));
+                                QRect(col.misura, top, col.larghezzaMisura, altezza));
         m->setFont(normale(m));
         ColoreTesto(m, StileEditor::blu());
     }
@@ -220,8 +223,7 @@ void etichetteRiga(QGroupBox *riquadro, int top, int etichetta, int misura, cons
 QLineEdit *EditorBase::rigaCampo(QGroupBox *riquadro, int top, int etichetta, const QString &array, int indice,
                                  int misura, const ColonneRiga &col)
 {
-    etichetteRiga(riquadro, top, etichetta, misura, this, col.etichetta, col.larghezzaEtichetta, col.duePunti,
-                  col.misura, col.larghezzaMisura, col.altezza);
+    etichetteRiga(riquadro, top, etichetta, misura, col);
     auto *e = new QLineEdit(riquadro);
     e->setObjectName(Controlli::nome(array, indice));
     e->setGeometry(px(QRect(col.campo, top, col.larghezzaCampo, col.altezza)));
@@ -236,8 +238,7 @@ QComboBox *EditorBase::rigaLista(QGroupBox *riquadro, int top, int etichetta, co
                                  int larghezzaTwips, const ColonneRiga &col)
 {
     const int altezza = std::max(col.altezza, 315);
-    etichetteRiga(riquadro, top, etichetta, misura, this, col.etichetta, col.larghezzaEtichetta, col.duePunti,
-                  col.misura, col.larghezzaMisura, col.altezza);
+    etichetteRiga(riquadro, top, etichetta, misura, col);
     auto *c = new QComboBox(riquadro);
     c->setFont(normale(c));
     c->setObjectName(nome);

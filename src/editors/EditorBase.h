@@ -44,7 +44,23 @@
 // runs it by name when a reply sets the choice; the base runs it on the
 // user's choice and when RIPRISTINA sets the choice.
 // It is created through EditorBase::Fabbrica<T> (construction, then
-// Form_Load), which is what the registry of screens is given.
+// Form_Load), which is what the registry of screens is given
+// (editors/RegistroEditori.cpp). Example: editors/zones/MP_Normale.cpp.
+//
+// What the base adds to the bare pattern, for every editor:
+// - a committed grid cell whose text changed enables APPLICA and disables
+//   MEMORIZZA, as a changed field does;
+// - the load notes which elements its replies brought (letto()); a row with
+//   an element not read is never written, and APPLICA is refused with
+//   [EDITORI] "LETTURA_INCOMPLETA" until a load has ended with every reply;
+// - a period read as 0 (kept as -1) is written back as 0;
+// - Confronto::ComeMostrato (RigaScrittura::interi) compares values as the
+//   screen shows them, so 19.93 read and 20 applied is no change;
+// - the save question goes away if the screen is closed while it waits
+//   (the watchdog), and nothing of the closed screen is touched after it;
+// - a write that cannot start (port closed meanwhile) is reported as a
+//   write that got no answer;
+// - when a batch ends, the control that had the focus gets it back.
 //
 // Virtual extension points (each has the common behaviour as default):
 //   ControlloLimiti()      the whole check; its steps ControlloCampi(),
@@ -57,10 +73,14 @@
 //   CampoPerso(campo)      a field's LostFocus (MP_Lavoro orders it otherwise)
 //   RegoleCampoPerso(campo, valore)  partner rules after the reformat
 //   CodaScrittura(...)     the write batch (default: the rows, in order)
-//   AzzeroValori()         the rows set to -1 at load
+//   AzzeroValori()         the rows set to -1 at load (default: the rows
+//                          written, the fields, the lists and azzero())
 //   TestiPropri()          texts beyond the common ones (grid headers)
 //   CaricamentoCompletato() after the last reply of the load
 //   Form_Resize()          the layout (MP_Lavoro, MP_PienoCarico)
+// Non-virtual helpers for the differences: bloccoCampo (throttle lock),
+// CambioEntrata, MostroValore, RinnovoSuggerimento, TestoLimiti, Segnalo,
+// scelta, campoDi, descr / valore of an element.
 
 #include "core/Schermata.h"
 #include "editors/ScritturaEditore.h"
@@ -162,7 +182,6 @@ public:
         return e;
     }
 
-    const Dichiarazione &dichiarazione() const { return m_dich; }
     qint16 codiceApplica() const { return qint16(m_dich.codiceCarico + 1); }
     qint16 codiceUscita() const { return qint16(m_dich.codiceCarico + 2); }
 

@@ -141,12 +141,59 @@ public:
         return s;
     }
 
+    // Opens an editor and waits for its load; the frames so far are dropped.
+    template <class T> T *aproCaricato(int voce)
+    {
+        T *s = apro<T>(voce);
+        if (!s || !attendo(s))
+            return nullptr;
+        ricevuti();
+        return s;
+    }
+
+    // A field as the user fills it: Tab into it, Space to empty it, the
+    // text, Tab out of it.
+    static void scrivoCampo(QLineEdit *campo, const QString &testo)
+    {
+        campo->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(campo, Qt::Key_Space);
+        QTest::keyClicks(campo, testo);
+        QTest::keyClick(campo, Qt::Key_Tab);
+    }
+    // An item of a list as the user picks it.
+    static void scelgo(QComboBox *lista, int voce)
+    {
+        lista->setFocus(Qt::TabFocusReason);
+        lista->setCurrentIndex(voce);
+        emit lista->activated(voce);
+    }
+
     // Waits until no request is pending and the screen is enabled again.
     bool attendo(QWidget *s, int entroMs = 5000)
     {
         QPointer<QWidget> p(s);
-        return QTest::qWaitFor([&] { return b.app.link.RichiestaInCorso == -1 && (!p || p->isEnabled()); },
-                               entroMs);
+        return attendoChe([&] { return b.app.link.RichiestaInCorso == -1 && (!p || p->isEnabled()); }, entroMs);
+    }
+
+    // Waits for a condition within a bound, handling events all the while
+    // (QTest::qWaitFor sleeps between its passes, which makes a batch of a
+    // hundred exchanges crawl).
+    static bool attendoChe(const std::function<bool()> &condizione, int entroMs = 5000)
+    {
+        if (condizione())
+            return true;
+        QEventLoop ciclo;
+        QTimer controllo, limite;
+        QObject::connect(&controllo, &QTimer::timeout, &ciclo, [&] {
+            if (condizione())
+                ciclo.quit();
+        });
+        QObject::connect(&limite, &QTimer::timeout, &ciclo, &QEventLoop::quit);
+        controllo.start(1);
+        limite.setSingleShot(true);
+        limite.start(entroMs);
+        ciclo.exec();
+        return condizione();
     }
 
     // The frames the ECU received since the last call (live frames are the

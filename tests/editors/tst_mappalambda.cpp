@@ -14,10 +14,9 @@ class Caricato {
 public:
     Caricato()
     {
-        if (!b.pronta())
-            return;
-        s = b.apro<MP_Normale>(1);
-        if (s && b.attendo(s))
+        if (b.pronta())
+            s = b.aproCaricato<MP_Normale>(1);
+        if (s)
             m = s->Mappa();
     }
     QString suggerimento(int r, int c)

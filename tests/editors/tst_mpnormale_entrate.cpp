@@ -16,25 +16,15 @@ class Caricato {
 public:
     Caricato()
     {
-        if (!b.pronta())
-            return;
-        s = b.apro<MP_Normale>(1);
-        if (s && !b.attendo(s))
-            s = nullptr;
-        b.ricevuti();
+        if (b.pronta())
+            s = b.aproCaricato<MP_Normale>(1);
     }
     QLineEdit *campo(int i) const { return s->campo("DatoNormale", i); }
     // Focus into a field as the Tab key gives it.
     void entro(int i) { campo(i)->setFocus(Qt::TabFocusReason); }
     void esco() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }
     // The user picks an item of the control-type list.
-    void scelgo(int voce)
-    {
-        QComboBox *l = s->lista("TipoNOR");
-        l->setFocus(Qt::TabFocusReason);
-        l->setCurrentIndex(voce);
-        emit l->activated(voce);
-    }
+    void scelgo(int voce) { BancoEditori::scelgo(s->lista("TipoNOR"), voce); }
     bool acceso(const char *p) const { return s->pulsante(p)->isEnabled(); }
 
     BancoEditori b;

@@ -26,11 +26,7 @@ Pulsanti pulsanti(MP_Normale *s)
 
 void cambioEApplico(BancoEditori &b, MP_Normale *s, const QString &valore = QStringLiteral("12"))
 {
-    QLineEdit *e = s->campo("DatoNormale", 3);
-    e->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(e, Qt::Key_Space);
-    QTest::keyClicks(e, valore);
-    QTest::keyClick(e, Qt::Key_Tab);
+    BancoEditori::scrivoCampo(s->campo("DatoNormale", 3), valore);
     QTest::mouseClick(s->pulsante("Applica"), Qt::LeftButton);
     b.attendo(s);
 }
@@ -158,11 +154,7 @@ void TstMpNormaleGuasti::caricamentoIncompleto()
 
     // The field is editable: leaving it changed turns APPLICA on, which then
     // refuses to write anything.
-    QLineEdit *e = s->campo("DatoNormale", 4);
-    e->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(e, Qt::Key_Space);
-    QTest::keyClicks(e, "60");
-    QTest::keyClick(e, Qt::Key_Tab);
+    BancoEditori::scrivoCampo(s->campo("DatoNormale", 4), "60");
     QVERIFY(s->pulsante("Applica")->isEnabled());
     QTest::mouseClick(s->pulsante("Applica"), Qt::LeftButton);
     QCOMPARE(s->Segnalazione()->text(), b.app().LeggoTestoLingua("EDITORI", "LETTURA_INCOMPLETA"));

@@ -17,28 +17,12 @@ public:
     {
         if (prepara)
             prepara(b.ecu());
-        if (!b.pronta())
-            return;
-        s = b.apro<MP_Normale>(1);
-        if (s && !b.attendo(s))
-            s = nullptr;
-        b.ricevuti();
+        if (b.pronta())
+            s = b.aproCaricato<MP_Normale>(1);
     }
     QLineEdit *campo(int i) const { return s->campo("DatoNormale", i); }
-    void scrivoCampo(int i, const QString &testo)
-    {
-        campo(i)->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(campo(i), Qt::Key_Space);
-        QTest::keyClicks(campo(i), testo);
-        QTest::keyClick(campo(i), Qt::Key_Tab);
-    }
-    void scelgo(int voce)
-    {
-        QComboBox *l = s->lista("TipoNOR");
-        l->setFocus(Qt::TabFocusReason);
-        l->setCurrentIndex(voce);
-        emit l->activated(voce);
-    }
+    void scrivoCampo(int i, const QString &testo) { BancoEditori::scrivoCampo(campo(i), testo); }
+    void scelgo(int voce) { BancoEditori::scelgo(s->lista("TipoNOR"), voce); }
     void scrivoCella(int r, int c, const QString &testo)
     {
         MappaLambda *m = s->Mappa();
