@@ -301,6 +301,8 @@ private:
     void inviaTab(QWidget *w);
     void fineCaricamento();
     void segnoLetti(const char *membro, int primo, int quanti);
+    // Runs the step on the value record of every element that MEMORIZZA keeps.
+    void perOgniValoreMemorizzato(const std::function<void(ValoreParametro &)> &passo);
     friend struct ContestoEditore;
 
     Dichiarazione m_dich;

@@ -132,7 +132,7 @@ void EditorBase::ApplicaValori(int CheValori, qint16 CodiceM, bool In_Ram, bool 
 
 // --- MEMORIZZA and RIPRISTINA ---------------------------------------------------------
 
-void EditorBase::Memorizza_Click()
+void EditorBase::perOgniValoreMemorizzato(const std::function<void(ValoreParametro &)> &passo)
 {
     TabellaParametri &t = app().parametri;
     for (const RigaScrittura &r : m_righe) {
@@ -140,8 +140,13 @@ void EditorBase::Memorizza_Click()
             continue;
         for (int e = 0; e < r.elementi; ++e)
             if (ValoreParametro *v = t.trovaValore(QLatin1String(r.membro), r.indice + e))
-                v->Memorizzato = v->Modificato;
+                passo(*v);
     }
+}
+
+void EditorBase::Memorizza_Click()
+{
+    perOgniValoreMemorizzato([](ValoreParametro &v) { v.Memorizzato = v.Modificato; });
     m_memorizza->setEnabled(false);
     m_ripristina->setEnabled(true);
 }
@@ -165,14 +170,7 @@ void EditorBase::MostroRipristino()
 
 void EditorBase::Ripristina_Click()
 {
-    TabellaParametri &t = app().parametri;
-    for (const RigaScrittura &r : m_righe) {
-        if (!r.siMemorizza())
-            continue;
-        for (int e = 0; e < r.elementi; ++e)
-            if (ValoreParametro *v = t.trovaValore(QLatin1String(r.membro), r.indice + e))
-                v->Modificato = v->Memorizzato;
-    }
+    perOgniValoreMemorizzato([](ValoreParametro &v) { v.Modificato = v.Memorizzato; });
     MostroRipristino();
     m_memorizza->setEnabled(false);
     ApplicaValori(0, codiceApplica(), m_dich.applica.ram, m_dich.applica.eeprom);

@@ -7,6 +7,7 @@
 // the program's message boxes and build the frames the ECU should receive.
 
 #include "BancoCollegamento.h"
+#include "RisponditoreBox.h"
 #include "core/Cablaggio.h"
 #include "core/VORNTellan.h"
 #include "editors/EditorBase.h"
@@ -52,39 +53,6 @@ inline quint32 In1023(double v) { return quint32(std::lround(v * 1023.0 / 255.0)
 inline int In255(quint32 grezzo) { return int(std::lround(grezzo * 255.0 / 1023.0)); }
 // Steps per second and the ECU's timer period.
 inline quint32 Periodo(double passi) { return quint32(std::lround(1000.0 / (passi * 1.024))); }
-
-// While it lives, answers every message box of the program with the button
-// of the given index (Yes 0, No 1, Cancel 2 for the save question), or only
-// notes it when the index is negative; notes the texts.
-class RisponditoreBox : public QObject {
-public:
-    explicit RisponditoreBox(int indice, std::function<void(MsgBox1 *)> alVedere = {})
-        : m_indice(indice), m_alVedere(std::move(alVedere))
-    {
-        m_timer.setInterval(5);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            auto *box = qobject_cast<MsgBox1 *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible() || m_visti.contains(box))
-                return;
-            m_visti << box;
-            testi << box->Segnalazione()->text();
-            titoli << box->windowTitle();
-            QPointer<MsgBox1> guardia(box);
-            if (m_alVedere)
-                m_alVedere(box);
-            if (guardia && m_indice >= 0)
-                box->Tasti().value(m_indice)->click();
-        });
-        m_timer.start();
-    }
-    QStringList testi, titoli;
-
-private:
-    int m_indice;
-    std::function<void(MsgBox1 *)> m_alVedere;
-    QTimer m_timer;
-    QList<QPointer<MsgBox1>> m_visti;
-};
 
 class BancoEditori {
 public:

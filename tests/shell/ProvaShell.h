@@ -3,6 +3,7 @@
 // language files, its main window shown and the shell's screens registered.
 
 #include "CartellaProva.h"
+#include "RisponditoreBox.h"
 #include "core/Applicazione.h"
 #include "core/Lingua.h"
 #include "core/Schermata.h"
@@ -31,31 +32,8 @@ inline void RegistroFinte(Applicazione &app, const QStringList &nomi)
         app.schermate.registra(n, [n](Applicazione &a) { return new SchermataFinta(a, n); });
 }
 
-// While it lives, answers every message box of the program that appears with
-// the button of the given index, and notes their texts.
-class RisponditoreMessaggi : public QObject {
-public:
-    explicit RisponditoreMessaggi(int indice = 0) : m_indice(indice)
-    {
-        m_timer.setInterval(10);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            auto *box = qobject_cast<MsgBox1 *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible() || m_visti.contains(box))
-                return;
-            m_visti << box;
-            testi << box->Segnalazione()->text();
-            titoli << box->windowTitle();
-            box->Tasti().value(m_indice, box->Tasti().value(0))->click();
-        });
-        m_timer.start();
-    }
-    QStringList testi, titoli;
-
-private:
-    int m_indice;
-    QTimer m_timer;
-    QList<QPointer<MsgBox1>> m_visti;
-};
+// The shell's tests answer the program's message boxes with the shared answerer.
+using RisponditoreMessaggi = RisponditoreBox;
 
 // Settings that send COM1 to a device that does not exist.
 inline QByteArray IniSenzaPorta()

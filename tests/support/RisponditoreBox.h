@@ -1,0 +1,48 @@
+#pragma once
+// While it lives, answers every message box of the program that appears with
+// the button of the given index (Yes 0, No 1, Cancel 2 for the save question;
+// the first button when the box has no such one), or only notes it when the
+// index is negative; notes the boxes' texts and titles. An optional callback
+// sees each box before it is answered.
+
+#include "shell/MsgBox1.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QPushButton>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+
+class RisponditoreBox : public QObject {
+public:
+    explicit RisponditoreBox(int indice = 0, std::function<void(MsgBox1 *)> alVedere = {})
+        : m_indice(indice), m_alVedere(std::move(alVedere))
+    {
+        m_timer.setInterval(5);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<MsgBox1 *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || m_visti.contains(box))
+                return;
+            m_visti << box;
+            testi << box->Segnalazione()->text();
+            titoli << box->windowTitle();
+            QPointer<MsgBox1> guardia(box);
+            if (m_alVedere)
+                m_alVedere(box);
+            if (guardia && m_indice >= 0)
+                box->Tasti().value(m_indice, box->Tasti().value(0))->click();
+        });
+        m_timer.start();
+    }
+    QStringList testi, titoli;
+
+private:
+    int m_indice;
+    std::function<void(MsgBox1 *)> m_alVedere;
+    QTimer m_timer;
+    QList<QPointer<MsgBox1>> m_visti;
+};
