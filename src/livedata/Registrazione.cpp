@@ -8,3 +8,14 @@ void AzzeroRegistrazione(Applicazione &app)
     for (Campione &c : r.Registrazione)
         c.Contatore = -1;
 }
+
+// Not yet built: the recording file and the toolbar actions.
+void SalvoRegistrazione(Applicazione &, bool) {}
+QString LeggoFileRegistrazione(const Applicazione &) { return {}; }
+void AggiornoStatoRegistrazione(Applicazione &, qint16, SchermataRegistrazione &) {}
+void CaricoRegistrazioneStrumenti(Applicazione &, SchermataRegistrazione &) {}
+void CaricoRegistrazioneGrafici(Applicazione &, SchermataRegistrazione &) {}
+void RegistrazioneInizio(Applicazione &, SchermataRegistrazione &) {}
+void RegistrazionePausa(Applicazione &, SchermataRegistrazione &) {}
+void RegistrazioneFine(Applicazione &, SchermataRegistrazione &) {}
+void RegistrazioneUscita(Applicazione &) {}
