@@ -140,6 +140,7 @@ private slots:
     void softwareNonValido();
     void guasti_data();
     void guasti();
+    void rispostaCorta();
     void portaChiusaPrima_data();
     void portaChiusaPrima();
     void portaPersaDurante_data();
@@ -340,6 +341,28 @@ void TstTrasferimenti::guasti()
         QVERIFY(!static_cast<LetturaMappa &>(*p.t).completa());
         break;
     }
+}
+
+// A map block shorter than 64 bytes is not stored: the read ends as a
+// time-out shortly after, and neither the temporary file nor a later store
+// takes anything from it.
+void TstTrasferimenti::rispostaCorta()
+{
+    Prova p(Lettura, 0.05);
+    p.b.ecu.setNoAnswer(1, "R", 2);
+    QObject::connect(&p.b.ecu, &SimulatedEcu::frameReceived, [&p] {
+        if (p.b.ecu.receivedFrames().size() == 3)
+            p.b.ecu.sendFrame(QByteArray("r") + QByteArray(63, '\x11'));
+    });
+    QVERIFY(p.avvio());
+    QVERIFY(p.attendoFine());
+    QCOMPARE(p.esito->fine, FineTrasferimento::TimeOut);
+    QCOMPARE(p.s->testo("Segnalazione1"), p.b.app.LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_14"));
+    QVERIFY(p.aRiposo());
+    QCOMPARE(p.b.cartella.leggi("VTMAPPA.TMP").size(), 2 * 130);
+    auto &lettura = static_cast<LetturaMappa &>(*p.t);
+    QVERIFY(!lettura.salvo(p.b.cartella.file("X.LVT")));
+    QVERIFY(!QFile::exists(p.b.cartella.file("X.LVT")));
 }
 
 void TstTrasferimenti::portaChiusaPrima_data()
