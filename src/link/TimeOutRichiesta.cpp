@@ -105,4 +105,5 @@ void Collegamento::TimeOutReq_Timer()
         // The report stops where it failed; the exchange is given up all the same.
     }
     app.link.RichiestaInCorso = Codice::Nessuna;
+    emit richiestaAbbandonata(codice, -1);
 }
