@@ -506,10 +506,14 @@ void TstRegistrazione::scritturaFallita()
     if (cartellaVia)
         QVERIFY(!QFileInfo::exists(b.cartella.file("DATI")));
 
-    // Stopped: further samples are not tried again, so nothing more is said.
+    if (copione.endsWith('U'))
+        return;
+    // The report stays while frames go on arriving; stopped, the samples are
+    // not tried again, so nothing more is said.
+    b.eseguo("d5");
+    QCOMPARE(b.segnalazione(), "Cannot write: " + file);
     b.finestra->Segnalazione1()->clear();
-    if (!copione.endsWith('U'))
-        b.eseguo("d90 P F");
+    b.eseguo("d90 P F");
     QCOMPARE(b.segnalazione(), QString());
 }
 
