@@ -2,6 +2,7 @@
 #include "core/Applicazione.h"
 #include "editors/RegistroEditori.h"
 #include "link/Collegamento.h"
+#include "livedata/Registrazione.h"
 #include "shell/MainLambda.h"
 #include "shell/RegistroShell.h"
 
@@ -17,4 +18,5 @@ void CreoCollegamento(Applicazione &app)
     Applicazione *a = &app;
     collegamento->ganci.ScrivoMenuPrincipale = [a] { ScrivoMenuPrincipale(*a); };
     collegamento->ganci.AbilitoFunzione = [a](int f, bool abilitata) { AbilitoFunzione(*a, f, abilitata); };
+    collegamento->ganci.SalvoRegistrazione = [a](bool dalPiuVecchio) { SalvoRegistrazione(*a, dalPiuVecchio); };
 }
