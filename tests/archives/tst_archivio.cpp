@@ -325,7 +325,18 @@ private slots:
         t = db.tabella(SchemaSoftware());
         QVERIFY(t.Indice("PER_NOME") && t.Cerca(Ricerca::Uguale, {"AB12"}));
         QCOMPARE(t.Testo("Note"), "added field");
+        db.chiudi();
         QCOMPARE(Voci(m_cartella), QStringList{"SOFTWARE.MDB"});
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "grezzo");
+            raw.setDatabaseName(m_cartella + "/SOFTWARE.MDB");
+            QVERIFY(raw.open());
+            QSqlQuery q(raw);
+            QVERIFY(q.exec("SELECT sql FROM sqlite_master WHERE type = 'index'"));
+            QVERIFY(q.next());
+            QVERIFY2(q.value(0).toString().startsWith("CREATE UNIQUE INDEX"), qPrintable(q.value(0).toString()));
+        }
+        QSqlDatabase::removeDatabase("grezzo");
     }
 
     // While one holds the archive, nobody else opens it.
