@@ -137,13 +137,14 @@ bool Archivio::apri(const QString &percorsoFile, const QList<const SchemaTabella
     };
     if (esiste && !info.isFile())
         return fallisce(QStringLiteral("%1 is not a file").arg(percorsoFile));
-    if (esiste && info.size() == 0)
-        return fallisce(QStringLiteral("%1 is empty, not a database").arg(percorsoFile));
+    // An empty file (a creation cut short) holds nothing: it is made a new archive.
+    const bool vuoto = esiste && info.size() == 0;
 
     QString perche;
     if (modo == ModoApertura::SolaLettura) {
-        if (!esiste)
-            return fallisce(QStringLiteral("%1 does not exist").arg(percorsoFile));
+        if (!esiste || vuoto)
+            return fallisce(QStringLiteral("%1 %2").arg(percorsoFile, vuoto ? QStringLiteral("is empty")
+                                                                             : QStringLiteral("does not exist")));
         m_conn = ConnessioneArchivio::apri(percorsoFile, Accesso::Lettura, &perche);
         if (!m_conn || !m_conn->integra(&perche) || !controllaSchemi(*m_conn, schemi, &perche))
             return fallisce(QStringLiteral("%1 cannot be read: %2").arg(percorsoFile, perche));
@@ -151,8 +152,9 @@ bool Archivio::apri(const QString &percorsoFile, const QList<const SchemaTabella
         return true;
     }
 
-    if (esiste) {
+    if (esiste)
         TolgoSolaLettura(percorsoFile);
+    if (esiste && !vuoto) {
         m_conn = ConnessioneArchivio::apri(percorsoFile, Accesso::Scrittura, &perche);
         if (!m_conn)
             return fallisce(QStringLiteral("%1 cannot be opened: %2").arg(percorsoFile, perche));
@@ -169,7 +171,7 @@ bool Archivio::apri(const QString &percorsoFile, const QList<const SchemaTabella
                 return fallisce(QStringLiteral("%1 cannot be opened after its repair: %2").arg(percorsoFile, perche));
         }
     } else {
-        m_conn = ConnessioneArchivio::apri(percorsoFile, Accesso::Creazione, &perche);
+        m_conn = ConnessioneArchivio::apri(percorsoFile, vuoto ? Accesso::Scrittura : Accesso::Creazione, &perche);
         if (!m_conn)
             return fallisce(QStringLiteral("%1 cannot be created: %2").arg(percorsoFile, perche));
     }

@@ -16,7 +16,8 @@
 // a file that fails the integrity check is repaired with CompattoDataBase and
 // checked again. A file that is not a database, or that stays damaged, is
 // reported through errore() and left exactly as it was: never replaced by an
-// empty database. While open, no other connection (of this program or
+// empty database. An empty file (a creation cut short) holds nothing and is
+// made a new archive. While open, no other connection (of this program or
 // another) can open the file.
 //
 // Opening read-only never creates, repairs or writes the file (its bytes stay

@@ -360,6 +360,12 @@ private slots:
     {
         Catalogo();
         const QByteArray prima = Leggi(file());
+        {
+            // Opening an archive that has its tables and indexes writes nothing either.
+            Archivio db;
+            QVERIFY(AproArchivioDati(m_cartella, "ARCHDATI.MDB", db));
+        }
+        QCOMPARE(Leggi(file()), prima);
         QFile::setPermissions(file(), QFile::ReadOwner);
         {
             Archivio db;
@@ -388,17 +394,19 @@ private slots:
     void danneggiati_data()
     {
         QTest::addColumn<QString>("danno");
-        QTest::addColumn<bool>("leggibile"); // repaired, every record kept
-        QTest::newRow("not a database") << "text" << false;
-        QTest::newRow("empty file") << "empty" << false;
-        QTest::newRow("truncated") << "truncated" << false;
-        QTest::newRow("header torn") << "header" << false;
-        QTest::newRow("index out of order") << "index" << true;
+        QTest::addColumn<QStringList>("restano"); // records after the open; empty: refused, file unchanged
+        const QStringList tutti{"A1", "F2", "F1", "F3", "O1", "Q1", "E1"};
+        QTest::newRow("not a database") << "text" << QStringList{};
+        QTest::newRow("truncated") << "truncated" << QStringList{};
+        QTest::newRow("header torn") << "header" << QStringList{};
+        QTest::newRow("index out of order: repaired") << "index" << tutti;
+        // An empty file (a creation cut short) holds nothing to lose: it becomes a new archive.
+        QTest::newRow("empty file: a new archive") << "empty" << QStringList{"new"};
     }
     void danneggiati()
     {
         QFETCH(QString, danno);
-        QFETCH(bool, leggibile);
+        QFETCH(QStringList, restano);
         Catalogo();
         QByteArray dati = Leggi(file());
         if (danno == "text")
@@ -432,15 +440,20 @@ private slots:
         QVERIFY(!db.apri(file(), {&SchemaDati()}, ModoApertura::SolaLettura));
         QCOMPARE(Leggi(file()), dati);
 
-        QCOMPARE(AproArchivioDati(m_cartella, "ARCHDATI.MDB", db), leggibile);
-        QCOMPARE(Voci(m_cartella), QStringList{"ARCHDATI.MDB"});
-        if (!leggibile) {
+        QCOMPARE(AproArchivioDati(m_cartella, "ARCHDATI.MDB", db), !restano.isEmpty());
+        if (restano.isEmpty()) {
             QVERIFY(!db.errore().isEmpty());
             QCOMPARE(Leggi(file()), dati);
-            return;
+        } else if (restano == QStringList{"new"}) {
+            Tabella t = db.tabella(SchemaDati());
+            QVERIFY(t.Vuota());
+            QVERIFY(Aggiungi(t, {"b", "m", "f"}));
+        } else {
+            Tabella t = db.tabella(SchemaDati());
+            QCOMPARE(Cammino(t, "PER_FILE"), restano);
         }
-        Tabella t = db.tabella(SchemaDati());
-        QCOMPARE(Cammino(t, "PER_FILE"), (QStringList{"A1", "F2", "F1", "F3", "O1", "Q1", "E1"}));
+        db.chiudi();
+        QCOMPARE(Voci(m_cartella), QStringList{"ARCHDATI.MDB"}); // no copies left behind
     }
 
     void compatta()
