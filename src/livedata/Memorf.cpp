@@ -398,12 +398,14 @@ void Memorf::Form_Resize()
     const int top = qRound(height() - Twips::px(600) - 1.2 * h);
     m_esci->move((width() - w) / 2, top);
     m_memorizza->move(qRound(m_esci->x() + 1.2 * w), top);
-    m_segnalazione->setGeometry(Twips::px(kMargine), top + h + 2, qMax(1, width() - 2 * Twips::px(kMargine)),
-                                qMax(1, height() - top - h - 4));
 
     const int larghezza = qMax(1, width() - 2 * Twips::px(kMargine));
     const int altezza = m_scheda->sizeHint().height();
     m_scheda->setGeometry((width() - larghezza) / 2, qRound(top - 0.2 * h) - altezza, larghezza, altezza);
+    // The status line (two lines of text) above the list, which fills the rest.
     const int cima = Twips::px(kMargine);
-    m_elenco->setGeometry(m_scheda->x(), cima, larghezza, qMax(1, m_scheda->y() - Twips::px(50) - cima));
+    const int righe = 2 * m_segnalazione->fontMetrics().lineSpacing() + 4;
+    m_segnalazione->setGeometry(m_scheda->x(), cima, larghezza, righe);
+    const int cimaElenco = cima + righe + Twips::px(50);
+    m_elenco->setGeometry(m_scheda->x(), cimaElenco, larghezza, qMax(1, m_scheda->y() - Twips::px(50) - cimaElenco));
 }

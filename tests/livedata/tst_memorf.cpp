@@ -328,6 +328,8 @@ private slots:
         QVERIFY(!m->Scheda()->isEnabled());
         QVERIFY(!m->Memorizza()->isEnabled());
         QVERIFY(m->Segnalazione()->text().startsWith(p.testo("Memorf", "SEGNALAZIONE.0")));
+        if (contenuto.isEmpty())
+            QVERIFY(SalvoIstantanea(p.finestra, "Memorf-no-catalogue"));
         ProvaShell::tasto(m, Qt::Key_F2);
         ProvaShell::tasto(m, Qt::Key_Escape);
         QTRY_VERIFY(!p.app.schermate.caricata("Memorf"));
