@@ -254,6 +254,24 @@ private slots:
         QCOMPARE(p.record(), QStringList{});
     }
 
+    // An old recording file that cannot be deleted keeps the current recording file as it was.
+    void fileVecchioBloccato()
+    {
+        ProvaMemorf p;
+        QVERIFY(QDir().mkpath(p.dati() + "/b/m/F.ACQ/inside"));
+        Memorf *m = p.apri();
+        const QStringList nomi{"b", "m", "f"};
+        for (int i = 0; i < 3; ++i)
+            ProvaMemorf::scrivi(m, i, nomi[i]);
+        ProvaShell::tasto(m, Qt::Key_F2);
+        QVERIFY(p.app.schermate.caricata("Memorf"));
+        QCOMPARE(m->Segnalazione()->text(), p.testo("Memorf", "SEGNALAZIONE.7"));
+        QVERIFY(p.app.registrazione.FileRegistrazione.isEmpty());
+        QCOMPARE(PrivateProfile::getString(p.app.fileImpostazioni(), "MEMORIZZAZIONE", "FileMemor", "-"), "-");
+        m->Esci_Click();
+        QCOMPARE(p.record(), QStringList{"b/m/f/"});
+    }
+
     void nomiRifiutati_data()
     {
         QTest::addColumn<int>("box");
