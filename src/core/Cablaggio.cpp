@@ -3,6 +3,7 @@
 #include "editors/RegistroEditori.h"
 #include "link/Collegamento.h"
 #include "livedata/Registrazione.h"
+#include "livedata/RegistroLive.h"
 #include "shell/MainLambda.h"
 #include "shell/RegistroShell.h"
 
@@ -10,6 +11,7 @@ void RegistroTutteLeSchermate(Applicazione &app)
 {
     RegistroSchermateShell(app);
     RegistroSchermateEditori(app);
+    RegistroSchermateLive(app);
 }
 
 void CreoCollegamento(Applicazione &app)

@@ -1,48 +1,15 @@
 // Saves a picture of every screen of the shell into <build>/screenshots/, at
 // normal and at double pixel density, so that anyone can look at them.
 
+#include "Istantanea.h"
 #include "ProvaShell.h"
 #include "shell/Infor.h"
 #include "shell/MsgBox1.h"
 #include "shell/Password.h"
 #include "shell/PulsanteGrafico.h"
 
-#include <QDir>
-#include <QImage>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
-
-namespace {
-QString Cartella()
-{
-    return QStringLiteral(VT_BINARY_DIR "/screenshots");
-}
-
-// Saves the widget at 1x and 2x; answers false when a picture is blank.
-bool Salvo(QWidget *w, const QString &nome)
-{
-    QDir().mkpath(Cartella());
-    bool ok = true;
-    for (int scala : {1, 2}) {
-        QPixmap pm(w->size() * scala);
-        pm.setDevicePixelRatio(scala);
-        pm.fill(Qt::magenta);
-        w->render(&pm);
-        const QImage img = pm.toImage();
-        const QString file = QStringLiteral("%1/%2%3.png").arg(Cartella(), nome, scala == 1 ? "" : "@2x");
-        ok = ok && img.save(file);
-        // A picture of one colour shows nothing.
-        const QRgb primo = img.pixel(0, 0);
-        bool vario = false;
-        for (int y = 0; y < img.height() && !vario; y += 7)
-            for (int x = 0; x < img.width() && !vario; x += 7)
-                vario = img.pixel(x, y) != primo;
-        ok = ok && vario;
-    }
-    return ok;
-}
-}
 
 class TestImmaginiShell : public QObject {
     Q_OBJECT
@@ -54,12 +21,12 @@ private slots:
         ProvaShell::tasto(p.menu(), Qt::Key_F5);
         QTest::mouseMove(p.menu()->Opzioni(8));
         QTRY_VERIFY(p.menu()->Opzioni(8)->hasFocus());
-        QVERIFY(Salvo(p.finestra, "MainLambda"));
+        QVERIFY(SalvoIstantanea(p.finestra, "MainLambda"));
 
         p.app.ecu.CentralinaInNormale = false;
         ScrivoMenuPrincipale(p.app);
         ProvaShell::tasto(p.menu(), Qt::Key_F4);
-        QVERIFY(Salvo(p.finestra, "MainLambda-ecu-busy"));
+        QVERIFY(SalvoIstantanea(p.finestra, "MainLambda-ecu-busy"));
     }
 
     void messaggio()
@@ -67,7 +34,7 @@ private slots:
         ProvaShell p;
         bool salvato = false;
         RispondiModale([&](QWidget *w) {
-            salvato = Salvo(w, "MsgBox1");
+            salvato = SalvoIstantanea(w, "MsgBox1");
             qobject_cast<MsgBox1 *>(w)->Tasti().at(2)->click();
         });
         QCOMPARE(MostroMessaggio(p.app, p.testo("SEGNALAZIONI", "SEGNALAZIONE_6"), 35,
@@ -99,7 +66,7 @@ private slots:
         QTest::mouseClick(p.menu()->Opzioni(voce), Qt::LeftButton);
         QVERIFY(p.app.schermate.caricata(nome));
         QTRY_VERIFY(p.app.schermate.trova(nome)->isVisible());
-        QVERIFY(Salvo(p.finestra, nome));
+        QVERIFY(SalvoIstantanea(p.finestra, nome));
     }
 
     void dialoghiSopraIlMenu()
@@ -109,7 +76,7 @@ private slots:
         auto *i = p.schermata<Infor>("Infor");
         QVERIFY(i);
         QVERIFY(QTest::qWaitForWindowExposed(i));
-        QVERIFY(Salvo(i, "Infor"));
+        QVERIFY(SalvoIstantanea(i, "Infor"));
         i->cmdOK_Click();
 
         ProvaShell::tasto(p.menu(), Qt::Key_F5);
@@ -118,7 +85,7 @@ private slots:
         QVERIFY(d);
         QVERIFY(QTest::qWaitForWindowExposed(d));
         QTest::keyClicks(d->Parola(), "abc");
-        QVERIFY(Salvo(d, "Password"));
+        QVERIFY(SalvoIstantanea(d, "Password"));
     }
 };
 

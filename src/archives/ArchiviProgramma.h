@@ -1,0 +1,57 @@
+#pragma once
+// The program's four archives and their openers:
+//   table MAPPE    in "ARCHMAPPE.MDB" (folder MAPPATURE) and "DBTEMP.MDB" (map update disks)
+//   table SOFTWARE in "SOFTWARE.MDB"  (folder SOFTWARE)  and "SOFTRIPR.MDB" (software update disks)
+//   table DATI     in "ARCHDATI.MDB"  (folder DATI), the recordings catalogue
+//
+// Texts are stored trimmed; an empty note is stored as Null (TestoONull) and
+// read back as an empty text (Tabella::Testo).
+//
+// The openers answer true when the archive is open and usable. Opened
+// exclusively (the default) an archive is created with its table and indexes
+// when missing and repaired when damaged; a file that cannot be opened is
+// left as it is and the answer is false, with the reason in db.errore().
+// Opened read-only (an update disk that should stay as it is) nothing is
+// created or written. Close with db.chiudi() (harmless when not open).
+
+#include "archives/Archivio.h"
+
+// Field and index names of the tables.
+namespace CampiMappe {
+inline constexpr const char *TipoImpianto = "TipoImpianto";
+inline constexpr const char *Marca = "Marca";
+inline constexpr const char *Modello = "Modello";
+inline constexpr const char *File = "File";
+inline constexpr const char *Note = "NOTE";
+inline constexpr const char *PerNome = "PER_NOME"; // TipoImpianto, Marca, Modello, File; primary
+}
+namespace CampiSoftware {
+inline constexpr const char *NomeSW = "NomeSW";
+inline constexpr const char *Versione = "Versione";
+inline constexpr const char *Note = "NOTE";
+inline constexpr const char *PerNome = "PER_NOME"; // NomeSW; primary
+}
+namespace CampiDati {
+inline constexpr const char *Marca = "MARCA";
+inline constexpr const char *Modello = "MODELLO";
+inline constexpr const char *File = "FILE";
+inline constexpr const char *Note = "NOTE";
+inline constexpr const char *PerMarcaMod = "PER_MARCAMOD"; // MARCA, MODELLO; not unique
+inline constexpr const char *PerFile = "PER_FILE";         // MARCA, MODELLO, FILE; primary
+}
+
+const SchemaTabella &SchemaMappe();
+const SchemaTabella &SchemaSoftware();
+const SchemaTabella &SchemaDati();
+
+// Map archive or map disk database: makes the folder (not when read-only),
+// then opens <cartella>/<nomeFile>.
+bool AproArchivioMappe(const QString &cartella, const QString &nomeFile, Archivio &db,
+                       ModoApertura modo = ModoApertura::Esclusivo);
+// Software archive or software disk database, likewise.
+bool AproArchivioSoftware(const QString &cartella, const QString &nomeFile, Archivio &db,
+                          ModoApertura modo = ModoApertura::Esclusivo);
+// The recordings catalogue: makes the folders above `cartella` but not
+// `cartella` itself (the program makes DATI at start-up; when it has gone the
+// catalogue cannot be opened), then opens <cartella>/<nomeFile> exclusively.
+bool AproArchivioDati(const QString &cartella, const QString &nomeFile, Archivio &db);

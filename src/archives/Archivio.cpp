@@ -1,0 +1,186 @@
+#include "archives/Archivio.h"
+#include "archives/ConnessioneArchivio.h"
+#include "archives/Collazione.h"
+#include "core/FileCartelle.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QSqlQuery>
+
+namespace {
+
+using Accesso = ConnessioneArchivio::Accesso;
+
+QString definizioneCampo(const SchemaTabella &s, const CampoSchema &c, bool conVincoli)
+{
+    QString d = NomeSql(c.nome) + QStringLiteral(" TEXT");
+    if (!c.memo())
+        d += QStringLiteral(" COLLATE ") + QLatin1String(Collazione::Nome);
+    if (conVincoli && s.obbligatorio(c.nome))
+        d += QStringLiteral(" NOT NULL");
+    return d;
+}
+
+// The fields the stored table has, upper-cased; empty when there is no such table.
+QSet<QString> campiPresenti(const ConnessioneArchivio &c, const QString &tabella, bool *ok, QString *errore)
+{
+    QSet<QString> presenti;
+    QSqlQuery q;
+    *ok = c.esegui(q, QStringLiteral("SELECT name FROM pragma_table_info(?)"), {tabella}, errore);
+    while (*ok && q.next())
+        presenti.insert(q.value(0).toString().toUpper());
+    return presenti;
+}
+
+// Adds what is missing of one table: the table, its fields, its indexes.
+bool preparaTabella(const ConnessioneArchivio &c, const SchemaTabella &s, QString *errore)
+{
+    bool ok = false;
+    QSet<QString> presenti = campiPresenti(c, s.nome, &ok, errore);
+    if (!ok)
+        return false;
+    if (presenti.isEmpty()) {
+        QStringList campi;
+        for (const CampoSchema &f : s.campi)
+            campi << definizioneCampo(s, f, true);
+        if (!c.esegui(QStringLiteral("CREATE TABLE %1 (%2)").arg(NomeSql(s.nome), campi.join(u", ")), errore))
+            return false;
+    } else {
+        for (const CampoSchema &f : s.campi)
+            if (!presenti.contains(f.nome.toUpper())
+                && !c.esegui(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                                 .arg(NomeSql(s.nome), definizioneCampo(s, f, false)),
+                             errore))
+                return false;
+    }
+    for (const IndiceSchema &i : s.indici) {
+        QStringList chiavi;
+        for (const QString &f : i.campi)
+            chiavi << ChiaveSql(f);
+        const QString sql = QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+                                .arg(i.unico ? QStringLiteral("UNIQUE ") : QString(),
+                                     NomeSql(s.nome + u'_' + i.nome), NomeSql(s.nome), chiavi.join(u", "));
+        if (!c.esegui(sql, errore))
+            return false;
+    }
+    return true;
+}
+
+bool preparaSchemi(const ConnessioneArchivio &c, const QList<const SchemaTabella *> &schemi, QString *errore)
+{
+    if (!c.esegui(QStringLiteral("BEGIN"), errore))
+        return false;
+    for (const SchemaTabella *s : schemi)
+        if (!preparaTabella(c, *s, errore)) {
+            c.esegui(QStringLiteral("ROLLBACK"));
+            return false;
+        }
+    return c.esegui(QStringLiteral("COMMIT"), errore);
+}
+
+// For reading only: every table and field of the schemas must be there.
+bool controllaSchemi(const ConnessioneArchivio &c, const QList<const SchemaTabella *> &schemi, QString *errore)
+{
+    for (const SchemaTabella *s : schemi) {
+        bool ok = false;
+        const QSet<QString> presenti = campiPresenti(c, s->nome, &ok, errore);
+        if (!ok)
+            return false;
+        for (const CampoSchema &f : s->campi)
+            if (!presenti.contains(f.nome.toUpper())) {
+                if (errore)
+                    *errore = presenti.isEmpty() ? QStringLiteral("the table %1 is missing").arg(s->nome)
+                                                 : QStringLiteral("the field %1 of table %2 is missing")
+                                                       .arg(f.nome, s->nome);
+                return false;
+            }
+    }
+    return true;
+}
+
+} // namespace
+
+Archivio::Archivio() = default;
+
+Archivio::~Archivio() { chiudi(); }
+
+bool Archivio::aperto() const { return m_conn && m_conn->aperta(); }
+
+void Archivio::chiudi()
+{
+    if (m_conn)
+        m_conn->chiudi();
+    m_conn.reset();
+    m_schemi.clear();
+}
+
+Tabella Archivio::tabella(const SchemaTabella &schema)
+{
+    if (!aperto() || !m_schemi.contains(&schema))
+        return Tabella();
+    return Tabella(m_conn, &schema);
+}
+
+bool Archivio::apri(const QString &percorsoFile, const QList<const SchemaTabella *> &schemi, ModoApertura modo)
+{
+    chiudi();
+    m_percorso = percorsoFile;
+    m_modo = modo;
+    m_errore.clear();
+    const QFileInfo info(percorsoFile);
+    const bool esiste = info.exists();
+    auto fallisce = [this](const QString &perche) {
+        m_errore = perche;
+        chiudi();
+        return false;
+    };
+    if (esiste && !info.isFile())
+        return fallisce(QStringLiteral("%1 is not a file").arg(percorsoFile));
+    // An empty file (a creation cut short) holds nothing: it is made a new archive.
+    const bool vuoto = esiste && info.size() == 0;
+
+    QString perche;
+    if (modo == ModoApertura::SolaLettura) {
+        if (!esiste || vuoto)
+            return fallisce(QStringLiteral("%1 %2").arg(percorsoFile, vuoto ? QStringLiteral("is empty")
+                                                                             : QStringLiteral("does not exist")));
+        m_conn = ConnessioneArchivio::apri(percorsoFile, Accesso::Lettura, &perche);
+        if (!m_conn || !m_conn->integra(&perche) || !controllaSchemi(*m_conn, schemi, &perche))
+            return fallisce(QStringLiteral("%1 cannot be read: %2").arg(percorsoFile, perche));
+        m_schemi = schemi;
+        return true;
+    }
+
+    if (esiste)
+        TolgoSolaLettura(percorsoFile);
+    if (esiste && !vuoto) {
+        m_conn = ConnessioneArchivio::apri(percorsoFile, Accesso::Scrittura, &perche);
+        if (!m_conn)
+            return fallisce(QStringLiteral("%1 cannot be opened: %2").arg(percorsoFile, perche));
+        if (!m_conn->integra(&perche)) {
+            // A damaged file is repaired once (on a copy) and checked again.
+            m_conn->chiudi();
+            m_conn.reset();
+            QString riparazione;
+            if (!CompattoFile(percorsoFile, &riparazione))
+                return fallisce(QStringLiteral("%1 is damaged (%2) and cannot be repaired: %3")
+                                    .arg(percorsoFile, perche, riparazione));
+            m_conn = ConnessioneArchivio::apri(percorsoFile, Accesso::Scrittura, &perche);
+            if (!m_conn || !m_conn->integra(&perche))
+                return fallisce(QStringLiteral("%1 cannot be opened after its repair: %2").arg(percorsoFile, perche));
+        }
+    } else {
+        m_conn = ConnessioneArchivio::apri(percorsoFile, vuoto ? Accesso::Scrittura : Accesso::Creazione, &perche);
+        if (!m_conn)
+            return fallisce(QStringLiteral("%1 cannot be created: %2").arg(percorsoFile, perche));
+    }
+    if (!preparaSchemi(*m_conn, schemi, &perche)) {
+        fallisce(QStringLiteral("%1 cannot be prepared: %2").arg(percorsoFile, perche));
+        if (!esiste)
+            QFile::remove(percorsoFile); // only the file this open made, which holds nothing
+        return false;
+    }
+    m_schemi = schemi;
+    return true;
+}

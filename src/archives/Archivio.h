@@ -1,0 +1,82 @@
+#pragma once
+// The archive databases: one file each (the ".MDB" names are kept; the content
+// is SQLite), opened for one operation and closed after it.
+//
+//   Archivio db;
+//   if (db.apri(percorso, {&SchemaMappe()}, ModoApertura::Esclusivo)) {
+//       Tabella t = db.tabella(SchemaMappe());
+//       t.Indice("PER_NOME");
+//       t.Cerca(Ricerca::Uguale, {tipo, marca, modello, file});
+//       ...
+//   }
+//   db.chiudi();   // also harmless after a failed open, or twice
+//
+// Opening exclusively (read-write) creates the file when it is missing, adds
+// the tables, fields and indexes that are missing and keeps everything else;
+// a file that fails the integrity check is repaired with CompattoDataBase and
+// checked again. A file that is not a database, or that stays damaged, is
+// reported through errore() and left exactly as it was: never replaced by an
+// empty database. An empty file (a creation cut short) holds nothing and is
+// made a new archive. While open, no other connection (of this program or
+// another) can open the file.
+//
+// Opening read-only never creates, repairs or writes the file (its bytes stay
+// the same); it fails when the file is missing, damaged, or lacks a table or
+// field of the schemas. Other readers may open it meanwhile, no writer can.
+//
+// Every value reaches the database as a bound parameter; only names from the
+// program's own schemas (Schema.h) appear in SQL text.
+
+#include "archives/Schema.h"
+#include "archives/Tabella.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+enum class ModoApertura {
+    Esclusivo,   // read-write, exclusive; creates and repairs what it must
+    SolaLettura, // read-only; touches nothing
+};
+
+class Archivio {
+public:
+    Archivio();
+    ~Archivio();
+    Archivio(const Archivio &) = delete;
+    Archivio &operator=(const Archivio &) = delete;
+
+    // Opens the file with the given tables (an open archive is closed first).
+    // Answers true when the archive is open and usable; otherwise errore()
+    // says why and the archive is closed. The folder is not created here.
+    bool apri(const QString &percorsoFile, const QList<const SchemaTabella *> &schemi, ModoApertura modo);
+    bool aperto() const;
+    // Closes; every table-type recordset taken from it stops working. Never fails.
+    void chiudi();
+
+    // A table-type recordset on one of the schemas it was opened with; an
+    // invalid one (every operation fails) when closed or not among them.
+    Tabella tabella(const SchemaTabella &schema);
+
+    QString percorso() const { return m_percorso; }
+    bool solaLettura() const { return m_modo == ModoApertura::SolaLettura; }
+    // Why the last open failed, for the technician.
+    QString errore() const { return m_errore; }
+
+private:
+    std::shared_ptr<ConnessioneArchivio> m_conn;
+    QList<const SchemaTabella *> m_schemi;
+    QString m_percorso;
+    QString m_errore;
+    ModoApertura m_modo = ModoApertura::Esclusivo;
+};
+
+// Repairs and compacts the database "<percorsoSenzaEstensione>.MDB" in place:
+// the file is checked and, when damaged, its indexes rebuilt on a copy; a
+// compacted copy is written next to it, checked to hold the same records, and
+// put in place of the file in one atomic step. When anything fails the file is
+// left as it was and the answer is false (with the reason in *errore). The
+// file must not be open meanwhile.
+bool CompattoDataBase(const QString &percorsoSenzaEstensione, QString *errore = nullptr);
+// The same for a database given by its whole file name.
+bool CompattoFile(const QString &percorsoFile, QString *errore = nullptr);

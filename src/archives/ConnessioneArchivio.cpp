@@ -1,0 +1,144 @@
+#include "archives/ConnessioneArchivio.h"
+#include "archives/Collazione.h"
+
+#include <QAtomicInteger>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QUrl>
+
+#include <sqlite3.h>
+
+namespace {
+
+// How long an open waits for another connection to let go of the file.
+constexpr int AttesaBloccoMs = 2000;
+
+QAtomicInteger<quint64> g_contatore;
+
+sqlite3 *gestore(const QSqlDatabase &db)
+{
+    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(v.constData());
+}
+
+QString testoErrore(const QSqlError &e)
+{
+    const QString t = e.driverText().isEmpty() ? e.databaseText() : e.databaseText() + u' ' + e.driverText();
+    return t.trimmed().isEmpty() ? e.text() : t.trimmed();
+}
+
+} // namespace
+
+QString NomeSql(const QString &nome)
+{
+    return u'"' + QString(nome).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+QString ChiaveSql(const QString &campo)
+{
+    return NomeSql(campo) + QStringLiteral(" COLLATE ") + QLatin1String(Collazione::Nome);
+}
+
+std::shared_ptr<ConnessioneArchivio> ConnessioneArchivio::apri(const QString &percorso, Accesso accesso,
+                                                                QString *errore)
+{
+    auto c = std::make_shared<ConnessioneArchivio>();
+    c->nome = QStringLiteral("vt-archivio-%1").arg(++g_contatore);
+    c->solaLettura = accesso == Accesso::Lettura;
+    bool aperta = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c->nome);
+        // A URI with an explicit mode: reading and writing never create the file.
+        const char *modo = accesso == Accesso::Lettura ? "ro" : accesso == Accesso::Scrittura ? "rw" : "rwc";
+        const QString assoluto = QFileInfo(percorso).absoluteFilePath();
+        db.setDatabaseName(QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(assoluto, "/"))
+                           + QStringLiteral("?mode=") + QLatin1String(modo));
+        QString opzioni = QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(AttesaBloccoMs);
+        if (c->solaLettura)
+            opzioni += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        db.setConnectOptions(opzioni);
+        if (!db.open()) {
+            if (errore)
+                *errore = testoErrore(db.lastError());
+        } else if (!Collazione::Registra(gestore(db))) {
+            if (errore)
+                *errore = QStringLiteral("the text order cannot be set up");
+        } else {
+            aperta = true;
+        }
+    } // the handle goes before the connection may be removed
+    if (!aperta) {
+        c->chiudi();
+        return nullptr;
+    }
+    // The lock is taken now and kept until the connection closes.
+    bool ok = c->esegui(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"), errore);
+    if (ok && c->solaLettura)
+        ok = c->esegui(QStringLiteral("SELECT count(*) FROM sqlite_master"), errore);
+    else if (ok)
+        ok = c->esegui(QStringLiteral("BEGIN EXCLUSIVE"), errore) && c->esegui(QStringLiteral("COMMIT"), errore);
+    if (!ok) {
+        c->chiudi();
+        return nullptr;
+    }
+    return c;
+}
+
+QSqlDatabase ConnessioneArchivio::db() const
+{
+    return aperta() ? QSqlDatabase::database(nome, false) : QSqlDatabase();
+}
+
+void ConnessioneArchivio::chiudi()
+{
+    if (nome.isEmpty())
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(nome, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(nome);
+    nome.clear();
+}
+
+bool ConnessioneArchivio::esegui(QSqlQuery &q, const QString &sql, const QVariantList &valori, QString *errore) const
+{
+    if (!aperta()) {
+        if (errore)
+            *errore = QStringLiteral("the archive is closed");
+        return false;
+    }
+    q = QSqlQuery(db());
+    q.setForwardOnly(true);
+    bool ok = q.prepare(sql);
+    for (const QVariant &v : valori)
+        q.addBindValue(v);
+    ok = ok && q.exec();
+    if (!ok && errore)
+        *errore = testoErrore(q.lastError());
+    return ok;
+}
+
+bool ConnessioneArchivio::esegui(const QString &sql, QString *errore) const
+{
+    QSqlQuery q;
+    return esegui(q, sql, {}, errore);
+}
+
+bool ConnessioneArchivio::integra(QString *errore) const
+{
+    QSqlQuery q;
+    if (!esegui(q, QStringLiteral("PRAGMA integrity_check"), {}, errore))
+        return false;
+    QStringList righe;
+    while (q.next())
+        righe << q.value(0).toString();
+    if (righe == QStringList{QStringLiteral("ok")})
+        return true;
+    if (errore)
+        *errore = righe.isEmpty() ? QStringLiteral("the integrity check gave no answer") : righe.join(u"; ");
+    return false;
+}

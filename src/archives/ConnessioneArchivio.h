@@ -1,0 +1,42 @@
+#pragma once
+// One connection to a database file, shared by an archive and its recordsets
+// (internal to the database layer). Each has its own Qt connection name and
+// removes it when it closes; a closed connection makes every recordset taken
+// from it fail instead of touching a database that is gone.
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+#include <memory>
+
+struct sqlite3;
+
+struct ConnessioneArchivio {
+    enum class Accesso { Lettura, Scrittura, Creazione };
+
+    ~ConnessioneArchivio() { chiudi(); }
+
+    // Opens the file and takes its lock: shared for reading (no writer can
+    // come in), exclusive otherwise (nobody else can come in). Null, with the
+    // reason in *errore, when the file cannot be opened or locked.
+    static std::shared_ptr<ConnessioneArchivio> apri(const QString &percorso, Accesso accesso, QString *errore);
+
+    QSqlDatabase db() const;
+    bool aperta() const { return !nome.isEmpty(); }
+    void chiudi();
+
+    // Runs one statement with bound values; false (reason in *errore) on failure.
+    bool esegui(QSqlQuery &q, const QString &sql, const QVariantList &valori = {}, QString *errore = nullptr) const;
+    bool esegui(const QString &sql, QString *errore = nullptr) const;
+    // True when the whole-database integrity check answers "ok".
+    bool integra(QString *errore) const;
+
+    QString nome; // Qt connection name; empty once closed
+    bool solaLettura = false;
+};
+
+// A name from the program's schemas, quoted for SQL text.
+QString NomeSql(const QString &nome);
+// A text key in the archives' order, for SQL text.
+QString ChiaveSql(const QString &campo);

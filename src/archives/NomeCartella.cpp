@@ -1,0 +1,56 @@
+#include "archives/NomeCartella.h"
+#include "platform/Ansi.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+NomeRifiutato ControlloNome(const QString &nome)
+{
+    const QString n = nome.trimmed();
+    if (n.contains(u'/') || n.contains(u'\\'))
+        return NomeRifiutato::Separatore;
+    for (const QChar c : nome)
+        if (c.category() == QChar::Other_Control || c.unicode() == 0x7F)
+            return NomeRifiutato::Controllo;
+    if (n == u"." || n == u"..")
+        return NomeRifiutato::Punti;
+    if (Ansi::decode(Ansi::encode(nome)) != nome)
+        return NomeRifiutato::CodePage;
+    return NomeRifiutato::Nessuno;
+}
+
+NomeRifiutato ControlloPercorso(const QString &cartella, const QStringList &parti)
+{
+    QString percorso = cartella;
+    for (const QString &p : parti) {
+        const NomeRifiutato r = ControlloNome(p);
+        if (r != NomeRifiutato::Nessuno)
+            return r;
+        percorso += u'/' + p.trimmed();
+    }
+    // The deepest part that exists must resolve inside the folder.
+    const QString base = QFileInfo(cartella).canonicalFilePath();
+    QString esistente = percorso;
+    while (!QFileInfo::exists(esistente) && esistente.size() > cartella.size())
+        esistente = esistente.left(esistente.lastIndexOf(u'/'));
+    const QString reale = QFileInfo(esistente).canonicalFilePath();
+    if (base.isEmpty() || reale.isEmpty())
+        return NomeRifiutato::Nessuno; // nothing there yet: the names decide
+    if (reale != base && !reale.startsWith(base + u'/'))
+        return NomeRifiutato::FuoriCartella;
+    return NomeRifiutato::Nessuno;
+}
+
+QString NomeInCartella(const QString &cartella, const QString &nome)
+{
+    const QString uguale = QDir(cartella).filePath(nome);
+    if (QFileInfo::exists(uguale))
+        return nome;
+    const auto voci = QDir(cartella).entryInfoList(QDir::Dirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                                                   QDir::DirsFirst | QDir::Name);
+    for (const QFileInfo &v : voci)
+        if (v.fileName().compare(nome, Qt::CaseInsensitive) == 0)
+            return v.fileName();
+    return nome;
+}

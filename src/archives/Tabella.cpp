@@ -1,0 +1,316 @@
+#include "archives/Tabella.h"
+#include "archives/Collazione.h"
+#include "archives/ConnessioneArchivio.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+bool nullo(const QVariant &v) { return !v.isValid() || v.isNull(); }
+
+// A value as the archives store it: Null, or a text (never a null QString,
+// which the driver would store as Null).
+QVariant normalizzato(const QVariant &v)
+{
+    if (nullo(v))
+        return QVariant();
+    const QString s = v.toString();
+    return QVariant(s.isNull() ? QStringLiteral("") : s);
+}
+
+// Builds the condition "(espr...) compared with (valori...)" in index order,
+// Null before every value, appending the bound values in the order they appear.
+// `stretto`: strictly greater; otherwise greater or equal.
+QString maggiore(const QStringList &espr, const QVariantList &valori, bool stretto, qsizetype i,
+                 QVariantList &parametri)
+{
+    if (i == espr.size())
+        return stretto ? QStringLiteral("0") : QStringLiteral("1");
+    const QString &e = espr[i];
+    QString sopra, pari;
+    if (nullo(valori[i])) {
+        sopra = e + QStringLiteral(" IS NOT NULL");
+        pari = e + QStringLiteral(" IS NULL");
+    } else {
+        sopra = e + QStringLiteral(" > ?");
+        pari = e + QStringLiteral(" = ?");
+        parametri << valori[i];
+    }
+    const qsizetype posPari = parametri.size();
+    QString resto = maggiore(espr, valori, stretto, i + 1, parametri);
+    if (!nullo(valori[i]))
+        parametri.insert(posPari, valori[i]);
+    return u'(' + sopra + QStringLiteral(" OR (") + pari + QStringLiteral(" AND ") + resto + QStringLiteral("))");
+}
+
+} // namespace
+
+QVariant TestoONull(const QString &testo)
+{
+    const QString t = testo.trimmed();
+    return t.isEmpty() ? QVariant() : QVariant(t);
+}
+
+Tabella::Tabella(std::shared_ptr<ConnessioneArchivio> conn, const SchemaTabella *schema)
+    : m_conn(std::move(conn)), m_schema(schema)
+{
+}
+
+bool Tabella::valida() const { return m_conn && m_conn->aperta() && m_schema; }
+
+bool Tabella::errore(const QString &testo)
+{
+    m_errore = testo;
+    return false;
+}
+
+QStringList Tabella::campiIndice() const { return m_indice ? m_indice->campi : QStringList(); }
+
+int Tabella::posizione(const QString &campo) const
+{
+    if (!m_schema)
+        return -1;
+    for (int i = 0; i < m_schema->campi.size(); ++i)
+        if (m_schema->campi[i].nome.compare(campo, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+bool Tabella::Indice(const QString &nome)
+{
+    const IndiceSchema *i = m_schema ? m_schema->indice(nome) : nullptr;
+    if (!i)
+        return errore(QStringLiteral("the table has no index %1").arg(nome));
+    m_indice = i;
+    return true;
+}
+
+// Makes the first record (in index order) that meets the condition current;
+// false when there is none (then there is no current record).
+bool Tabella::leggi(const QString &condizione, const QVariantList &parametri)
+{
+    Annulla();
+    m_corrente.reset();
+    m_eliminato = false;
+    if (!valida())
+        return errore(QStringLiteral("the archive is closed"));
+    QStringList colonne{QStringLiteral("rowid")}, ordine;
+    for (const CampoSchema &c : m_schema->campi)
+        colonne << NomeSql(c.nome);
+    for (const QString &c : campiIndice())
+        ordine << ChiaveSql(c);
+    ordine << QStringLiteral("rowid");
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
+                            .arg(colonne.join(u", "), NomeSql(m_schema->nome), condizione, ordine.join(u", "));
+    QSqlQuery q;
+    if (!m_conn->esegui(q, sql, parametri, &m_errore))
+        return false;
+    if (!q.next())
+        return false;
+    Riga r;
+    r.rowid = q.value(0).toLongLong();
+    for (int i = 0; i < m_schema->campi.size(); ++i)
+        r.valori << (q.isNull(i + 1) ? QVariant() : q.value(i + 1));
+    m_corrente = std::move(r);
+    return true;
+}
+
+bool Tabella::Cerca(Ricerca confronto, const QVariantList &chiavi)
+{
+    const QStringList campi = campiIndice();
+    m_nessunRisultato = true;
+    if (!m_indice || chiavi.isEmpty() || chiavi.size() > campi.size()) {
+        Annulla();
+        m_corrente.reset();
+        return errore(QStringLiteral("the seek does not fit the chosen index"));
+    }
+    QStringList espr;
+    QVariantList valori;
+    for (qsizetype i = 0; i < chiavi.size(); ++i) {
+        espr << ChiaveSql(campi[i]);
+        valori << normalizzato(chiavi[i]);
+    }
+    QVariantList parametri;
+    QString condizione;
+    if (confronto == Ricerca::MaggioreUguale) {
+        condizione = maggiore(espr, valori, false, 0, parametri);
+    } else {
+        QStringList parti;
+        for (qsizetype i = 0; i < espr.size(); ++i) {
+            if (nullo(valori[i])) {
+                parti << espr[i] + QStringLiteral(" IS NULL");
+            } else {
+                parti << espr[i] + QStringLiteral(" = ?");
+                parametri << valori[i];
+            }
+        }
+        condizione = parti.join(QStringLiteral(" AND "));
+    }
+    m_nessunRisultato = !leggi(condizione, parametri);
+    return !m_nessunRisultato;
+}
+
+bool Tabella::Primo() { return leggi(QStringLiteral("1"), {}); }
+
+bool Tabella::Successivo()
+{
+    if (!m_corrente)
+        return false;
+    QStringList espr;
+    QVariantList valori;
+    for (const QString &c : campiIndice()) {
+        espr << ChiaveSql(c);
+        valori << m_corrente->valori.value(posizione(c));
+    }
+    espr << QStringLiteral("rowid");
+    valori << m_corrente->rowid;
+    QVariantList parametri;
+    const QString condizione = maggiore(espr, valori, true, 0, parametri);
+    return leggi(condizione, parametri);
+}
+
+bool Tabella::Vuota() const
+{
+    if (!valida())
+        return true;
+    QSqlQuery q;
+    QString e;
+    if (!m_conn->esegui(q, QStringLiteral("SELECT EXISTS(SELECT 1 FROM %1)").arg(NomeSql(m_schema->nome)), {}, &e))
+        return true;
+    return !q.next() || q.value(0).toInt() == 0;
+}
+
+QVariant Tabella::Valore(const QString &campo) const
+{
+    const int i = posizione(campo);
+    if (i < 0)
+        return QVariant();
+    if (m_stato != Stato::Nessuno)
+        return m_buffer.value(i);
+    return Fine() ? QVariant() : m_corrente->valori.value(i);
+}
+
+bool Tabella::Nuovo()
+{
+    Annulla();
+    if (!valida())
+        return errore(QStringLiteral("the archive is closed"));
+    m_buffer = QVariantList(m_schema->campi.size());
+    m_stato = Stato::Nuovo;
+    return true;
+}
+
+bool Tabella::Modifica()
+{
+    Annulla();
+    if (!valida())
+        return errore(QStringLiteral("the archive is closed"));
+    if (Fine())
+        return errore(QStringLiteral("there is no current record"));
+    m_buffer = m_corrente->valori;
+    m_stato = Stato::Modifica;
+    return true;
+}
+
+bool Tabella::Imposta(const QString &campo, const QVariant &valore)
+{
+    const int i = posizione(campo);
+    if (m_stato == Stato::Nessuno || i < 0)
+        return errore(i < 0 ? QStringLiteral("the table has no field %1").arg(campo)
+                            : QStringLiteral("no record is being edited"));
+    m_buffer[i] = normalizzato(valore);
+    return true;
+}
+
+void Tabella::Annulla()
+{
+    m_stato = Stato::Nessuno;
+    m_buffer.clear();
+}
+
+bool Tabella::Aggiorna()
+{
+    if (m_stato == Stato::Nessuno)
+        return errore(QStringLiteral("no record is being edited"));
+    if (!valida())
+        return errore(QStringLiteral("the archive is closed"));
+    if (m_conn->solaLettura)
+        return errore(QStringLiteral("the archive is open for reading only"));
+    const QList<CampoSchema> &campi = m_schema->campi;
+    for (int i = 0; i < campi.size(); ++i) {
+        const QVariant &v = m_buffer[i];
+        if (nullo(v) && m_schema->obbligatorio(campi[i].nome))
+            return errore(QStringLiteral("the field %1 cannot be empty").arg(campi[i].nome));
+        if (!nullo(v) && !campi[i].memo() && v.toString().size() > campi[i].dimensione)
+            return errore(QStringLiteral("the field %1 holds at most %2 characters")
+                              .arg(campi[i].nome).arg(campi[i].dimensione));
+    }
+    const qint64 proprio = m_stato == Stato::Modifica ? m_corrente->rowid : -1;
+    // A key that a unique index holds already is refused with a clear reason.
+    for (const IndiceSchema &ind : m_schema->indici) {
+        if (!ind.unico)
+            continue;
+        QStringList parti;
+        QVariantList valori;
+        for (const QString &c : ind.campi) {
+            const QVariant &v = m_buffer[posizione(c)];
+            if (nullo(v)) {
+                parti << NomeSql(c) + QStringLiteral(" IS NULL");
+            } else {
+                parti << ChiaveSql(c) + QStringLiteral(" = ?");
+                valori << v;
+            }
+        }
+        valori << proprio;
+        QSqlQuery q;
+        const QString sql = QStringLiteral("SELECT EXISTS(SELECT 1 FROM %1 WHERE %2 AND rowid <> ?)")
+                                .arg(NomeSql(m_schema->nome), parti.join(QStringLiteral(" AND ")));
+        if (!m_conn->esegui(q, sql, valori, &m_errore))
+            return false;
+        if (q.next() && q.value(0).toInt() != 0)
+            return errore(QStringLiteral("a record with the same %1 exists already").arg(ind.campi.join(u", ")));
+    }
+    QStringList nomi, segnaposto;
+    for (const CampoSchema &c : campi) {
+        nomi << NomeSql(c.nome);
+        segnaposto << QStringLiteral("?");
+    }
+    QSqlQuery q;
+    if (m_stato == Stato::Nuovo) {
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(NomeSql(m_schema->nome), nomi.join(u", "), segnaposto.join(u", "));
+        if (!m_conn->esegui(q, sql, m_buffer, &m_errore))
+            return false;
+        Annulla();
+        return true;
+    }
+    QStringList assegnazioni;
+    for (const QString &n : nomi)
+        assegnazioni << n + QStringLiteral(" = ?");
+    QVariantList valori = m_buffer;
+    valori << m_corrente->rowid;
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                            .arg(NomeSql(m_schema->nome), assegnazioni.join(u", "));
+    if (!m_conn->esegui(q, sql, valori, &m_errore))
+        return false;
+    m_corrente->valori = m_buffer;
+    Annulla();
+    return true;
+}
+
+bool Tabella::Elimina()
+{
+    Annulla();
+    if (!valida())
+        return errore(QStringLiteral("the archive is closed"));
+    if (m_conn->solaLettura)
+        return errore(QStringLiteral("the archive is open for reading only"));
+    if (Fine())
+        return errore(QStringLiteral("there is no current record"));
+    QSqlQuery q;
+    if (!m_conn->esegui(q, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(NomeSql(m_schema->nome)),
+                        {m_corrente->rowid}, &m_errore))
+        return false;
+    m_eliminato = true;
+    return true;
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The recording data sheet: brand, model, recording file name and notes of a
+// recording, kept in the recordings catalogue ("ARCHDATI.MDB" in DATI). It
+// opens over a live screen (which stays disabled meanwhile), lists the
+// catalogue filtered by the brand and model being typed, fills the sheet from
+// a listed entry, and on saving stores the sheet and makes its file
+// DATI/<brand>/<model>/<FILE>.ACQ the current recording file.
+//
+// The catalogue is held open, exclusively, from the screen's load to its
+// unload. Brand, model and file name become folder and file names: a name
+// that would not stay one name inside DATI is refused, typed or pasted, and
+// the screen's status line says why.
+
+#include "archives/Archivio.h"
+#include "core/Schermata.h"
+
+#include <QStringList>
+
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+class Memorf : public Schermata {
+    Q_OBJECT
+public:
+    explicit Memorf(Applicazione &app);
+    ~Memorf() override;
+
+    void Memorizza_Click();
+    void Esci_Click();
+    void ElencoEsi_Click();
+
+    QListWidget *ElencoEsi() const { return m_elenco; }
+    // The FILE value of each listed entry, at the same position.
+    const QStringList &NomeEsi() const { return m_nomeEsi; }
+    QGroupBox *Scheda() const { return m_scheda; }
+    QLineEdit *Inf_Scheda(int i) const { return m_box[i]; }
+    QLabel *LabScheda(int i) const { return m_etichette[i]; }
+    QLabel *Segnalazione() const { return m_segnalazione; }
+    QPushButton *Memorizza() const { return m_memorizza; }
+    QPushButton *Esci() const { return m_esci; }
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    bool Form_KeyDown(QKeyEvent *e);
+    void Form_Resize();
+    void FiltroElenco();
+    void TitoloScheda(bool conNomi);
+    void ImpostoTesto(int i, const QString &testo);
+    void TestoModificato(int i, const QString &testo);
+    QString CartellaValida();
+    void ChiudoArchivioDati();
+    void Segnalo(const QString &testo, int box);
+
+    Archivio m_archivio;
+    Tabella m_tabella;
+    bool m_filtro = true;
+    QStringList m_nomeEsi;
+    QString m_accettato[4];  // each box's last text that passed the name check
+
+    QListWidget *m_elenco = nullptr;
+    QGroupBox *m_scheda = nullptr;
+    QLineEdit *m_box[4] = {};
+    QLabel *m_etichette[4] = {};
+    QLabel *m_segnalazione = nullptr;
+    QPushButton *m_memorizza = nullptr;
+    QPushButton *m_esci = nullptr;
+};

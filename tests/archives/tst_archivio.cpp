@@ -1,0 +1,519 @@
+// The archive database layer: seeks and walks in the archives' text order,
+// writes with their refusals, opening modes, and damaged files that are
+// repaired or refused without losing anything.
+
+#include "archives/ArchiviProgramma.h"
+#include "archives/Collazione.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sqlite3.h>
+
+namespace {
+
+struct Scheda {
+    QString marca, modello, file;
+};
+
+// Sheets stored in this order; the expected orders below refer to their FILE.
+const QList<Scheda> &Schede()
+{
+    static const QList<Scheda> s{
+        {"Fiat", "Punto", "F1"}, {"fiat", "Panda", "F2"}, {"FIAT", "Uno", "F3"},
+        {"Opel", "Astra", "O1"}, {QString::fromUtf8("Élan"), "Zeta", "E1"}, {"alfa", "147", "A1"},
+        {"Quote's", "'); DROP TABLE DATI; --", "Q1"},
+    };
+    return s;
+}
+
+QByteArray Leggi(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QStringList Voci(const QString &cartella)
+{
+    return QDir(cartella).entryList(QDir::Files, QDir::Name);
+}
+
+// The FILE values of a walk from the first record of the index.
+QStringList Cammino(Tabella &t, const QString &indice)
+{
+    QStringList r;
+    if (!indice.isEmpty())
+        t.Indice(indice);
+    for (bool ok = t.Primo(); ok; ok = t.Successivo())
+        r << t.Testo(CampiDati::File);
+    return r;
+}
+
+bool Aggiungi(Tabella &t, const Scheda &s, const QVariant &note = QVariant())
+{
+    return t.Nuovo() && t.Imposta("Marca", s.marca) && t.Imposta("modello", s.modello)
+           && t.Imposta(CampiDati::File, s.file) && t.Imposta(CampiDati::Note, note) && t.Aggiorna();
+}
+
+} // namespace
+
+class TestArchivio : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_cartella;
+
+    QString file() const { return m_cartella + "/ARCHDATI.MDB"; }
+
+    // A catalogue holding the sheets above, closed again.
+    void Catalogo()
+    {
+        Archivio db;
+        QVERIFY2(AproArchivioDati(m_cartella, "ARCHDATI.MDB", db), qPrintable(db.errore()));
+        Tabella t = db.tabella(SchemaDati());
+        for (const Scheda &s : Schede())
+            QVERIFY2(Aggiungi(t, s, "note " + s.file), qPrintable(t.errore()));
+    }
+
+private slots:
+    void init()
+    {
+        m_cartella = m_dir.path() + "/" + QTest::currentTestFunction() + "-" + QTest::currentDataTag();
+        m_cartella.replace(' ', '_');
+        QVERIFY(QDir().mkpath(m_cartella));
+    }
+
+    void cerca_data()
+    {
+        QTest::addColumn<QString>("indice");
+        QTest::addColumn<bool>("maggiore");
+        QTest::addColumn<QStringList>("chiavi");
+        QTest::addColumn<QString>("atteso"); // FILE found, empty for no match
+
+        const QString pad50 = QString(40, ' ');
+        QTest::newRow("= ignores case") << "PER_FILE" << false << QStringList{"FIAT", "punto", "f1"} << "F1";
+        QTest::newRow("= ignores trailing blanks") << "PER_FILE" << false << QStringList{"Fiat" + pad50, "Punto" + pad50, "F1 "} << "F1";
+        QTest::newRow("= leading blank counts") << "PER_FILE" << false << QStringList{" Fiat", "Punto", "F1"} << "";
+        QTest::newRow("= on the first keys") << "PER_MARCAMOD" << false << QStringList{"fIAt"} << "F2";
+        QTest::newRow("= no match") << "PER_FILE" << false << QStringList{"Fiat", "Tipo", "F1"} << "";
+        QTest::newRow("= Latin capitals") << "PER_FILE" << false << QStringList{QString::fromUtf8("ÉLAN"), "ZETA", "e1"} << "E1";
+        QTest::newRow("= quotes are data") << "PER_FILE" << false << QStringList{"quote's", "'); drop table dati; --", "q1"} << "Q1";
+        QTest::newRow(">= between keys") << "PER_MARCAMOD" << true << QStringList{"fi", "P"} << "F2";
+        QTest::newRow(">= brand, empty model") << "PER_MARCAMOD" << true << QStringList{"fi", ""} << "F2";
+        QTest::newRow(">= equal in other case") << "PER_MARCAMOD" << true << QStringList{"FIAT", "PUNTO"} << "F1";
+        QTest::newRow(">= empty keys give the first") << "PER_MARCAMOD" << true << QStringList{"", ""} << "A1";
+        QTest::newRow(">= after the last brand of a letter") << "PER_MARCAMOD" << true << QStringList{"fiaz"} << "O1";
+        QTest::newRow(">= Latin letters after z") << "PER_MARCAMOD" << true << QStringList{"zz"} << "E1";
+        QTest::newRow(">= past the last") << "PER_MARCAMOD" << true << QStringList{QString::fromUtf8("ÿ")} << "";
+    }
+    void cerca()
+    {
+        QFETCH(QString, indice);
+        QFETCH(bool, maggiore);
+        QFETCH(QStringList, chiavi);
+        QFETCH(QString, atteso);
+        Catalogo();
+        Archivio db;
+        QVERIFY(AproArchivioDati(m_cartella, "ARCHDATI.MDB", db));
+        Tabella t = db.tabella(SchemaDati());
+        QVERIFY(t.Indice(indice));
+        QVariantList k;
+        for (const QString &c : chiavi)
+            k << c;
+        const bool trovato = t.Cerca(maggiore ? Ricerca::MaggioreUguale : Ricerca::Uguale, k);
+        QCOMPARE(trovato, !atteso.isEmpty());
+        QCOMPARE(t.NessunRisultato(), atteso.isEmpty());
+        QCOMPARE(t.Fine(), atteso.isEmpty());
+        QCOMPARE(t.Testo(CampiDati::File), atteso);
+        if (trovato)
+            QCOMPARE(t.Testo(CampiDati::Note), "note " + atteso);
+    }
+
+    void cammino_data()
+    {
+        QTest::addColumn<QString>("indice");
+        QTest::addColumn<QStringList>("ordine");
+        QTest::newRow("brand and model") << "PER_MARCAMOD" << QStringList{"A1", "F2", "F1", "F3", "O1", "Q1", "E1"};
+        QTest::newRow("brand, model, file") << "PER_FILE" << QStringList{"A1", "F2", "F1", "F3", "O1", "Q1", "E1"};
+        QTest::newRow("no index: as added") << "" << QStringList{"F1", "F2", "F3", "O1", "E1", "A1", "Q1"};
+    }
+    void cammino()
+    {
+        QFETCH(QString, indice);
+        QFETCH(QStringList, ordine);
+        Catalogo();
+        Archivio db;
+        QVERIFY(AproArchivioDati(m_cartella, "ARCHDATI.MDB", db));
+        Tabella t = db.tabella(SchemaDati());
+        QCOMPARE(Cammino(t, indice), ordine);
+        QVERIFY(t.Fine());
+        QVERIFY(!t.Successivo());
+    }
+
+    // A walk goes on from a seek, and across records that share their keys.
+    void camminoDaUnaRicerca()
+    {
+        Catalogo();
+        Archivio db;
+        QVERIFY(AproArchivioDati(m_cartella, "ARCHDATI.MDB", db));
+        Tabella t = db.tabella(SchemaDati());
+        QVERIFY(Aggiungi(t, {"fiat", "punto", "F0"}));
+        QVERIFY(t.Indice("PER_MARCAMOD"));
+        QVERIFY(t.Cerca(Ricerca::MaggioreUguale, {"FIAT", "PUNTO"}));
+        QStringList r{t.Testo("FILE")};
+        while (t.Successivo())
+            r << t.Testo("FILE");
+        QCOMPARE(r, (QStringList{"F1", "F0", "F3", "O1", "Q1", "E1"}));
+    }
+
+    void scritture()
+    {
+        Catalogo();
+        Archivio db;
+        QVERIFY(AproArchivioDati(m_cartella, "ARCHDATI.MDB", db));
+        Tabella t = db.tabella(SchemaDati());
+        t.Indice("PER_FILE");
+
+        // The same key in another case or with trailing blanks is refused.
+        QVERIFY(!Aggiungi(t, {"FIAT ", "PUNTO", "f1"}));
+        QVERIFY(!t.errore().isEmpty());
+        QVERIFY(t.Cerca(Ricerca::Uguale, {"Fiat", "Punto", "F1"}));
+        QCOMPARE(t.Testo("NOTE"), "note F1");
+
+        // Editing keeps the record; editing its key moves it in the order.
+        QVERIFY(t.Modifica());
+        QVERIFY(t.Imposta("NOTE", TestoONull("   ")));
+        QVERIFY(t.Imposta("MODELLO", "Bravo"));
+        QVERIFY(t.Aggiorna());
+        QVERIFY(t.Valore("NOTE").isNull());
+        QCOMPARE(t.Testo("NOTE"), QString());
+        QCOMPARE(Cammino(t, "PER_MARCAMOD"), (QStringList{"A1", "F1", "F2", "F3", "O1", "Q1", "E1"}));
+        t.Indice("PER_FILE");
+
+        // Editing a record onto another's key is refused and changes nothing.
+        QVERIFY(t.Cerca(Ricerca::Uguale, {"fiat", "panda", "f2"}));
+        QVERIFY(t.Modifica() && t.Imposta("MODELLO", "bravo") && t.Imposta("FILE", "f1"));
+        QVERIFY(!t.Aggiorna());
+        t.Annulla();
+        QVERIFY(t.Cerca(Ricerca::Uguale, {"fiat", "panda", "f2"}));
+
+        // Deleting: the walk goes on with the next record.
+        QVERIFY(t.Cerca(Ricerca::Uguale, {"fiat", "panda", "f2"}));
+        QVERIFY(t.Elimina());
+        QVERIFY(t.Fine());
+        QVERIFY(t.Successivo());
+        QCOMPARE(t.Testo("FILE"), "F3");
+        QVERIFY(!t.Cerca(Ricerca::Uguale, {"fiat", "panda", "f2"}));
+        QVERIFY(!t.Elimina());
+
+        // A new record leaves the current one current.
+        QVERIFY(t.Cerca(Ricerca::Uguale, {"opel", "astra", "o1"}));
+        QVERIFY(Aggiungi(t, {"Opel", "Corsa", "O2"}));
+        QCOMPARE(t.Testo("FILE"), "O1");
+
+        // Everything written is there after closing and opening again.
+        db.chiudi();
+        QVERIFY(!t.valida());
+        QVERIFY(!t.Primo());
+        QVERIFY(AproArchivioDati(m_cartella, "ARCHDATI.MDB", db));
+        Tabella u = db.tabella(SchemaDati());
+        QCOMPARE(Cammino(u, "PER_FILE"), (QStringList{"A1", "F1", "F3", "O1", "O2", "Q1", "E1"}));
+    }
+
+    void dimensioni_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QVariant>("valore");
+        QTest::addColumn<bool>("accettato");
+        QTest::newRow("brand of 50") << "MARCA" << QVariant(QString(50, 'b')) << true;
+        QTest::newRow("brand of 51") << "MARCA" << QVariant(QString(51, 'b')) << false;
+        QTest::newRow("Latin letters count as one") << "MARCA" << QVariant(QString(50, QChar(0xE8))) << true;
+        QTest::newRow("file of 20") << "FILE" << QVariant(QString(20, 'f')) << true;
+        QTest::newRow("file of 21") << "FILE" << QVariant(QString(21, 'f')) << false;
+        QTest::newRow("long note") << "NOTE" << QVariant(QString(70000, 'n')) << true;
+        QTest::newRow("Null note") << "NOTE" << QVariant() << true;
+        QTest::newRow("Null key") << "MODELLO" << QVariant() << false;
+        QTest::newRow("empty text key") << "MODELLO" << QVariant(QString()) << true;
+    }
+    void dimensioni()
+    {
+        QFETCH(QString, campo);
+        QFETCH(QVariant, valore);
+        QFETCH(bool, accettato);
+        Archivio db;
+        QVERIFY(AproArchivioDati(m_cartella, "ARCHDATI.MDB", db));
+        Tabella t = db.tabella(SchemaDati());
+        QVERIFY(t.Nuovo());
+        for (const char *c : {"MARCA", "MODELLO", "FILE", "NOTE"})
+            t.Imposta(c, "x");
+        QVERIFY(t.Imposta(campo, valore));
+        QCOMPARE(t.Aggiorna(), accettato);
+        QCOMPARE(t.Vuota(), !accettato);
+        if (accettato) {
+            QVERIFY(t.Primo());
+            QCOMPARE(t.Valore(campo).isNull(), valore.isNull());
+            QCOMPARE(t.Testo(campo), valore.toString());
+        }
+    }
+
+    void creazione()
+    {
+        const QString cartella = m_cartella + "/MAPPATURE/sub";
+        Archivio db;
+        QVERIFY2(AproArchivioMappe(cartella, "ARCHMAPPE.MDB", db), qPrintable(db.errore()));
+        Tabella t = db.tabella(SchemaMappe());
+        QVERIFY(t.valida());
+        QVERIFY(t.Vuota());
+        QVERIFY(!db.tabella(SchemaSoftware()).valida());
+        QVERIFY(t.Nuovo() && t.Imposta("TipoImpianto", "LPG") && t.Imposta("Marca", "Fiat")
+                && t.Imposta("Modello", "Punto") && t.Imposta("File", "M1") && t.Aggiorna());
+        QVERIFY(t.Indice("PER_NOME"));
+        QVERIFY(!(t.Nuovo() && t.Imposta("TipoImpianto", "lpg") && t.Imposta("Marca", "FIAT")
+                  && t.Imposta("Modello", "punto") && t.Imposta("File", "m1") && t.Aggiorna()));
+        QVERIFY(!(t.Nuovo() && t.Imposta("TipoImpianto", "LPGX") && t.Imposta("Marca", "a")
+                  && t.Imposta("Modello", "b") && t.Imposta("File", "c") && t.Aggiorna()));
+        db.chiudi();
+        db.chiudi();
+
+        Archivio sw;
+        QVERIFY(AproArchivioSoftware(m_cartella + "/SOFTWARE", "SOFTWARE.MDB", sw));
+        Tabella s = sw.tabella(SchemaSoftware());
+        QVERIFY(s.Indice("PER_NOME"));
+        QVERIFY(s.Nuovo() && s.Imposta("NomeSW", "SW01") && s.Imposta("Versione", "1.0") && s.Aggiorna());
+        QVERIFY(!(s.Nuovo() && s.Imposta("NomeSW", "sw01") && s.Aggiorna()));
+        QVERIFY(!(s.Nuovo() && s.Imposta("NomeSW", QString(31, 's')) && s.Aggiorna()));
+        QVERIFY(s.Cerca(Ricerca::Uguale, {"Sw01"}));
+        QCOMPARE(s.Testo("Note"), QString());
+
+        // The catalogue's folder itself is not made: without it there is no catalogue.
+        Archivio dati;
+        QVERIFY(!AproArchivioDati(m_cartella + "/DATI", "ARCHDATI.MDB", dati));
+        QVERIFY(!dati.errore().isEmpty());
+        QVERIFY(!QFileInfo::exists(m_cartella + "/DATI"));
+    }
+
+    // An existing file keeps its records; a table without its index gets it,
+    // a read-only file is made writable.
+    void fileEsistente()
+    {
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "grezzo");
+            raw.setDatabaseName(m_cartella + "/SOFTWARE.MDB");
+            QVERIFY(raw.open());
+            QSqlQuery q(raw);
+            QVERIFY(q.exec("CREATE TABLE SOFTWARE (NomeSW TEXT, Versione TEXT)"));
+            QVERIFY(q.exec("INSERT INTO SOFTWARE VALUES ('AB12', '2.1')"));
+        }
+        QSqlDatabase::removeDatabase("grezzo");
+        QFile::setPermissions(m_cartella + "/SOFTWARE.MDB", QFile::ReadOwner);
+        Archivio db;
+        QVERIFY2(AproArchivioSoftware(m_cartella, "SOFTWARE.MDB", db), qPrintable(db.errore()));
+        QVERIFY(QFileInfo(m_cartella + "/SOFTWARE.MDB").permissions() & QFile::WriteOwner);
+        Tabella t = db.tabella(SchemaSoftware());
+        QVERIFY(t.Indice("PER_NOME"));
+        QVERIFY(t.Cerca(Ricerca::Uguale, {"ab12"}));
+        QCOMPARE(t.Testo("Versione"), "2.1");
+        QCOMPARE(t.Testo("NOTE"), QString());
+        QVERIFY(t.Modifica() && t.Imposta("Note", "added field") && t.Aggiorna());
+        QVERIFY(!(t.Nuovo() && t.Imposta("NomeSW", "AB12 ") && t.Aggiorna()));
+        db.chiudi();
+        QVERIFY(AproArchivioSoftware(m_cartella, "SOFTWARE.MDB", db));
+        t = db.tabella(SchemaSoftware());
+        QVERIFY(t.Indice("PER_NOME") && t.Cerca(Ricerca::Uguale, {"AB12"}));
+        QCOMPARE(t.Testo("Note"), "added field");
+        db.chiudi();
+        QCOMPARE(Voci(m_cartella), QStringList{"SOFTWARE.MDB"});
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "grezzo");
+            raw.setDatabaseName(m_cartella + "/SOFTWARE.MDB");
+            QVERIFY(raw.open());
+            QSqlQuery q(raw);
+            QVERIFY(q.exec("SELECT sql FROM sqlite_master WHERE type = 'index'"));
+            QVERIFY(q.next());
+            QVERIFY2(q.value(0).toString().startsWith("CREATE UNIQUE INDEX"), qPrintable(q.value(0).toString()));
+        }
+        QSqlDatabase::removeDatabase("grezzo");
+    }
+
+    // While one holds the archive, nobody else opens it.
+    void esclusivo()
+    {
+        Catalogo();
+        Archivio a, b;
+        QVERIFY(AproArchivioDati(m_cartella, "ARCHDATI.MDB", a));
+        QVERIFY(!AproArchivioDati(m_cartella, "ARCHDATI.MDB", b));
+        QVERIFY(!b.apri(file(), {&SchemaDati()}, ModoApertura::SolaLettura));
+        QVERIFY(!CompattoFile(file()));
+        a.chiudi();
+        QVERIFY(b.apri(file(), {&SchemaDati()}, ModoApertura::SolaLettura));
+        Archivio c;
+        QVERIFY(c.apri(file(), {&SchemaDati()}, ModoApertura::SolaLettura)); // readers share it
+        QVERIFY(!AproArchivioDati(m_cartella, "ARCHDATI.MDB", a));
+    }
+
+    // Reading only: the file keeps its bytes, nothing is created or written.
+    void solaLettura()
+    {
+        Catalogo();
+        const QByteArray prima = Leggi(file());
+        {
+            // Opening an archive that has its tables and indexes writes nothing either.
+            Archivio db;
+            QVERIFY(AproArchivioDati(m_cartella, "ARCHDATI.MDB", db));
+        }
+        QCOMPARE(Leggi(file()), prima);
+        QFile::setPermissions(file(), QFile::ReadOwner);
+        {
+            Archivio db;
+            QVERIFY2(db.apri(file(), {&SchemaDati()}, ModoApertura::SolaLettura), qPrintable(db.errore()));
+            Tabella t = db.tabella(SchemaDati());
+            QCOMPARE(Cammino(t, "PER_FILE").size(), Schede().size());
+            QVERIFY(t.Primo());
+            QVERIFY(t.Modifica() && t.Imposta("NOTE", "changed"));
+            QVERIFY(!t.Aggiorna());
+            QVERIFY(!t.Elimina());
+            QVERIFY(!Aggiungi(t, {"New", "One", "N1"}));
+        }
+        QCOMPARE(Leggi(file()), prima);
+        QCOMPARE(QFileInfo(file()).permissions() & QFile::WriteOwner, QFile::Permissions());
+        QCOMPARE(Voci(m_cartella), QStringList{"ARCHDATI.MDB"});
+
+        Archivio db;
+        QVERIFY(!AproArchivioMappe(m_cartella + "/DISK", "DBTEMP.MDB", db, ModoApertura::SolaLettura));
+        QVERIFY(!QFileInfo::exists(m_cartella + "/DISK"));
+        // A database without the table asked for is not read, and not changed.
+        QVERIFY(!db.apri(file(), {&SchemaMappe()}, ModoApertura::SolaLettura));
+        QVERIFY(db.errore().contains("MAPPE"));
+        QCOMPARE(Leggi(file()), prima);
+    }
+
+    void danneggiati_data()
+    {
+        QTest::addColumn<QString>("danno");
+        QTest::addColumn<QStringList>("restano"); // records after the open; empty: refused, file unchanged
+        const QStringList tutti{"A1", "F2", "F1", "F3", "O1", "Q1", "E1"};
+        QTest::newRow("not a database") << "text" << QStringList{};
+        QTest::newRow("truncated") << "truncated" << QStringList{};
+        QTest::newRow("header torn") << "header" << QStringList{};
+        QTest::newRow("index out of order: repaired") << "index" << tutti;
+        // An empty file (a creation cut short) holds nothing to lose: it becomes a new archive.
+        QTest::newRow("empty file: a new archive") << "empty" << QStringList{"new"};
+    }
+    void danneggiati()
+    {
+        QFETCH(QString, danno);
+        QFETCH(QStringList, restano);
+        Catalogo();
+        QByteArray dati = Leggi(file());
+        if (danno == "text")
+            dati = "[IMPOSTAZIONI]\r\nLingua=ENGLISH\r\n";
+        else if (danno == "empty")
+            dati.clear();
+        else if (danno == "truncated")
+            dati.truncate(4096 + 100); // the table's page cut short
+        else if (danno == "header")
+            dati.replace(0, 16, QByteArray(16, 'x'));
+        if (danno == "index") {
+            // The index was built in another order than the archives' own.
+            sqlite3 *h = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(file()).constData(), &h), SQLITE_OK);
+            sqlite3_create_collation(h, Collazione::Nome, SQLITE_UTF8, nullptr,
+                                     [](void *, int na, const void *a, int nb, const void *b) {
+                                         return -QByteArray(static_cast<const char *>(a), na)
+                                                     .compare(QByteArray(static_cast<const char *>(b), nb));
+                                     });
+            QCOMPARE(sqlite3_exec(h, "REINDEX", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(h);
+            dati = Leggi(file());
+        } else {
+            QFile f(file());
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(dati);
+        }
+
+        // Read-only never repairs.
+        Archivio db;
+        QVERIFY(!db.apri(file(), {&SchemaDati()}, ModoApertura::SolaLettura));
+        QCOMPARE(Leggi(file()), dati);
+
+        QCOMPARE(AproArchivioDati(m_cartella, "ARCHDATI.MDB", db), !restano.isEmpty());
+        if (restano.isEmpty()) {
+            QVERIFY(!db.errore().isEmpty());
+            QCOMPARE(Leggi(file()), dati);
+        } else if (restano == QStringList{"new"}) {
+            Tabella t = db.tabella(SchemaDati());
+            QVERIFY(t.Vuota());
+            QVERIFY(Aggiungi(t, {"b", "m", "f"}));
+        } else {
+            Tabella t = db.tabella(SchemaDati());
+            QCOMPARE(Cammino(t, "PER_FILE"), restano);
+        }
+        db.chiudi();
+        QCOMPARE(Voci(m_cartella), QStringList{"ARCHDATI.MDB"}); // no copies left behind
+    }
+
+    void compatta()
+    {
+        Catalogo();
+        {
+            Archivio db;
+            QVERIFY(AproArchivioDati(m_cartella, "ARCHDATI.MDB", db));
+            Tabella t = db.tabella(SchemaDati());
+            for (int i = 0; i < 200; ++i)
+                QVERIFY(Aggiungi(t, {"Bulk", QString::number(i), "B"}, QString(2000, 'n')));
+            t.Indice("PER_MARCAMOD");
+            while (t.Cerca(Ricerca::Uguale, {"bulk"}))
+                QVERIFY(t.Elimina());
+        }
+        const qint64 prima = QFileInfo(file()).size();
+        QFile::remove(m_cartella + "/ARCHDATI.REP");
+        QFile stantio(m_cartella + "/ARCHDATI.REP");
+        QVERIFY(stantio.open(QIODevice::WriteOnly));
+        stantio.write("left over");
+        stantio.close();
+        QString e;
+        QVERIFY2(CompattoDataBase(m_cartella + "/ARCHDATI", &e), qPrintable(e));
+        QVERIFY(QFileInfo(file()).size() < prima);
+        QCOMPARE(Voci(m_cartella), QStringList{"ARCHDATI.MDB"});
+        Archivio db;
+        QVERIFY(db.apri(file(), {&SchemaDati()}, ModoApertura::SolaLettura));
+        Tabella t = db.tabella(SchemaDati());
+        QCOMPARE(Cammino(t, "PER_FILE"), (QStringList{"A1", "F2", "F1", "F3", "O1", "Q1", "E1"}));
+        QVERIFY(t.Cerca(Ricerca::Uguale, {"fiat", "uno", "f3"}));
+        QCOMPARE(t.Testo("NOTE"), "note F3");
+
+        QVERIFY(!CompattoDataBase(m_cartella + "/MISSING", &e));
+        QVERIFY(!QFileInfo::exists(m_cartella + "/MISSING.MDB"));
+    }
+
+    void collazione_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("segno");
+        QTest::newRow("ASCII case") << "Fiat" << "fIAT" << 0;
+        QTest::newRow("trailing blanks") << "Fiat   " << "FIAT" << 0;
+        QTest::newRow("leading blank") << " Fiat" << "Fiat" << -1;
+        QTest::newRow("Latin-1 case") << QString::fromUtf8("ÀÉÎÕÜÞ") << QString::fromUtf8("àéîõüþ") << 0;
+        QTest::newRow("code page extras") << QString::fromUtf8("ŠŒŽŸ") << QString::fromUtf8("šœžÿ") << 0;
+        QTest::newRow("times and division differ") << QString::fromUtf8("×") << QString::fromUtf8("÷") << -1;
+        QTest::newRow("underscore before letters") << "_" << "A" << -1;
+        QTest::newRow("prefix first") << "Fia" << "fiat" << -1;
+    }
+    void collazione()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, segno);
+        const int c = Collazione::Confronta(a, b);
+        QCOMPARE((c > 0) - (c < 0), segno);
+        QCOMPARE(Collazione::IniziaCon(b, a), segno == 0 || (segno < 0 && b.startsWith(a, Qt::CaseInsensitive)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestArchivio)
+#include "tst_archivio.moc"

@@ -1,0 +1,375 @@
+// The recording data sheet driven as the technician drives it: the catalogue
+// list filtered while typing, saving a sheet (record, folders, settings key,
+// old recording file), reopening it, and the names that cannot become folders.
+
+#include "../shell/ProvaShell.h"
+#include "Istantanea.h"
+#include "archives/ArchiviProgramma.h"
+#include "livedata/Memorf.h"
+#include "livedata/RegistroLive.h"
+#include "platform/PrivateProfile.h"
+
+#include <QClipboard>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace {
+
+struct Scheda {
+    QString marca, modello, file, note;
+};
+
+class ProvaMemorf : public ProvaShell {
+public:
+    ProvaMemorf()
+    {
+        QDir().mkpath(dati());
+        RegistroSchermateLive(app);
+        RegistroFinte(app, {"Strumenti"});
+        app.schermate.apri("Strumenti")->setEnabled(false);
+    }
+
+    QString dati() const { return dir.percorso() + "/DATI"; }
+
+    void catalogo(const QList<Scheda> &schede) const
+    {
+        Archivio db;
+        QVERIFY2(AproArchivioDati(dati(), "ARCHDATI.MDB", db), qPrintable(db.errore()));
+        Tabella t = db.tabella(SchemaDati());
+        for (const Scheda &s : schede)
+            QVERIFY(t.Nuovo() && t.Imposta("MARCA", s.marca) && t.Imposta("MODELLO", s.modello)
+                    && t.Imposta("FILE", s.file) && t.Imposta("NOTE", s.note) && t.Aggiorna());
+    }
+
+    // The catalogue's records as "MARCA/MODELLO/FILE/NOTE" (notes trimmed), in index order.
+    QStringList record() const
+    {
+        Archivio db;
+        if (!db.apri(dati() + "/ARCHDATI.MDB", {&SchemaDati()}, ModoApertura::SolaLettura))
+            return {"<" + db.errore() + ">"};
+        Tabella t = db.tabella(SchemaDati());
+        t.Indice("PER_FILE");
+        QStringList r;
+        for (bool ok = t.Primo(); ok; ok = t.Successivo())
+            r << QStringList{t.Testo("MARCA"), t.Testo("MODELLO"), t.Testo("FILE"), t.Testo("NOTE").trimmed()}.join('/');
+        return r;
+    }
+
+    Memorf *apri()
+    {
+        auto *m = qobject_cast<Memorf *>(app.schermate.apri("Memorf"));
+        if (m)
+            (void)QTest::qWaitForWindowExposed(m);
+        return m;
+    }
+
+    // The listed entries as "BRAND/Model".
+    static QStringList elenco(Memorf *m)
+    {
+        QStringList r;
+        for (int i = 0; i < m->ElencoEsi()->count(); ++i) {
+            const QString v = m->ElencoEsi()->item(i)->text();
+            r << v.left(50).trimmed() + "/" + v.mid(50).trimmed();
+        }
+        return r;
+    }
+
+    static void scrivi(Memorf *m, int box, const QString &testo)
+    {
+        m->Inf_Scheda(box)->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(m->Inf_Scheda(box), testo);
+    }
+
+    static void incolla(Memorf *m, int box, const QString &testo)
+    {
+        m->Inf_Scheda(box)->setFocus(Qt::TabFocusReason);
+        QGuiApplication::clipboard()->setText(testo);
+        QTest::keyClick(m->Inf_Scheda(box), Qt::Key_V, Qt::ControlModifier);
+    }
+};
+
+const QList<Scheda> &Catalogo()
+{
+    static const QList<Scheda> s{
+        {"Fiat", "Punto", "P1", "first"}, {"fiat", "Panda", "P2", ""},    {"FIAT", "Uno", "U1", ""},
+        {"Ford", "Fiesta", "F1", ""},     {"Opel", "Astra", "A1", ""},    {"Opel", "Corsa", "C1", ""},
+        {"Alfa", "147", "A7", ""},
+    };
+    return s;
+}
+
+} // namespace
+
+class TestMemorf : public QObject {
+    Q_OBJECT
+private slots:
+    void filtro_data()
+    {
+        QTest::addColumn<QString>("marca");
+        QTest::addColumn<QString>("modello");
+        QTest::addColumn<QStringList>("atteso");
+        QTest::newRow("nothing typed: every sheet")
+            << "" << "" << QStringList{"ALFA/147", "FIAT/Panda", "FIAT/Punto", "FIAT/Uno", "FORD/Fiesta", "OPEL/Astra", "OPEL/Corsa"};
+        QTest::newRow("two letters of a brand") << "fi" << "" << QStringList{"FIAT/Panda", "FIAT/Punto", "FIAT/Uno"};
+        QTest::newRow("one letter") << "F" << "" << QStringList{"FIAT/Panda", "FIAT/Punto", "FIAT/Uno", "FORD/Fiesta"};
+        QTest::newRow("brand and model") << "fiat" << "p" << QStringList{"FIAT/Panda", "FIAT/Punto"};
+        QTest::newRow("model in other case") << "FIAT" << "PU" << QStringList{"FIAT/Punto"};
+        QTest::newRow("model alone: from the start") << "" << "1" << QStringList{"ALFA/147"};
+        QTest::newRow("model alone: stops at once") << "" << "p" << QStringList{};
+        QTest::newRow("no such brand") << "x" << "" << QStringList{};
+    }
+    void filtro()
+    {
+        QFETCH(QString, marca);
+        QFETCH(QString, modello);
+        QFETCH(QStringList, atteso);
+        ProvaMemorf p;
+        p.catalogo(Catalogo());
+        Memorf *m = p.apri();
+        QVERIFY(m);
+        QCOMPARE(m->ElencoEsi()->count(), Catalogo().size());
+        ProvaMemorf::scrivi(m, 0, marca);
+        ProvaMemorf::scrivi(m, 1, modello);
+        QCOMPARE(ProvaMemorf::elenco(m), atteso);
+        QCOMPARE(m->NomeEsi().size(), atteso.size());
+        for (int i = 0; i < m->ElencoEsi()->count(); ++i)
+            QCOMPARE(m->ElencoEsi()->item(i)->text().size(), 100);
+        // The file and note boxes never filter.
+        ProvaMemorf::scrivi(m, 2, "zz");
+        ProvaMemorf::scrivi(m, 3, "zz");
+        QCOMPARE(ProvaMemorf::elenco(m), atteso);
+    }
+
+    void salvaERiapri()
+    {
+        ProvaMemorf p;
+        QDir().mkpath(p.dati() + "/Fiat/Punto");
+        p.dir.scrivi("DATI/Fiat/Punto/F9.ACQ", "old recording\r\n");
+        Memorf *m = p.apri();
+        QVERIFY(m);
+        QCOMPARE(m->ElencoEsi()->count(), 0);
+        ProvaMemorf::scrivi(m, 0, "fiat");
+        QTest::keyClick(m->Inf_Scheda(0), Qt::Key_Return);
+        QVERIFY(m->Inf_Scheda(1)->hasFocus());
+        QCOMPARE(m->Inf_Scheda(0)->text(), "fiat" + QString(46, ' '));
+        QVERIFY(m->Scheda()->title().contains("- fiat"));
+        QTest::keyClicks(m->Inf_Scheda(1), "punto");
+        ProvaMemorf::scrivi(m, 2, "f9");
+        ProvaMemorf::scrivi(m, 3, "ten chars!");
+        ProvaShell::tasto(m, Qt::Key_F2);
+
+        QTRY_VERIFY(!p.app.schermate.caricata("Memorf"));
+        QVERIFY(p.app.schermate.trova("Strumenti")->isEnabled());
+        QCOMPARE(p.record(), QStringList{"fiat/punto/f9/ten chars!"});
+        // The folder that exists in another letter case is used, the old file is gone.
+        const QString registro = p.dati() + "/Fiat/Punto/F9.ACQ";
+        QVERIFY(!QFileInfo::exists(registro));
+        QCOMPARE(p.app.registrazione.FileRegistrazione, registro);
+        QCOMPARE(PrivateProfile::getString(p.app.fileImpostazioni(), "MEMORIZZAZIONE", "FileMemor", "-"),
+                 QFile::encodeName(registro));
+        {
+            Archivio db;
+            QVERIFY(db.apri(p.dati() + "/ARCHDATI.MDB", {&SchemaDati()}, ModoApertura::SolaLettura));
+            Tabella t = db.tabella(SchemaDati());
+            QVERIFY(t.Primo());
+            QCOMPARE(t.Testo("NOTE"), "ten chars!" + QString(290, ' '));
+        }
+
+        // Opened again: the sheet is listed and fills the boxes when clicked.
+        m = p.apri();
+        QVERIFY(m);
+        QCOMPARE(ProvaMemorf::elenco(m), QStringList{"FIAT/punto"});
+        QCOMPARE(m->NomeEsi(), QStringList{"f9"});
+        QListWidget *l = m->ElencoEsi();
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(0)).center());
+        QCOMPARE(m->Inf_Scheda(0)->text(), "fiat");
+        QCOMPARE(m->Inf_Scheda(1)->text(), "punto");
+        QCOMPARE(m->Inf_Scheda(2)->text(), "f9");
+        QCOMPARE(m->Inf_Scheda(3)->text(), "ten chars!" + QString(290, ' '));
+        QCOMPARE(m->Scheda()->title(), " " + p.testo("Memorf", "SCHEDA") + " - fiat punto ");
+        QCOMPARE(ProvaMemorf::elenco(m), QStringList{"FIAT/punto"});
+        ProvaShell::tasto(m, Qt::Key_Escape);
+        QTRY_VERIFY(!p.app.schermate.caricata("Memorf"));
+    }
+
+    void sovrascrittura_data()
+    {
+        QTest::addColumn<int>("risposta"); // button index: 0 Yes, 1 No
+        QTest::newRow("no") << 1;
+        QTest::newRow("yes") << 0;
+    }
+    void sovrascrittura()
+    {
+        QFETCH(int, risposta);
+        ProvaMemorf p;
+        p.catalogo({{"Fiat", "Punto", "P1", "old"}});
+        QDir().mkpath(p.dati() + "/Fiat/Punto");
+        p.dir.scrivi("DATI/Fiat/Punto/P1.ACQ", "old recording\r\n");
+        Memorf *m = p.apri();
+        QVERIFY(m);
+        ProvaMemorf::scrivi(m, 0, "FIAT");
+        ProvaMemorf::scrivi(m, 1, "punto");
+        ProvaMemorf::scrivi(m, 2, "p1");
+        ProvaMemorf::scrivi(m, 3, "new");
+        RisponditoreBox box(risposta);
+        QTest::mouseClick(m->Memorizza(), Qt::LeftButton);
+        QCOMPARE(box.testi, QStringList{p.testo("SEGNALAZIONI", "SEGNALAZIONE_8")});
+        if (risposta == 1) {
+            QVERIFY(p.app.schermate.caricata("Memorf"));
+            QTRY_VERIFY2(m->Inf_Scheda(2)->hasFocus(), qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString("none")));
+            QVERIFY(QFileInfo::exists(p.dati() + "/Fiat/Punto/P1.ACQ"));
+            QVERIFY(p.app.registrazione.FileRegistrazione.isEmpty());
+            ProvaShell::tasto(m, Qt::Key_Escape);
+            QTRY_VERIFY(!p.app.schermate.caricata("Memorf"));
+            QCOMPARE(p.record(), QStringList{"Fiat/Punto/P1/old"});
+            return;
+        }
+        QTRY_VERIFY(!p.app.schermate.caricata("Memorf"));
+        QCOMPARE(p.record(), QStringList{"FIAT/punto/p1/new"});
+        QVERIFY(!QFileInfo::exists(p.dati() + "/Fiat/Punto/P1.ACQ"));
+        QCOMPARE(p.app.registrazione.FileRegistrazione, p.dati() + "/Fiat/Punto/P1.ACQ");
+    }
+
+    void vuoti_data()
+    {
+        QTest::addColumn<QStringList>("testi");
+        QTest::addColumn<int>("fuoco");
+        QTest::newRow("brand") << QStringList{"  ", "m", "f"} << 0;
+        QTest::newRow("model") << QStringList{"b", "", "f"} << 1;
+        QTest::newRow("file") << QStringList{"b", "m", " "} << 2;
+    }
+    void vuoti()
+    {
+        QFETCH(QStringList, testi);
+        QFETCH(int, fuoco);
+        ProvaMemorf p;
+        Memorf *m = p.apri();
+        for (int i = 0; i < 3; ++i)
+            ProvaMemorf::scrivi(m, i, testi[i]);
+        m->Memorizza_Click();
+        QVERIFY(m->Inf_Scheda(fuoco)->hasFocus());
+        QVERIFY(p.app.schermate.caricata("Memorf"));
+        m->Esci_Click();
+        QCOMPARE(p.record(), QStringList{});
+    }
+
+    // An old recording file that cannot be deleted keeps the current recording file as it was.
+    void fileVecchioBloccato()
+    {
+        ProvaMemorf p;
+        QVERIFY(QDir().mkpath(p.dati() + "/b/m/F.ACQ/inside"));
+        Memorf *m = p.apri();
+        const QStringList nomi{"b", "m", "f"};
+        for (int i = 0; i < 3; ++i)
+            ProvaMemorf::scrivi(m, i, nomi[i]);
+        ProvaShell::tasto(m, Qt::Key_F2);
+        QVERIFY(p.app.schermate.caricata("Memorf"));
+        QCOMPARE(m->Segnalazione()->text(), p.testo("Memorf", "SEGNALAZIONE.7"));
+        QVERIFY(p.app.registrazione.FileRegistrazione.isEmpty());
+        QCOMPARE(PrivateProfile::getString(p.app.fileImpostazioni(), "MEMORIZZAZIONE", "FileMemor", "-"), "-");
+        m->Esci_Click();
+        QCOMPARE(p.record(), QStringList{"b/m/f/"});
+    }
+
+    void nomiRifiutati_data()
+    {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("come"); // typed, pasted, or saved
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QString>("resta"); // the box's text afterwards (for typed and pasted)
+        QTest::addColumn<QString>("chiave"); // [Memorf] message, empty for none
+        QTest::newRow("typed slash has no effect") << 0 << "typed" << "a/b" << "Xab" << "";
+        QTest::newRow("typed backslash in notes") << 3 << "typed" << "a\\b" << "Xab" << "";
+        QTest::newRow("pasted slash") << 0 << "pasted" << "a/b" << "X" << "SEGNALAZIONE.1";
+        QTest::newRow("pasted climb out") << 1 << "pasted" << "..\\..\\etc" << "X" << "SEGNALAZIONE.1";
+        QTest::newRow("pasted control character") << 2 << "pasted" << QString("f\x01") << "X" << "SEGNALAZIONE.2";
+        QTest::newRow("pasted outside the code page") << 0 << "pasted" << QString::fromUtf8("Лада") << "X" << "SEGNALAZIONE.4";
+        QTest::newRow("pasted fine") << 0 << "pasted" << "Alfa Romeo" << "XAlfa Romeo" << "";
+        QTest::newRow("brand ..") << 0 << "saved" << ".." << "" << "SEGNALAZIONE.3";
+        QTest::newRow("model .") << 1 << "saved" << " . " << "" << "SEGNALAZIONE.3";
+        QTest::newRow("file ..") << 2 << "saved" << ".." << "" << "SEGNALAZIONE.3";
+        QTest::newRow("brand through a link out of DATI") << 0 << "saved" << "FUORI" << "" << "SEGNALAZIONE.5";
+    }
+    void nomiRifiutati()
+    {
+        QFETCH(int, box);
+        QFETCH(QString, come);
+        QFETCH(QString, testo);
+        QFETCH(QString, resta);
+        QFETCH(QString, chiave);
+        ProvaMemorf p;
+        QTemporaryDir fuori;
+        QVERIFY(QFile::link(fuori.path(), p.dati() + "/fuori"));
+        Memorf *m = p.apri();
+        QVERIFY(m);
+        if (come == "saved") {
+            const QStringList nomi{"b", "m", "f"};
+            for (int i = 0; i < 3; ++i)
+                ProvaMemorf::scrivi(m, i, i == box ? testo : nomi[i]);
+            ProvaShell::tasto(m, Qt::Key_F2);
+            QVERIFY(p.app.schermate.caricata("Memorf"));
+            QVERIFY(m->Inf_Scheda(box == 1 ? 1 : box == 2 ? 2 : 0)->hasFocus());
+        } else {
+            ProvaMemorf::scrivi(m, box, "X");
+            if (come == "typed")
+                QTest::keyClicks(m->Inf_Scheda(box), testo);
+            else
+                ProvaMemorf::incolla(m, box, testo);
+            QCOMPARE(m->Inf_Scheda(box)->text(), resta);
+        }
+        QCOMPARE(m->Segnalazione()->text(), chiave.isEmpty() ? QString() : p.testo("Memorf", chiave));
+        m->Esci_Click();
+        QCOMPARE(p.record(), QStringList{});
+        QCOMPARE(QDir(p.dati()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), (QStringList{"ARCHDATI.MDB", "fuori"}));
+        QCOMPARE(QDir(fuori.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
+        QVERIFY(p.app.registrazione.FileRegistrazione.isEmpty());
+    }
+
+    void catalogoNonApribile_data()
+    {
+        QTest::addColumn<QByteArray>("contenuto"); // of ARCHDATI.MDB; empty: DATI is missing
+        QTest::newRow("DATI missing") << QByteArray();
+        QTest::newRow("not a database") << QByteArray("MDB? no, a text file\r\n");
+    }
+    void catalogoNonApribile()
+    {
+        QFETCH(QByteArray, contenuto);
+        ProvaMemorf p;
+        if (contenuto.isEmpty())
+            QVERIFY(QDir(p.dati()).removeRecursively());
+        else
+            p.dir.scrivi("DATI/ARCHDATI.MDB", contenuto);
+        Memorf *m = p.apri();
+        QVERIFY(m);
+        QVERIFY(!m->ElencoEsi()->isEnabled());
+        QVERIFY(!m->Scheda()->isEnabled());
+        QVERIFY(!m->Memorizza()->isEnabled());
+        QVERIFY(m->Segnalazione()->text().startsWith(p.testo("Memorf", "SEGNALAZIONE.0")));
+        if (contenuto.isEmpty())
+            QVERIFY(SalvoIstantanea(p.finestra, "Memorf-no-catalogue"));
+        ProvaShell::tasto(m, Qt::Key_F2);
+        ProvaShell::tasto(m, Qt::Key_Escape);
+        QTRY_VERIFY(!p.app.schermate.caricata("Memorf"));
+        QVERIFY(p.app.schermate.trova("Strumenti")->isEnabled());
+        if (contenuto.isEmpty())
+            QVERIFY(!QFileInfo::exists(p.dati()));
+        else
+            QCOMPARE(p.dir.leggi("DATI/ARCHDATI.MDB"), contenuto);
+    }
+
+    void immagine()
+    {
+        ProvaMemorf p;
+        p.catalogo(Catalogo());
+        Memorf *m = p.apri();
+        QVERIFY(m);
+        QListWidget *l = m->ElencoEsi();
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(2)).center());
+        QCOMPARE(m->Inf_Scheda(2)->text(), "P1");
+        QVERIFY(SalvoIstantanea(p.finestra, "Memorf"));
+    }
+};
+
+QTEST_MAIN(TestMemorf)
+#include "tst_memorf.moc"
