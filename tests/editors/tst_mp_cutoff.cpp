@@ -2,8 +2,8 @@
 // and what they give (values, limits, tool tips, the cut-off type's list,
 // hidden throttle rows, the idle editor's limit set by the last reply),
 // APPLICA and ESCI Yes / No frame by frame, the list's byte map, the check
-// of the fields before the list, the swap after a failed load, and its
-// screenshot.
+// of the fields before the list, the swap after a refused or timed-out
+// load, and its screenshot.
 
 #include "BancoEditori.h"
 #include "editors/settings/MP_CutOff.h"
@@ -64,7 +64,8 @@ private slots:
     void applicaEdEsci_data();
     void applicaEdEsci();
     void campiPrimaDellaLista();
-    void caricamentoScaduto();
+    void caricamentoFallito_data();
+    void caricamentoFallito();
     void immagine();
 };
 
@@ -229,19 +230,34 @@ void TstMpCutOff::campiPrimaDellaLista()
     QVERIFY(t.b.ricevuti().isEmpty());
 }
 
-// A load that gets no answer: the second exit button replaces ESCI, Esc does
-// nothing, the second exit button closes without a question.
-void TstMpCutOff::caricamentoScaduto()
+// A load refused or left without an answer: the second exit button
+// replaces ESCI, Esc does nothing, the second exit button closes without a
+// question.
+void TstMpCutOff::caricamentoFallito_data()
 {
+    QTest::addColumn<bool>("rifiuto");
+    QTest::newRow("timed out") << false;
+    QTest::newRow("refused") << true;
+}
+
+void TstMpCutOff::caricamentoFallito()
+{
+    QFETCH(bool, rifiuto);
     BancoEditori b;
     QVERIFY(b.pronta());
-    b.ecu().setNoAnswer(1, "R");
+    if (rifiuto)
+        b.ecu().setRefusal(0x05, 1, "R");
+    else
+        b.ecu().setNoAnswer(1, "R");
     auto *s = b.apro<MP_CutOff>(3);
     QVERIFY(s);
     QVERIFY(b.attendo(s, 8000));
-    QCOMPARE(s->Segnalazione()->text(), b.app().LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_2"));
+    QCOMPARE(s->Segnalazione()->text(), rifiuto ? "05H " + b.app().LeggoTestoLingua("ERRORI", "ERR_05")
+                                                : b.app().LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_2"));
     QVERIFY(BancoEditori::visibile(s->pulsante("Esci_Out")));
     QVERIFY(!BancoEditori::visibile(s->pulsante("Esci")));
+    for (const char *p : {"Applica", "Memorizza", "Ripristina"})
+        QVERIFY2(!s->pulsante(p)->isEnabled(), p);
     RisponditoreBox nessuna(2);
     QTest::keyClick(s, Qt::Key_Escape);
     QVERIFY(b.app().schermate.caricata("MP_CutOff"));
