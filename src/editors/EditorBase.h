@@ -172,6 +172,15 @@ public:
         const char *tastoMemorizza = "MEMORIZZA"; // [TASTI] key of the remember button
         // Controls whose caption is not taken from the language file: (name, text).
         std::vector<std::pair<const char *, const char *>> didascalieFisse;
+
+        // The common declaration under a load code: key preview, APPLICA to
+        // RAM, ESCI Yes to RAM and EEPROM, ESCI No to RAM, fields then lists.
+        static Dichiarazione perCodice(qint16 codiceCarico)
+        {
+            Dichiarazione d;
+            d.codiceCarico = codiceCarico;
+            return d;
+        }
     };
 
     // A grid's part in the cycle.

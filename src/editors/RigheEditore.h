@@ -104,7 +104,6 @@ struct RigaEditore {
     bool meno = true;
     bool eepromInRam = false;
     Confronto confronto = Confronto::Esatto;
-    bool letta = true;           // false: not in the default read (kept as read by a table step)
 
     using Condizione = std::function<bool(const EditorBase &)>;
     Condizione scritta, confrontata, memorizzata, controllata;

@@ -20,8 +20,10 @@ struct Schermo {
 };
 
 const Schermo schermi[] = {
+    {"MP_Minimo", 0, "DatoMinimo", 7, "12"},
     {"MP_Normale", 1, "DatoNormale", 4, "60"},
     {"MP_PienoCarico", 2, "DatoPC", 0, "3100"},
+    {"MP_CutOff", 3, "DatoCutOff", 4, "60"},
 };
 
 const Schermo *schermo(const QString &nome)
@@ -64,6 +66,12 @@ void TstRigheInvariate::scrittaComeLetta_data()
         const auto riga = [&](const char *nome, const char *editore, const char *membro, int indice, int grezzo) {
             QTest::addRow("%s, %s", nome, percorso) << editore << membro << indice << grezzo << percorso;
         };
+        riga("idle, throttle 512", "MP_Minimo", "TpsUscitaMinimo", 0, 512);
+        riga("idle, lambda 300", "MP_Minimo", "LambdaMagroMinimo", 0, 300);
+        // 9.77 steps/s shown as 10 would go back as 98; 0.49 shown as 0 as FF FF.
+        riga("idle, period 100", "MP_Minimo", "FrequenzaControlloMinimo", 0, 100);
+        riga("idle, period 2000", "MP_Minimo", "FrequenzaControlloMinimo", 0, 2000);
+        riga("cut-off, throttle 512", "MP_CutOff", "TpsUscitaCutOff", 0, 512);
         riga("normal zone, lambda 300", "MP_Normale", "LambdaRiccoNormale", 0, 300);
         riga("normal zone, period 100", "MP_Normale", "PrimaFrequenzaControllo", 0, 100);
         riga("normal zone, map throttle axis 512", "MP_Normale", "AsseTpsMappaLambda", 2, 512);

@@ -1,0 +1,387 @@
+// The idle editor against the simulated ECU: the 12 reads in their order and
+// what they give (values, limits, tool tips, throttle locks, hidden throttle
+// rows, by probe type and throttle sensor), APPLICA and ESCI Yes / No frame
+// by frame, a bad hidden row, the failure states, F2 pressed from a field
+// just edited, and its screenshot.
+
+#include "BancoEditori.h"
+#include "editors/settings/MP_Minimo.h"
+#include "link/CodiciRichiesta.h"
+#include "link/ParametriCentralina.h"
+
+namespace {
+
+// RAM and EEPROM addresses of the eight rows, in write order.
+constexpr int kRam[] = {0x00A0, 0x00A2, 0x009C, 0x009E, 0x00A4, 0x00A6, 0x012D, 0x012C};
+constexpr int kEeprom[] = {0xC128, 0xC12A, 0xC118, 0xC11A, 0xC134, 0xC136, 0xC148, 0xC144};
+constexpr int kByte[] = {2, 2, 2, 2, 2, 2, 2, 1};
+
+// The ECU's seeded values (tests/support/SeminaValori.cpp), in write order.
+QList<quint32> Seminati()
+{
+    return {1000, 1200, In1023(25), In1023(35), In1023(90), In1023(150), Periodo(10), 10};
+}
+
+QList<QByteArray> Frame(const QList<quint32> &valori, bool eeprom)
+{
+    QList<QByteArray> f;
+    for (int i = 0; i < 8; ++i) {
+        f << FrameScrittura(kRam[i], Byte(valori[i], kByte[i]));
+        if (eeprom)
+            f << FrameScrittura(kEeprom[i], Byte(valori[i], kByte[i]));
+    }
+    return f;
+}
+
+class Caricato {
+public:
+    explicit Caricato(const std::function<void(SimulatedEcu &)> &prepara = {})
+    {
+        if (prepara)
+            prepara(b.ecu());
+        if (b.pronta())
+            s = b.aproCaricato<MP_Minimo>(0);
+    }
+    QLineEdit *campo(int i) const { return s->campo("DatoMinimo", i); }
+    QString testo(int i) const { return campo(i)->text().trimmed(); }
+    bool acceso(const char *p) const { return s->pulsante(p)->isEnabled(); }
+    bool applico()
+    {
+        QTest::mouseClick(s->pulsante("Applica"), Qt::LeftButton);
+        return b.attendo(s);
+    }
+
+    BancoEditori b;
+    QPointer<MP_Minimo> s;
+};
+
+// Both throttle limits at 255: no throttle sensor.
+void SenzaSensore(SimulatedEcu &e)
+{
+    e.setValue(0xC112, 2, 1023);
+    e.setValue(0xC110, 2, 1023);
+}
+
+} // namespace
+
+class TstMpMinimo : public QObject {
+    Q_OBJECT
+private slots:
+    void tabellaSana();
+    void dodiciLetture();
+    void valoriDelCaricamento_data();
+    void valoriDelCaricamento();
+    void bloccoTps();
+    void applica();
+    void esci_data();
+    void esci();
+    void rigaNascostaNonValida();
+    void f2DaUnCampoAppenaScritto_data();
+    void f2DaUnCampoAppenaScritto();
+    void guasti_data();
+    void guasti();
+    void immagine();
+};
+
+void TstMpMinimo::tabellaSana()
+{
+    TabellaParametri t;
+    InizializzoParametri(t);
+    QCOMPARE(VerificoTabella(TabellaMinimo(), t), QStringList());
+}
+
+void TstMpMinimo::dodiciLetture()
+{
+    BancoEditori b;
+    QVERIFY(b.pronta());
+    b.ricevuti();
+    auto *s = b.apro<MP_Minimo>(0);
+    QVERIFY(s);
+    QVERIFY(!b.app().schermate.caricata("MainLambda"));
+    QVERIFY(!s->isEnabled());
+    QCOMPARE(b.app().link.RichiestaInCorso, qint16(Codice::CaricoMinimo));
+    QVERIFY(b.attendo(s));
+    const QList<QByteArray> attese = {
+        FrameLettura(0x00A0, 2), FrameLettura(0x009C, 2), FrameLettura(0x015B, 1), FrameLettura(0x00A6, 2),
+        FrameLettura(0x012C, 1), FrameLettura(0x009A, 2), FrameLettura(0xC112, 2), FrameLettura(0x00A2, 2),
+        FrameLettura(0x009E, 2), FrameLettura(0x00A4, 2), FrameLettura(0x012D, 2), FrameLettura(0xC110, 2),
+    };
+    QCOMPARE(b.ricevuti(), attese);
+    QVERIFY(s->isEnabled());
+    QVERIFY(s->caricamentoCompleto());
+    QCOMPARE(s->Segnalazione()->text(), QString());
+    for (const char *p : {"Applica", "Memorizza", "Ripristina"})
+        QVERIFY2(!s->pulsante(p)->isEnabled(), p);
+    QCOMPARE(b.finestra->windowTitle(), b.app().LeggoTestoLingua("MP_Minimo", "CAPTION.0"));
+    QTRY_COMPARE(s->findChild<QLabel *>("ZonaLavoro")->text(), b.app().LeggoTestoLingua("ZONE", "ZONA.1"));
+}
+
+// Fields, tool tips, limits and hidden rows by probe type and throttle sensor.
+void TstMpMinimo::valoriDelCaricamento_data()
+{
+    QTest::addColumn<int>("sonda");
+    QTest::addColumn<bool>("sensore");
+    QTest::addColumn<QStringList>("testi");
+    QTest::addColumn<QStringList>("suggerimenti");
+    QTest::addColumn<double>("minimoTpsUscita");
+    // Probe 0: lambda on the 0..255 scale; the exit throttle's tool tip shows
+    // the entry threshold (reply 6), its minimum is then the lower limit.
+    QTest::newRow("probe 0, sensor")
+        << 0 << true << QStringList{"1000", "1200", "25", "35", "90", "150", "10", "10"}
+        << QStringList{"400 - 1200", "1000 - 1400", "0 - 35", "25 - 230", "0 - 150", "90 - 255", "0 - 20", "0 - 50"}
+        << 20.0;
+    // Any other probe: the ECU's lambda numbers as they are.
+    QTest::newRow("probe 3, sensor")
+        << 3 << true << QStringList{"1000", "1200", "25", "35", "361", "602", "10", "10"}
+        << QStringList{"400 - 1200", "1000 - 1400", "0 - 35", "25 - 230", "0 - 602", "361 - 255", "0 - 20", "0 - 50"}
+        << 20.0;
+    QTest::newRow("probe 0, no sensor")
+        << 0 << false << QStringList{"1000", "1200", "25", "35", "90", "150", "10", "10"}
+        << QStringList{"400 - 1200", "1000 - 1400", "0 - 35", "25 - 255", "0 - 150", "90 - 255", "0 - 20", "0 - 50"}
+        << 255.0;
+}
+
+void TstMpMinimo::valoriDelCaricamento()
+{
+    QFETCH(int, sonda);
+    QFETCH(bool, sensore);
+    QFETCH(QStringList, testi);
+    QFETCH(QStringList, suggerimenti);
+    QFETCH(double, minimoTpsUscita);
+    Caricato t([&](SimulatedEcu &e) {
+        e.setValue(0x015B, 1, quint32(sonda));
+        if (!sensore)
+            SenzaSensore(e);
+    });
+    QVERIFY(t.s);
+    for (int i = 0; i < 8; ++i) {
+        QCOMPARE(t.testo(i), testi[i]);
+        QCOMPARE(t.campo(i)->toolTip(), suggerimenti[i]);
+    }
+    QCOMPARE(t.b.app().ecu.TpsPresente, sensore);
+    for (int i = 0; i < 8; ++i) {
+        const bool mostrata = sensore || (i != 2 && i != 3);
+        QCOMPARE(BancoEditori::visibile(t.campo(i)), mostrata);
+        for (const char *n : {"LabParametro", "DuePunti", "Misura"})
+            QCOMPARE(BancoEditori::visibile(t.s->findChild<QLabel *>(QStringLiteral("%1(%2)").arg(n).arg(i))), mostrata);
+    }
+    auto &d = t.b.parametri().DescrParametri;
+    QCOMPARE(d.TpsUscitaMinimo.Minimo, minimoTpsUscita);
+    QCOMPARE(d.GiriUscitaMinimo.Massimo, 1400.0);
+    QCOMPARE(t.b.parametri().ValoriParametri.FrequenzaControlloMinimo.Letto, 1000.0 / (Periodo(10) * 1.024));
+}
+
+// The ECU adapts its throttle range by itself: both throttle fields locked,
+// typing does nothing, Enter moves on, and they are still written.
+void TstMpMinimo::bloccoTps()
+{
+    Caricato t([](SimulatedEcu &e) {
+        e.setValue(0x0109, 1, 0);
+        e.setValue(0xC109, 1, 0);
+    });
+    QVERIFY(t.s);
+    for (int i : {2, 3}) {
+        QVERIFY(t.campo(i)->isReadOnly());
+        QCOMPARE(StileEditor::sfondoDi(t.campo(i)), StileEditor::nero());
+    }
+    QVERIFY(!t.campo(1)->isReadOnly());
+    t.campo(2)->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(t.campo(2), "9");
+    QCOMPARE(t.testo(2), QString("25"));
+    QTest::keyClick(t.campo(2), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), t.campo(3));
+    QCOMPARE(StileEditor::sfondoDi(t.campo(2)), StileEditor::nero());
+    BancoEditori::scrivoCampo(t.campo(7), "12");
+    QVERIFY(t.applico());
+    QList<quint32> v = Seminati();
+    v[7] = 12;
+    QCOMPARE(t.b.ricevuti(), Frame(v, false));
+}
+
+// One changed field: APPLICA writes all eight rows to RAM, the untouched
+// ones with the bytes read.
+void TstMpMinimo::applica()
+{
+    Caricato t;
+    QVERIFY(t.s);
+    BancoEditori::scrivoCampo(t.campo(0), "1100");
+    QVERIFY(t.acceso("Applica"));
+    QVERIFY(t.applico());
+    QList<quint32> v = Seminati();
+    v[0] = 1100;
+    QCOMPARE(t.b.ricevuti(), Frame(v, false));
+    QVERIFY(!t.acceso("Applica"));
+    QVERIFY(t.acceso("Memorizza"));
+    QCOMPARE(t.s->Segnalazione()->text(), QString());
+}
+
+void TstMpMinimo::esci_data()
+{
+    QTest::addColumn<int>("risposta"); // Yes 0, No 1
+    QTest::newRow("yes: applied values to RAM and EEPROM") << 0;
+    QTest::newRow("no: values read to RAM") << 1;
+}
+
+void TstMpMinimo::esci()
+{
+    QFETCH(int, risposta);
+    Caricato t;
+    QVERIFY(t.s);
+    BancoEditori::scrivoCampo(t.campo(6), "15");
+    QVERIFY(t.applico());
+    t.b.ricevuti();
+    RisponditoreBox box(risposta);
+    QTest::keyClick(t.campo(0), Qt::Key_Escape);
+    QVERIFY(BancoEditori::attendoChe([&] { return !t.b.app().schermate.caricata("MP_Minimo"); }));
+    QCOMPARE(box.testi, QStringList{t.b.app().LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_6")});
+    QList<quint32> v = Seminati();
+    if (risposta == 0)
+        v[6] = quint32(std::lround(1000.0 / (15 * 1.024)));
+    QCOMPARE(t.b.ricevuti(), Frame(v, risposta == 0));
+    QVERIFY(t.b.app().schermate.caricata("MainLambda"));
+}
+
+// Without a throttle sensor the exit threshold's minimum is 255: its hidden
+// field is bad, cannot take the focus, and the status text names its row.
+void TstMpMinimo::rigaNascostaNonValida()
+{
+    Caricato t(SenzaSensore);
+    QVERIFY(t.s);
+    BancoEditori::scrivoCampo(t.campo(0), "1100");
+    QTest::mouseClick(t.s->pulsante("Applica"), Qt::LeftButton);
+    const QString riga = t.b.app().LeggoTestoLingua("MP_Minimo", "LABPARAMETRO.3");
+    QVERIFY2(t.s->Segnalazione()->text().contains(riga), qPrintable(t.s->Segnalazione()->text()));
+    QVERIFY(t.s->Segnalazione()->text().startsWith(t.b.app().LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_59")));
+    QVERIFY(t.acceso("Applica"));
+    QTest::qWait(30);
+    QVERIFY(t.b.ricevuti().isEmpty());
+}
+
+// F2 while a field still holds the focus with a new text: the text is
+// applied as it stands; the focus comes back to the field without its entry
+// handler, and leaving it then counts as a change only if it was typed again.
+void TstMpMinimo::f2DaUnCampoAppenaScritto_data()
+{
+    QTest::addColumn<QString>("scritto");
+    QTest::addColumn<quint32>("applicato");
+    QTest::addColumn<QString>("poi");        // typed after the batch ("" none)
+    QTest::addColumn<bool>("applicaAcceso"); // after leaving the field
+    QTest::newRow("new value, left alone") << "1100" << 1100u << "" << false;
+    QTest::newRow("the same value with a leading zero") << "01000" << 1000u << "" << false;
+    QTest::newRow("typed again after the batch") << "1100" << 1100u << "1050" << true;
+}
+
+void TstMpMinimo::f2DaUnCampoAppenaScritto()
+{
+    QFETCH(QString, scritto);
+    QFETCH(quint32, applicato);
+    QFETCH(QString, poi);
+    QFETCH(bool, applicaAcceso);
+    Caricato t;
+    QVERIFY(t.s);
+    // An earlier change has turned APPLICA on (F2 acts only then).
+    BancoEditori::scrivoCampo(t.campo(7), "12");
+    QVERIFY(t.acceso("Applica"));
+    QLineEdit *c = t.campo(0);
+    c->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(c, Qt::Key_Space);
+    QTest::keyClicks(c, scritto);
+    QTest::keyClick(c, Qt::Key_F2);
+    QVERIFY(t.b.attendo(t.s));
+    QCOMPARE(t.b.ricevuti().value(0), FrameScrittura(0x00A0, Byte(applicato, 2)));
+    QCOMPARE(QApplication::focusWidget(), c);
+    QVERIFY(!t.acceso("Applica"));
+    QVERIFY(t.acceso("Memorizza"));
+    if (!poi.isEmpty()) {
+        QTest::keyClick(c, Qt::Key_Space);
+        QTest::keyClicks(c, poi);
+    }
+    QTest::keyClick(c, Qt::Key_Tab);
+    QCOMPARE(t.acceso("Applica"), applicaAcceso);
+    QCOMPARE(t.acceso("Memorizza"), !applicaAcceso);
+}
+
+// Refusals and time-outs: the load's and the exit write's swap ESCI for the
+// second exit button; the apply's only report.
+void TstMpMinimo::guasti_data()
+{
+    QTest::addColumn<QString>("fase");   // "carico", "applica", "esci"
+    QTest::addColumn<bool>("rifiuto");   // refused (else no answer)
+    QTest::addColumn<bool>("scambio");
+    QTest::newRow("load refused") << "carico" << true << true;
+    QTest::newRow("load timed out") << "carico" << false << true;
+    QTest::newRow("apply refused") << "applica" << true << false;
+    QTest::newRow("apply timed out") << "applica" << false << false;
+    QTest::newRow("exit write timed out") << "esci" << false << true;
+    QTest::newRow("exit write refused") << "esci" << true << false;
+}
+
+void TstMpMinimo::guasti()
+{
+    QFETCH(QString, fase);
+    QFETCH(bool, rifiuto);
+    QFETCH(bool, scambio);
+    BancoEditori b;
+    QVERIFY(b.pronta());
+    const auto guasto = [&](const QByteArray &lettera) {
+        if (rifiuto)
+            b.ecu().setRefusal(0x03, 1, lettera);
+        else
+            b.ecu().setNoAnswer(1, lettera);
+    };
+    if (fase == "carico")
+        guasto("R");
+    auto *s = b.apro<MP_Minimo>(0);
+    QVERIFY(s);
+    QVERIFY(b.attendo(s, 8000));
+    QString atteso;
+    if (fase == "carico") {
+        atteso = rifiuto ? "03H " + b.app().LeggoTestoLingua("ERRORI", "ERR_03")
+                         : b.app().LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_2");
+    } else {
+        BancoEditori::scrivoCampo(s->campo("DatoMinimo", 0), "1100");
+        if (fase == "esci") {
+            // Applied first, so that ESCI asks its question.
+            QTest::mouseClick(s->pulsante("Applica"), Qt::LeftButton);
+            QVERIFY(b.attendo(s));
+        }
+        guasto("W");
+        RisponditoreBox si(0);
+        if (fase == "applica")
+            QTest::mouseClick(s->pulsante("Applica"), Qt::LeftButton);
+        else
+            QTest::mouseClick(s->pulsante("Esci"), Qt::LeftButton);
+        QVERIFY(b.attendo(s, 8000));
+        atteso = rifiuto ? "03H " + b.app().LeggoTestoLingua("ERRORI", "ERR_03")
+                         : b.app().LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_5");
+    }
+    QVERIFY(b.app().schermate.caricata("MP_Minimo"));
+    QVERIFY(s->isEnabled());
+    QCOMPARE(s->Segnalazione()->text(), atteso);
+    QCOMPARE(BancoEditori::visibile(s->pulsante("Esci_Out")), scambio);
+    QCOMPARE(BancoEditori::visibile(s->pulsante("Esci")), !scambio);
+    if (scambio) {
+        for (const char *p : {"Applica", "Memorizza", "Ripristina"})
+            QVERIFY2(!s->pulsante(p)->isEnabled(), p);
+        QTest::mouseClick(s->pulsante("Esci_Out"), Qt::LeftButton);
+        QVERIFY(!b.app().schermate.caricata("MP_Minimo"));
+    }
+}
+
+void TstMpMinimo::immagine()
+{
+    BancoEditori b;
+    QVERIFY(b.pronta());
+    b.ecu().setEngineSpeed(820);
+    b.ecu().setZone(1);
+    auto *s = b.apro<MP_Minimo>(0);
+    QVERIFY(s);
+    QVERIFY(b.attendo(s));
+    QTRY_VERIFY(!s->findChild<QLabel *>("Dato(0)")->text().isEmpty());
+    BancoEditori::scrivoCampo(s->campo("DatoMinimo", 1), "900");
+    QTest::mouseClick(s->pulsante("Applica"), Qt::LeftButton);
+    QVERIFY(b.finestra->grab().save(CartellaImmagini() + "/mp_minimo.png"));
+}
+
+QTEST_MAIN(TstMpMinimo)
+#include "tst_mp_minimo.moc"
