@@ -48,7 +48,14 @@ void testo(const QString &t)
         VT_VERIFICA(letto == atteso, t + " read as " + QString::number(letto, 'g', 17));
         VT_VERIFICA(val == atteso, t + " read as " + QString::number(val, 'g', 17));
     } else {
-        VT_VERIFICA(std::isinf(letto) || std::fabs(letto) < 1e-300, t + " read as " + QString::number(letto));
+        // Beyond a double: a long double holds any numeric text of an input,
+        // and says whether it is too large (an infinity) or too small (0).
+        long double grande = 0;
+        std::from_chars(numero.data(), numero.data() + numero.size(), grande);
+        if (grande > 1)
+            VT_VERIFICA(std::isinf(letto) && (letto < 0) == negativo, t + " read as " + QString::number(letto));
+        else
+            VT_VERIFICA(std::fabs(letto) < 1e-300, t + " read as " + QString::number(letto));
     }
 }
 
