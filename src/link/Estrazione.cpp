@@ -4,6 +4,14 @@
 namespace {
 constexpr int LunghezzaMinima = FormatoMessaggio::LunghezzaFissa + 1; // room for the letter
 constexpr int PosizioneIndirizzo = 2;                                // 0-based
+
+// A bad frame ends a read's work and what came behind it waits for the next
+// read; a stream of bad frames would otherwise pile up without end.
+void limitoResto(QByteArray &buffer)
+{
+    if (buffer.size() > MassimoBufferRicezione)
+        buffer.remove(0, buffer.size() - MassimoBufferRicezione);
+}
 }
 
 MessaggioEstratto TolgoMessaggioDaCoda(QByteArray &coda)
@@ -25,10 +33,13 @@ MessaggioEstratto TolgoMessaggioDaCoda(QByteArray &coda)
 std::optional<QByteArray> EstraggoMessaggio(QByteArray &buffer)
 {
     for (;;) {
-        // 1-2. The first start byte; everything before it goes.
+        // 1-2. The first start byte; everything before it goes, also when
+        // there is none (a device that never sends one must not fill memory).
         const qsizetype inizio = buffer.indexOf(FormatoMessaggio::InizioMessaggio);
-        if (inizio < 0)
+        if (inizio < 0) {
+            buffer.clear();
             return std::nullopt;
+        }
         if (inizio > 0)
             buffer.remove(0, inizio);
         // 3. Not even the address pair yet.
@@ -53,6 +64,7 @@ std::optional<QByteArray> EstraggoMessaggio(QByteArray &buffer)
         // 6. Wrong end byte: the supposed frame goes.
         if (b[lunghezza - 1] != FormatoMessaggio::FineMessaggio) {
             buffer.remove(0, lunghezza);
+            limitoResto(buffer);
             return std::nullopt;
         }
         // 7-8. Taken off; kept only with a good checksum (length byte to payload end).
@@ -60,8 +72,10 @@ std::optional<QByteArray> EstraggoMessaggio(QByteArray &buffer)
                             == quint8(b[lunghezza - 2]);
         QByteArray messaggio = valido ? buffer.left(lunghezza) : QByteArray();
         buffer.remove(0, lunghezza);
-        if (!valido)
+        if (!valido) {
+            limitoResto(buffer);
             return std::nullopt;
+        }
         return messaggio;
     }
 }

@@ -30,11 +30,14 @@ QList<Riga> analizza(const QByteArray &dati)
     while (pos < n) {
         Riga r;
         r.inizio = pos;
-        const qsizetype lf = dati.indexOf('\n', pos);
-        r.fine = lf < 0 ? n : lf + 1;
-        r.fineTesto = lf < 0 ? n : lf;
-        if (r.fineTesto > r.inizio && dati[r.fineTesto - 1] == '\r')
-            --r.fineTesto;
+        // CR, LF and CR LF all end a line.
+        qsizetype fine = pos;
+        while (fine < n && dati[fine] != '\r' && dati[fine] != '\n')
+            ++fine;
+        r.fineTesto = fine;
+        if (fine < n)
+            fine += dati[fine] == '\r' && fine + 1 < n && dati[fine + 1] == '\n' ? 2 : 1;
+        r.fine = fine;
         pos = r.fine;
 
         qsizetype a = r.inizio;
@@ -154,8 +157,11 @@ bool writeString(const QString &file, const QByteArray &section, const QByteArra
     QByteArray nuovi = dati;
     if (p.chiave >= 0) {
         const Riga &r = righe[p.chiave];
+        // The blanks after "=" stay, unless the value brings its own: a
+        // second write of the same value then leaves the line as it is.
         qsizetype da = r.inizioValore;
-        while (da < r.fineTesto && (dati[da] == ' ' || dati[da] == '\t'))
+        const bool bianchiPropri = !value.isEmpty() && (value.front() == ' ' || value.front() == '\t');
+        while (!bianchiPropri && da < r.fineTesto && (dati[da] == ' ' || dati[da] == '\t'))
             ++da;
         nuovi.replace(da, r.fineTesto - da, value);
     } else if (p.sezione >= 0) {
@@ -165,7 +171,7 @@ bool writeString(const QString &file, const QByteArray &section, const QByteArra
             riga.prepend("\r\n");
         nuovi.insert(ultima.fine, riga);
     } else {
-        if (!nuovi.isEmpty() && !nuovi.endsWith('\n'))
+        if (!nuovi.isEmpty() && !nuovi.endsWith('\n') && !nuovi.endsWith('\r'))
             nuovi += "\r\n";
         nuovi += '[' + nomeSezione + "]\r\n" + nomeChiave + '=' + value + "\r\n";
     }

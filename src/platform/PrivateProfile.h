@@ -4,7 +4,8 @@
 // the value is trimmed and unquoted and cut to 254 bytes, the default is given
 // when the file, section or key is missing; a write changes its one line (or
 // adds the key or section) and keeps the rest of the file byte for byte.
-// Values are raw 8-bit bytes (see Ansi.h for the text code page).
+// Values are raw 8-bit bytes (see Ansi.h for the text code page). CR, LF and
+// CR LF all end a line; an added line ends with CR LF.
 
 #include <QByteArray>
 #include <QString>

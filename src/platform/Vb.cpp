@@ -1,5 +1,6 @@
 #include "Vb.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -10,7 +11,6 @@
 namespace {
 
 bool cifra(QChar c) { return c >= u'0' && c <= u'9'; }
-bool spazio(QChar c) { return c == u' ' || c == u'\t'; }
 
 // The value of a hexadecimal digit, 99 for anything else.
 int valoreCifra(QChar c)
@@ -60,6 +60,37 @@ void cifreArrotondate(double a, int decimali, std::string &intero, std::string &
     frazione = cifre.substr(std::size_t(punto));
 }
 
+// A number too large or too small for a double ("-ddd.ddde+dd"): the
+// infinity of its sign when its size is 1 or more, else a zero of its sign.
+// A too large number must never read as 0, which would pass for a small one.
+double fuoriScala(const std::string &numero)
+{
+    const bool negativo = !numero.empty() && numero.front() == '-';
+    const std::size_t e = numero.find('e');
+    const std::string mantissa = numero.substr(0, e);
+    long long esponente = 0;
+    if (e != std::string::npos) {
+        std::size_t j = e + 1;
+        const bool meno = j < numero.size() && numero[j] == '-';
+        if (j < numero.size() && (numero[j] == '-' || numero[j] == '+'))
+            ++j;
+        for (; j < numero.size() && esponente < 1000000000; ++j)
+            esponente = esponente * 10 + (numero[j] - '0');
+        if (meno)
+            esponente = -esponente;
+    }
+    // The power of ten of the first significant digit, plus one.
+    const std::size_t punto = std::min(mantissa.find('.'), mantissa.size());
+    const std::size_t prima = mantissa.find_first_of("123456789");
+    if (prima == std::string::npos)
+        return negativo ? -0.0 : 0.0;
+    const long long grandezza
+        = prima < punto ? (long long)(punto - prima) : -(long long)(prima - punto - 1);
+    const bool grande = grandezza + esponente > 0;
+    const double v = grande ? HUGE_VAL : 0.0;
+    return negativo ? -v : v;
+}
+
 } // namespace
 
 namespace Vb {
@@ -103,7 +134,7 @@ double val(const QString &text)
 {
     qsizetype i = 0;
     const qsizetype n = text.size();
-    while (i < n && (spazio(text[i]) || text[i] == u'\n'))
+    while (i < n && blank(text[i]))
         ++i;
 
     if (i + 1 < n && text[i] == u'&') {
@@ -158,15 +189,27 @@ double val(const QString &text)
     }
     double v = 0;
     const auto r = std::from_chars(numero.data(), numero.data() + numero.size(), v);
+    if (r.ec == std::errc::result_out_of_range)
+        return fuoriScala(numero);
     if (r.ec != std::errc())
         return 0;
     return v;
 }
 
+bool blank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n';
+}
+
 bool isNumeric(const QString &text)
 {
-    const QString t = text.trimmed();
-    qsizetype i = 0;
+    qsizetype i = 0, fine = text.size();
+    while (i < fine && blank(text[i]))
+        ++i;
+    while (fine > i && blank(text[fine - 1]))
+        --fine;
+    const QStringView t = QStringView(text).sliced(i, fine - i);
+    i = 0;
     if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
         ++i;
     bool cifre = false, punto = false;

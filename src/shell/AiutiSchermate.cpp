@@ -77,9 +77,7 @@ double LeggoNumero(const QString &testo)
     const qsizetype virgola = t.indexOf(u',');
     if (virgola >= 0)
         t[virgola] = u'.';
-    t.remove(u' ');
-    t.remove(u'\t');
-    t.remove(u'\n');
+    t.removeIf(Vb::blank);
     return Vb::val(t);
 }
 

@@ -42,6 +42,8 @@ class TstEstrazione : public QObject {
 private slots:
     void estrazione_data();
     void estrazione();
+    void bufferLimitato_data();
+    void bufferLimitato();
     void codaInvio_data();
     void codaInvio();
     void rigaRegistro();
@@ -69,7 +71,9 @@ void TstEstrazione::estrazione_data()
     QTest::newRow("bad checksum, the good frame waits for the next event")
         << QByteArrayList{conChecksumErrato(Accettato) + Lettura, Limitato}
         << QList<QByteArrayList>{{}, {Lettura, Limitato}} << QByteArray();
-    QTest::newRow("no start byte: left alone, dropped once one arrives")
+    QTest::newRow("no start byte: the bytes are dropped at once")
+        << QByteArrayList{Esa("11 22")} << QList<QByteArrayList>{{}} << QByteArray();
+    QTest::newRow("no start byte, then a frame")
         << QByteArrayList{Esa("11 22"), Accettato} << QList<QByteArrayList>{{}, {Accettato}} << QByteArray();
     QTest::newRow("wrong end byte drops the frame's bytes")
         << QByteArrayList{Accettato.left(7) + Esa("04") + Lettura}
@@ -96,6 +100,40 @@ void TstEstrazione::estrazione()
     for (int i = 0; i < letture.size(); ++i)
         QCOMPARE(evento(buffer, letture[i]), attesi[i]);
     QCOMPARE(buffer.toHex(' '), resto.toHex(' '));
+}
+
+// Whatever a device sends, the buffer keeps at most a few frames' worth of
+// bytes between reads, and a good frame that follows is still taken.
+void TstEstrazione::bufferLimitato_data()
+{
+    QTest::addColumn<QByteArray>("lettura"); // one read, repeated
+    QTest::addColumn<int>("letture");
+    QTest::newRow("no start byte ever") << QByteArray(1024, '\x55') << 1000;
+    QByteArray errati;
+    while (errati.size() < 1024)
+        errati += conChecksumErrato(Limitato);
+    QTest::newRow("a stream of frames with bad checksums") << errati << 300;
+    QByteArray fineErrata = Limitato;
+    fineErrata[fineErrata.size() - 1] = 0x04;
+    QTest::newRow("a stream of frames with bad end bytes") << fineErrata.repeated(150) << 300;
+}
+
+void TstEstrazione::bufferLimitato()
+{
+    QFETCH(QByteArray, lettura);
+    QFETCH(int, letture);
+    QByteArray buffer;
+    qsizetype massimo = 0;
+    for (int i = 0; i < letture; ++i) {
+        QCOMPARE(evento(buffer, lettura), QByteArrayList());
+        massimo = qMax(massimo, buffer.size());
+    }
+    QVERIFY2(massimo <= MassimoBufferRicezione, QByteArray::number(massimo));
+    // The device goes quiet after a last bad frame; the reads that follow
+    // work the rest off, and a good frame comes through.
+    for (int i = 0; i < MassimoBufferRicezione && !buffer.isEmpty(); ++i)
+        evento(buffer, {});
+    QCOMPARE(evento(buffer, Accettato), QByteArrayList{Accettato});
 }
 
 void TstEstrazione::codaInvio_data()

@@ -47,6 +47,7 @@ private slots:
 
         const QByteArray lungo(300, 'x');
         QTest::newRow("crlf") << QByteArray("[A]\r\nk=v\r\n") << QByteArray("A") << QByteArray("k") << QByteArray("v");
+        QTest::newRow("bare cr ends a line") << QByteArray("[A]\rx=1\rk=v\r") << QByteArray("A") << QByteArray("k") << QByteArray("v");
         QTest::newRow("lf, no final newline") << QByteArray("[A]\nk=v") << QByteArray("A") << QByteArray("k") << QByteArray("v");
         QTest::newRow("names ignore case") << QByteArray("[Seriale]\nporta=COM3\n") << QByteArray("SERIALE") << QByteArray("Porta") << QByteArray("COM3");
         QTest::newRow("blanks around everything") << QByteArray("  [ A ]  \n \t k \t=  v  w \t\r\n") << QByteArray("A") << QByteArray("k") << QByteArray("v  w");
@@ -101,6 +102,9 @@ private slots:
         QTest::newRow("value replaced, rest kept")
             << QByteArray("; top\r\n[A]\r\nk = old  \r\nx=1\n\n[B]\r\nk=keep\r\n") << QByteArray("A") << QByteArray("k") << QByteArray("new")
             << QByteArray("; top\r\n[A]\r\nk = new\r\nx=1\n\n[B]\r\nk=keep\r\n");
+        QTest::newRow("value with its own blanks written twice")
+            << QByteArray("[A]\nk= v\n") << QByteArray("A") << QByteArray("k") << QByteArray(" v")
+            << QByteArray("[A]\nk= v\n");
         QTest::newRow("first of duplicate keys")
             << QByteArray("[A]\nk=1\nk=2\n") << QByteArray("A") << QByteArray("k") << QByteArray("9")
             << QByteArray("[A]\nk=9\nk=2\n");
@@ -144,7 +148,38 @@ private slots:
             scrivi(prima);
         QVERIFY(PrivateProfile::writeString(m_ini, sezione, chiave, valore));
         QCOMPARE(leggi(), dopo);
-        QCOMPARE(PrivateProfile::getString(m_ini, sezione, chiave, "<def>"), valore);
+        QCOMPARE(PrivateProfile::getString(m_ini, sezione, chiave, "<def>"), valore.trimmed());
+    }
+
+    // Lines ended by CR, LF or CR LF: an added key gets a line of its own,
+    // and the key next to it keeps its value.
+    void scritturaFineRiga_data()
+    {
+        QTest::addColumn<QByteArray>("prima");
+        QTest::addColumn<QByteArray>("dopo");
+        QTest::addColumn<QByteArray>("vicina"); // a key of section s that must keep value 1
+        QTest::newRow("header ended by a bare cr") << QByteArray("[s]\r") << QByteArray("[s]\rk=v\r\n") << QByteArray();
+        QTest::newRow("last key ended by a bare cr")
+            << QByteArray("[s]\r\nA=1\r") << QByteArray("[s]\r\nA=1\rk=v\r\n") << QByteArray("A");
+        QTest::newRow("cr-only file, next section kept")
+            << QByteArray("[s]\rA=1\r[t]\rB=2\r") << QByteArray("[s]\rA=1\rk=v\r\n[t]\rB=2\r") << QByteArray("A");
+        QTest::newRow("lf-only file") << QByteArray("[s]\nA=1\n") << QByteArray("[s]\nA=1\nk=v\r\n") << QByteArray("A");
+        QTest::newRow("value replaced before a bare cr")
+            << QByteArray("[s]\rk=old\rA=1") << QByteArray("[s]\rk=v\rA=1") << QByteArray("A");
+    }
+
+    void scritturaFineRiga()
+    {
+        QFETCH(QByteArray, prima);
+        QFETCH(QByteArray, dopo);
+        QFETCH(QByteArray, vicina);
+        scrivi(prima);
+        QVERIFY(PrivateProfile::writeString(m_ini, "s", "k", "v"));
+        QCOMPARE(leggi(), dopo);
+        QCOMPARE(PrivateProfile::getString(m_ini, "s", "k", "<def>"), QByteArray("v"));
+        if (!vicina.isEmpty())
+            QCOMPARE(PrivateProfile::getString(m_ini, "s", vicina, "<def>"), QByteArray("1"));
+        QCOMPARE(PrivateProfile::getString(m_ini, "t", "B", "<def>"), QByteArray(prima.contains("[t]") ? "2" : "<def>"));
     }
 
     void scritturaRifiutata_data()

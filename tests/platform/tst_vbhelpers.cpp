@@ -73,6 +73,10 @@ private slots:
         QTest::newRow("hex beyond 16 bits") << "&H10000" << 65536.0;
         QTest::newRow("octal") << "&O17" << 15.0;
         QTest::newRow("ampersand alone") << "&" << 0.0;
+        QTest::newRow("carriage return is not skipped") << "\r5" << 0.0;
+        QTest::newRow("beyond a double") << "1e999" << qInf();
+        QTest::newRow("beyond a double, negative") << "-0.001e400" << -qInf();
+        QTest::newRow("below a double") << "1e-999" << 0.0;
     }
 
     void val()
@@ -101,6 +105,9 @@ private slots:
         QTest::newRow("letters after") << "12a" << false;
         QTest::newRow("blank inside") << "1 2" << false;
         QTest::newRow("sign inside") << "1-2" << false;
+        QTest::newRow("line feed around") << "\n5\n" << true;
+        QTest::newRow("carriage return before") << "\r2" << false;
+        QTest::newRow("no-break space before") << QStringLiteral("\u00A05") << false;
     }
 
     void isNumeric()

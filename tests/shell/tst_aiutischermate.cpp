@@ -3,6 +3,7 @@
 
 #include "ProvaShell.h"
 #include "platform/Colori.h"
+#include "platform/Vb.h"
 #include "shell/AiutiSchermate.h"
 
 #include <QComboBox>
@@ -37,6 +38,31 @@ private slots:
     {
         QFETCH(QString, testo);
         QFETCH(double, valore);
+        QCOMPARE(LeggoNumero(testo), valore);
+    }
+
+    // An entry passes the numeric test only when it is read as the number it
+    // shows: the test and the reading skip the same white space.
+    void numeroAccettatoEVeroNumero_data()
+    {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<bool>("numerico");
+        QTest::addColumn<double>("valore");
+        QTest::newRow("pasted carriage return") << "\r2" << false << 0.0;
+        QTest::newRow("no-break space") << QStringLiteral("\u00A05") << false << 0.0;
+        QTest::newRow("trailing carriage return") << "7\r" << false << 7.0;
+        QTest::newRow("blank, tab, line feed around") << " \t\n12\n " << true << 12.0;
+        QTest::newRow("right-aligned field") << "    -3.5" << true << -3.5;
+        QTest::newRow("too large for a double") << QString(400, u'9') << true << qInf();
+        QTest::newRow("too large, negative") << "-1" + QString(400, u'0') << true << -qInf();
+    }
+
+    void numeroAccettatoEVeroNumero()
+    {
+        QFETCH(QString, testo);
+        QFETCH(bool, numerico);
+        QFETCH(double, valore);
+        QCOMPARE(Vb::isNumeric(testo), numerico);
         QCOMPARE(LeggoNumero(testo), valore);
     }
 
