@@ -17,4 +17,14 @@ enum : int {
 // Factor applied by ms(); 1.0 in the program.
 inline double scala = 1.0;
 inline int ms(int intervallo) { int v = int(intervallo * scala); return v < 1 ? 1 : v; }
+// Factor of the live-data watchdog alone; 0 means the same as `scala`. Tests of
+// screens keep the watchdog long, so that live frames that a busy machine
+// delivers late cannot close the screen under test.
+inline double scalaSorveglianza = 0.0;
+inline int msSorveglianza()
+{
+    const double f = scalaSorveglianza > 0.0 ? scalaSorveglianza : scala;
+    int v = int(TimeOutDati * f);
+    return v < 1 ? 1 : v;
+}
 }

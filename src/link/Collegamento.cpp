@@ -23,7 +23,7 @@ Collegamento::Collegamento(Applicazione &app) : QObject(&app), m_app(app)
             Qt::QueuedConnection);
     connect(&app.TimeOutReq, &QTimer::timeout, this, &Collegamento::TimeOutReq_Timer);
     connect(&app.TimeOutDati, &QTimer::timeout, this, &Collegamento::TimeOutDati_Timer);
-    app.TimeOutDati.setInterval(Tempi::ms(Tempi::TimeOutDati));
+    app.TimeOutDati.setInterval(Tempi::msSorveglianza());
     RegistroLotto(Codice::IdentificazioneLetture, TabellaIdentificazione());
 }
 

@@ -120,7 +120,7 @@ void RicevoDatiCentralina(Collegamento &c, const QByteArray &payload)
             if (c.ganci.ReazioniStato)
                 c.ganci.ReazioniStato();
         }
-        app.TimeOutDati.setInterval(Tempi::ms(Tempi::TimeOutDati));
+        app.TimeOutDati.setInterval(Tempi::msSorveglianza());
         app.TimeOutDati.start();
     } catch (const std::exception &) {
         // The rest of this frame's handling is dropped; the watchdog stays

@@ -8,6 +8,7 @@
 
 #include "BancoCollegamento.h"
 #include "RisponditoreBox.h"
+#include "core/Tempi.h"
 #include "core/Cablaggio.h"
 #include "core/VORNTellan.h"
 #include "editors/EditorBase.h"
@@ -56,11 +57,13 @@ inline quint32 Periodo(double passi) { return quint32(std::lround(1000.0 / (pass
 
 class BancoEditori {
 public:
-    // scala: factor of every link interval (5000 ms time-outs become 1250 ms
-    // at 0.25; the watchdog 500 ms, against live frames every 40 ms, which on
-    // a busy machine may come a few hundred ms late).
+    // scala: factor of the link's request time-outs (5000 ms become 1250 ms at
+    // 0.25). The live-data watchdog stays at 5 s, since live frames every 40 ms
+    // may come seconds late on a busy machine; a test of the watchdog sets
+    // Tempi::scalaSorveglianza itself.
     explicit BancoEditori(double scala = 0.25, bool porta = true) : b(false, scala)
     {
+        Tempi::scalaSorveglianza = 2.5;
         Applicazione *a = &b.app;
         RegistroTutteLeSchermate(b.app);
         b.link->ganci.ScrivoMenuPrincipale = [a] { ScrivoMenuPrincipale(*a); };

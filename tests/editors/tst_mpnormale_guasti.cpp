@@ -204,6 +204,7 @@ void TstMpNormaleGuasti::sorveglianzaDuranteDomanda()
     // The watchdog at 1000 ms: on a busy machine live frames 40 ms apart may
     // come late, and the watchdog must not close the screen before Esc.
     BancoEditori b(0.5);
+    Tempi::scalaSorveglianza = 0.5;
     QVERIFY(b.pronta());
     auto *s = b.apro<MP_Normale>(1);
     QVERIFY(s);

@@ -93,7 +93,7 @@ void SchermataProva::ListaProva_Click()
 // --- bench ------------------------------------------------------------------
 
 BancoCollegamento::BancoCollegamento(bool conFinestra, double scalaTempi)
-    : m_scalaPrecedente(Tempi::scala)
+    : m_scalaPrecedente(Tempi::scala), m_sorveglianzaPrecedente(Tempi::scalaSorveglianza)
 {
     Tempi::scala = scalaTempi;
     // Working-zone texts for the tests, behind any the shipped file has.
@@ -123,6 +123,7 @@ BancoCollegamento::~BancoCollegamento()
 {
     app.Comunic().close();
     Tempi::scala = m_scalaPrecedente;
+    Tempi::scalaSorveglianza = m_sorveglianzaPrecedente;
 }
 
 bool BancoCollegamento::portaAperta() const

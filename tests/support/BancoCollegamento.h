@@ -74,6 +74,7 @@ public:
 
 private:
     double m_scalaPrecedente;
+    double m_sorveglianzaPrecedente;
 };
 
 // Hex text without blanks to bytes ("02 87 3A" -> 0x02 0x87 0x3A).
