@@ -2,6 +2,7 @@
 #include "core/Applicazione.h"
 #include "editors/RegistroEditori.h"
 #include "link/Collegamento.h"
+#include "livedata/RegistroLive.h"
 #include "shell/MainLambda.h"
 #include "shell/RegistroShell.h"
 
@@ -9,6 +10,7 @@ void RegistroTutteLeSchermate(Applicazione &app)
 {
     RegistroSchermateShell(app);
     RegistroSchermateEditori(app);
+    RegistroSchermateLive(app);
 }
 
 void CreoCollegamento(Applicazione &app)
