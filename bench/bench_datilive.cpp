@@ -23,8 +23,10 @@
 #include "TerminaleBench.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -164,40 +166,42 @@ void BM_DatiAlMassimo(benchmark::State &state)
     using orologio = std::chrono::steady_clock;
     constexpr double alSecondo = 3840.0 / 21.0; // 38400 baud, 10 bits a byte, 21-byte frames
     constexpr double secondi = 3.0;
-    int inviati = 0;
-    double cpu = 0;
     for (auto _ : state) {
         const int righePrima = a.righeRegistro();
         const int daInviare = int(alSecondo * secondi);
+        int n = 0;
+        bool errore = false;
+        // The line: every 2 ms the frames that are due go out, as a UART paces them.
+        QEventLoop ciclo;
+        QTimer linea;
         const auto t0 = orologio::now();
         const double c0 = TempoCpu();
-        int n = 0;
-        while (n < daInviare) {
+        QObject::connect(&linea, &QTimer::timeout, &ciclo, [&] {
             const double trascorsi = std::chrono::duration<double>(orologio::now() - t0).count();
             while (n < daInviare && n < trascorsi * alSecondo) {
                 const QByteArray f = FrameDati(n++);
-                if (::write(term.master, f.constData(), size_t(f.size())) != f.size()) {
-                    state.SkipWithError("write to the terminal failed");
-                    return;
-                }
+                errore = errore || ::write(term.master, f.constData(), size_t(f.size())) != f.size();
             }
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-        }
-        // What is on its way still arrives.
-        const auto fine = orologio::now() + std::chrono::seconds(2);
-        while (a.righeRegistro() - righePrima < n && orologio::now() < fine)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            // Done when all were sent and logged, or 2 s after the last one went out.
+            if (n == daInviare && (a.righeRegistro() - righePrima >= n || trascorsi > secondi + 2))
+                ciclo.quit();
+        });
+        linea.start(2);
+        ciclo.exec();
         const double durata = std::chrono::duration<double>(orologio::now() - t0).count();
-        cpu = (TempoCpu() - c0) / durata;
-        inviati = n;
+        const double cpu = (TempoCpu() - c0) / durata;
+        if (errore) {
+            state.SkipWithError("write to the terminal failed");
+            return;
+        }
+        const int registrati = a.righeRegistro() - righePrima;
         state.SetIterationTime(durata);
         state.counters["frames_sent"] = n;
-        state.counters["frames_logged"] = a.righeRegistro() - righePrima;
-        state.counters["frames_lost"] = n - (a.righeRegistro() - righePrima);
+        state.counters["frames_logged"] = registrati;
+        state.counters["frames_lost"] = n - registrati;
         state.counters["charts_samples"] = static_cast<Grafici *>(a.schermata)->motore().ContatoreGrafici + 1;
+        state.counters["core_pct"] = cpu * 100;
     }
-    state.counters["core_pct"] = cpu * 100;
-    (void)inviati;
 }
 BENCHMARK(BM_DatiAlMassimo)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 

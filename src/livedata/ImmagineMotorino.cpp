@@ -41,17 +41,33 @@ void ImmagineMotorino::posizionoLinea(int indice, double y)
     update();
 }
 
-void ImmagineMotorino::paintEvent(QPaintEvent *)
+void ImmagineMotorino::resizeEvent(QResizeEvent *)
 {
-    QPainter p(this);
+    m_sfondo = QPixmap();
+}
+
+void ImmagineMotorino::disegnoSfondo()
+{
+    m_sfondo = QPixmap(size());
+    m_sfondo.fill(Qt::white);
+    QPainter p(&m_sfondo);
     p.setRenderHint(QPainter::Antialiasing, true);
-    p.fillRect(rect(), Qt::white);
-    // From here on the painter speaks twips.
     p.scale(width() / m_larghezza, height() / m_altezza);
     if (m_vista == Vista::Intero)
         disegnoIntero(p);
     else
         disegnoIngrandito(p);
+}
+
+void ImmagineMotorino::paintEvent(QPaintEvent *)
+{
+    if (m_sfondo.size() != size())
+        disegnoSfondo();
+    QPainter p(this);
+    p.drawPixmap(0, 0, m_sfondo);
+    // From here on the painter speaks twips.
+    p.scale(width() / m_larghezza, height() / m_altezza);
+    disegnoForma(p);
     for (const Linea &l : m_linee) {
         if (!l.visibile)
             continue;
@@ -67,8 +83,23 @@ void ImmagineMotorino::paintEvent(QPaintEvent *)
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
-// The whole motor: coil housing, connector, body, and the pintle at the seat.
-void ImmagineMotorino::disegnoIntero(QPainter &p)
+void ImmagineMotorino::disegnoForma(QPainter &p) const
+{
+    const double cx = m_larghezza / 2;
+    if (m_vista == Vista::Intero) {
+        // The shaft from the body down to the pintle.
+        p.setPen(QPen(QColor(60, 60, 60), 20));
+        p.setBrush(QColor(170, 170, 170));
+        p.drawRect(QRectF(cx - 90, 2900, 180, qMax(0.0, m_topForma - 2900)));
+    }
+    const double mezza = m_vista == Vista::Intero ? 380 : 750;
+    p.setPen(QPen(QColor(120, 0, 0), 20));
+    p.setBrush(Colori::bgr(0x000000FF));
+    p.drawRect(QRectF(cx - mezza, m_topForma, 2 * mezza, m_altezzaForma));
+}
+
+// The whole motor: coil housing, connector, body, the passage and its seat.
+void ImmagineMotorino::disegnoIntero(QPainter &p) const
 {
     const double cx = m_larghezza / 2;
     const double w = m_larghezza;
@@ -91,33 +122,20 @@ void ImmagineMotorino::disegnoIntero(QPainter &p)
     // Connector.
     p.setBrush(QColor(40, 40, 40));
     p.drawRect(QRectF(cx - 400, 150, 800, 350));
-    // Shaft down to the pintle.
-    p.setBrush(QColor(170, 170, 170));
-    p.drawRect(QRectF(cx - 90, 2900, 180, qMax(0.0, m_topForma - 2900)));
-    // The pintle.
-    p.setPen(QPen(QColor(120, 0, 0), 20));
-    p.setBrush(Colori::bgr(0x000000FF));
-    p.drawRect(QRectF(cx - 380, m_topForma, 760, m_altezzaForma));
 }
 
-// The seat enlarged: the passage with the gas flowing, the pintle above it.
-void ImmagineMotorino::disegnoIngrandito(QPainter &p)
+// The seat enlarged: the passage between its walls.
+void ImmagineMotorino::disegnoIngrandito(QPainter &p) const
 {
     const double w = m_larghezza;
     const double h = m_altezza;
-    const double cx = w / 2;
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 244, 200));
     p.drawRect(QRectF(0, 0, w, h));
-    // Walls of the passage.
     p.setBrush(QColor(160, 160, 160));
     p.drawRect(QRectF(0, 0, 600, h));
     p.drawRect(QRectF(w - 600, 0, 600, h));
     p.setPen(QPen(QColor(80, 80, 80), 20));
     p.drawLine(QPointF(600, 0), QPointF(600, h));
     p.drawLine(QPointF(w - 600, 0), QPointF(w - 600, h));
-    // The pintle: its lower edge is the motor position.
-    p.setPen(QPen(QColor(120, 0, 0), 20));
-    p.setBrush(Colori::bgr(0x000000FF));
-    p.drawRect(QRectF(cx - 750, m_topForma, 1500, m_altezzaForma));
 }

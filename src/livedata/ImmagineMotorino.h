@@ -7,6 +7,7 @@
 // enlarged seat (the shape fills the passage as the motor closes it).
 
 #include <QColor>
+#include <QPixmap>
 #include <QVector>
 #include <QWidget>
 
@@ -35,6 +36,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
 
 private:
     struct Linea {
@@ -43,8 +45,12 @@ private:
         double y = 0;
         bool visibile = false;
     };
-    void disegnoIntero(QPainter &p);
-    void disegnoIngrandito(QPainter &p);
+    // The artwork that does not move, drawn once per size.
+    void disegnoSfondo();
+    void disegnoIntero(QPainter &p) const;
+    void disegnoIngrandito(QPainter &p) const;
+    // The pintle (and, on the whole motor, its shaft).
+    void disegnoForma(QPainter &p) const;
 
     Vista m_vista;
     double m_larghezza;
@@ -52,4 +58,5 @@ private:
     double m_topForma;
     double m_altezzaForma;
     QVector<Linea> m_linee;
+    QPixmap m_sfondo;
 };

@@ -449,7 +449,7 @@ void SimulatedEcu::avanzoGiro()
     m_canali.lambda = quint16(g.frame % 16 < 8 ? 250 : 780);
     m_canali.actpos = quint8(60 + f * 120);
     m_canali.zona = quint8(giri < 1200 ? 1 : giri < 4500 ? 2 : 4);
-    m_canali.ricmag = quint8(g.frame % 16 < 8 ? 255 : 0);
+    m_canali.ricmag = quint8(g.frame % 16 < 8 ? 0 : 255);
     m_canali.pompata = quint8(f > 0.7 ? 1 : 0);
     m_canali.tipalim = 1;
 }
