@@ -6,6 +6,8 @@
 #include "shell/Navigazione.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -98,6 +100,7 @@ SchermataLive::SchermataLive(Applicazione &app, const QString &nome, const QStri
     m_area->setObjectName(QStringLiteral("Area"));
     colonna->addWidget(m_area, 1);
 
+    setFocusPolicy(Qt::StrongFocus);
     m_visDati.setObjectName(QStringLiteral("VisDati"));
     m_visDati.setInterval(Tempi::ms(Tempi::Aggiornamento));
     connect(&m_visDati, &QTimer::timeout, this, [this] { VisDati_Timer(); });
@@ -161,6 +164,23 @@ void SchermataLive::AproSchedaRegistrazione()
         if (io)
             io->setEnabled(true);
     });
+}
+
+void SchermataLive::changeEvent(QEvent *e)
+{
+    Schermata::changeEvent(e);
+    if (e->type() == QEvent::EnabledChange && isEnabled() && isVisible()) {
+        QWidget *f = QApplication::focusWidget();
+        if (!f || (f != this && !isAncestorOf(f)))
+            setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void SchermataLive::showEvent(QShowEvent *e)
+{
+    Schermata::showEvent(e);
+    if (isEnabled())
+        setFocus(Qt::OtherFocusReason);
 }
 
 void SchermataLive::Esci()

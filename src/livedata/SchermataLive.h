@@ -78,6 +78,11 @@ protected:
     void TestiMenu();
     // The buttons this screen adds to the recording ones.
     virtual void TastoProprio(const QString &chiaveMaiuscola) { Q_UNUSED(chiaveMaiuscola); }
+    // The screen takes the focus whenever it becomes usable (shown, or enabled
+    // again after a read or the data sheet), so that its keys and the menu
+    // shortcuts work.
+    void changeEvent(QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
     // Leaving: what is left of the ring written, the main menu back, the screen closed.
     void Esci();
 

@@ -148,7 +148,11 @@ void TstGrafici::tastiEMenu()
     Grafici *g = b.aproGrafici();
     QVERIFY(g);
     // Esc does nothing here; Impostazioni does nothing; its menu is never shown.
+    // The menu shortcuts work: Shift+F2 starts recording.
     QTest::keyClick(g, Qt::Key_Escape);
+    QSignalSpy avvio(g->VoceMenu("MenuReg", 0), &QAction::triggered);
+    QTest::keyClick(g, Qt::Key_F2, Qt::ShiftModifier);
+    QCOMPARE(avvio.count(), 1);
     g->Tasto("Impostazioni")->trigger();
     QVERIFY(b.app().schermate.caricata("Grafici"));
     QVERIFY(!g->TitoloMenu(3)->menuAction()->isVisible());

@@ -228,7 +228,8 @@ void TstStrumenti::uscitaETasti()
     // Esc with Shift does nothing; Esc alone, the exit menu item and the
     // button each leave to the main menu.
     const QList<std::function<void(Strumenti *)>> uscite{
-        [](Strumenti *s) { QTest::keyClick(s, Qt::Key_Escape); },
+        // As the user types it: to whatever has the focus, which the screen took.
+        [](Strumenti *) { BancoEditori::tasto(Qt::Key_Escape); },
         [](Strumenti *s) { s->VoceMenu("MenuFile", 2)->trigger(); },
         [](Strumenti *s) { s->Tasto("Esci")->trigger(); },
     };
@@ -247,6 +248,10 @@ void TstStrumenti::uscitaETasti()
     // Tool tips: the menu captions without "&".
     Strumenti *s = b.aproStrumenti();
     QVERIFY(s && b.attendo(s));
+    // Shift+F2 is the start item's shortcut.
+    QSignalSpy avvio(s->VoceMenu("MenuReg", 0), &QAction::triggered);
+    QTest::keyClick(s, Qt::Key_F2, Qt::ShiftModifier);
+    QCOMPARE(avvio.count(), 1);
     QCOMPARE(s->Tasto("Inizio")->toolTip(), s->VoceMenu("MenuReg", 0)->text().remove('&'));
     QCOMPARE(s->Tasto("Esci")->toolTip(), s->VoceMenu("MenuFile", 2)->text().remove('&'));
     QVERIFY(!s->Tasto("Esci")->toolTip().isEmpty());
@@ -280,6 +285,7 @@ void TstStrumenti::schedaRegistrazione()
     QVERIFY(s->VisDati().isActive());
     b.app().schermate.scarica("Memorf");
     QVERIFY(s->isEnabled());
+    QVERIFY(s->hasFocus());
 }
 
 QTEST_MAIN(TstStrumenti)
