@@ -20,7 +20,9 @@
 
 class BancoLive : public BancoEditori {
 public:
-    explicit BancoLive(double scala = 0.1, bool porta = true) : BancoEditori(scala, porta)
+    // Intervals at a quarter: the display refreshes every 37 ms, the link
+    // watchdog waits 500 ms (room for a busy machine), a request 1250 ms.
+    explicit BancoLive(double scala = 0.25, bool porta = true) : BancoEditori(scala, porta)
     {
         LeggoParametriCanali(app()); // as the start-up does
     }

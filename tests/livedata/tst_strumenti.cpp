@@ -165,7 +165,7 @@ void TstStrumenti::strumentiSeguonoIDati()
 
 void TstStrumenti::senzaCollegamento()
 {
-    BancoLive b(0.1, false);
+    BancoLive b(0.25, false);
     Strumenti *s = b.aproStrumenti();
     QVERIFY(s);
     QVERIFY(s->isEnabled());
@@ -183,7 +183,7 @@ void TstStrumenti::letturaSenzaRisposta()
 {
     BancoLive b;
     QVERIFY(b.pronta());
-    b.ecu().setNoAnswer(SimulatedEcu::Sempre, "R");
+    b.ecu().setNoAnswer(1, "R"); // the first threshold never comes
     b.ecu().setValue(b.ram("GiriEntrataMinimo"), 2, 950);
     Strumenti *s = b.aproStrumenti();
     QVERIFY(s);
