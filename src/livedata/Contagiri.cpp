@@ -28,7 +28,13 @@ void Contagiri::impostoDidascalia(const QString &testo)
     if (testo == m_didascalia)
         return;
     m_didascalia = testo;
+    m_quadrante = QPixmap();
     update();
+}
+
+void Contagiri::resizeEvent(QResizeEvent *)
+{
+    m_quadrante = QPixmap();
 }
 
 double Contagiri::angolo(double valore) const
@@ -37,9 +43,13 @@ double Contagiri::angolo(double valore) const
     return angoloInizio - frazione * arco;
 }
 
-void Contagiri::paintEvent(QPaintEvent *)
+void Contagiri::disegnoQuadrante()
 {
-    QPainter p(this);
+    const qreal dpr = devicePixelRatioF();
+    m_quadrante = QPixmap(size() * dpr);
+    m_quadrante.setDevicePixelRatio(dpr);
+    m_quadrante.fill(Qt::transparent);
+    QPainter p(&m_quadrante);
     p.setRenderHint(QPainter::Antialiasing, true);
     const double lato = qMin(width(), height());
     const QPointF centro(width() / 2.0, height() / 2.0);
@@ -86,6 +96,18 @@ void Contagiri::paintEvent(QPaintEvent *)
         p.drawText(QRectF(centro.x() - r * 0.7, centro.y() + r * 0.3, r * 1.4, r * 0.25), Qt::AlignCenter,
                    m_didascalia);
     }
+}
+
+void Contagiri::paintEvent(QPaintEvent *)
+{
+    if (m_quadrante.isNull() || m_quadrante.deviceIndependentSize() != QSizeF(size()))
+        disegnoQuadrante();
+    QPainter p(this);
+    p.drawPixmap(0, 0, m_quadrante);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const double lato = qMin(width(), height());
+    const QPointF centro(width() / 2.0, height() / 2.0);
+    const double r = lato / 2.0 - 2;
 
     // Needle, drawn at the exact value so that it moves smoothly.
     p.save();

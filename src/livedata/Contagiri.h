@@ -3,6 +3,7 @@
 // of RPM), with a needle that stands at any value in between. The program
 // writes its value and reads its axis limits.
 
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
@@ -24,8 +25,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
 
 private:
+    // The dial without its needle, drawn once per size and caption.
+    void disegnoQuadrante();
+    QPixmap m_quadrante;
     double m_minimo = 0;
     double m_massimo = 8;
     double m_valore = 0;

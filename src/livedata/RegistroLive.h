@@ -1,5 +1,6 @@
 #pragma once
-// Registers the factories of the live-data screens by their names.
+// The live screens and the recording data sheet in the registry of screens:
+// the main menu's live-data entries and the live screens open them by name.
 
 class Applicazione;
 

@@ -207,6 +207,7 @@ void SimulatedEcu::sendLiveFrame()
     // line, what was sent meanwhile is lost rather than kept for later.
     if (m_pty->unread() > 2048)
         m_pty->discardUnread();
+    avanzoGiro();
     accodo(CreoMessaggio(livePayload(), 0), 0);
     m_statoUnaVolta = -1;
 }
@@ -426,4 +427,34 @@ void SimulatedEcu::svuotoUscita()
         m_pty->write(prossima.bytes);
         m_uscita.removeFirst();
     }
+}
+
+// --- scripted engine sweep ---------------------------------------------------
+
+void SimulatedEcu::setEngineSweep(int from, int to, int step)
+{
+    m_giro = {qMin(from, to), qMax(from, to), qAbs(step), 0};
+    if (m_giro.passo)
+        m_canali.giri = quint16(m_giro.da);
+}
+
+void SimulatedEcu::avanzoGiro()
+{
+    Giro &g = m_giro;
+    if (g.passo == 0 || g.a == g.da)
+        return;
+    // Up to the top, down to the bottom, and again.
+    const int ampiezza = g.a - g.da;
+    const int corsa = (g.frame * g.passo) % (2 * ampiezza);
+    const int giri = g.da + (corsa <= ampiezza ? corsa : 2 * ampiezza - corsa);
+    ++g.frame;
+    const double f = double(giri - g.da) / ampiezza;
+    m_canali.giri = quint16(giri);
+    m_canali.tps = quint16(60 + f * 800);
+    m_canali.lambda = quint16(g.frame % 16 < 8 ? 250 : 780);
+    m_canali.actpos = quint8(60 + f * 120);
+    m_canali.zona = quint8(giri < 1200 ? 1 : giri < 4500 ? 2 : 4);
+    m_canali.ricmag = quint8(g.frame % 16 < 8 ? 0 : 255);
+    m_canali.pompata = quint8(f > 0.7 ? 1 : 0);
+    m_canali.tipalim = 1;
 }

@@ -88,6 +88,12 @@ public:
     QByteArray livePayload() const;
     // Sends one live frame now (also when the periodic frames are off).
     void sendLiveFrame();
+    // A scripted engine sweep: before every live frame the engine speed moves
+    // by `step` rpm between `from` and `to`, rising then falling, and the
+    // throttle, lambda, actuator position and zone follow it. 0 stops it
+    // (the channels keep their last values).
+    void setEngineSweep(int from, int to, int step);
+    bool sweeping() const { return m_giro.passo != 0; }
     // After an 'A' 2 the next live frame carries this status once (255 is the
     // ECU's acknowledgement of the calibration mode); -1, the default, leaves
     // the status alone.
@@ -174,6 +180,7 @@ private:
     void accodo(const QByteArray &bytes, int attesa);
     void svuotoUscita();
     void aggiornoTimerDati();
+    void avanzoGiro();
 
     Pty *m_pty = nullptr;
     QString m_errore;
@@ -181,6 +188,10 @@ private:
     QByteArray m_identificazione;
     Canali m_canali;
     QByteArray m_datiGrezzi;
+    struct Giro {
+        int da = 0, a = 0, passo = 0;
+        int frame = 0;
+    } m_giro;
     int m_periodo = 100;
     bool m_silenzio = false;
     int m_statoConfermaTaratura = -1;

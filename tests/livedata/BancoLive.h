@@ -1,0 +1,65 @@
+#pragma once
+// Fixture of the live screens' tests: the whole program wired to the
+// simulated ECU (see BancoEditori), with helpers that open the instruments and
+// charts screens from the main menu's live-data group and wait for the
+// display to follow the ECU.
+
+#include "../editors/BancoEditori.h"
+#include "livedata/BarraMarcatori.h"
+#include "livedata/Canali.h"
+#include "livedata/Contagiri.h"
+#include "livedata/Grafici.h"
+#include "livedata/GraficoCanale.h"
+#include "livedata/ImmagineMotorino.h"
+#include "livedata/Strumenti.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QMenu>
+#include <QLineSeries>
+
+class BancoLive : public BancoEditori {
+public:
+    // Intervals at a quarter: the display refreshes every 37 ms, the link
+    // watchdog waits 500 ms (room for a busy machine), a request 1250 ms.
+    explicit BancoLive(double scala = 0.25, bool porta = true) : BancoEditori(scala, porta)
+    {
+        LeggoParametriCanali(app()); // as the start-up does
+    }
+
+    // Live-data entry 0 or 1 of the main menu.
+    template <class T> T *aproLive(int voce)
+    {
+        MainLambda *m = menu();
+        if (!m)
+            return nullptr;
+        m->SelezionoFunzione(1);
+        m->Opzioni_Click(voce);
+        return qobject_cast<T *>(b.app.schermate.trova(voce == 0 ? "Strumenti" : "Grafici"));
+    }
+    Strumenti *aproStrumenti() { return aproLive<Strumenti>(0); }
+    Grafici *aproGrafici() { return aproLive<Grafici>(1); }
+    // The charts screen opened with these settings, the ECU sending a live
+    // frame every 10 ms of an engine sweeping from 800 to 6000 rpm.
+    Grafici *aproGraficiInGiro(const QByteArray &ini, int passo = 100)
+    {
+        scrivoIni(ini);
+        if (!pronta(10))
+            return nullptr;
+        ecu().setEngineSweep(800, 6000, passo);
+        return aproGrafici();
+    }
+
+    // A parameter's RAM address.
+    int ram(const char *membro) { return parametri().trova(QLatin1String(membro))->IndirizzoRAM; }
+    double letto(const char *membro) { return parametri().trovaValore(QLatin1String(membro))->Letto; }
+
+    // The settings file of the program folder.
+    void scrivoIni(const QByteArray &testo) { b.cartella.scrivi("VORNTELLAN.INI", testo); }
+};
+
+inline QString Testo(QWidget *s, const QString &nome)
+{
+    auto *l = s->findChild<QLabel *>(nome);
+    return l ? l->text() : QStringLiteral("<none>");
+}

@@ -1,0 +1,292 @@
+// The instruments screen against the simulated ECU: the thirteen threshold
+// reads and their markers, the instruments following the live data, a screen
+// without a link, a read batch that ends badly or outlives its screen, the
+// toolbar, menus and keys.
+
+#include "BancoLive.h"
+#include "link/Conversioni.h"
+
+class TstStrumenti : public QObject {
+    Q_OBJECT
+private slots:
+    void soglieEMarcatori_data();
+    void soglieEMarcatori();
+    void strumentiSeguonoIDati();
+    void senzaCollegamento();
+    void letturaSenzaRisposta();
+    void chiusaDuranteLettura();
+    void uscitaETasti();
+    void schedaRegistrazione();
+};
+
+void TstStrumenti::soglieEMarcatori_data()
+{
+    QTest::addColumn<int>("sonda");     // probe type byte
+    QTest::addColumn<int>("lambda");    // raw LambdaRiccoMinimo
+    QTest::addColumn<QString>("mostrato");
+    QTest::addColumn<bool>("sopraBarra");
+    QTest::newRow("probe 0: scaled") << 0 << 512 << "128" << false;
+    QTest::newRow("probe 1: as read") << 1 << 600 << "600" << true;
+}
+
+void TstStrumenti::soglieEMarcatori()
+{
+    QFETCH(int, sonda);
+    QFETCH(int, lambda);
+    QFETCH(QString, mostrato);
+    QFETCH(bool, sopraBarra);
+    BancoLive b;
+    SimulatedEcu &e = b.ecu();
+    e.setValue(b.ram("GiriEntrataMinimo"), 2, 900);
+    e.setValue(b.ram("GiriIngressoCutOff"), 2, 1500);
+    e.setValue(b.ram("GiriIngressoPienoCarico"), 2, 4000);
+    e.setValue(b.ram("TpsEntrataMinimo"), 2, 1023); // 255, 15 twips below the top
+    e.setValue(b.ram("TpsIngressoCutOff"), 2, 0);   // 0, 15 twips above the bottom
+    e.setValue(b.ram("TpsIngressoPienoCarico"), 2, 2); // 0.498... shown as 0
+    e.setValue(b.ram("PassiControlloMinimo"), 1, 10);
+    e.setValue(b.ram("PassiControlloNormale"), 1, 20);
+    e.setValue(b.ram("PosizioneMotorino"), 1, 100);
+    e.setValue(b.ram("TipoSondaLambda"), 1, quint32(sonda));
+    e.setValue(b.ram("LambdaRiccoMinimo"), 2, quint32(lambda));
+    e.setValue(b.ram("LambdaRiccoNormale"), 2, 0);
+    e.setValue(b.ram("LambdaRiccoPienoCarico"), 2, 1023);
+    QVERIFY(b.pronta());
+    b.ricevuti();
+    const double modificato = b.parametri().trovaValore("GiriEntrataMinimo")->Modificato;
+
+    Strumenti *s = b.aproStrumenti();
+    QVERIFY(s);
+    QVERIFY(!b.menu());
+    QCOMPARE(b.app().link.RichiestaInCorso, qint16(101));
+    QVERIFY(!s->isEnabled());
+    QVERIFY(b.attendo(s));
+    QVERIFY(s->isEnabled());
+    QVERIFY(s->VisDati().isActive());
+
+    // Thirteen reads at the parameters' RAM addresses, in order.
+    const char *membri[] = {"GiriEntrataMinimo", "GiriIngressoCutOff", "GiriIngressoPienoCarico",
+                            "TpsEntrataMinimo", "TpsIngressoCutOff", "TpsIngressoPienoCarico",
+                            "PassiControlloMinimo", "PassiControlloNormale", "PosizioneMotorino",
+                            "TipoSondaLambda", "LambdaRiccoMinimo", "LambdaRiccoNormale",
+                            "LambdaRiccoPienoCarico"};
+    QList<QByteArray> attesi;
+    for (const char *m : membri)
+        attesi << FrameLettura(b.ram(m), b.parametri().trova(QLatin1String(m))->NumByte);
+    QCOMPARE(b.ricevuti(), attesi);
+
+    const QStringList giri{"900", "1500", "4000"}, tps{"255", "0", "0"}, mot{"10", "20", "100"};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(Testo(s, QStringLiteral("InfGiri(%1)").arg(i)), giri[i]);
+        QCOMPARE(Testo(s, QStringLiteral("InfTPS(%1)").arg(i)), tps[i]);
+        QCOMPARE(Testo(s, QStringLiteral("InfMotorino(%1)").arg(i)), mot[i]);
+    }
+    QCOMPARE(Testo(s, "InfLambda(0)"), mostrato);
+    QCOMPARE(Testo(s, "InfLambda(1)"), QStringLiteral("0"));
+    QCOMPARE(b.letto("TipoSondaLambda"), sonda ? 255.0 : 0.0);
+    QCOMPARE(b.letto("TpsEntrataMinimo"), 255.0);
+    // Only the values read change: the edited ones stay as they were.
+    QCOMPARE(b.parametri().trovaValore("GiriEntrataMinimo")->Modificato, modificato);
+
+    // Markers: 255 one pixel below the bar's top, 0 one pixel above its bottom.
+    BarraMarcatori *t = s->Dato_TPS();
+    const QRect barra = t->barra();
+    QCOMPARE(t->yMarcatore(0), double(barra.top() + 1));
+    QCOMPARE(t->yMarcatore(1), double(barra.top() + barra.height() - 1));
+    QVERIFY(t->marcatoreVisibile(0) && t->marcatoreVisibile(1) && t->marcatoreVisibile(2));
+    BarraMarcatori *l = s->Dato_Lambda();
+    QCOMPARE(l->yMarcatore(0) < l->barra().top(), sopraBarra);
+    QVERIFY(l->marcatoreVisibile(0));
+
+    // Motor lines: reset at 100, the normal window at 80 and 120, idle at 90 and 110.
+    const auto y = [](double v) { return Interpolo(v, 210, 2370, 255, 0); };
+    ImmagineMotorino *z = s->MotorinoZ();
+    QCOMPARE(z->yLinea(Strumenti::LineaResetG), y(100));
+    QCOMPARE(z->yLinea(Strumenti::PassiNorm0), y(120));
+    QCOMPARE(z->yLinea(Strumenti::PassiNorm1), y(80));
+    QCOMPARE(z->yLinea(Strumenti::PassiMin0), y(110));
+    QCOMPARE(z->yLinea(Strumenti::PassiMin1), y(90));
+    QVERIFY(z->lineaVisibile(Strumenti::PassiMin1));
+    QCOMPARE(s->MotorinoG()->yLinea(0), Interpolo(100, 3105, 3645, 255, 0));
+}
+
+void TstStrumenti::strumentiSeguonoIDati()
+{
+    BancoLive b;
+    QVERIFY(b.pronta(20));
+    SimulatedEcu &e = b.ecu();
+    e.setEngineSpeed(2500);
+    e.setTps(512);
+    e.setTipoLambda(0);
+    e.setLambda(300);
+    e.setActPos(255);
+    e.setZone(6);
+    e.setTipAlim(2);
+    e.setPompata(1);
+    Strumenti *s = b.aproStrumenti();
+    QVERIFY(s && b.attendo(s));
+    QTRY_COMPARE(Testo(s, "DatoCanale(2)"), QStringLiteral("2500"));
+    QCOMPARE(s->Dato_Giri()->valore(), 2.5);
+    QCOMPARE(Testo(s, "DatoCanale(0)"), QStringLiteral("128"));
+    QCOMPARE(s->Dato_TPS()->valore(), double(float(512 * 255.0 / 1023)));
+    QCOMPARE(s->Dato_Lambda()->valore(), double(float(300 * 255.0 / 1023)));
+    QCOMPARE(Testo(s, "DatoCanale(3)"), QStringLiteral("255"));
+    QCOMPARE(s->MotorinoZ()->topForma(), s->TopInizialeStepG() - s->MotorinoZ()->altezzaForma() + 15);
+    QCOMPARE(s->MotorinoG()->topForma(), s->TopInizialeStepP() - s->MotorinoG()->altezzaForma() + 15);
+    QCOMPARE(Testo(s, "ZonaLavoro"), b.app().LeggoTestoLingua("ZONE", "ZONA.99"));
+    QCOMPARE(Testo(s, "StatoAlim"), b.app().LeggoTestoLingua("ALIMENTAZIONE", "TIPO.99"));
+    QCOMPARE(s->findChild<QLabel *>("StatoAlim")->palette().color(QPalette::Window), QColor(255, 255, 0));
+    QCOMPARE(Testo(s, "StatoPompata"), b.app().LeggoTestoLingua("POMPATA", "POMPATA.99"));
+
+    // Identical frames: the refreshes after them redraw nothing.
+    QTRY_COMPARE(s->ridisegnati(), 0);
+
+    // Beyond the dial's end the number follows, the needle stays.
+    e.setEngineSpeed(8500);
+    e.setTipAlim(1);
+    e.setZone(3);
+    QTRY_COMPARE(Testo(s, "DatoCanale(2)"), QStringLiteral("8500"));
+    QCOMPARE(s->Dato_Giri()->valore(), 2.5);
+    QCOMPARE(Testo(s, "StatoAlim"), b.app().LeggoTestoLingua("ALIMENTAZIONE", "TIPO.1"));
+    QCOMPARE(s->findChild<QLabel *>("StatoAlim")->palette().color(QPalette::Window), QColor(0, 255, 0));
+    QCOMPARE(Testo(s, "ZonaLavoro"), b.app().LeggoTestoLingua("ZONE", "ZONA.3"));
+
+    // A sweep: the gauge and the bars go with it.
+    e.setEngineSweep(800, 6000, 200);
+    QTRY_VERIFY(Testo(s, "DatoCanale(2)") != QStringLiteral("8500"));
+    for (int i = 0; i < 3; ++i) {
+        const QString prima = Testo(s, "DatoCanale(2)");
+        QTRY_VERIFY(Testo(s, "DatoCanale(2)") != prima);
+        const double giri = b.app().ecu.DatiCentralina[1].Valori[2];
+        QCOMPARE(Testo(s, "DatoCanale(2)"), QString::number(giri));
+        QCOMPARE(s->Dato_Giri()->valore(), giri / 1000);
+        QCOMPARE(s->Dato_TPS()->valore(), double(float(b.app().ecu.DatiCentralina[1].Valori[3])));
+    }
+}
+
+void TstStrumenti::senzaCollegamento()
+{
+    BancoLive b(0.25, false);
+    Strumenti *s = b.aproStrumenti();
+    QVERIFY(s);
+    QVERIFY(s->isEnabled());
+    for (const char *box : {"BoxGiri", "BoxTPS", "BoxLambda", "BoxMotorino", "BoxInf"})
+        QVERIFY(!s->Riquadro(box)->isEnabled());
+    QCOMPARE(b.app().link.RichiestaInCorso, qint16(-1));
+    QVERIFY(!s->VisDati().isActive());
+    QVERIFY(Testo(s, "InfGiri(0)").isEmpty());
+    // The queue holds the thirteen reads all the same.
+    QCOMPARE(b.app().link.CodaInvio, CodaLettura(TabellaStrumenti(), b.parametri()));
+    QVERIFY(b.ricevuti().isEmpty());
+}
+
+void TstStrumenti::letturaSenzaRisposta()
+{
+    BancoLive b;
+    QVERIFY(b.pronta());
+    b.ecu().setNoAnswer(1, "R"); // the first threshold never comes
+    b.ecu().setValue(b.ram("GiriEntrataMinimo"), 2, 950);
+    Strumenti *s = b.aproStrumenti();
+    QVERIFY(s);
+    QVERIFY(b.attendo(s));
+    QVERIFY(s->isEnabled());
+    QVERIFY(!s->VisDati().isActive());
+    QCOMPARE(b.letto("GiriEntrataMinimo"), -1.0);
+    QVERIFY(Testo(s, "InfGiri(0)").isEmpty());
+    // Live frames come, the instruments stand still.
+    b.app().ecu.DatiValidi = false;
+    QTRY_VERIFY(b.app().ecu.DatiValidi);
+    QVERIFY(Testo(s, "DatoCanale(2)").isEmpty());
+}
+
+void TstStrumenti::chiusaDuranteLettura()
+{
+    BancoLive b;
+    QVERIFY(b.pronta());
+    b.ecu().setReplyDelay(200);
+    b.ricevuti();
+    Strumenti *s = b.aproStrumenti();
+    QVERIFY(s);
+    QCOMPARE(b.app().link.RichiestaInCorso, qint16(101));
+    QTRY_COMPARE(b.ecu().receivedFrames().size(), 1);
+    b.ricevuti();
+    QPointer<Strumenti> guardia(s);
+    s->scarica();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!guardia);
+    // The reply that comes finds no screen: the link goes idle, nothing is
+    // stored or sent for the closed screen, the pointer is normal again.
+    QVERIFY(b.attendo(nullptr));
+    QCOMPARE(b.letto("GiriEntrataMinimo"), -1.0);
+    QVERIFY(b.ricevuti().isEmpty());
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TstStrumenti::uscitaETasti()
+{
+    BancoLive b;
+    QVERIFY(b.pronta());
+    // Esc with Shift does nothing; Esc alone, the exit menu item and the
+    // button each leave to the main menu.
+    const QList<std::function<void(Strumenti *)>> uscite{
+        // As the user types it: to whatever has the focus, which the screen took.
+        [](Strumenti *) { BancoEditori::tasto(Qt::Key_Escape); },
+        [](Strumenti *s) { s->VoceMenu("MenuFile", 2)->trigger(); },
+        [](Strumenti *s) { s->Tasto("Esci")->trigger(); },
+    };
+    for (const auto &esci : uscite) {
+        Strumenti *s = b.aproStrumenti();
+        QVERIFY(s && b.attendo(s));
+        QTest::keyClick(s, Qt::Key_Escape, Qt::ShiftModifier);
+        QVERIFY(b.app().schermate.caricata("Strumenti"));
+        QPointer<Strumenti> guardia(s);
+        esci(s);
+        QVERIFY(!b.app().schermate.caricata("Strumenti"));
+        QVERIFY(b.menu());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!guardia);
+    }
+    // Tool tips: the menu captions without "&".
+    Strumenti *s = b.aproStrumenti();
+    QVERIFY(s && b.attendo(s));
+    // Shift+F2 is the start item's shortcut.
+    QSignalSpy avvio(s->VoceMenu("MenuReg", 0), &QAction::triggered);
+    QTest::keyClick(s, Qt::Key_F2, Qt::ShiftModifier);
+    QCOMPARE(avvio.count(), 1);
+    QCOMPARE(s->Tasto("Inizio")->toolTip(), s->VoceMenu("MenuReg", 0)->text().remove('&'));
+    QCOMPARE(s->Tasto("Esci")->toolTip(), s->VoceMenu("MenuFile", 2)->text().remove('&'));
+    QVERIFY(!s->Tasto("Esci")->toolTip().isEmpty());
+    QCOMPARE(b.finestra->windowTitle().left(b.app().LeggoTestoLingua("Strumenti", "CAPTION").size()),
+             b.app().LeggoTestoLingua("Strumenti", "CAPTION"));
+}
+
+void TstStrumenti::schedaRegistrazione()
+{
+    BancoLive b;
+    QVERIFY(b.pronta());
+    Strumenti *s = b.aproStrumenti();
+    QVERIFY(s && b.attendo(s));
+    // Without a data sheet in the program the button opens nothing.
+    s->Tasto("Start_Mem")->trigger();
+    QVERIFY(s->isEnabled());
+    QVERIFY(!b.app().schermate.caricata("Memorf"));
+    s->Tasto("Esci")->trigger();
+
+    // With one, the live screen waits disabled until it closes, its refresh going on.
+    b.app().schermate.registra("Memorf", [](Applicazione &a) {
+        auto *m = new Schermata(a, "Memorf");
+        m->resize(200, 100);
+        return m;
+    });
+    s = b.aproStrumenti();
+    QVERIFY(s && b.attendo(s));
+    s->VoceMenu("MenuFile", 0)->trigger();
+    QVERIFY(b.app().schermate.caricata("Memorf"));
+    QVERIFY(!s->isEnabled());
+    QVERIFY(s->VisDati().isActive());
+    b.app().schermate.scarica("Memorf");
+    QVERIFY(s->isEnabled());
+    QVERIFY(s->hasFocus());
+}
+
+QTEST_MAIN(TstStrumenti)
+#include "tst_strumenti.moc"
