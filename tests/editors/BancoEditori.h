@@ -117,7 +117,9 @@ public:
     template <class T> T *aproCaricato(int voce)
     {
         T *s = apro<T>(voce);
-        if (!s || !attendo(s))
+        QPointer<T> vivo(s);
+        // A screen closed during its load (time-out, watchdog) is no screen.
+        if (!s || !attendo(s) || !vivo)
             return nullptr;
         ricevuti();
         return s;
