@@ -1,0 +1,33 @@
+#pragma once
+// The engine-speed dial: a painted gauge whose axis runs from 0 to 8 (thousands
+// of RPM), with a needle that stands at any value in between. The program
+// writes its value and reads its axis limits.
+
+#include <QString>
+#include <QWidget>
+
+class Contagiri : public QWidget {
+    Q_OBJECT
+public:
+    explicit Contagiri(QWidget *parent = nullptr);
+
+    double minimo() const { return m_minimo; }
+    double massimo() const { return m_massimo; }
+    double valore() const { return m_valore; }
+    // The needle moves to the value; a value outside the axis is held at its end.
+    void impostoValore(double valore);
+    void impostoDidascalia(const QString &testo);
+    QString didascalia() const { return m_didascalia; }
+
+    // The needle's angle in degrees (counter-clockwise from 3 o'clock) for a value.
+    double angolo(double valore) const;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    double m_minimo = 0;
+    double m_massimo = 8;
+    double m_valore = 0;
+    QString m_didascalia;
+};
