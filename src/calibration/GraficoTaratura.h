@@ -1,25 +1,23 @@
 #pragma once
-// The graph of a calibration screen: a horizontal axis of sample numbers
-// (axis 1), one or two vertical axes (2 and 3) with a plot on each, and two
-// cursors that mark a point. It offers exactly what the calibration reads
-// and sets: the axis captions and ranges, one point appended to a plot, and
-// each cursor placed, shown or hidden, asked whether it shows and where it
-// stands. PassoGrafico carries out the step that every live frame makes.
+// The graph of a calibration screen, on the program's live chart
+// (GraficoCanale): a horizontal axis of sample numbers (axis 1), one or two
+// vertical axes (2 and, for a second plot, 3 on the right) and two cursors
+// that mark a point. It offers what the calibration reads and sets: the axis
+// captions and ranges, one point appended to a plot, and each cursor placed,
+// shown or hidden, asked whether it shows and where it stands. PassoGrafico
+// carries out the step that every live frame makes.
 
-#include <QWidget>
+#include "livedata/GraficoCanale.h"
+
 #include <array>
 
-class QChart;
-class QChartView;
-class QLineSeries;
 class QScatterSeries;
-class QValueAxis;
 
-class GraficoTaratura : public QWidget {
+class GraficoTaratura : public GraficoCanale {
     Q_OBJECT
 public:
-    // grafici: 1 (axis 2) or 2 (axes 2 and 3).
-    GraficoTaratura(int grafici, QWidget *parent = nullptr);
+    // grafici: 1 (axis 2) or 2 (the second plot on axis 3).
+    explicit GraficoTaratura(int grafici, QWidget *parent = nullptr);
 
     // Axis 1 is the x axis, 2 the first y axis, 3 the second.
     void TitoloAsse(int asse, const QString &titolo);
@@ -28,24 +26,21 @@ public:
     double Minimo(int asse) const;
     double Massimo(int asse) const;
 
-    // Appends (x, y) to plot 1 or 2.
-    void AggiungoPunto(int grafico, double x, double y);
+    // Appends (x, y) to plot 1 or 2; points that scrolled out of sight go.
+    void AggiungoAlGrafico(int grafico, double x, double y);
     int punti(int grafico) const;
 
     // Cursor 1 or 2.
     void PiazzoCursore(int cursore, double x, double y);
     void MostroCursore(int cursore, bool visibile);
     bool CursoreVisibile(int cursore) const;
-    double YCursore(int cursore) const;
     double XCursore(int cursore) const;
+    double YCursore(int cursore) const;
 
 private:
     QValueAxis *asse(int n) const;
 
-    QChartView *m_vista = nullptr;
-    QChart *m_grafico = nullptr;
-    std::array<QValueAxis *, 3> m_assi{};
-    std::array<QLineSeries *, 2> m_tracce{};
+    QValueAxis *m_asseY2 = nullptr;
     std::array<QScatterSeries *, 2> m_cursori{};
     std::array<bool, 2> m_cursoreVisibile{};
 };
