@@ -223,10 +223,11 @@ void T_Giri::GiriTeo_LostFocus()
 void T_Giri::Rifiuto()
 {
     QApplication::beep();
-    StileEditor::campo(m_giriTeo, StileEditor::NonValido);
-    Segnalazione1()->setText(TestoSezione("SEGNALAZIONI", "SEGNALAZIONE_59"));
+    // The focus first, so that the red mark stays on the focused box.
     if (m_giriTeo->isEnabled() && m_boxGiri->isEnabled())
         m_giriTeo->setFocus(Qt::OtherFocusReason);
+    StileEditor::campo(m_giriTeo, StileEditor::NonValido);
+    Segnalazione1()->setText(TestoSezione("SEGNALAZIONI", "SEGNALAZIONE_59"));
 }
 
 void T_Giri::Conferma_Click()

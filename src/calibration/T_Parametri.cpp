@@ -407,12 +407,12 @@ bool T_Parametri::ControlloLimiti()
 {
     for (QComboBox *l : m_liste) {
         if (l->currentIndex() < 0 || l->currentIndex() > l->count() - 1) {
-            StileEditor::campo(l, StileEditor::NonValido);
             l->setFocus(Qt::OtherFocusReason);
+            StileEditor::campo(l, StileEditor::NonValido);
             return false;
         }
     }
-    bool valido = true;
+    QList<QLineEdit *> errati;
     for (int i = 0; i < 3; ++i) {
         const QString t = m_campi[i]->text();
         const DescrParametro &d = descr(app(), MembriCampi[i]);
@@ -421,14 +421,16 @@ bool T_Parametri::ControlloLimiti()
         // The percentage needs the reference read, and a correction the byte can hold.
         if (giusto && i == 0 && !(x == val(app(), PercentualeM).Letto && m_letti.contains(riga(Correzione))))
             giusto = m_letti.contains(riga(Riferimento)) && std::abs(correzionePer(x)) < 127.5;
-        if (giusto)
-            continue;
-        StileEditor::campo(m_campi[i], StileEditor::NonValido);
-        if (valido)
-            m_campi[i]->setFocus(Qt::OtherFocusReason);
-        valido = false;
+        if (!giusto)
+            errati << m_campi[i];
     }
-    return valido;
+    if (errati.isEmpty())
+        return true;
+    // The focus first, so that the red marks stay on the focused box too.
+    errati.first()->setFocus(Qt::OtherFocusReason);
+    for (QLineEdit *c : errati)
+        StileEditor::campo(c, StileEditor::NonValido);
+    return false;
 }
 
 bool T_Parametri::ControlloCambiamenti() const
