@@ -1,8 +1,11 @@
 // The ECU link's speed: frame extraction alone, extraction with logging and
 // dispatch, and the round trip through a pseudo-terminal (a read reply
-// written on the ECU's side until the program has written its next request).
+// written on the ECU's side until the program has written its next request;
+// an acknowledgement during a software download until the next block is out).
 
+#include "archives/ScaricoSoftware.h"
 #include "core/Applicazione.h"
+#include "core/Schermata.h"
 #include "link/CodiciRichiesta.h"
 #include "link/Collegamento.h"
 #include "link/Estrazione.h"
@@ -11,7 +14,8 @@
 #include "link/TabellaLotto.h"
 #include "platform/SerialControl.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -129,7 +133,7 @@ bool attendoUscita(Terminale &t, QByteArray &arrivati, int byte)
 {
     const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     while (arrivati.size() < byte) {
-        QCoreApplication::processEvents();
+        QApplication::processEvents();
         t.leggo(arrivati);
         if (std::chrono::steady_clock::now() > limite)
             return false;
@@ -137,13 +141,78 @@ bool attendoUscita(Terminale &t, QByteArray &arrivati, int byte)
     return true;
 }
 
+// The program with its serial port open on the terminal.
+struct SuTerminale {
+    SuTerminale()
+    {
+        const QString dispositivo = term.percorso;
+        a.app.Comunic().setResolver([dispositivo](int) { return dispositivo; });
+    }
+    bool aperto() { return term.slave >= 0 && a.app.Comunic().open(); }
+    Terminale term;
+    Ambiente a{true};
+};
+
+// Writes the ECU's reply on the terminal and times it until the program has
+// written `byte` bytes back; false when they never come.
+bool Cronometro(Terminale &t, const QByteArray &risposta, QByteArray &uscita, int byte, double &secondi)
+{
+    uscita.clear();
+    const auto t0 = std::chrono::steady_clock::now();
+    ::write(t.master, risposta.constData(), size_t(risposta.size()));
+    if (!attendoUscita(t, uscita, byte))
+        return false;
+    secondi = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return true;
+}
+
+// The timed loop: each iteration times one reply and the program's next
+// frame (`byte` bytes), except when `fine` says that the exchange is over:
+// then `ricomincio` starts a new one, untimed. Answers the times measured.
+template <class Fine, class Ricomincio>
+std::vector<double> CicloCronometrato(benchmark::State &state, Terminale &term, const QByteArray &risposta,
+                                      QByteArray &uscita, int byte, Fine fine, Ricomincio ricomincio)
+{
+    std::vector<double> tempi;
+    tempi.reserve(size_t(state.max_iterations));
+    for (auto _ : state) {
+        if (fine()) {
+            if (!ricomincio()) {
+                state.SkipWithError("a new exchange did not start");
+                return {};
+            }
+            state.SetIterationTime(0);
+            continue;
+        }
+        double secondi = 0;
+        if (!Cronometro(term, risposta, uscita, byte, secondi)) {
+            state.SkipWithError("no next frame");
+            return {};
+        }
+        state.SetIterationTime(secondi);
+        tempi.push_back(secondi);
+    }
+    return tempi;
+}
+
+// Median, 90th percentile and maximum of the timed round trips; the median.
+double ContatoriTempi(benchmark::State &state, std::vector<double> &tempi)
+{
+    if (tempi.empty())
+        return 0;
+    std::sort(tempi.begin(), tempi.end());
+    state.counters["median_us"] = tempi[tempi.size() / 2] * 1e6;
+    state.counters["p90_us"] = tempi[tempi.size() * 9 / 10] * 1e6;
+    state.counters["max_us"] = tempi.back() * 1e6;
+    return tempi[tempi.size() / 2];
+}
+
 void BM_AndataRitornoPty(benchmark::State &state)
 {
-    Terminale term;
-    Ambiente a(true);
-    const QString dispositivo = term.percorso;
-    a.app.Comunic().setResolver([dispositivo](int) { return dispositivo; });
-    if (term.slave < 0 || !a.app.Comunic().open()) {
+    SuTerminale banco;
+    Terminale &term = banco.term;
+    Ambiente &a = banco.a;
+    if (!banco.aperto()) {
         state.SkipWithError("no pseudo-terminal");
         return;
     }
@@ -167,46 +236,87 @@ void BM_AndataRitornoPty(benchmark::State &state)
         return;
     }
 
-    std::vector<double> tempi;
-    tempi.reserve(size_t(state.max_iterations));
-    for (auto _ : state) {
-        if (a.app.link.CodaInvio.isEmpty()) {
-            // This reply ends the batch: a new one starts, untimed.
+    std::vector<double> tempi = CicloCronometrato(
+        state, term, risposta, uscita, int(richiesta.size()), [&] { return a.app.link.CodaInvio.isEmpty(); },
+        [&] {
+            // This reply ends the batch: a new one starts.
             ::write(term.master, risposta.constData(), size_t(risposta.size()));
             while (a.app.link.RichiestaInCorso != -1)
-                QCoreApplication::processEvents();
-            if (!avvio()) {
-                state.SkipWithError("a new batch did not start");
-                return;
-            }
-            state.SetIterationTime(0);
-            continue;
-        }
-        uscita.clear();
-        const auto t0 = std::chrono::steady_clock::now();
-        ::write(term.master, risposta.constData(), size_t(risposta.size()));
-        if (!attendoUscita(term, uscita, int(richiesta.size()))) {
-            state.SkipWithError("no next request");
-            return;
-        }
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        state.SetIterationTime(s);
-        tempi.push_back(s);
-    }
-    if (tempi.empty())
-        return;
-    std::sort(tempi.begin(), tempi.end());
-    state.counters["median_us"] = tempi[tempi.size() / 2] * 1e6;
-    state.counters["p90_us"] = tempi[tempi.size() * 9 / 10] * 1e6;
-    state.counters["max_us"] = tempi.back() * 1e6;
+                QApplication::processEvents();
+            return avvio();
+        });
+    ContatoriTempi(state, tempi);
 }
 BENCHMARK(BM_AndataRitornoPty)->UseManualTime()->Iterations(5000)->Unit(benchmark::kMicrosecond);
+
+// A software download as the program runs it: the ECU's acknowledgement is
+// written on the terminal, timed until the program's next 74-byte block has
+// come out of it. The wire time of one block at 38400 baud (its 74 bytes
+// and the 7-byte acknowledgement, 10 bits a byte) is the yardstick.
+void BM_ScaricoSoftwarePty(benchmark::State &state)
+{
+    SuTerminale banco;
+    Terminale &term = banco.term;
+    Ambiente &a = banco.a;
+    if (!banco.aperto()) {
+        state.SkipWithError("no pseudo-terminal");
+        return;
+    }
+    Schermata schermata(a.app, QStringLiteral("ProgSW"));
+    {
+        QFile f(a.cartella.filePath(QStringLiteral("ECU1.S19")));
+        f.open(QIODevice::WriteOnly);
+        f.write("S1130000000102030405060708090A0B0C0D0E0F74\r\n"); // below the area: dropped
+        f.write("S107C000112233448E\r\n");
+    }
+    ScaricoSoftware scarico(*a.link);
+    const QByteArray esito = CreoMessaggio(payload("65FF"), 0);
+    const int blocco = 74;
+    QByteArray uscita;
+    const auto avvio = [&] {
+        uscita.clear();
+        // 'I' goes out first (7 bytes) and is acknowledged untimed.
+        if (!scarico.avvio(a.cartella.filePath(QStringLiteral("ECU1.S19")), &schermata)
+            || !attendoUscita(term, uscita, 7))
+            return false;
+        uscita.clear();
+        ::write(term.master, esito.constData(), size_t(esito.size()));
+        return attendoUscita(term, uscita, blocco);
+    };
+    if (!avvio()) {
+        state.SkipWithError("the download did not start");
+        return;
+    }
+
+    std::vector<double> tempi = CicloCronometrato(
+        state, term, esito, uscita, blocco, [&] { return scarico.blocco() == scarico.immagine().blocchi(); },
+        [&] {
+            // The last block: 'F' and its acknowledgement end this download,
+            // a new one starts.
+            uscita.clear();
+            ::write(term.master, esito.constData(), size_t(esito.size()));
+            attendoUscita(term, uscita, 7);
+            ::write(term.master, esito.constData(), size_t(esito.size()));
+            while (scarico.inCorso())
+                QApplication::processEvents();
+            return avvio();
+        });
+    if (tempi.empty())
+        return;
+    const double mediana = ContatoriTempi(state, tempi);
+    const double filo = (blocco + esito.size()) * 10.0 / 38400.0;
+    state.counters["wire_us"] = filo * 1e6;
+    state.counters["median_pct_of_wire"] = 100.0 * mediana / filo;
+}
+BENCHMARK(BM_ScaricoSoftwarePty)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv); // the download waits on a screen
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -3,6 +3,7 @@
 #include "calibration/Taratura.h"
 #include "editors/RegistroEditori.h"
 #include "link/Collegamento.h"
+#include "livedata/Registrazione.h"
 #include "shell/MainLambda.h"
 #include "shell/RegistroShell.h"
 
@@ -20,4 +21,5 @@ void CreoCollegamento(Applicazione &app)
     Applicazione *a = &app;
     collegamento->ganci.ScrivoMenuPrincipale = [a] { ScrivoMenuPrincipale(*a); };
     collegamento->ganci.AbilitoFunzione = [a](int f, bool abilitata) { AbilitoFunzione(*a, f, abilitata); };
+    collegamento->ganci.SalvoRegistrazione = [a](bool dalPiuVecchio) { SalvoRegistrazione(*a, dalPiuVecchio); };
 }

@@ -5,6 +5,7 @@
 // keeps as -1/0 or 1/0 are bools here: true means what the name says.
 
 #include <QByteArray>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <QtGlobal>
@@ -67,10 +68,16 @@ struct StatoTaratura {
 };
 
 // Recording state: the ring of the 41 newest live samples and the recording file.
+class SchermataRegistrazione;
+
 struct StatoRegistrazioneDati {
     qint16 StatoRegistrazione = 0;          // 0 stopped, 1 recording, 2 paused
     std::array<Campione, 41> Registrazione{};
     qint16 IndiceRegistrazione = -1;        // slot of the newest sample, -1 = none since last write-out
     double ContatoreCampioni = 0;
     QString FileRegistrazione;
+    // The live screen whose load last ran, so that a failed write can show the
+    // stopped state on it; used only while its widget (the guard) lives.
+    SchermataRegistrazione *SchermataAperta = nullptr;
+    QPointer<QObject> GuardiaSchermata;
 };

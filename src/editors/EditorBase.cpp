@@ -64,11 +64,6 @@ QLabel *etichetta(QWidget *genitore, const QString &nome, const QRect &tw, const
     return l;
 }
 
-QString chiaveElemento(const char *membro, int indice)
-{
-    return QStringLiteral("%1(%2)").arg(QLatin1String(membro)).arg(indice);
-}
-
 constexpr int kLarghezzaPulsante = 1695, kAltezzaPulsante = 495;
 constexpr int kAltezzaSegnalazione = 615;
 
@@ -120,7 +115,7 @@ EditorBase::~EditorBase() = default;
 
 void EditorBase::creoControlliStandard()
 {
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < (m_dich.datiVivi ? 4 : 0); ++i) {
         QLabel *titolo = etichetta(this, Controlli::nome(QStringLiteral("LabDati"), i), QRect(0, 240, 1575, 300));
         // 12 points on the original's narrow system font; 10 here keeps the
         // four headings apart at the main window's usual width.
@@ -287,13 +282,78 @@ EditorBase::Lista &EditorBase::dichiaroLista(QComboBox *w, const QString &sezion
     return m_liste.back();
 }
 
-void EditorBase::dichiaroGriglia(GrigliaCelle *g)
+void EditorBase::dichiaroRighe(RigheEditore righe, QGroupBox *riquadro, const std::function<int(int posto)> &top,
+                               const ColonneRiga &col, int larghezzaLista)
+{
+    m_righeEditore = std::move(righe);
+    const auto condizione = [this](const RigaEditore::Condizione &c) -> std::function<bool()> {
+        if (!c)
+            return {};
+        return [this, c] { return c(*this); };
+    };
+    // The controls in the order of their places (the tab order), fields
+    // declared in index order (the check's order).
+    std::vector<const RigaEditore *> conControllo;
+    for (const RigaEditore &r : m_righeEditore.righe())
+        if (r.tipo != RigaEditore::Nessuno)
+            conControllo.push_back(&r);
+    std::stable_sort(conControllo.begin(), conControllo.end(),
+                     [](const RigaEditore *a, const RigaEditore *b) { return a->posto() < b->posto(); });
+    std::vector<std::pair<const RigaEditore *, QLineEdit *>> campi;
+    for (const RigaEditore *r : conControllo) {
+        if (r->tipo == RigaEditore::Lista) {
+            QComboBox *c = rigaLista(riquadro, top(r->posto()), r->etichetta, r->controllo, r->misura, larghezzaLista, col);
+            dichiaroLista(c, r->sezione, r->voci, r->membro, r->indice);
+        } else {
+            campi.emplace_back(r, rigaCampo(riquadro, top(r->posto()), r->etichetta, r->controllo, r->indiceControllo,
+                                            r->misura, col));
+        }
+    }
+    std::stable_sort(campi.begin(), campi.end(),
+                     [](const auto &a, const auto &b) { return a.first->indiceControllo < b.first->indiceControllo; });
+    for (const auto &[r, w] : campi) {
+        Campo &c = dichiaroCampo(w, r->membro, r->indice);
+        c.etichetta = r->etichetta;
+        c.meno = r->meno;
+        c.controllato = condizione(r->controllata);
+        if (r->partner) {
+            const RigaEditore *p = m_righeEditore.trova(r->partner);
+            const int suggerimento = p && p->tipo == RigaEditore::Campo ? p->indiceControllo : -1;
+            if (r->partnerMassimo)
+                c.massimoDi(El(r->partner), suggerimento);
+            else
+                c.minimoDi(El(r->partner), suggerimento);
+        }
+    }
+    // The tab order follows the places in the frame.
+    std::vector<QWidget *> ordine;
+    for (const RigaEditore *r : conControllo)
+        ordine.push_back(r->tipo == RigaEditore::Lista ? static_cast<QWidget *>(lista(r->controllo))
+                                                       : campo(r->controllo, r->indiceControllo));
+    std::erase_if(m_ordineTab, [&](QWidget *w) { return std::find(ordine.begin(), ordine.end(), w) != ordine.end(); });
+    m_ordineTab.insert(m_ordineTab.end(), ordine.begin(), ordine.end());
+
+    for (const RigaEditore &r : m_righeEditore.righe()) {
+        RigaScrittura &w = scrivo(r.membro, r.indice);
+        w = r.scrittura();
+        w.scritta = condizione(r.scritta);
+        w.confrontata = condizione(r.confrontata);
+        w.memorizzata = condizione(r.memorizzata);
+    }
+}
+
+void EditorBase::dichiaroGriglia(GrigliaCelle *g, InterfacciaGriglia interfaccia)
 {
     m_griglia = g;
+    m_interfacciaGriglia = std::move(interfaccia);
     m_ordineTab.push_back(g);
     // A committed cell whose text changed is a change, as a field left with
     // a changed text is: without it, grid edits could be lost without a word.
-    connect(g, &GrigliaCelle::cellaCambiata, this, [this] { CambioEntrata(); });
+    connect(g, &GrigliaCelle::cellaCambiata, this, [this] {
+        m_applica->setEnabled(true);
+        if (m_dich.grigliaSpegneMemorizza)
+            m_memorizza->setEnabled(false);
+    });
 }
 
 RigaScrittura &EditorBase::scrivo(const char *membro, int indice)
@@ -375,13 +435,38 @@ QString EditorBase::FormatoCampo(const QString &array, int indice) const
 
 bool EditorBase::letto(const char *membro, int indice) const
 {
-    return m_letti.contains(chiaveElemento(membro, indice));
+    return m_letti.contains(ChiaveElemento(membro, indice));
+}
+
+bool EditorBase::digitato(const char *membro, int indice) const
+{
+    return m_digitati.contains(ChiaveElemento(membro, indice));
+}
+
+void EditorBase::segnoDigitato(const Elemento &e)
+{
+    m_digitati.insert(ChiaveElemento(e.membro, e.indice));
+}
+
+QByteArray EditorBase::bytesLetti(const char *membro, int indice) const
+{
+    return m_bytes.value(ChiaveElemento(membro, indice));
+}
+
+void EditorBase::tengoBytes(const char *membro, int indice, const QByteArray &bytes)
+{
+    m_bytes.insert(ChiaveElemento(membro, indice), bytes);
+}
+
+bool EditorBase::scrivibile(const char *membro, int indice, bool valoriLetti) const
+{
+    return letto(membro, indice) || (!valoriLetti && digitato(membro, indice));
 }
 
 void EditorBase::segnoLetti(const char *membro, int primo, int quanti)
 {
     for (int i = primo; i < primo + quanti; ++i)
-        m_letti.insert(chiaveElemento(membro, i));
+        m_letti.insert(ChiaveElemento(membro, i));
 }
 
 QString EditorBase::TestoSegnalazioni(const char *chiave) const
@@ -411,6 +496,8 @@ void EditorBase::Form_Load()
 
     AzzeroValori();
     m_letti.clear();
+    m_digitati.clear();
+    m_bytes.clear();
     m_caricamentoCompleto = false;
 
     const QByteArray coda = CodaLettura(m_lotto, a.parametri);
@@ -424,7 +511,8 @@ void EditorBase::Form_Load()
 }
 
 // The batch table goes to the link with two steps of the screen's own: each
-// row notes the elements it brought, and the end of the batch notes that the
+// row notes the elements it brought (and keeps their bytes, for the rows
+// whose value is the element's own), and the end of the batch notes that the
 // load is complete. Both reach the screen through the waiting screen the link
 // found, never through a pointer kept in the table.
 void EditorBase::registroLotto()
@@ -435,11 +523,24 @@ void EditorBase::registroLotto()
         const int base = r.parametro.indice;
         const int elementi = r.elementi;
         const int prima = r.risposta;
-        r.poi = [prima = r.poi, membro, base, elementi, primaRisposta = prima](ContestoLettura &ctx) {
+        const int numByte = r.byteDi(app().parametri);
+        const int passo = r.passo > 0 ? r.passo : numByte;
+        const int inizio = r.inizio;
+        const bool proprio = r.campi == Campi::Tutti;
+        r.poi = [prima = r.poi, membro, base, elementi, primaRisposta = prima, numByte, passo, inizio,
+                 proprio](ContestoLettura &ctx) {
             if (prima)
                 prima(ctx);
-            if (auto *e = qobject_cast<EditorBase *>(ctx.schermata))
-                e->segnoLetti(membro, base + (ctx.risposta - primaRisposta) * elementi, elementi);
+            auto *e = qobject_cast<EditorBase *>(ctx.schermata);
+            if (!e)
+                return;
+            const int primo = base + (ctx.risposta - primaRisposta) * elementi;
+            e->segnoLetti(membro, primo, elementi);
+            if (!proprio)
+                return;
+            const QByteArray dati = ctx.dati();
+            for (int i = 0; i < elementi; ++i)
+                e->tengoBytes(membro, primo + i, dati.mid(inizio + i * passo, numByte));
         };
     }
     t.alTermine = [prima = t.alTermine](ContestoLettura &ctx) {
@@ -483,7 +584,7 @@ void EditorBase::Testi()
         f->setWindowTitle(a.LeggoTestoLingua(sezione, QStringLiteral("CAPTION.0")));
     m_esci->setText(a.LeggoTestoLingua("TASTI", "ESCI"));
     m_esciOut->setText(a.LeggoTestoLingua("TASTI", "ESCI"));
-    m_memorizza->setText(a.LeggoTestoLingua("TASTI", "MEMORIZZA"));
+    m_memorizza->setText(a.LeggoTestoLingua("TASTI", m_dich.tastoMemorizza));
     m_ripristina->setText(a.LeggoTestoLingua("TASTI", "RIPRISTINA"));
     m_applica->setText(a.LeggoTestoLingua("TASTI", "APPLICA"));
 
@@ -500,6 +601,9 @@ void EditorBase::Testi()
         if (m.captured(1) == QLatin1String("LabDati"))
             l->adjustSize();
     }
+    for (const auto &[nomeControllo, testo] : m_dich.didascalieFisse)
+        if (QWidget *w = findChild<QWidget *>(QLatin1String(nomeControllo)))
+            Controlli::impostoTesto(*w, QLatin1String(testo));
     for (Lista &l : m_liste) {
         l.w->clear();
         for (int i = 0; i < l.voci; ++i)

@@ -24,52 +24,76 @@
 //
 // The link reaches the screen's controls by name (link/Controlli.h): the
 // base creates Segnalazione, Applica, Memorizza, Ripristina, Esci, Esci_Out,
-// LabDati(0..3), Dato(0..3) and, on the five screens that have one,
+// LabDati(0..3), Dato(0..3) (the live labels, unless the declaration has
+// none) and, on the five screens that have one,
 // BoxZonaLavoro with ZonaLavoro. The busy state (disabled screen, busy
 // pointer), refusals and time-outs (with the Esci_Out swap or the text only)
 // are the link's, by the screen's range of codes (link/CodiciRichiesta.h).
 //
-// An editor is a declaration plus its differences. In its constructor it:
-//   1. passes its Dichiarazione (codes, key preview, write targets, order and
-//      message of the check);
-//   2. builds its entry frame with creoRiquadro / rigaCampo / rigaLista (and
-//      a grid), declaring each field with dichiaroCampo (member, partners,
-//      minus sign) and each list with dichiaroLista;
-//   3. declares its rows in write order with scrivo (encoding, condition,
-//      change test, MEMORIZZA) and any extra row to set to -1 with azzero;
-//   4. gives its read batch as a table (impostoLotto, link/TabellaLotto.h);
-//   5. says which widgets the layout centres (centro, allineoA).
+// HOW TO DECLARE AN EDITOR (examples: editors/zones/MP_Normale.cpp, the
+// plainest, and editors/zones/MP_PienoCarico.cpp, with lists and a grid).
+//
+// An editor is a declaration plus its differences. Its constructor:
+//   1. passes its Dichiarazione: the load code X1 (apply X1 + 1, exit
+//      X1 + 2), the write targets of APPLICA / ESCI Yes / ESCI No, and the
+//      screen's policies: key preview, the [TASTI] key of the remember
+//      button, live labels, fixed captions, the list reference rule, whether
+//      a grid commit turns MEMORIZZA off, the order of the check, the status
+//      text of a failed check, what an incomplete load allows;
+//   2. builds its frame (creoRiquadro) and, on the five screens that have
+//      one, the working-zone frame (creoZonaLavoro);
+//   3. gives its row table (editors/RigheEditore.h) to dichiaroRighe with
+//      the frame and the top of each row: the base builds each row's
+//      caption, colon, unit and field or list, the field's partner limit,
+//      the write rows (in table order) and the rows set to -1 at load;
+//   4. gives its read batch (impostoLotto), built in a file Letture<Name>.cpp
+//      as a function Tabella<Name>() from RigheEditore::lettura (the default
+//      read row of an element) plus what each reply does besides; the
+//      shared steps BloccoTps (the throttle lock from AutoadattamentoTps)
+//      and PresenzaTps (TpsPresente from the two throttle limits, hiding the
+//      throttle rows) are there for the throttle rows;
+//   5. a grid: dichiaroGriglia with its check / read / show (InterfacciaGriglia);
+//   6. says which widgets the layout centres (centro, allineoA).
 // For each list it declares a slot `Q_INVOKABLE void <Lista>_Click()`,
 // which lays the screen out and then calls RegolaScelta(<lista>). The link
 // runs it by name when a reply sets the choice; the base runs it on the
-// user's choice and when RIPRISTINA sets the choice.
+// user's choice and when RIPRISTINA sets the choice. A list without such a
+// slot gets RegolaScelta alone.
 // It is created through EditorBase::Fabbrica<T> (construction, then
 // Form_Load), which is what the registry of screens is given
-// (editors/RegistroEditori.cpp). Example: editors/zones/MP_Normale.cpp.
+// (editors/RegistroEditori.cpp); the main menu's entry names the screen
+// (shell/MainLambda.cpp), and the screen's codes range names it to the link
+// (link/CodiciRichiesta.cpp, with its failure style: swap or text).
 //
-// What the base adds to the bare pattern, for every editor:
-// - a committed grid cell whose text changed enables APPLICA and disables
-//   MEMORIZZA, as a changed field does;
-// - the load notes which elements its replies brought (letto()); a row with
-//   an element not read is never written, and APPLICA is refused with
-//   [EDITORI] "LETTURA_INCOMPLETA" until a load has ended with every reply;
-// - a period read as 0 (kept as -1) is written back as 0;
-// - Confronto::ComeMostrato (RigaScrittura::interi) compares values as the
-//   screen shows them, so 19.93 read and 20 applied is no change;
+// What the base does for every editor, beyond the bare pattern:
+// - it keeps the bytes its load read for each element, and writes them back
+//   for every element whose value still equals the value read under the
+//   row's comparison (list byte maps excepted): display scales and periods
+//   do not round-trip, so an untouched value goes back as it was read;
+// - a row is written only when its value was read by the load or typed by
+//   the technician (ESCI No: only when read); after an incomplete load,
+//   APPLICA is refused with [EDITORI] "LETTURA_INCOMPLETA" or, where the
+//   declaration allows it, goes on with the rows read or typed;
+// - a committed grid cell whose text changed enables APPLICA and (by the
+//   declaration) disables MEMORIZZA, as a changed field does;
+// - a bad value in a field the technician cannot see fails the check with
+//   a status text that names its row;
+// - Confronto::ComeMostrato (RigaEditore::comeMostrato) compares values as
+//   the screen shows them, so 19.93 read and 20 applied is no change;
 // - the save question goes away if the screen is closed while it waits
 //   (the watchdog), and nothing of the closed screen is touched after it;
 // - a write that cannot start (port closed meanwhile) is reported as a
 //   write that got no answer;
-// - when a batch ends, the control that had the focus gets it back.
+// - when a batch ends, the control that had the focus gets it back without
+//   running its entry handler (a field keeps its previous text; after an
+//   APPLICA that text is the value applied).
 //
 // Virtual extension points (each has the common behaviour as default):
 //   ControlloLimiti()      the whole check; its steps ControlloCampi(),
-//                          ControlloListe(), ControlloGriglia()
+//                          ControlloListe() (the grid: InterfacciaGriglia)
 //   ControlloCambiamenti() the change test (default: the rows' own rules)
-//   LeggoEntrate()         APPLICA's step "entries into Modificato";
-//                          LeggoGriglia() for a grid
-//   MostroRipristino()     RIPRISTINA's display of the restored values;
-//                          MostroGriglia() for a grid
+//   LeggoEntrate()         APPLICA's step "entries into Modificato"
+//   MostroRipristino()     RIPRISTINA's display of the restored values
 //   CampoPerso(campo)      a field's LostFocus (MP_Lavoro orders it otherwise)
 //   RegoleCampoPerso(campo, valore)  partner rules after the reformat
 //   CodaScrittura(...)     the write batch (default: the rows, in order)
@@ -78,11 +102,12 @@
 //   TestiPropri()          texts beyond the common ones (grid headers)
 //   CaricamentoCompletato() after the last reply of the load
 //   Form_Resize()          the layout (MP_Lavoro, MP_PienoCarico)
-// Non-virtual helpers for the differences: bloccoCampo (throttle lock),
-// CambioEntrata, MostroValore, RinnovoSuggerimento, TestoLimiti, Segnalo,
-// scelta, campoDi, descr / valore of an element.
+// Non-virtual helpers for the differences: bloccoCampo, nascondoRiga,
+// LimitiInCatena, CambioEntrata, MostroValore, RinnovoSuggerimento,
+// TestoLimiti, Segnalo, scelta, campoDi, descr / valore of an element.
 
 #include "core/Schermata.h"
+#include "editors/RigheEditore.h"
 #include "editors/ScritturaEditore.h"
 #include "editors/StileEditor.h"
 #include "link/TabellaLotto.h"
@@ -120,15 +145,44 @@ public:
         bool eeprom = false;
     };
 
+    // The steps of the limit check; each stops the check when it fails.
+    enum class Verifica { Campi, Liste, Griglia };
+    // What APPLICA does after a load that did not end with every reply.
+    enum class CaricoIncompleto {
+        Rifiuto,         // refused with [EDITORI] "LETTURA_INCOMPLETA"
+        EntrateDigitate, // the check as usual; rows read or typed are written
+    };
+    // Which value a list's choice is compared with by its selection rule.
+    enum class RiferimentoLista { Letto, Modificato };
+
     struct Dichiarazione {
         qint16 codiceCarico = -1;         // X1; apply and restore X1 + 1, exit write X1 + 2
         bool anteprimaTasti = true;       // the screen sees the keys before its controls
         Destinazioni applica{true, false};// APPLICA and RIPRISTINA
         Destinazioni esciSi{true, true};  // ESCI answered Yes (edited values)
         Destinazioni esciNo{true, false}; // ESCI answered No (values read)
-        bool listePrimaDeiCampi = false;  // the check tests the lists before the fields
-        // Key of [SEGNALAZIONI] shown when the check fails; nullptr: none.
+        std::vector<Verifica> ordineControllo{Verifica::Campi, Verifica::Liste, Verifica::Griglia};
+        // Key of [SEGNALAZIONI] shown when the check fails; nullptr: none
+        // (a bad hidden field is then named after "SEGNALAZIONE_59").
         const char *testoControlloFallito = nullptr;
+        CaricoIncompleto caricoIncompleto = CaricoIncompleto::Rifiuto;
+        RiferimentoLista riferimentoListe = RiferimentoLista::Letto;
+        bool grigliaSpegneMemorizza = true; // a changed grid cell turns MEMORIZZA off
+        bool datiVivi = true;               // LabDati(0..3) and Dato(0..3)
+        const char *tastoMemorizza = "MEMORIZZA"; // [TASTI] key of the remember button
+        // Controls whose caption is not taken from the language file: (name, text).
+        std::vector<std::pair<const char *, const char *>> didascalieFisse;
+    };
+
+    // A grid's part in the cycle.
+    struct InterfacciaGriglia {
+        // APPLICA's check of the cells: marks the bad ones, gives the focus.
+        std::function<bool()> controllo;
+        // The cells into Modificato; `digitato` is told each element whose
+        // cell holds a number (so that it may be written).
+        std::function<void(const std::function<void(const Elemento &)> &digitato)> leggo;
+        // Modificato into the cells (RIPRISTINA), with their chained limits.
+        std::function<void()> mostro;
     };
 
     // A partner limit set when a field is left with a number (and by
@@ -152,6 +206,7 @@ public:
         std::vector<Partner> partner;
         // Takes part in the check; empty: while the field itself is enabled.
         std::function<bool()> controllato;
+        int etichetta = -1;   // its caption row LabParametro(etichetta)
 
         // Leaving with a number sets the element's Minimo (Massimo) and
         // renews the tool tip of field `suggerimentoIndice` of the same array.
@@ -215,6 +270,22 @@ public:
     bool caricamentoCompleto() const { return m_caricamentoCompleto; }
     // An element's value came from the ECU in this screen's load.
     bool letto(const char *membro, int indice) const;
+    // An element's value was typed by the technician and applied.
+    bool digitato(const char *membro, int indice) const;
+    // The bytes the load read for an element (empty: not read).
+    QByteArray bytesLetti(const char *membro, int indice) const;
+    int scelta(const QString &lista) const;
+    const RigheEditore &righeEditore() const { return m_righeEditore; }
+
+    // --- shared steps of read tables ----------------------------------------
+    // Locks field (array, indice) of the waiting editor when the value read
+    // for AutoadattamentoTps is 0 (the ECU adapts the throttle range itself).
+    static PassoLettura BloccoTps(const char *array, int indice);
+    // After the lower throttle limit (its value, on the 0..255 scale, is the
+    // row's): TpsPresente := the upper limit read is not 255 or this value
+    // is not 255; without a sensor the rows of these captions are hidden
+    // (their fields stay enabled, are checked and written).
+    static PassoLettura PresenzaTps(std::vector<int> etichette);
 
 protected:
     EditorBase(Applicazione &app, const QString &nome, Dichiarazione dichiarazione);
@@ -231,9 +302,15 @@ protected:
                          int misura, const ColonneRiga &col = {});
     QComboBox *rigaLista(QGroupBox *riquadro, int top, int etichetta, const QString &nome, int misura,
                          int larghezzaTwips = 1815, const ColonneRiga &col = {});
+    // The row table: captions, colons, units and controls of the rows that
+    // have one, in the frame, at top(posto) twips; fields in index order;
+    // then the write rows in table order. Returns nothing: the controls are
+    // reached by campo() / lista() / campoDi().
+    void dichiaroRighe(RigheEditore righe, QGroupBox *riquadro, const std::function<int(int posto)> &top,
+                       const ColonneRiga &col = {}, int larghezzaLista = 1815);
     Campo &dichiaroCampo(QLineEdit *w, const char *membro, int elemento = 0);
     Lista &dichiaroLista(QComboBox *w, const QString &sezione, int voci, const char *membro, int elemento = 0);
-    void dichiaroGriglia(GrigliaCelle *g);
+    void dichiaroGriglia(GrigliaCelle *g, InterfacciaGriglia interfaccia);
     // A row written back, in write order; an array's elements one by one.
     RigaScrittura &scrivo(const char *membro, int indice = 0);
     void scrivoElementi(const char *membro, int primo, int quanti,
@@ -248,11 +325,9 @@ protected:
     // --- the parts of the cycle ---------------------------------------------
     virtual bool ControlloCampi();
     virtual bool ControlloListe();
-    virtual bool ControlloGriglia() { return true; }
+    bool ControlloGriglia();
     virtual void LeggoEntrate();
-    virtual void LeggoGriglia() {}
     virtual void MostroRipristino();
-    virtual void MostroGriglia() {}
     virtual void CampoPreso(Campo &c);
     virtual void CampoPerso(Campo &c);
     virtual void RegoleCampoPerso(Campo &c, double valore);
@@ -265,7 +340,6 @@ protected:
     // The list's choice rule after the screen's layout: APPLICA on and
     // MEMORIZZA off when the choice differs from the list's reference.
     void RegolaScelta(const QString &lista);
-    int scelta(const QString &lista) const;
     // An entry changed: APPLICA on, MEMORIZZA off.
     void CambioEntrata();
     // The field's text: the number formatted and right-aligned in 8 characters.
@@ -283,6 +357,14 @@ protected:
     Campo *campoDi(const QString &array, int indice);
     // A field locked by the throttle rules (or released).
     void bloccoCampo(Campo &c, bool bloccato);
+    // Hides (or shows) the caption, colon, unit and control of a row.
+    void nascondoRiga(int etichetta, bool nascosta = true);
+    // Each element of an array bounds its neighbours by its edited value:
+    // element i + 1's Minimo and element i - 1's Massimo (the first keeps its
+    // Minimo, the last its Massimo).
+    void LimitiInCatena(const char *membro, int elementi);
+    // An element's value was typed (it may be written although not read).
+    void segnoDigitato(const Elemento &e);
 
     QString TestoPrecedente;
 
@@ -301,6 +383,10 @@ private:
     void inviaTab(QWidget *w);
     void fineCaricamento();
     void segnoLetti(const char *membro, int primo, int quanti);
+    void tengoBytes(const char *membro, int indice, const QByteArray &bytes);
+    // A row may be written: read, or typed (not for the values read).
+    bool scrivibile(const char *membro, int indice, bool valoriLetti) const;
+    void rinnovoTestoPrecedente(bool applicato);
     // Runs the step on the value record of every element that MEMORIZZA keeps.
     void perOgniValoreMemorizzato(const std::function<void(ValoreParametro &)> &passo);
     friend struct ContestoEditore;
@@ -316,6 +402,8 @@ private:
     std::vector<std::pair<QWidget *, QWidget *>> m_allineati;
     TabellaLotto m_lotto;
     GrigliaCelle *m_griglia = nullptr;
+    InterfacciaGriglia m_interfacciaGriglia;
+    RigheEditore m_righeEditore;
 
     QLabel *m_segnalazione = nullptr;
     QPushButton *m_applica = nullptr;
@@ -325,6 +413,10 @@ private:
     QPushButton *m_esciOut = nullptr;
 
     QSet<QString> m_letti; // elements read by the load: "member(index)"
+    QSet<QString> m_digitati; // elements typed and applied
+    BytesLetti m_bytes;       // the bytes read, by element
+    bool m_restituiscoFuoco = false;
+    QString m_testoNascosti;  // the status text last shown for bad hidden fields
     bool m_caricamentoCompleto = false;
     bool m_domandaAperta = false;
     QPointer<QWidget> m_ultimoFuoco;

@@ -11,6 +11,9 @@
 #include "shell/AiutiSchermate.h"
 #include "shell/MsgBox1.h"
 
+#include "platform/Vb.h"
+
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +24,7 @@
 bool EditorBase::ControlloCampi()
 {
     Campo *primo = nullptr;
+    QStringList nascosti;
     for (Campo &c : m_campi) {
         const bool controllato = c.controllato ? c.controllato() : c.w->isEnabledTo(c.w->parentWidget());
         if (!controllato)
@@ -31,8 +35,25 @@ bool EditorBase::ControlloCampi()
         if (numerico(t) && v >= d.Minimo && v <= d.Massimo)
             continue;
         StileEditor::campo(c.w, StileEditor::NonValido);
+        // A field the technician cannot see can show neither its red mark
+        // nor the focus: the status text names its row.
+        if (!c.w->isVisibleTo(this)) {
+            QString nomeRiga;
+            if (QWidget *l = findChild<QLabel *>(Controlli::nome(QStringLiteral("LabParametro"), c.etichetta)))
+                nomeRiga = Controlli::testo(*l).trimmed();
+            nascosti << (nomeRiga.isEmpty() ? Controlli::nome(c.array, c.indice) : nomeRiga);
+        }
         if (!primo)
             primo = &c; // fields are declared in index order
+    }
+    if (!nascosti.isEmpty()) {
+        m_testoNascosti = TestoSegnalazioni(m_dich.testoControlloFallito ? m_dich.testoControlloFallito
+                                                                          : "SEGNALAZIONE_59")
+                          + QStringLiteral(" (") + nascosti.join(QStringLiteral(", ")) + QLatin1Char(')');
+        Segnalo(m_testoNascosti);
+    } else if (!m_testoNascosti.isEmpty() && m_segnalazione->text() == m_testoNascosti) {
+        Segnalo(QString());
+        m_testoNascosti.clear();
     }
     if (!primo)
         return true;
@@ -58,33 +79,62 @@ bool EditorBase::ControlloListe()
     return false;
 }
 
+bool EditorBase::ControlloGriglia()
+{
+    return !m_griglia || !m_interfacciaGriglia.controllo || m_interfacciaGriglia.controllo();
+}
+
 bool EditorBase::ControlloLimiti()
 {
-    if (m_dich.listePrimaDeiCampi) {
-        if (!ControlloListe() || !ControlloCampi())
+    for (Verifica v : m_dich.ordineControllo) {
+        const bool valido = v == Verifica::Campi   ? ControlloCampi()
+                            : v == Verifica::Liste ? ControlloListe()
+                                                   : ControlloGriglia();
+        if (!valido)
             return false;
-    } else if (!ControlloCampi() || !ControlloListe()) {
-        return false;
     }
-    return ControlloGriglia();
+    return true;
 }
 
 // --- APPLICA and the write batch --------------------------------------------------
 
 void EditorBase::LeggoEntrate()
 {
-    for (Campo &c : m_campi)
+    // An entry that holds a value (a number, a choice) may be written even
+    // when the load did not bring its row.
+    for (Campo &c : m_campi) {
         valore(c.parametro).Modificato = LeggoNumero(c.w->text());
-    for (Lista &l : m_liste)
+        if (numerico(c.w->text()))
+            segnoDigitato(c.parametro);
+    }
+    for (Lista &l : m_liste) {
         valore(l.parametro).Modificato = l.w->currentIndex();
-    LeggoGriglia();
+        if (l.w->currentIndex() >= 0)
+            segnoDigitato(l.parametro);
+    }
+    if (m_griglia && m_interfacciaGriglia.leggo)
+        m_interfacciaGriglia.leggo([this](const Elemento &e) { segnoDigitato(e); });
+}
+
+void EditorBase::rinnovoTestoPrecedente(bool applicato)
+{
+    // The field holding the focus while a key applied or restored the values:
+    // its previous text becomes the value now in force, so that leaving it
+    // counts as a change only if it is typed again.
+    Campo *c = campoDi(QApplication::focusWidget());
+    if (!c)
+        c = campoDi(m_ultimoFuoco.data());
+    if (!c || c->bloccato)
+        return;
+    const QString t = c->w->text().trimmed();
+    TestoPrecedente = applicato && numerico(t) ? Vb::format(LeggoNumero(t), valore(c->parametro).Formato) : t;
 }
 
 void EditorBase::Applica_Click()
 {
     // Values never read cannot be written back: after a load broken off,
     // nothing is applied.
-    if (!m_caricamentoCompleto) {
+    if (!m_caricamentoCompleto && m_dich.caricoIncompleto == CaricoIncompleto::Rifiuto) {
         Segnalo(app().LeggoTestoLingua("EDITORI", "LETTURA_INCOMPLETA"));
         return;
     }
@@ -96,6 +146,7 @@ void EditorBase::Applica_Click()
     m_memorizza->setEnabled(true);
     m_applica->setEnabled(false);
     LeggoEntrate();
+    rinnovoTestoPrecedente(true);
     ApplicaValori(0, codiceApplica(), m_dich.applica.ram, m_dich.applica.eeprom);
     m_applica->setEnabled(false);
     m_memorizza->setEnabled(true);
@@ -103,8 +154,10 @@ void EditorBase::Applica_Click()
 
 QByteArray EditorBase::CodaScrittura(bool valoriLetti, bool ram, bool eeprom) const
 {
-    return ::CodaScrittura(m_righe, app().parametri, valoriLetti, ram, eeprom,
-                           [this](const char *membro, int indice) { return letto(membro, indice); });
+    return ::CodaScrittura(
+        m_righe, app().parametri, valoriLetti, ram, eeprom,
+        [this, valoriLetti](const char *membro, int indice) { return scrivibile(membro, indice, valoriLetti); },
+        &m_bytes);
 }
 
 void EditorBase::ApplicaValori(int CheValori, qint16 CodiceM, bool In_Ram, bool In_EEPROM)
@@ -165,13 +218,15 @@ void EditorBase::MostroRipristino()
             // A value that is no item of the list leaves the list as it is.
         }
     }
-    MostroGriglia();
+    if (m_griglia && m_interfacciaGriglia.mostro)
+        m_interfacciaGriglia.mostro();
 }
 
 void EditorBase::Ripristina_Click()
 {
     perOgniValoreMemorizzato([](ValoreParametro &v) { v.Modificato = v.Memorizzato; });
     MostroRipristino();
+    rinnovoTestoPrecedente(false);
     m_memorizza->setEnabled(false);
     ApplicaValori(0, codiceApplica(), m_dich.applica.ram, m_dich.applica.eeprom);
 }

@@ -53,6 +53,55 @@ void EditorBase::bloccoCampo(Campo &c, bool bloccato)
     StileEditor::campo(c.w, bloccato ? StileEditor::Bloccato : StileEditor::Normale);
 }
 
+void EditorBase::nascondoRiga(int etichetta, bool nascosta)
+{
+    for (const char *nome : {"LabParametro", "DuePunti", "Misura"})
+        if (QWidget *w = findChild<QWidget *>(Controlli::nome(QLatin1String(nome), etichetta)))
+            w->setVisible(!nascosta);
+    for (Campo &c : m_campi)
+        if (c.etichetta == etichetta)
+            c.w->setVisible(!nascosta);
+}
+
+void EditorBase::LimitiInCatena(const char *membro, int elementi)
+{
+    for (int i = 0; i < elementi; ++i) {
+        const double v = valore(El(membro, i)).Modificato;
+        if (i < elementi - 1)
+            descr(El(membro, i + 1)).Minimo = v;
+        if (i > 0)
+            descr(El(membro, i - 1)).Massimo = v;
+    }
+}
+
+PassoLettura EditorBase::BloccoTps(const char *array, int indice)
+{
+    return [array, indice](ContestoLettura &ctx) {
+        if (ctx.app.parametri.ValoriParametri.AutoadattamentoTps.Letto != 0)
+            return;
+        auto *e = qobject_cast<EditorBase *>(ctx.schermata);
+        Campo *c = e ? e->campoDi(QLatin1String(array), indice) : nullptr;
+        if (!c)
+            throw ErroreGestore("the waiting screen has no throttle field to lock");
+        e->bloccoCampo(*c, true);
+    };
+}
+
+PassoLettura EditorBase::PresenzaTps(std::vector<int> etichette)
+{
+    return [etichette = std::move(etichette)](ContestoLettura &ctx) {
+        const double superiore = ctx.app.parametri.ValoriParametri.LimiteTpsSuperiore.Letto;
+        ctx.app.ecu.TpsPresente = superiore != 255 || ctx.valore != 255;
+        if (ctx.app.ecu.TpsPresente)
+            return;
+        auto *e = qobject_cast<EditorBase *>(ctx.schermata);
+        if (!e)
+            throw ErroreGestore("no editor waits for the throttle limits");
+        for (int i : etichette)
+            e->nascondoRiga(i);
+    };
+}
+
 // --- fields ---------------------------------------------------------------------
 
 void EditorBase::CampoPreso(Campo &c)
@@ -134,7 +183,10 @@ void EditorBase::RegolaScelta(const QString &nome)
         const int s = l.w->currentIndex();
         if (s < 0)
             return;
-        const double riferimento = l.riferimento ? l.riferimento() : valore(l.parametro).Letto;
+        const ValoreParametro &v = valore(l.parametro);
+        const double riferimento = l.riferimento ? l.riferimento()
+                                   : m_dich.riferimentoListe == RiferimentoLista::Modificato ? v.Modificato
+                                                                                             : v.Letto;
         if (s != riferimento)
             CambioEntrata();
         return;
@@ -154,9 +206,11 @@ bool EditorBase::eventFilter(QObject *o, QEvent *e)
             if (StileEditor::fuocoDaIgnorare(e))
                 break;
             // The field takes the focus as it would (no text is selected
-            // by it), then GotFocus trims its text.
+            // by it), then GotFocus trims its text; not when the base gives
+            // it back after a batch (no control got or lost it meanwhile).
             c->w->event(e);
-            CampoPreso(*c);
+            if (!m_restituiscoFuoco)
+                CampoPreso(*c);
             return true;
         case QEvent::FocusOut:
             // A field left because its screen is being disabled (a batch
@@ -197,6 +251,10 @@ bool EditorBase::Form_KeyDown(QKeyEvent *e)
 {
     if (AnteprimaTasti::Maiuscole(e) != Qt::NoModifier)
         return false;
+    // A screen already closed (the watchdog) and not yet deleted takes no key:
+    // a question opened now would have no one left to take it away.
+    if (!app().schermate.caricate().contains(this))
+        return true;
     QPushButton *pulsante = nullptr;
     void (EditorBase::*gestore)() = nullptr;
     switch (e->key()) {
@@ -232,13 +290,16 @@ void EditorBase::changeEvent(QEvent *e)
     if (e->type() != QEvent::EnabledChange || !isEnabled() || !isVisible())
         return;
     // A batch has ended: the control that had the focus gets it back (or the
-    // screen itself), so that the keys reach the screen again.
+    // screen itself), so that the keys reach the screen again. Its GotFocus
+    // does not run: a field keeps its previous text.
     QWidget *f = QApplication::focusWidget();
     if (f && (f == this || isAncestorOf(f)))
         return;
+    m_restituiscoFuoco = true;
     if (m_ultimoFuoco && m_ultimoFuoco->isVisible() && m_ultimoFuoco->isEnabled()
         && m_ultimoFuoco->focusPolicy() != Qt::NoFocus)
         m_ultimoFuoco->setFocus(Qt::OtherFocusReason);
     else
         setFocus(Qt::OtherFocusReason);
+    m_restituiscoFuoco = false;
 }

@@ -14,6 +14,7 @@ RigaScrittura &RigaScrittura::tabella(std::vector<std::pair<double, double>> cop
     codifica = Codifica::Tabella;
     mappa = std::move(coppie);
     altrimenti = altro;
+    grezzoSeInvariato = false;
     return *this;
 }
 
@@ -55,7 +56,20 @@ double CodificoScrittura(const RigaScrittura &riga, double v, const TabellaParam
     return v;
 }
 
-QByteArray DatiScrittura(const RigaScrittura &riga, const TabellaParametri &parametri, bool valoriLetti)
+QString ChiaveElemento(const char *membro, int indice)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(membro)).arg(indice);
+}
+
+bool ValoreInvariato(const RigaScrittura &riga, double valore, double letto, const QString &formato)
+{
+    if (riga.confronto == Confronto::ComeMostrato)
+        return Vb::format(valore, formato) == Vb::format(letto, formato);
+    return valore == letto;
+}
+
+QByteArray DatiScrittura(const RigaScrittura &riga, const TabellaParametri &parametri, bool valoriLetti,
+                         const BytesLetti *letti)
 {
     QByteArray dati;
     for (int e = 0; e < riga.elementi; ++e) {
@@ -64,13 +78,21 @@ QByteArray DatiScrittura(const RigaScrittura &riga, const TabellaParametri &para
         if (!d || !v)
             return {};
         const double x = valoriLetti ? v->Letto : v->Modificato;
+        if (letti && riga.grezzoSeInvariato && ValoreInvariato(riga, x, v->Letto, v->Formato)) {
+            const QByteArray grezzo = letti->value(ChiaveElemento(riga.membro, riga.indice + e));
+            if (grezzo.size() == d->NumByte) {
+                dati += grezzo;
+                continue;
+            }
+        }
         dati += ConvertoNumeroInBytes(CodificoScrittura(riga, x, parametri), d->NumByte);
     }
     return dati;
 }
 
 QByteArray CodaScrittura(const std::vector<RigaScrittura> &righe, const TabellaParametri &parametri,
-                         bool valoriLetti, bool ram, bool eeprom, const ElementoLetto &letto)
+                         bool valoriLetti, bool ram, bool eeprom, const ElementoLetto &letto,
+                         const BytesLetti *letti)
 {
     QByteArray coda;
     const auto frame = [&](qint32 indirizzo, const QByteArray &dati) {
@@ -91,7 +113,7 @@ QByteArray CodaScrittura(const std::vector<RigaScrittura> &righe, const TabellaP
             tuttiLetti = tuttiLetti && letto(r.membro, r.indice + e);
         if (!tuttiLetti)
             continue;
-        const QByteArray dati = DatiScrittura(r, parametri, valoriLetti);
+        const QByteArray dati = DatiScrittura(r, parametri, valoriLetti, letti);
         if (dati.isEmpty())
             continue;
         const qint32 inRam = (d->IndirizzoRAM == -1 && r.eepromInRam) ? d->IndirizzoEEPROM : d->IndirizzoRAM;
@@ -113,10 +135,7 @@ bool RigaCambiata(const RigaScrittura &riga, const TabellaParametri &parametri)
             continue;
         // Compared as shown: a value read as 19.93 shows as 20 and is
         // applied as 20, which is no change (whole parts would differ).
-        const bool diverso = riga.confronto == Confronto::ComeMostrato
-                                 ? Vb::format(v->Modificato, v->Formato) != Vb::format(v->Letto, v->Formato)
-                                 : v->Modificato != v->Letto;
-        if (diverso)
+        if (!ValoreInvariato(riga, v->Modificato, v->Letto, v->Formato))
             return true;
     }
     return false;

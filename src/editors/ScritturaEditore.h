@@ -12,15 +12,22 @@
 //   possibly only while a condition holds;
 // - remembered by MEMORIZZA (and restored by RIPRISTINA), possibly only while
 //   a condition holds.
+// An element whose value still equals the value read (under the row's
+// comparison) goes back with the very bytes read, when the editor kept them:
+// the display scales and the periods do not round-trip (TPS 512 is shown as
+// 128 and would go back as 514). List byte maps are the exception: a list
+// writes the byte of its item.
 //
 // Example (one row of each kind):
 //   RigaScrittura("LambdaRiccoNormale").lambda()
-//   RigaScrittura("PrimaFrequenzaControllo").periodo().interi()
+//   RigaScrittura("PrimaFrequenzaControllo").periodo().comeMostrato()
 //   RigaScrittura("TipoControlloNormale").per(255)
 //   RigaScrittura("TipoCutOff").tabella({{1, 0x00}}, 0xFF)
 //   RigaScrittura("TpsGrigliaPienoCarico").blocco(8).tps().eepromPerRam()
 
 #include <QByteArray>
+#include <QHash>
+#include <QString>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -57,6 +64,7 @@ struct RigaScrittura {
     std::function<bool()> scritta;    // empty: always written
     std::function<bool()> confrontata;// empty: always in the change test
     std::function<bool()> memorizzata;// empty: always remembered
+    bool grezzoSeInvariato = true;    // an unchanged element goes back as the bytes read
 
     RigaScrittura &blocco(int n) { elementi = n; return *this; }
     RigaScrittura &tps() { codifica = Codifica::ScalaTps; return *this; }
@@ -65,9 +73,10 @@ struct RigaScrittura {
     RigaScrittura &segno() { codifica = Codifica::Segno; return *this; }
     RigaScrittura &per(double f) { codifica = Codifica::Fattore; fattore = f; return *this; }
     RigaScrittura &tabella(std::vector<std::pair<double, double>> coppie, double altro);
+    // A list's item -> byte map, by pairs (item, byte).
     RigaScrittura &eepromPerRam() { eepromInRam = true; return *this; }
     RigaScrittura &scrittaSe(std::function<bool()> c) { scritta = std::move(c); return *this; }
-    RigaScrittura &interi() { confronto = Confronto::ComeMostrato; return *this; }
+    RigaScrittura &comeMostrato() { confronto = Confronto::ComeMostrato; return *this; }
     RigaScrittura &fuoriConfronto() { confronto = Confronto::Nessuno; return *this; }
     RigaScrittura &confrontataSe(std::function<bool()> c) { confrontata = std::move(c); return *this; }
     RigaScrittura &memorizzataSe(std::function<bool()> c) { memorizzata = std::move(c); return *this; }
@@ -80,20 +89,32 @@ struct RigaScrittura {
 // The value as the ECU keeps it (before it becomes NumByte big-endian bytes).
 double CodificoScrittura(const RigaScrittura &riga, double valore, const TabellaParametri &parametri);
 
-// The data bytes of a row: each element's encoded value in its NumByte bytes,
-// back to back. Empty when an element does not exist.
-QByteArray DatiScrittura(const RigaScrittura &riga, const TabellaParametri &parametri, bool valoriLetti);
+// The bytes read from the ECU for each element, by ChiaveElemento.
+using BytesLetti = QHash<QString, QByteArray>;
+QString ChiaveElemento(const char *membro, int indice);
 
-// Answers whether an element's value was read from the ECU by the screen's
-// load; a row with an element not read is left out of the batch.
+// Whether an element's value equals its value read under the row's comparison.
+bool ValoreInvariato(const RigaScrittura &riga, double valore, double letto, const QString &formato);
+
+// The data bytes of a row: each element's encoded value in its NumByte bytes,
+// back to back (or the bytes read, for an unchanged element whose bytes were
+// kept). Empty when an element does not exist.
+QByteArray DatiScrittura(const RigaScrittura &riga, const TabellaParametri &parametri, bool valoriLetti,
+                         const BytesLetti *letti = nullptr);
+
+// Answers whether an element may be written (the editor: read by its load,
+// or typed by the technician); a row with an element that may not is left
+// out of the batch.
 using ElementoLetto = std::function<bool(const char *membro, int indice)>;
 
 // The write batch: for each row written (its condition holds, every element
 // read), the 'W' frame at its RAM address when `ram`, then at its EEPROM
 // address when `eeprom`, each only where the row has that address.
 // valoriLetti: the values read (Letto) instead of the edited ones (Modificato).
+// letti: the bytes read, for the unchanged elements.
 QByteArray CodaScrittura(const std::vector<RigaScrittura> &righe, const TabellaParametri &parametri,
-                         bool valoriLetti, bool ram, bool eeprom, const ElementoLetto &letto = {});
+                         bool valoriLetti, bool ram, bool eeprom, const ElementoLetto &letto = {},
+                         const BytesLetti *letti = nullptr);
 
 // Whether the edited value of a row differs from the value read (the change
 // test of one row); false for a row out of the test.

@@ -132,6 +132,12 @@ public:
     void TimeOutReq_Timer();
     void TimeOutDati_Timer();
 
+signals:
+    // An exchange was given up: refused by the ECU (stato: its status byte)
+    // or timed out (stato -1). Emitted after the waiting screen has shown it,
+    // when no request is pending any more.
+    void richiestaAbbandonata(qint16 codice, int stato);
+
 private:
     void aggiornoRegistro();
 

@@ -106,6 +106,7 @@ void Rifiuto(Collegamento &c, qint16 codice, quint8 stato)
         }
     }
     app.link.RichiestaInCorso = Codice::Nessuna;
+    emit c.richiestaAbbandonata(codice, stato);
 }
 
 } // namespace

@@ -107,4 +107,5 @@ void Collegamento::TimeOutReq_Timer()
         // The report stops where it failed; the exchange is given up all the same.
     }
     app.link.RichiestaInCorso = Codice::Nessuna;
+    emit richiestaAbbandonata(codice, -1);
 }

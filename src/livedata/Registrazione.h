@@ -65,3 +65,8 @@ void RegistrazioneFine(Applicazione &app, SchermataRegistrazione &s);
 // Leaving a live screen: writes what is left while recording, empties the ring
 // and stops feeding it. The caller then opens the main menu and closes itself.
 void RegistrazioneUscita(Applicazione &app);
+
+// After the recording file could not be written: tells the technician in the
+// main window's second status label and stops recording (the stopped state is shown
+// on the open live screen). Called by SalvoRegistrazione.
+void InterrompoRegistrazione(Applicazione &app);

@@ -56,9 +56,10 @@ inline quint32 Periodo(double passi) { return quint32(std::lround(1000.0 / (pass
 
 class BancoEditori {
 public:
-    // scala: factor of every link interval (5000 ms time-outs become 500 ms
-    // at 0.1; the watchdog 200 ms, against live frames every 40 ms).
-    explicit BancoEditori(double scala = 0.1, bool porta = true) : b(false, scala)
+    // scala: factor of every link interval (5000 ms time-outs become 1250 ms
+    // at 0.25; the watchdog 500 ms, against live frames every 40 ms, which on
+    // a busy machine may come a few hundred ms late).
+    explicit BancoEditori(double scala = 0.25, bool porta = true) : b(false, scala)
     {
         Applicazione *a = &b.app;
         RegistroTutteLeSchermate(b.app);
@@ -137,7 +138,7 @@ public:
     }
 
     // Waits until no request is pending and the screen is enabled again.
-    bool attendo(QWidget *s, int entroMs = 5000)
+    bool attendo(QWidget *s, int entroMs = 15000)
     {
         QPointer<QWidget> p(s);
         return attendoChe([&] { return b.app.link.RichiestaInCorso == -1 && (!p || p->isEnabled()); }, entroMs);

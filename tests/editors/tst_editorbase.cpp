@@ -36,6 +36,7 @@ private:
         d.codiceCarico = Codice::CaricoStechio;
         d.anteprimaTasti = false;
         d.esciNo = {true, true};
+        d.caricoIncompleto = CaricoIncompleto::EntrateDigitate;
         return d;
     }
 };
@@ -70,6 +71,7 @@ private slots:
     void senzaAnteprimaNeMeno();
     void esciNoInRamEdEeprom();
     void caricamentoScadutoSoloTesto();
+    void caricamentoScadutoValoriDigitati();
     void chiudoFinestra();
 };
 
@@ -126,7 +128,7 @@ void TstEditorBase::esciNoInRamEdEeprom()
 }
 
 // A timed-out load only says so: Esci stays and closes without a question;
-// a change typed meanwhile cannot be applied.
+// a change typed meanwhile cannot be applied while rows stay empty.
 void TstEditorBase::caricamentoScadutoSoloTesto()
 {
     Aperto t(true);
@@ -136,7 +138,8 @@ void TstEditorBase::caricamentoScadutoSoloTesto()
     QVERIFY(!BancoEditori::visibile(t.s->pulsante("Esci_Out")));
     t.scrivoCampo(0, "12");
     QTest::mouseClick(t.s->pulsante("Applica"), Qt::LeftButton);
-    QCOMPARE(t.s->Segnalazione()->text(), t.b.app().LeggoTestoLingua("EDITORI", "LETTURA_INCOMPLETA"));
+    QCOMPARE(StileEditor::sfondoDi(t.campo(2)), StileEditor::rosso());
+    QCOMPARE(QApplication::focusWidget(), t.campo(1));
     QTest::qWait(30);
     QVERIFY(t.b.ricevuti().isEmpty());
     RisponditoreBox nessuna(2);
@@ -144,6 +147,28 @@ void TstEditorBase::caricamentoScadutoSoloTesto()
     QVERIFY(nessuna.testi.isEmpty());
     QVERIFY(!t.b.app().schermate.caricata("MP_Stechio"));
     QVERIFY(t.b.app().schermate.caricata("MainLambda"));
+}
+
+// On a screen that only reports a failed load, the technician types the
+// values that could not be read and applies them: the rows typed are
+// written, and the save question is reachable.
+void TstEditorBase::caricamentoScadutoValoriDigitati()
+{
+    Aperto t(true);
+    QVERIFY(t.s);
+    for (int i = 0; i < 3; ++i)
+        t.scrivoCampo(i, QString::number(11 + i));
+    QTest::mouseClick(t.s->pulsante("Applica"), Qt::LeftButton);
+    QVERIFY(t.b.attendo(t.s));
+    QCOMPARE(t.b.ricevuti(), (QList<QByteArray>{FrameScrittura(0x0101, Byte(11, 1)),
+                                                FrameScrittura(0x0102, Byte(12, 1)),
+                                                FrameScrittura(0x0103, Byte(13, 1))}));
+    // ESCI No puts back only what was read: nothing.
+    RisponditoreBox no(1);
+    QTest::mouseClick(t.s->pulsante("Esci"), Qt::LeftButton);
+    QCOMPARE(no.testi.size(), 1);
+    QVERIFY(BancoEditori::attendoChe([&] { return !t.b.app().schermate.caricata("MP_Stechio"); }));
+    QVERIFY(t.b.ricevuti().isEmpty());
 }
 
 // Flag 0 shows the main menu; flag -1 starts the calibration step instead.

@@ -4,7 +4,7 @@
 
 #include "BancoPienoCarico.h"
 #include "FramePienoCarico.h"
-#include "editors/zones/LottiPienoCarico.h"
+#include "editors/zones/LetturePienoCarico.h"
 #include "link/ParametriCentralina.h"
 
 #include <QtTest>

@@ -3,7 +3,7 @@
 
 #include "BancoCollegamento.h"
 #include "FramePienoCarico.h"
-#include "editors/zones/LottiPienoCarico.h"
+#include "editors/zones/LetturePienoCarico.h"
 #include "link/Estrazione.h"
 #include "link/Messaggio.h"
 #include "link/ParametriCentralina.h"

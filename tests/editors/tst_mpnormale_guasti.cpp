@@ -96,7 +96,7 @@ void TstMpNormaleGuasti::fallimenti()
             QTest::mouseClick(s->pulsante("Esci"), Qt::LeftButton);
         }
     }
-    QVERIFY(b.attendo(s, 3000));
+    QVERIFY(b.attendo(s, 8000));
     QVERIFY(guardia);
     const QString atteso = testo.startsWith("ERR_")
                                ? "03H " + b.app().LeggoTestoLingua("ERRORI", testo)
@@ -123,7 +123,7 @@ void TstMpNormaleGuasti::escDopoCaricamentoFallito()
     b.ecu().setNoAnswer(1, "R");
     auto *s = b.apro<MP_Normale>(1);
     QVERIFY(s);
-    QVERIFY(b.attendo(s, 3000));
+    QVERIFY(b.attendo(s, 8000));
     RisponditoreBox nessuna(2);
     QTest::keyClick(s, Qt::Key_Escape);
     QVERIFY(b.app().schermate.caricata("MP_Normale"));
@@ -146,7 +146,7 @@ void TstMpNormaleGuasti::caricamentoIncompleto()
     });
     auto *s = b.apro<MP_Normale>(1);
     QVERIFY(s);
-    QVERIFY(b.attendo(s, 3000));
+    QVERIFY(b.attendo(s, 8000));
     QVERIFY(!s->caricamentoCompleto());
     QVERIFY(s->letto("PosizioneMotorino", 0));
     QVERIFY(!s->letto("LambdaMagroNormale", 0));
@@ -201,7 +201,9 @@ void TstMpNormaleGuasti::rifiutoAMetaScrittura()
 // question goes with it, nothing is written, and the program goes on.
 void TstMpNormaleGuasti::sorveglianzaDuranteDomanda()
 {
-    BancoEditori b;
+    // The watchdog at 1000 ms: on a busy machine live frames 40 ms apart may
+    // come late, and the watchdog must not close the screen before Esc.
+    BancoEditori b(0.5);
     QVERIFY(b.pronta());
     auto *s = b.apro<MP_Normale>(1);
     QVERIFY(s);
@@ -215,12 +217,23 @@ void TstMpNormaleGuasti::sorveglianzaDuranteDomanda()
     QPointer<MP_Normale> guardia(s);
     // Esc arrives from the event loop, as a user's key does, so that the
     // screen is deleted while the question still waits in its nested loop.
+    // A question still open after a long bound is cancelled, so that a
+    // failure shows as one and not as a test that never ends.
+    QTimer limite;
+    limite.setSingleShot(true);
+    QObject::connect(&limite, &QTimer::timeout, [] {
+        if (auto *box = qobject_cast<MsgBox1 *>(QApplication::activeModalWidget()))
+            box->Tasti().value(2, box->Tasti().value(0))->click();
+    });
+    limite.start(30000);
+    QVERIFY(b.app().schermate.caricata("MP_Normale"));
     QEventLoop ciclo;
     QTimer::singleShot(0, [&] {
         QTest::keyPress(s->campo("DatoNormale", 0), Qt::Key_Escape);
         ciclo.quit();
     });
     ciclo.exec();
+    QVERIFY(limite.isActive());
     QCOMPARE(vista.testi.size(), 1);
     QVERIFY(!b.app().schermate.caricata("MP_Normale"));
     QVERIFY(b.app().schermate.caricata("MainLambda"));

@@ -315,8 +315,9 @@ void TstMpNormaleScrittura::tipoSonda()
 }
 
 // A frequency read as 24.4 steps per second shows 24; applied untouched it
-// stores 24 and does not count as a change. Nor does the second one, read as
-// 19.93 and shown as 20: the change test compares what the screen shows.
+// stores 24, goes back with the bytes read (not as the period of 24) and does
+// not count as a change. Nor does the second one, read as 19.93 and shown as
+// 20: the change test compares what the screen shows.
 void TstMpNormaleScrittura::frequenzaArrotondata()
 {
     Caricato t([](SimulatedEcu &e) { e.setValue(0x010D, 2, 40); });
@@ -327,7 +328,7 @@ void TstMpNormaleScrittura::frequenzaArrotondata()
     QVERIFY(t.acceso("Applica"));
     QVERIFY(t.applico());
     QCOMPARE(t.b.parametri().ValoriParametri.PrimaFrequenzaControllo.Modificato, 24.0);
-    QCOMPARE(t.b.ricevuti().value(5), FrameScrittura(0x010D, Byte(Periodo(24), 2)));
+    QCOMPARE(t.b.ricevuti().value(5), FrameScrittura(0x010D, Byte(40, 2)));
     RisponditoreBox nessuna(2); // Cancel, should a question come
     QTest::keyClick(t.campo(0), Qt::Key_Escape);
     QVERIFY(nessuna.testi.isEmpty());

@@ -40,15 +40,17 @@ int messaggioValido(const QByteArray &b)
 }
 }
 
-bool SimulatedEcu::Guasto::colpisce(char lettera) const
+bool SimulatedEcu::Guasto::applico(char lettera)
 {
-    return conteggio != 0 && (lettere.isEmpty() || lettere.contains(lettera));
-}
-
-void SimulatedEcu::Guasto::consuma()
-{
+    if (conteggio == 0 || !(lettere.isEmpty() || lettere.contains(lettera)))
+        return false;
+    if (dopo > 0) {
+        --dopo;
+        return false;
+    }
     if (conteggio > 0)
         --conteggio;
+    return true;
 }
 
 SimulatedEcu::SimulatedEcu(QObject *parent)
@@ -307,6 +309,7 @@ void SimulatedEcu::rispondo(const QByteArray &payload)
 {
     const char lettera = payload.isEmpty() ? '\0' : payload[0];
     QByteArray risposta;
+    int indirizzoScrittura = -1;
     switch (lettera) {
     case Comando::RichiestaVersione:
         risposta = QByteArray(1, Risposta::RispostaVersione) + m_identificazione;
@@ -318,15 +321,9 @@ void SimulatedEcu::rispondo(const QByteArray &payload)
             + bytes((quint8(payload[1]) << 8) | quint8(payload[2]), quint8(payload[3]));
         break;
     case Comando::RichiestaScrittura: {
-        if (payload.size() < 4)
+        if (payload.size() < 4 || payload.size() < 4 + quint8(payload[3]))
             return;
-        const int n = quint8(payload[3]);
-        if (payload.size() < 4 + n)
-            return;
-        if (m_rifiuto.colpisce(lettera) || m_nessunaRisposta.colpisce(lettera)
-            || m_modoLimitato.colpisce(lettera))
-            break; // a refused or unanswered write changes nothing
-        setBytes((quint8(payload[1]) << 8) | quint8(payload[2]), payload.mid(4, n));
+        indirizzoScrittura = (quint8(payload[1]) << 8) | quint8(payload[2]);
         risposta = QByteArray(1, Risposta::RispostaEsito) + char(Accettato);
         break;
     }
@@ -351,16 +348,24 @@ void SimulatedEcu::rispondo(const QByteArray &payload)
         return; // not a command the ECU knows
     }
 
-    if (m_nessunaRisposta.colpisce(lettera)) {
-        m_nessunaRisposta.consuma();
-        return;
-    }
-    if (m_rifiuto.colpisce(lettera)) {
-        m_rifiuto.consuma();
-        risposta = QByteArray(1, Risposta::RispostaEsito) + char(m_rifiuto.codice);
-    } else if (m_modoLimitato.colpisce(lettera)) {
-        m_modoLimitato.consuma();
-        risposta = QByteArray(1, Risposta::RispostaModoLimitato);
+    const bool nessuna = m_nessunaRisposta.applico(lettera);
+    const bool rifiuto = !nessuna && m_rifiuto.applico(lettera);
+    const bool limitato = !nessuna && !rifiuto && m_modoLimitato.applico(lettera);
+    if (nessuna || rifiuto || limitato) {
+        // A refused or unanswered command changes nothing.
+        if (nessuna)
+            return;
+        risposta = rifiuto ? QByteArray(1, Risposta::RispostaEsito) + char(m_rifiuto.codice)
+                           : QByteArray(1, Risposta::RispostaModoLimitato);
+    } else if (indirizzoScrittura >= 0) {
+        setBytes(indirizzoScrittura, payload.mid(4, quint8(payload[3])));
+        if (m_programmazione)
+            ++m_scrittureProgrammazione;
+    } else if (lettera == Comando::ComandoInizioProgrammazione) {
+        m_programmazione = true;
+        m_scrittureProgrammazione = 0;
+    } else if (lettera == Comando::ComandoFineProgrammazione) {
+        m_programmazione = false;
     }
 
     if (m_ritardo > 0) {
@@ -385,19 +390,19 @@ void SimulatedEcu::invioRisposta(const QByteArray &payload)
 
 // --- faults -------------------------------------------------------------
 
-void SimulatedEcu::setNoAnswer(int count, const QByteArray &letters)
+void SimulatedEcu::setNoAnswer(int count, const QByteArray &letters, int after)
 {
-    m_nessunaRisposta = {count, letters, 0};
+    m_nessunaRisposta = {count, letters, 0, after};
 }
 
-void SimulatedEcu::setRefusal(quint8 code, int count, const QByteArray &letters)
+void SimulatedEcu::setRefusal(quint8 code, int count, const QByteArray &letters, int after)
 {
-    m_rifiuto = {count, letters, code};
+    m_rifiuto = {count, letters, code, after};
 }
 
-void SimulatedEcu::setRestrictedMode(int count, const QByteArray &letters)
+void SimulatedEcu::setRestrictedMode(int count, const QByteArray &letters, int after)
 {
-    m_modoLimitato = {count, letters, 0};
+    m_modoLimitato = {count, letters, 0, after};
 }
 
 void SimulatedEcu::setBadChecksum(int count)

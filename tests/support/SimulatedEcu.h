@@ -11,7 +11,7 @@
 //   'A' sub        -> 'e' 0xFF, except sub-code 2, which the ECU acknowledges
 //                     through the status byte of its live data (see
 //                     setCalibrationAckStatus); it is only recorded
-//   'I', 'F'       -> 'e' 0xFF
+//   'I', 'F'       -> 'e' 0xFF ('I' starts a download, 'F' ends it)
 // Live-data frames ('d' + 14 bytes) go out on their own every livePeriod() ms.
 // Faults can be injected: no answer, a refusal code, a bad checksum, a 'g'
 // reply, silence, the device vanishing, replies split over several writes.
@@ -115,6 +115,11 @@ public:
     int pendingSteps() const { return int(m_sequenza.size()); }
 
     // --- what the computer sent ----------------------------------------
+    // 'I' starts a download and 'F' ends it; the writes between them are
+    // counted (the memory itself is compared with bytes()).
+    bool programming() const { return m_programmazione; }
+    int programmingWrites() const { return m_scrittureProgrammazione; }
+
     // Every well-formed frame received, whole (start byte to end byte).
     QList<QByteArray> receivedFrames() const { return m_ricevuti; }
     // Every byte received, garbage included.
@@ -125,12 +130,14 @@ public:
 
     // --- injected faults -------------------------------------------------
     // Answer nothing to the next `count` requests (Sempre: to all); 0 clears.
-    // `letters` limits the fault to those command letters (empty: any).
-    void setNoAnswer(int count = Sempre, const QByteArray &letters = {});
+    // `letters` limits the fault to those command letters (empty: any);
+    // `after` lets that many of those requests through normally first (a
+    // fault in the middle of a transfer).
+    void setNoAnswer(int count = Sempre, const QByteArray &letters = {}, int after = 0);
     // Answer 'e' with `code` instead of the normal answer; 0 clears.
-    void setRefusal(quint8 code, int count = Sempre, const QByteArray &letters = {});
+    void setRefusal(quint8 code, int count = Sempre, const QByteArray &letters = {}, int after = 0);
     // Answer 'g' (restricted mode) instead of the normal answer; 0 clears.
-    void setRestrictedMode(int count = Sempre, const QByteArray &letters = {});
+    void setRestrictedMode(int count = Sempre, const QByteArray &letters = {}, int after = 0);
     // The next `count` replies (not live frames) carry a wrong checksum.
     void setBadChecksum(int count = 1);
     // Stops the live frames without changing their period; false resumes.
@@ -172,8 +179,9 @@ private:
         int conteggio = 0; // requests still affected; Sempre = all
         QByteArray lettere;
         quint8 codice = 0;
-        bool colpisce(char lettera) const;
-        void consuma();
+        int dopo = 0;      // matching requests still let through first
+        // Whether the fault strikes this request; counts it either way.
+        bool applico(char lettera);
     };
     struct Uscita {
         QByteArray bytes;
@@ -206,6 +214,9 @@ private:
     QByteArray m_buffer;
     QByteArray m_byteRicevuti;
     QList<QByteArray> m_ricevuti;
+
+    bool m_programmazione = false;
+    int m_scrittureProgrammazione = 0;
 
     Guasto m_nessunaRisposta;
     Guasto m_rifiuto;

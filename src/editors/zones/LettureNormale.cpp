@@ -8,19 +8,18 @@ TabellaLotto TabellaNormale()
 {
     const QString mappa = QStringLiteral("MappaLambda");
     const QString dato = QStringLiteral("DatoNormale");
+    const RigheEditore r = RigheNormale();
     TabellaLotto t("MP_Normale");
     t << RigaLotto(0, "TipoSondaLambda").tabella({{0, 0}}, 255).soloLetto()
-      << RigaLotto(1, "LambdaRiccoNormale").scalaLambda().massimo(El("LambdaMagroNormale"))
-             .testo(dato, 6).suggerimento(dato, 5, El("LambdaMagroNormale"))
-      << RigaLotto(2, "PassiRaddoppioFrequenza").testo(dato, 0).suggerimento(dato, 0)
-      << RigaLotto(3, "PassiControlloNormale").testo(dato, 3).suggerimento(dato, 3)
-      << RigaLotto(4, "PosizioneMotorino").testo(dato, 4).suggerimento(dato, 4)
-      << RigaLotto(5, "LambdaMagroNormale").scalaLambda().minimo(El("LambdaRiccoNormale"))
-             .testo(dato, 5).suggerimento(dato, 6, El("LambdaRiccoNormale"))
-      // Any byte but 0 is the fixed pair; the choice lays the screen out.
-      << RigaLotto(6, "TipoControlloNormale").tabella({{0, 0}}, 1).scelta(QStringLiteral("TipoNOR"))
-      << RigaLotto(7, "PrimaFrequenzaControllo").periodo().testo(dato, 1).suggerimento(dato, 1)
-      << RigaLotto(8, "SecondaFrequenzaControllo").periodo().testo(dato, 2).suggerimento(dato, 2)
+      << r.lettura(1, "LambdaRiccoNormale").suggerimento(dato, 5, El("LambdaMagroNormale"))
+      << r.lettura(2, "PassiRaddoppioFrequenza").suggerimento(dato, 0)
+      << r.lettura(3, "PassiControlloNormale").suggerimento(dato, 3)
+      << r.lettura(4, "PosizioneMotorino").suggerimento(dato, 4)
+      << r.lettura(5, "LambdaMagroNormale").suggerimento(dato, 6, El("LambdaRiccoNormale"))
+      // The choice lays the screen out.
+      << r.lettura(6, "TipoControlloNormale")
+      << r.lettura(7, "PrimaFrequenzaControllo").suggerimento(dato, 1)
+      << r.lettura(8, "SecondaFrequenzaControllo").suggerimento(dato, 2)
       << RigaLotto(9, "LimiteTpsSuperiore").eeprom().nessuno()
       // Throttle axis: value i in both rows of band i, "> " and the highest one in band 4.
       << RigaLotto(10, "AsseTpsMappaLambda").blocco(4).scalaTps()

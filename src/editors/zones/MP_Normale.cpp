@@ -28,7 +28,55 @@ EditorBase::Dichiarazione dichiarazioneNormale()
 // Row tops of the entry frame (twips).
 constexpr int rigaTop(int riga) { return 360 + riga * 390; }
 
+bool mappaMostrata(const EditorBase &e)
+{
+    return e.scelta(QStringLiteral("TipoNOR")) == 0;
+}
+
+// The edited control type (0 map, 1 fixed thresholds).
+double tipoModificato(const EditorBase &e)
+{
+    return e.app().parametri.ValoriParametri.TipoControlloNormale.Modificato;
+}
+
+bool soglieMostrate(const EditorBase &e)
+{
+    return e.scelta(QStringLiteral("TipoNOR")) == 1;
+}
+
 } // namespace
+
+RigheEditore RigheNormale()
+{
+    const auto tipoSoglie = [](const EditorBase &e) { return tipoModificato(e) == 1; };
+    const auto tipoMappa = [](const EditorBase &e) { return tipoModificato(e) == 0; };
+    const char *dato = "DatoNormale";
+    RigheEditore r;
+    // In write order. The fixed thresholds count only while shown (checked)
+    // and while the control type applied is theirs (changed).
+    r << RigaEditore::campo("LambdaRiccoNormale", dato, 6, 7).codec(Codec::lambda())
+             .massimoDi("LambdaMagroNormale").confrontataSe(tipoSoglie).controllataSe(soglieMostrate)
+      << RigaEditore::campo("PassiRaddoppioFrequenza", dato, 0)
+      << RigaEditore::campo("PassiControlloNormale", dato, 3)
+      << RigaEditore::campo("PosizioneMotorino", dato, 4)
+      << RigaEditore::campo("LambdaMagroNormale", dato, 5, 6).codec(Codec::lambda())
+             .minimoDi("LambdaRiccoNormale").confrontataSe(tipoSoglie).controllataSe(soglieMostrate)
+      << RigaEditore::campo("PrimaFrequenzaControllo", dato, 1).codec(Codec::periodo()).comeMostrato()
+      << RigaEditore::campo("SecondaFrequenzaControllo", dato, 2).codec(Codec::periodo()).comeMostrato()
+      // Any byte but 0 is the fixed pair; item 1 goes back as 0xFF.
+      << RigaEditore::lista("TipoControlloNormale", "TipoNOR", "TIPONOR", 2, 5).unita(5)
+             .codec(Codec::lista({{0x00, 0}, {0xFF, 1}}, 1, 0xFF));
+    // The map and its axes, written only while the list shows the map.
+    for (int i = 0; i < 4; ++i)
+        r << RigaEditore::senzaControllo("AsseTpsMappaLambda", i).codec(Codec::tps()).scrittaSe(mappaMostrata);
+    for (int j = 0; j < 7; ++j)
+        r << RigaEditore::senzaControllo("AsseGiriMappaLambda", j).scrittaSe(mappaMostrata);
+    for (int n = 0; n < 40; ++n)
+        for (const char *membro : {"MappaLambdaMagro", "MappaLambdaRicco"})
+            r << RigaEditore::senzaControllo(membro, n).codec(Codec::lambda()).scrittaSe(mappaMostrata)
+                     .confrontataSe(tipoMappa);
+    return r;
+}
 
 MP_Normale::MP_Normale(Applicazione &app) : EditorBase(app, QStringLiteral("MP_Normale"), dichiarazioneNormale())
 {
@@ -39,76 +87,31 @@ MP_Normale::MP_Normale(Applicazione &app) : EditorBase(app, QStringLiteral("MP_N
     col.campo = 2580;
     col.larghezzaCampo = 1005;
     col.misura = 3645;
-
-    const QString dato = QStringLiteral("DatoNormale");
-    const char *membri[] = {"PassiRaddoppioFrequenza", "PrimaFrequenzaControllo", "SecondaFrequenzaControllo",
-                            "PassiControlloNormale", "PosizioneMotorino"};
-    for (int i = 0; i < 5; ++i)
-        dichiaroCampo(rigaCampo(box, rigaTop(i), i, dato, i, i, col), membri[i]);
-    QComboBox *tipo = rigaLista(box, rigaTop(5), 5, QStringLiteral("TipoNOR"), 5, 1860, col);
-    dichiaroLista(tipo, QStringLiteral("TIPONOR"), 2, "TipoControlloNormale");
-    const auto soglieMostrate = [this] { return scelta(QStringLiteral("TipoNOR")) == 1; };
-    dichiaroCampo(rigaCampo(box, rigaTop(6), 6, dato, 5, 6, col), "LambdaMagroNormale")
-        .minimoDi(El("LambdaRiccoNormale"), 6)
-        .controllatoSe(soglieMostrate);
-    dichiaroCampo(rigaCampo(box, rigaTop(7), 7, dato, 6, 7, col), "LambdaRiccoNormale")
-        .massimoDi(El("LambdaMagroNormale"), 5)
-        .controllatoSe(soglieMostrate);
+    dichiaroRighe(RigheNormale(), box, rigaTop, col, 1860);
 
     m_mappa = new MappaLambda(app, [this](const QString &t) { Segnalo(t); }, box);
     m_mappa->move(Twips::px(4560), Twips::px(300));
-    dichiaroGriglia(m_mappa);
+    dichiaroGriglia(m_mappa, {[this] { return !mappaMostrata(*this) || m_mappa->Controllo(); },
+                              [this](const auto &digitato) { m_mappa->Leggo(digitato); },
+                              [this] { m_mappa->Mostro(); }});
 
     // Design state: the map and the threshold rows hidden (the list shows
     // one or the other once it has a choice), the unit of the list's row and
     // the colons of the threshold rows hidden for good.
     m_mappa->hide();
     m_mappa->setEnabled(false);
-    for (int i : {6, 7}) {
-        findChild<QLabel *>(Controlli::nome(QStringLiteral("LabParametro"), i))->hide();
-        findChild<QLabel *>(Controlli::nome(QStringLiteral("DuePunti"), i))->hide();
-        findChild<QLabel *>(Controlli::nome(QStringLiteral("Misura"), i))->hide();
-    }
+    for (int i : {6, 7})
+        nascondoRiga(i);
     findChild<QLabel *>(Controlli::nome(QStringLiteral("Misura"), 5))->hide();
-    for (int i : {5, 6}) {
-        campo(dato, i)->hide();
-        campo(dato, i)->setEnabled(false);
-    }
+    for (int i : {5, 6})
+        campo(QStringLiteral("DatoNormale"), i)->setEnabled(false);
 
     creoZonaLavoro(QRect(0, 5520, 7095, 855));
     centro(box);
     allineoA(findChild<QGroupBox *>(QStringLiteral("BoxZonaLavoro")), box);
 
-    // The write order, with the encodings.
-    const auto mappa = [this] { return mappaMostrata(); };
-    const auto tipoMappa = [this] { return tipoModificato() == 0; };
-    const auto tipoSoglie = [this] { return tipoModificato() == 1; };
-    scrivo("LambdaRiccoNormale").lambda().confrontataSe(tipoSoglie);
-    scrivo("PassiRaddoppioFrequenza");
-    scrivo("PassiControlloNormale");
-    scrivo("PosizioneMotorino");
-    scrivo("LambdaMagroNormale").lambda().confrontataSe(tipoSoglie);
-    scrivo("PrimaFrequenzaControllo").periodo().interi();
-    scrivo("SecondaFrequenzaControllo").periodo().interi();
-    scrivo("TipoControlloNormale").per(255);
-    scrivoElementi("AsseTpsMappaLambda", 0, 4, [&](RigaScrittura &r) { r.tps().scrittaSe(mappa); });
-    scrivoElementi("AsseGiriMappaLambda", 0, 7, [&](RigaScrittura &r) { r.scrittaSe(mappa); });
-    for (int n = 0; n < 40; ++n) {
-        scrivo("MappaLambdaMagro", n).lambda().scrittaSe(mappa).confrontataSe(tipoMappa);
-        scrivo("MappaLambdaRicco", n).lambda().scrittaSe(mappa).confrontataSe(tipoMappa);
-    }
     azzero("TipoSondaLambda");
     impostoLotto(TabellaNormale());
-}
-
-bool MP_Normale::mappaMostrata() const
-{
-    return scelta(QStringLiteral("TipoNOR")) == 0;
-}
-
-double MP_Normale::tipoModificato() const
-{
-    return app().parametri.ValoriParametri.TipoControlloNormale.Modificato;
 }
 
 void MP_Normale::TestiPropri()
@@ -135,19 +138,4 @@ void MP_Normale::TipoNOR_Click()
     m_mappa->setVisible(!soglie);
     m_mappa->setEnabled(!soglie);
     RegolaScelta(QStringLiteral("TipoNOR"));
-}
-
-bool MP_Normale::ControlloGriglia()
-{
-    return !mappaMostrata() || m_mappa->Controllo();
-}
-
-void MP_Normale::LeggoGriglia()
-{
-    m_mappa->Leggo();
-}
-
-void MP_Normale::MostroGriglia()
-{
-    m_mappa->Mostro();
 }

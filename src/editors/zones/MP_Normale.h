@@ -14,7 +14,9 @@
 
 class MappaLambda;
 
-// The read batch of the load (17 reads, code 11).
+// The rows, in write order (MP_Normale.cpp).
+RigheEditore RigheNormale();
+// The read batch of the load (17 reads, code 11; LettureNormale.cpp).
 TabellaLotto TabellaNormale();
 
 class MP_Normale : public EditorBase {
@@ -30,16 +32,8 @@ public:
     Q_INVOKABLE void TipoNOR_Click();
 
 protected:
-    bool ControlloGriglia() override;
-    void LeggoGriglia() override;
-    void MostroGriglia() override;
     void TestiPropri() override;
 
 private:
-    // The list shows the threshold map.
-    bool mappaMostrata() const;
-    // The edited control type (0 map, 1 fixed thresholds).
-    double tipoModificato() const;
-
     MappaLambda *m_mappa = nullptr;
 };

@@ -1,7 +1,7 @@
 #include "editors/zones/MP_PienoCarico.h"
 #include "core/Applicazione.h"
 #include "editors/GrigliaCelle.h"
-#include "editors/zones/LottiPienoCarico.h"
+#include "editors/zones/LetturePienoCarico.h"
 #include "link/CodiciRichiesta.h"
 #include "link/Controlli.h"
 #include "link/ParametriCentralina.h"
@@ -44,50 +44,30 @@ MP_PienoCarico::MP_PienoCarico(Applicazione &app)
                      d.applica = {true, false};
                      d.esciSi = {true, true};
                      d.esciNo = {true, false};
-                     d.listePrimaDeiCampi = true;
+                     d.ordineControllo = {Verifica::Liste, Verifica::Campi, Verifica::Griglia};
                      return d;
                  }())
 {
     QGroupBox *box = creoRiquadro(QStringLiteral("BoxPienoCarico"), kRiquadro);
     creoZonaLavoro(kZonaLavoro);
 
-    QComboBox *tipo = rigaLista(box, topRiga(0), 7, QLatin1String(ListaTipo), -1, kLarghezzaLista);
-    dichiaroLista(tipo, QStringLiteral("TIPOPC"), 3, "TipoPienoCarico");
-    QComboBox *modo = rigaLista(box, topRiga(1), 8, QLatin1String(ListaModo), -1, kLarghezzaLista);
-    dichiaroLista(modo, QStringLiteral("PCCONF"), 2, "ModoEntrataPienoCarico");
-
+    // The change test counts a field's row only while the field is enabled,
+    // the grid's columns only while the grid is enabled and the column shown;
+    // the entry and exit speeds, the type and the entry mode always.
+    RigheEditore righe = RighePienoCarico();
+    for (int i = 2; i < NumeroCampi; ++i)
+        righe.trova(ParametriCampi[i])->confrontataSe([this, i](const EditorBase &) { return campoAbilitato(i); });
+    for (int c = 0; c < ColonneGriglia; ++c)
+        righe.trova(ParametriColonne[c])->confrontataSe(
+            [this, c](const EditorBase &) { return grigliaAbilitata() && colonnaMostrata(c); });
+    dichiaroRighe(std::move(righe), box, topRiga, {}, kLarghezzaLista);
     for (int i = 0; i < NumeroCampi; ++i) {
-        QLineEdit *w = rigaCampo(box, topRiga(i + 2), i, QLatin1String(NomeCampo), i, i);
+        QLineEdit *w = campo(QLatin1String(NomeCampo), i);
         QFont f = w->font();
         f.setBold(true);
         w->setFont(f);
-        Campo &c = dichiaroCampo(w, ParametriCampi[i]);
-        const PienoCarico::Partner p = PartnerDi(i);
-        if (p.campo >= 0) {
-            const Elemento bersaglio = El(ParametriCampi[p.campo]);
-            if (p.massimo)
-                c.massimoDi(bersaglio, p.campo);
-            else
-                c.minimoDi(bersaglio, p.campo);
-        }
     }
     creoGriglia(box);
-
-    // Rows in write order. The change test counts a field's row only while
-    // the field is enabled, the grid's columns only while the grid is enabled
-    // and the column shown; the entry and exit speeds, the type and the entry
-    // mode always.
-    for (const RigaScrittura &r : RigheScritturaPienoCarico()) {
-        RigaScrittura &riga = scrivo(r.membro, r.indice);
-        riga = r;
-        const QLatin1String membro(r.membro);
-        for (int i = 2; i < NumeroCampi; ++i)
-            if (membro == QLatin1String(ParametriCampi[i]))
-                riga.confrontataSe([this, i] { return campoAbilitato(i); });
-        for (int c = 0; c < ColonneGriglia; ++c)
-            if (membro == QLatin1String(ParametriColonne[c]))
-                riga.confrontataSe([this, c] { return grigliaAbilitata() && colonnaMostrata(c); });
-    }
     impostoLotto(TabellaPienoCarico());
 
     centro(box);
@@ -138,7 +118,8 @@ void MP_PienoCarico::creoGriglia(QWidget *riquadro)
     };
     regole.meno = false;
     g->impostoRegole(std::move(regole));
-    dichiaroGriglia(g);
+    dichiaroGriglia(g, {[this] { return controlloGriglia(); },
+                        [this](const auto &digitato) { leggoGriglia(digitato); }, [this] { mostroGriglia(); }});
 }
 
 // --- texts ------------------------------------------------------------------------
@@ -163,12 +144,6 @@ void MP_PienoCarico::AzzeroValori()
         ValoreParametro *v = app().parametri.trovaValore(QLatin1String(membro));
         v->Letto = v->Modificato = v->Memorizzato = -1;
     }
-}
-
-void MP_PienoCarico::BloccoCampo(int indice)
-{
-    if (EditorBase::Campo *c = campoDi(QLatin1String(NomeCampo), indice))
-        bloccoCampo(*c, true);
 }
 
 // --- layout by the lists ------------------------------------------------------------
@@ -236,33 +211,7 @@ void MP_PienoCarico::PcConf_Click()
 
 // --- the check --------------------------------------------------------------------
 
-bool MP_PienoCarico::ControlloCampi()
-{
-    const bool valido = EditorBase::ControlloCampi();
-    // A bad field the user cannot see (the throttle thresholds hidden for
-    // want of a sensor, still enabled) is named in the status label, since
-    // its red mark and the focus given to it do not show.
-    QStringList nascosti;
-    if (!valido) {
-        for (int i = 0; i < NumeroCampi; ++i) {
-            const QLineEdit *w = campo(QLatin1String(NomeCampo), i);
-            if (w->isEnabledTo(w->parentWidget()) && !w->isVisibleTo(w->parentWidget())
-                && StileEditor::sfondoDi(w) == StileEditor::rosso())
-                nascosti << Controlli::testo(Controlli::richiesto(this, QStringLiteral("LabParametro"), i)).trimmed();
-        }
-    }
-    if (!nascosti.isEmpty()) {
-        m_testoNascosti = TestoSegnalazioni("SEGNALAZIONE_59") + QStringLiteral(" (") + nascosti.join(QStringLiteral(", "))
-                          + QLatin1Char(')');
-        Segnalo(m_testoNascosti);
-    } else if (!m_testoNascosti.isEmpty() && Segnalazione()->text() == m_testoNascosti) {
-        Segnalo(QString());
-        m_testoNascosti.clear();
-    }
-    return valido;
-}
-
-bool MP_PienoCarico::ControlloGriglia()
+bool MP_PienoCarico::controlloGriglia()
 {
     GrigliaCelle *g = griglia();
     if (!grigliaAbilitata())
@@ -291,16 +240,20 @@ bool MP_PienoCarico::ControlloGriglia()
 
 // --- APPLICA and RIPRISTINA ----------------------------------------------------------
 
-void MP_PienoCarico::LeggoGriglia()
+void MP_PienoCarico::leggoGriglia(const std::function<void(const Elemento &)> &digitato)
 {
     GrigliaCelle *g = griglia();
     TabellaParametri &t = app().parametri;
     for (int c = 0; c < ColonneGriglia; ++c)
-        for (int i = 0; i < ElementiColonne[c]; ++i)
-            t.trovaValore(QLatin1String(ParametriColonne[c]), i)->Modificato = LeggoNumero(g->testo(i + 1, c));
+        for (int i = 0; i < ElementiColonne[c]; ++i) {
+            const QString x = g->testo(i + 1, c);
+            t.trovaValore(QLatin1String(ParametriColonne[c]), i)->Modificato = LeggoNumero(x);
+            if (numerico(x))
+                digitato(El(ParametriColonne[c], i));
+        }
 }
 
-void MP_PienoCarico::MostroGriglia()
+void MP_PienoCarico::mostroGriglia()
 {
     // Each column's values go back into their cells, and every value bounds
     // its neighbours in the column (the first keeps its minimum, the last its
@@ -313,10 +266,7 @@ void MP_PienoCarico::MostroGriglia()
         for (int i = 0; i < n; ++i) {
             const ValoreParametro *v = t.trovaValore(membro, i);
             g->scrivo(i + 1, c, Vb::format(v->Modificato, v->Formato).rightJustified(8, u' '));
-            if (i < n - 1)
-                t.trova(membro, i + 1)->Minimo = v->Modificato;
-            if (i > 0)
-                t.trova(membro, i - 1)->Massimo = v->Modificato;
         }
+        LimitiInCatena(ParametriColonne[c], n);
     }
 }

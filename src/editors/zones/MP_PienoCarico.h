@@ -14,7 +14,7 @@
 // adapts its throttle range by itself.
 //
 // The editor cycle is the editor base's; the read batch and the write rows
-// are in LottiPienoCarico.
+// are in LetturePienoCarico.
 
 #include "editors/EditorBase.h"
 
@@ -29,29 +29,23 @@ public:
     // reply or RIPRISTINA sets the choice; nothing while either list has none.
     Q_INVOKABLE void TipoPC_Click();
     Q_INVOKABLE void PcConf_Click();
-    // Locks a throttle threshold field (the load, when the ECU adapts the
-    // throttle range by itself).
-    Q_INVOKABLE void BloccoCampo(int indice);
 
     // Display format of the field DatoPC(Indice); empty for any other index.
     QString FormatoPienoCarico(int Indice) const;
 
 protected:
-    bool ControlloCampi() override;
-    bool ControlloGriglia() override;
-    void LeggoGriglia() override;
-    void MostroGriglia() override;
     void AzzeroValori() override;
     void TestiPropri() override;
 
 private:
     void creoGriglia(QWidget *riquadro);
+    // The grid's part in the cycle: check, cells into Modificato, and back.
+    bool controlloGriglia();
+    void leggoGriglia(const std::function<void(const Elemento &)> &digitato);
+    void mostroGriglia();
     void mostroRighe(std::initializer_list<int> righe, bool mostrate);
     void disponoGriglia();
     bool colonnaMostrata(int colonna) const;
     bool grigliaAbilitata() const;
     bool campoAbilitato(int indice) const;
-
-    // The text last shown for a bad field the user cannot see.
-    QString m_testoNascosti;
 };

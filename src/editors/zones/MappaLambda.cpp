@@ -223,16 +223,22 @@ bool MappaLambda::Controllo()
     return valida;
 }
 
-void MappaLambda::Leggo()
+void MappaLambda::Leggo(const std::function<void(const Elemento &)> &digitato)
 {
-    auto &v = m_app.parametri.ValoriParametri;
+    TabellaParametri &t = m_app.parametri;
+    const auto leggo = [&](const Elemento &e, int riga, int colonna) {
+        const QString x = testo(riga, colonna);
+        t.trovaValore(QLatin1String(e.membro), e.indice)->Modificato = LeggoNumero(x);
+        if (digitato && Vb::isNumeric(x))
+            digitato(e);
+    };
     for (int i = 0; i < 4; ++i)
-        v.AsseTpsMappaLambda[i].Modificato = LeggoNumero(testo(11 - 2 * i, 0));
+        leggo(El(kTps, i), 11 - 2 * i, 0);
     for (int j = 0; j < 7; ++j)
-        v.AsseGiriMappaLambda[j].Modificato = LeggoNumero(testo(1, j + 2));
+        leggo(El(kGiri, j), 1, j + 2);
     for (int n = 0; n < 40; ++n) {
-        v.MappaLambdaMagro[n].Modificato = LeggoNumero(testo(rigaMagro(n), colonnaCella(n)));
-        v.MappaLambdaRicco[n].Modificato = LeggoNumero(testo(rigaRicco(n), colonnaCella(n)));
+        leggo(El(kMagro, n), rigaMagro(n), colonnaCella(n));
+        leggo(El(kRicco, n), rigaRicco(n), colonnaCella(n));
     }
 }
 

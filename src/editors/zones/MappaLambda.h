@@ -55,8 +55,9 @@ public:
     // the two axes); marks each bad cell and, when there is one, opens the
     // editor over the last one marked.
     bool Controllo();
-    // The grid's numbers into the edited values.
-    void Leggo();
+    // The grid's numbers into the edited values; `digitato` is told each
+    // element whose cell holds a number.
+    void Leggo(const std::function<void(const Elemento &)> &digitato = {});
     // The edited values into the grid (RIPRISTINA), with the cells' partner limits.
     void Mostro();
     // An axis value drawn as a committed one is.

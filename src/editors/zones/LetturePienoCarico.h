@@ -1,7 +1,8 @@
 #pragma once
-// The full-load editor's traffic, apart from the screen: the sixteen reads of
-// its load (code 21) as a batch table, the write batch of APPLICA, RIPRISTINA
-// and ESCI, and the rule by which the two lists lay out the grid.
+// The full-load editor's rows and traffic, apart from the screen: its row
+// table (controls, codecs, partners, write order), the sixteen reads of its
+// load (code 21) as a batch table, and the rule by which the two lists lay
+// out the grid.
 //
 // Write batch: the nine single settings (entry and exit speed, entry and exit
 // throttle, lean and rich threshold, type, entry mode, reset position), each
@@ -11,7 +12,7 @@
 // step). The throttle and step columns have no RAM copy: they are written at
 // their EEPROM blocks 0xC200 and 0xC220 in the RAM pass too.
 
-#include "editors/ScritturaEditore.h"
+#include "editors/RigheEditore.h"
 #include "link/TabellaLotto.h"
 
 #include <vector>
@@ -44,20 +45,17 @@ inline constexpr const char *ParametriColonne[] = {
     "GiriGrigliaPienoCarico", "TpsGrigliaPienoCarico", "PassiGrigliaPienoCarico"};
 inline constexpr int ElementiColonne[] = {7, 8, 8};
 
-// The field whose limit a field's value sets, and which limit (-1: none).
-struct Partner {
-    int campo;     // the partner field DatoPC(campo)
-    bool massimo;  // the partner's Massimo (else its Minimo)
-};
-Partner PartnerDi(int campo);
+// The rows in write order: the two lists (first in the frame), the seven
+// fields, the three grid columns.
+RigheEditore RighePienoCarico();
 
 // The sixteen reads of the load and what each reply does (code 21).
 TabellaLotto TabellaPienoCarico();
 
 // The rows of the write batch in their order, with their encodings: the
-// type's choice 0/1/2 as 0x00/0xCC/0xFF, the entry mode's choice x 255,
-// throttle values (and lambda values with the probe type read as 0) on the
-// ECU's 0..1023 scale, one block per grid column.
+// type's choice 0/1/2 as 0x00/0xCC/0xFF, the entry mode's choice 0/1 as
+// 0x00/0xFF, throttle values (and lambda values with the probe type read as
+// 0) on the ECU's 0..1023 scale, one block per grid column.
 std::vector<RigaScrittura> RigheScritturaPienoCarico();
 
 // The grid as the two lists' choices and the throttle sensor lay it out.

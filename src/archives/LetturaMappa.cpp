@@ -1,0 +1,100 @@
+#include "archives/LetturaMappa.h"
+#include "core/Applicazione.h"
+#include "link/CodiciRichiesta.h"
+#include "link/Collegamento.h"
+#include "link/Controlli.h"
+#include "link/Messaggio.h"
+#include "link/TabellaLotto.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace BlocchiEsadecimali;
+
+LetturaMappa::LetturaMappa(Collegamento &collegamento, QObject *parent)
+    : TrasferimentoBlocchi(collegamento, {Codice::LetturaMappa}, parent), m_immagine(BaseMappa, BlocchiMappa)
+{
+}
+
+QString LetturaMappa::fileTemporaneo() const
+{
+    return app().percorso(QStringLiteral("VTMAPPA.TMP"));
+}
+
+bool LetturaMappa::avvio(QWidget *schermata)
+{
+    Applicazione &a = app();
+    m_blocco = 0;
+    m_immagine = ImmagineEsadecimale(BaseMappa, BlocchiMappa);
+    const QString testoNonInviato = a.LeggoTestoLingua("ReadMappe", "SEGNALAZIONE1.2");
+    if (QFile::exists(fileTemporaneo()) && !QFile::remove(fileTemporaneo())) {
+        rifiutoAvvio(FineTrasferimento::ErroreFile, testoNonInviato);
+        return false;
+    }
+    if (!preparo(schermata, testoNonInviato))
+        return false;
+
+    TabellaLotto tabella("ReadMappe");
+    QPointer<LetturaMappa> io(this);
+    tabella.gestione = [io](ContestoLettura &ctx) {
+        if (io)
+            io->risposta(ctx.payload);
+        else
+            ctx.collegamento.ChiudoRichiesta(true);
+    };
+    collegamento().RegistroLotto(Codice::LetturaMappa, std::move(tabella));
+
+    Controlli::puntatoreOccupato(true);
+    emit avanzamento(0, m_immagine.blocchi(), QString());
+    return richiedoBlocco();
+}
+
+bool LetturaMappa::richiedoBlocco()
+{
+    return invio(Codice::LetturaMappa, QByteArray(1, Comando::RichiestaLettura)
+                                           + CreoIndirizzo(m_immagine.indirizzoBlocco(m_blocco + 1))
+                                           + char(ByteBlocco));
+}
+
+// One block of the map area. A reply too short or a temporary file that
+// cannot be written is a handler failure: the time-out reports it.
+void LetturaMappa::risposta(const QByteArray &payload)
+{
+    const QByteArray dati = payload.mid(1, ByteBlocco);
+    if (dati.size() < ByteBlocco)
+        throw ErroreGestore("map block shorter than 64 bytes");
+    QFile f(fileTemporaneo());
+    const QByteArray record = RecordEsadecimale(dati);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(record) != record.size() || !f.flush())
+        throw ErroreGestore(f.errorString().toStdString());
+    f.close();
+
+    ++m_blocco;
+    m_immagine.impostoBlocco(m_blocco, dati);
+    if (m_blocco < m_immagine.blocchi()) {
+        if (richiedoBlocco())
+            emit avanzamento(m_blocco, m_immagine.blocchi(), QString());
+        return;
+    }
+    emit avanzamento(m_blocco, m_immagine.blocchi(), QString());
+    termino(FineTrasferimento::Completato, QString());
+}
+
+bool LetturaMappa::salvo(const QString &percorso, QString *errore)
+{
+    if (!completa()) {
+        if (errore)
+            *errore = QStringLiteral("the map set has not been read");
+        return false;
+    }
+    if (!QDir().mkpath(QFileInfo(percorso).absolutePath())) {
+        if (errore)
+            *errore = QStringLiteral("the folder cannot be made");
+        return false;
+    }
+    if (!m_immagine.scrivoFile(percorso, errore))
+        return false;
+    QFile::remove(fileTemporaneo());
+    return true;
+}

@@ -1,0 +1,134 @@
+// A row the technician leaves alone goes back with the very bytes read, on
+// every editor and every write path (APPLICA after another change, ESCI
+// answered Yes, ESCI answered No), although its value travels on a display
+// scale or as a period that does not round-trip: the ECU's value is seeded,
+// the screen loaded, another row changed and applied, and the frames at the
+// untouched row's addresses compared.
+
+#include "BancoPienoCarico.h"
+#include "link/ParametriCentralina.h"
+
+namespace {
+
+// An editor of the tuning menu, and a change that does not touch the row.
+struct Schermo {
+    const char *nome;
+    int voce;           // expert entry of the tuning menu
+    const char *campo;  // the field changed
+    int indice;
+    const char *testo;
+};
+
+const Schermo schermi[] = {
+    {"MP_Normale", 1, "DatoNormale", 4, "60"},
+    {"MP_PienoCarico", 2, "DatoPC", 0, "3100"},
+};
+
+const Schermo *schermo(const QString &nome)
+{
+    for (const Schermo &s : schermi)
+        if (nome == QLatin1String(s.nome))
+            return &s;
+    return nullptr;
+}
+
+// The data bytes of the 'W' frames at an address.
+QList<QByteArray> DatiA(const QList<QByteArray> &frame, int indirizzo)
+{
+    QList<QByteArray> dati;
+    for (const QByteArray &f : frame) {
+        const QByteArray p = SimulatedEcu::payloadOf(f);
+        if (p.startsWith('W') && ((quint8(p[1]) << 8) | quint8(p[2])) == indirizzo)
+            dati << p.mid(4);
+    }
+    return dati;
+}
+
+} // namespace
+
+class TstRigheInvariate : public QObject {
+    Q_OBJECT
+private slots:
+    void scrittaComeLetta_data();
+    void scrittaComeLetta();
+};
+
+void TstRigheInvariate::scrittaComeLetta_data()
+{
+    QTest::addColumn<QString>("editore");
+    QTest::addColumn<QString>("membro");
+    QTest::addColumn<int>("indice");
+    QTest::addColumn<int>("grezzo");  // the ECU's value, seeded at the address read
+    QTest::addColumn<QString>("percorso"); // "applica", "si", "no"
+    for (const char *percorso : {"applica", "si", "no"}) {
+        const auto riga = [&](const char *nome, const char *editore, const char *membro, int indice, int grezzo) {
+            QTest::addRow("%s, %s", nome, percorso) << editore << membro << indice << grezzo << percorso;
+        };
+        riga("normal zone, lambda 300", "MP_Normale", "LambdaRiccoNormale", 0, 300);
+        riga("normal zone, period 100", "MP_Normale", "PrimaFrequenzaControllo", 0, 100);
+        riga("normal zone, map throttle axis 512", "MP_Normale", "AsseTpsMappaLambda", 2, 512);
+        riga("full load, throttle 512", "MP_PienoCarico", "TpsUscitaPienoCarico", 0, 512);
+        riga("full load, lambda 300", "MP_PienoCarico", "LambdaMagroPienoCarico", 0, 300);
+        riga("full load, grid throttle 513", "MP_PienoCarico", "TpsGrigliaPienoCarico", 4, 513);
+    }
+}
+
+void TstRigheInvariate::scrittaComeLetta()
+{
+    QFETCH(QString, editore);
+    QFETCH(QString, membro);
+    QFETCH(int, indice);
+    QFETCH(int, grezzo);
+    QFETCH(QString, percorso);
+    const Schermo *sc = schermo(editore);
+    QVERIFY(sc);
+
+    BancoEditori b;
+    // The full-load grid as its reads lay it out (one byte per step).
+    if (editore == QLatin1String("MP_PienoCarico"))
+        SeminoPienoCarico(b.ecu(), {});
+    const DescrParametro *d = b.parametri().trova(membro, indice);
+    QVERIFY(d);
+    const int letto = d->IndirizzoRAM >= 0 ? d->IndirizzoRAM : d->IndirizzoEEPROM;
+    b.ecu().setValue(letto, d->NumByte, quint32(grezzo));
+    QVERIFY(b.pronta());
+    auto *s = b.aproCaricato<EditorBase>(sc->voce);
+    QVERIFY(s);
+    QCOMPARE(s->nome(), editore);
+    QVERIFY(s->caricamentoCompleto());
+
+    BancoEditori::scrivoCampo(s->campo(QLatin1String(sc->campo), sc->indice), QLatin1String(sc->testo));
+    QTest::mouseClick(s->pulsante("Applica"), Qt::LeftButton);
+    QVERIFY(b.attendo(s));
+    QList<QByteArray> frame = b.ricevuti();
+    QVERIFY2(!frame.isEmpty(), qPrintable(s->Segnalazione()->text() + QLatin1Char(' ')
+                                          + (QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                                         : QString())));
+    if (percorso != QLatin1String("applica")) {
+        RisponditoreBox risposta(percorso == QLatin1String("si") ? 0 : 1);
+        QPointer<EditorBase> p(s);
+        QTest::mouseClick(s->pulsante("Esci"), Qt::LeftButton);
+        QVERIFY(BancoEditori::attendoChe([&] { return !p || !b.app().schermate.caricata(editore); }));
+        frame = b.ricevuti();
+    }
+
+    // A block (the full-load grid's throttle column, which has no RAM copy)
+    // is one frame at its first element's address, in the RAM pass too.
+    const bool blocco = membro == QLatin1String("TpsGrigliaPienoCarico");
+    const DescrParametro *primo = b.parametri().trova(membro, blocco ? 0 : indice);
+    QList<int> indirizzi;
+    if (primo->IndirizzoRAM >= 0)
+        indirizzi << primo->IndirizzoRAM;
+    if (primo->IndirizzoEEPROM >= 0 && (percorso == QLatin1String("si") || primo->IndirizzoRAM < 0))
+        indirizzi << primo->IndirizzoEEPROM;
+    const QByteArray atteso = Byte(quint32(grezzo), d->NumByte);
+    for (int indirizzo : indirizzi) {
+        const QList<QByteArray> dati = DatiA(frame, indirizzo);
+        QVERIFY2(!dati.isEmpty(), qPrintable(QString::number(indirizzo, 16)));
+        for (const QByteArray &x : dati)
+            QCOMPARE(x.mid(blocco ? indice * d->NumByte : 0, d->NumByte).toHex(), atteso.toHex());
+    }
+}
+
+QTEST_MAIN(TstRigheInvariate)
+#include "tst_righeinvariate.moc"
