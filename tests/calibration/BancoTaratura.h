@@ -19,7 +19,9 @@ using Passo = SimulatedEcu::StatusStep;
 
 class BancoTaratura : public BancoEditori {
 public:
-    explicit BancoTaratura(bool porta = true) : BancoEditori(0.1, porta) { LeggoParametriCanali(app()); }
+    // Link intervals at a quarter: the watchdog waits 500 ms for live frames
+    // that come every 40 ms, with room to spare on a busy machine.
+    explicit BancoTaratura(bool porta = true) : BancoEditori(0.25, porta) { LeggoParametriCanali(app()); }
 
     // Entry i of the calibration group, as the user picks it.
     void voce(int i)

@@ -88,9 +88,10 @@ private slots:
             t.voce(1);
         }
         const char *nome = guidata ? "T_TPS" : "T_TPS_Single";
-        T_TPS *s = t.attendoSchermata<T_TPS>(nome);
+        QPointer<T_TPS> s = t.attendoSchermata<T_TPS>(nome);
         QVERIFY(s);
         QVERIFY(t.attendoChe([&] { return t.ecu().pendingSteps() == 0; }, 15000));
+        QVERIFY(s);
         QVERIFY(s->GraficoTPS()->CursoreVisibile(1) && s->GraficoTPS()->CursoreVisibile(2));
         QVERIFY(SalvoImmagine(t.finestra, nome));
     }
@@ -117,9 +118,10 @@ private slots:
             t.voce(2);
         }
         const char *nome = guidata ? "T_Lambda" : "T_Lambda_Single";
-        T_Lambda *s = t.attendoSchermata<T_Lambda>(nome);
+        QPointer<T_Lambda> s = t.attendoSchermata<T_Lambda>(nome);
         QVERIFY(s);
         QVERIFY(t.attendoChe([&] { return t.ecu().pendingSteps() == 0; }, 15000));
+        QVERIFY(s);
         QVERIFY(!s->Msg_Lambda()->text().isEmpty());
         QVERIFY(SalvoImmagine(t.finestra, nome));
     }

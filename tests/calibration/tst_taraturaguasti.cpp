@@ -125,6 +125,7 @@ void TestTaraturaGuasti::unSoloMessaggioLambda()
     t.ecu().setCalibrationScript(SottoComandoTaratura::LambdaSingolo, {{205, 1}});
     t.voce(2);
     QVERIFY(t.attendoSchermata<T_Lambda>("T_Lambda_Single"));
+    QVERIFY(t.attendoChe([&] { return t.app().ecu.DatiCentralina[0].Valori[1] == 205; }));
     // 204 repeated while its message waits: one box, answered once.
     int aperti = 0;
     RisponditoreBox ok(-1, [&](MsgBox1 *box) {

@@ -117,14 +117,15 @@ void TestTaraturaSingola::timeOutDellaFine()
     const Singola &s = kSingole[riga];
     BancoTaratura t;
     QVERIFY(t.pronta());
-    SchermataTaratura *sc = Apro(t, s);
+    QPointer<SchermataTaratura> sc = Apro(t, s);
     QVERIFY(sc);
 
     // 'A' 1 unanswered: after its 30 s the screen offers only Esci.
     t.ecu().setNoAnswer(1, "A");
     sc->EsciTar()->click();
     QVERIFY(!sc->isEnabled());
-    QVERIFY(t.attendo(sc, 10000));
+    QVERIFY(t.attendo(sc, 20000));
+    QVERIFY(sc);
     QCOMPARE(sc->Segnalazione1()->text(), t.segnalazione("SEGNALAZIONE_2"));
     QVERIFY(BancoEditori::visibile(sc->Esci()) && sc->Esci()->isEnabled());
     QVERIFY(!BancoEditori::visibile(sc->EsciTar()));
