@@ -1,5 +1,6 @@
 #include "core/Cablaggio.h"
 #include "core/Applicazione.h"
+#include "calibration/Taratura.h"
 #include "editors/RegistroEditori.h"
 #include "link/Collegamento.h"
 #include "livedata/Registrazione.h"
@@ -12,6 +13,8 @@ void RegistroTutteLeSchermate(Applicazione &app)
     RegistroSchermateShell(app);
     RegistroSchermateEditori(app);
     RegistroSchermateLive(app);
+    // The calibration's screens, and its hooks in the link when there is one.
+    RegistroTaratura(app);
 }
 
 void CreoCollegamento(Applicazione &app)

@@ -49,6 +49,9 @@ public:
         std::function<void()> TerminoTaratura;
         std::function<void()> RitornoStatoNormale;
         std::function<void()> ReazioniStato;
+        // Calibration: the set-up command 'A' 2 (code 121) got no answer or
+        // was refused; called after the main menu and main window are enabled.
+        std::function<void()> ModoTaraturaFallito;
     } ganci;
 
     // --- receiving ---------------------------------------------------------

@@ -83,6 +83,9 @@ void Rifiuto(Collegamento &c, qint16 codice, quint8 stato)
                     if (QWidget *menu = app.schermate.trova(QStringLiteral("MainLambda")))
                         menu->setEnabled(true);
                 c.AbilitoPrincipale(true);
+                if (codice >= Codice::ModoTaratura && codice <= Codice::ModoTaratura + 9
+                    && c.ganci.ModoTaraturaFallito)
+                    c.ganci.ModoTaraturaFallito();
             }
             break;
         case StileRifiuto::Trasferimento:

@@ -36,6 +36,8 @@ void reportoSuSchermata(Collegamento &c, qint16 codice, const IntervalloCodici &
         if (QWidget *menu = app.schermate.trova(QStringLiteral("MainLambda")))
             menu->setEnabled(true);
         c.AbilitoPrincipale(true);
+        if (c.ganci.ModoTaraturaFallito)
+            c.ganci.ModoTaraturaFallito();
         return;
     default:
         break;

@@ -208,8 +208,40 @@ void SimulatedEcu::sendLiveFrame()
     if (m_pty->unread() > 2048)
         m_pty->discardUnread();
     avanzoGiro();
+    passoSequenza();
     accodo(CreoMessaggio(livePayload(), 0), 0);
     m_statoUnaVolta = -1;
+}
+
+void SimulatedEcu::playStatusSequence(const QList<StatusStep> &steps)
+{
+    m_sequenza = steps;
+}
+
+void SimulatedEcu::setCalibrationScript(char subCode, const QList<StatusStep> &steps)
+{
+    if (steps.isEmpty())
+        m_copioni.remove(subCode);
+    else
+        m_copioni.insert(subCode, steps);
+}
+
+void SimulatedEcu::passoSequenza()
+{
+    while (!m_sequenza.isEmpty() && m_sequenza.first().frames <= 0)
+        m_sequenza.removeFirst();
+    if (m_sequenza.isEmpty())
+        return;
+    StatusStep &p = m_sequenza.first();
+    m_canali.status = p.status;
+    if (p.tps >= 0)
+        m_canali.tps = quint16(p.tps);
+    if (p.lambda >= 0)
+        m_canali.lambda = quint16(p.lambda);
+    if (p.rpm >= 0)
+        m_canali.giri = quint16(p.rpm);
+    if (--p.frames <= 0)
+        m_sequenza.removeFirst();
 }
 
 // --- receiving ----------------------------------------------------------
@@ -299,6 +331,8 @@ void SimulatedEcu::rispondo(const QByteArray &payload)
     case Comando::ComandoTaratura:
         if (payload.size() < 2)
             return;
+        if (m_copioni.contains(payload[1]))
+            m_sequenza = m_copioni.value(payload[1]);
         if (payload[1] == SottoComandoTaratura::ModoTaratura) {
             // Acknowledged through the live data, never with 'e'.
             if (m_statoConfermaTaratura >= 0)

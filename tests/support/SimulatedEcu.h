@@ -18,6 +18,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QString>
 
@@ -98,6 +99,26 @@ public:
     // ECU's acknowledgement of the calibration mode); -1, the default, leaves
     // the status alone.
     void setCalibrationAckStatus(int status) { m_statoConfermaTaratura = status; }
+
+    // --- scripted calibration -------------------------------------------
+    // One step of a status sequence: the status (and, where not -1, the
+    // engine speed, throttle position on the 10-bit scale and lambda) held
+    // for `frames` live frames.
+    struct StatusStep {
+        quint8 status;
+        int frames = 1;
+        int tps = -1;
+        int lambda = -1;
+        int rpm = -1;
+    };
+    // The next live frames play the steps in order, one frame at a time;
+    // after the last step the ECU keeps its values.
+    void playStatusSequence(const QList<StatusStep> &steps);
+    // The sequence the ECU plays once an 'A' with this sub-code has arrived
+    // (after the command's own answer); an empty list removes it.
+    void setCalibrationScript(char subCode, const QList<StatusStep> &steps);
+    // Steps not yet played (0 when the sequence is over).
+    int pendingSteps() const { return int(m_sequenza.size()); }
 
     // --- what the computer sent ----------------------------------------
     // 'I' starts a download and 'F' ends it; the writes between them are
@@ -196,6 +217,9 @@ private:
     bool m_silenzio = false;
     int m_statoConfermaTaratura = -1;
     int m_statoUnaVolta = -1;
+    QList<StatusStep> m_sequenza;
+    QMap<char, QList<StatusStep>> m_copioni;
+    void passoSequenza();
     QTimer *m_timerDati = nullptr;
 
     QByteArray m_buffer;

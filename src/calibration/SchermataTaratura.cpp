@@ -1,0 +1,185 @@
+#include "calibration/SchermataTaratura.h"
+#include "calibration/Taratura.h"
+#include "core/Applicazione.h"
+#include "core/VORNTellan.h"
+#include "editors/StileEditor.h"
+#include "link/CodiciRichiesta.h"
+#include "link/Collegamento.h"
+#include "platform/Colori.h"
+#include "platform/Vb.h"
+#include "shell/AiutiSchermate.h"
+#include "shell/AnteprimaTasti.h"
+#include "shell/MsgBox1.h"
+#include "link/Messaggio.h"
+#include "shell/Navigazione.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+SchermataTaratura::SchermataTaratura(Applicazione &app, Modo modo, const QString &nomeGuidata,
+                                     const QString &nomeSingola)
+    : Schermata(app, modo == Modo::Guidata ? nomeGuidata : nomeSingola), m_modo(modo)
+{
+    ColoreSfondo(this, StileEditor::sfondo());
+    m_segnalazione1 = etichetta(QStringLiteral("Segnalazione1"));
+    m_segnalazione1->setAlignment(Qt::AlignCenter);
+    ColoreTesto(m_segnalazione1, Qt::red);
+    QFont f = m_segnalazione1->font();
+    f.setBold(true);
+    f.setPointSizeF(guidata() ? 13.5 : 9.75);
+    m_segnalazione1->setFont(f);
+    m_segnalazione1->resize(100, Twips::px(375));
+
+    m_esci = pulsante(QStringLiteral("Esci"), QStringLiteral("ESC"));
+    m_esciTar = pulsante(QStringLiteral("EsciTar"), QStringLiteral("ESC"));
+    m_esciTar->setText(QStringLiteral("&ESCI"));
+    connect(m_esci, &QPushButton::clicked, this, &SchermataTaratura::Esci_Click);
+    connect(m_esciTar, &QPushButton::clicked, this, [this] { EsciTar_Click(); });
+
+    new AnteprimaTasti(this, [this](QKeyEvent *e) { return Form_KeyDown(e); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *nuovo) {
+        if (nuovo && isAncestorOf(nuovo))
+            m_fuoco = nuovo;
+    });
+}
+
+QString SchermataTaratura::Testo(const QString &chiave) const
+{
+    return app().LeggoTestoLingua(nome(), chiave);
+}
+
+QString SchermataTaratura::TestoSezione(const char *sezione, const char *chiave) const
+{
+    return app().LeggoTestoLingua(QLatin1String(sezione), QLatin1String(chiave));
+}
+
+void SchermataTaratura::ScrivoTitolo()
+{
+    VORNTellan *f = app().finestraPrincipale;
+    if (!f)
+        return;
+    f->setWindowTitle(guidata() ? Taratura::SostituiscoPasso(Testo(QStringLiteral("CAPTION.1")),
+                                                             app().taratura.PassoTaratura)
+                                : Testo(QStringLiteral("CAPTION.0")));
+}
+
+QLabel *SchermataTaratura::etichetta(const QString &nome, QWidget *dentro)
+{
+    auto *l = new QLabel(dentro ? dentro : this);
+    l->setObjectName(nome);
+    return l;
+}
+
+QPushButton *SchermataTaratura::pulsante(const QString &nome, const QString &suggerimento)
+{
+    auto *b = new QPushButton(this);
+    b->setObjectName(nome);
+    b->setToolTip(suggerimento);
+    b->setAutoDefault(false);
+    b->resize(Twips::px(1455), Twips::px(495));
+    return b;
+}
+
+void SchermataTaratura::MostroUscite()
+{
+    m_esci->setVisible(false);
+    m_esci->setEnabled(false);
+    m_esciTar->setVisible(true);
+    m_esciTar->setEnabled(true);
+}
+
+void SchermataTaratura::CentroInBasso(QPushButton *b)
+{
+    b->move((width() - b->width()) / 2, qRound(height() - 1.2 * b->height()));
+}
+
+bool SchermataTaratura::InvioComando(qint16 codice, char sottoCodice)
+{
+    Collegamento *c = Collegamento::di(app());
+    return c && c->AvvioRichiesta(codice, Taratura::ComandoTaratura(sottoCodice), this, false);
+}
+
+void SchermataTaratura::EscoDalPasso(qint16 codiceSingolo)
+{
+    Applicazione &a = app();
+    if (!guidata()) {
+        if (!InvioComando(codiceSingolo, SottoComandoTaratura::UscitaPasso))
+            Taratura::TerminoTaratura(a);
+        return;
+    }
+    QPointer<SchermataTaratura> io(this);
+    const int risposta = MostroMessaggio(a, TestoSezione("SEGNALAZIONI", "SEGNALAZIONE_54"), 36,
+                                         TestoSezione("SEGNALAZIONI", "TITOLO_1"), 0);
+    if (!io || risposta != MsgBox1::Si)
+        return;
+    Taratura::LascioModoGuidato(a);
+    Taratura::TerminoTaratura(a);
+}
+
+void InvioTab(QWidget *controllo)
+{
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(controllo, &tab);
+}
+
+bool TastoNumerico(QLineEdit *campo, QKeyEvent *e)
+{
+    const int k = e->key();
+    if (k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Backspace || (k >= Qt::Key_0 && k <= Qt::Key_9))
+        return false;
+    if (k == Qt::Key_Space)
+        campo->clear();
+    else if (k == Qt::Key_Return || k == Qt::Key_Enter)
+        InvioTab(campo);
+    return true;
+}
+
+void SchermataTaratura::Esci_Click()
+{
+    TornoAlMenu(app(), this);
+}
+
+bool SchermataTaratura::TastoProprio(QKeyEvent *)
+{
+    return false;
+}
+
+bool SchermataTaratura::Form_KeyDown(QKeyEvent *e)
+{
+    if (AnteprimaTasti::Maiuscole(e) & Qt::ShiftModifier)
+        return false;
+    if (TastoProprio(e))
+        return true;
+    if (e->key() != Qt::Key_Escape)
+        return false;
+    if (m_esci->isVisible() && m_esci->isEnabled())
+        Esci_Click();
+    else if (m_esciTar->isVisible() && m_esciTar->isEnabled())
+        EsciTar_Click();
+    return true;
+}
+
+void SchermataTaratura::resizeEvent(QResizeEvent *e)
+{
+    Schermata::resizeEvent(e);
+    Form_Resize();
+}
+
+void SchermataTaratura::changeEvent(QEvent *e)
+{
+    Schermata::changeEvent(e);
+    if (e->type() != QEvent::EnabledChange)
+        return;
+    if (isEnabled() && m_fuoco && m_fuoco->isVisible() && m_fuoco->isEnabled())
+        m_fuoco->setFocus(Qt::OtherFocusReason);
+}
+
+QString FormatoCanale(const Applicazione &app, int canale, double valore)
+{
+    const QString formato = app.Canali[canale].Formato;
+    return Vb::format(valore, formato.isEmpty() ? QStringLiteral("#0") : formato);
+}

@@ -1,0 +1,153 @@
+// Saves a picture of every calibration step into <build>/screenshots/, each
+// screen showing what the ECU's scripted statuses made of it.
+
+#include "BancoTaratura.h"
+#include "calibration/GraficoTaratura.h"
+
+namespace {
+// A trace that goes up and down: `n` frames of `stato`, the value from `da` to `a` and back.
+QList<Passo> Onda(quint8 stato, int n, int da, int a, bool lambda)
+{
+    QList<Passo> r;
+    for (int i = 0; i < n; ++i) {
+        const int v = da + (a - da) * (i % 20 < 10 ? i % 10 : 10 - i % 10) / 10;
+        Passo p{stato, 1};
+        (lambda ? p.lambda : p.tps) = v;
+        r << p;
+    }
+    return r;
+}
+
+void Passo_(BancoTaratura &t, qint16 passo)
+{
+    auto &s = t.app().taratura;
+    s.TaraturaGuidata = true;
+    s.PassoTaratura = passo;
+    s.SottoPassoGiri = 0;
+    Taratura::AvvioPassoTaratura(t.app());
+}
+} // namespace
+
+class TestImmaginiTaratura : public QObject {
+    Q_OBJECT
+private slots:
+    void conferma()
+    {
+        BancoTaratura t;
+        QVERIFY(t.pronta());
+        t.voce(4);
+        QVERIFY(t.schermata<QWidget>("IniTaratura"));
+        QVERIFY(SalvoImmagine(t.finestra, "IniTaratura"));
+    }
+
+    void giri_data()
+    {
+        QTest::addColumn<bool>("guidata");
+        QTest::newRow("T_Giri") << true;
+        QTest::newRow("T_Giri_Single") << false;
+    }
+    void giri()
+    {
+        QFETCH(bool, guidata);
+        BancoTaratura t;
+        QVERIFY(t.pronta());
+        t.ecu().setEngineSpeed(910);
+        t.ecu().setStatus(234);
+        if (guidata) {
+            t.ecu().setCalibrationScript(SottoComandoTaratura::AvvioGiriGuidato, {{239, 2}, {234, 1}});
+            Passo_(t, 2);
+        } else {
+            t.voce(0);
+        }
+        const char *nome = guidata ? "T_Giri" : "T_Giri_Single";
+        T_Giri *g = t.attendoSchermata<T_Giri>(nome);
+        QVERIFY(g);
+        QVERIFY(t.attendoChe([&] { return g->BoxGiri()->isEnabled(); }));
+        BancoEditori::scrivoCampo(g->GiriTeo(), "1000");
+        QVERIFY(SalvoImmagine(t.finestra, nome));
+    }
+
+    void tps_data()
+    {
+        QTest::addColumn<bool>("guidata");
+        QTest::newRow("T_TPS") << true;
+        QTest::newRow("T_TPS_Single") << false;
+    }
+    void tps()
+    {
+        QFETCH(bool, guidata);
+        BancoTaratura t;
+        QVERIFY(t.pronta());
+        const QList<Passo> fasi = QList<Passo>{{223, 6, 60}, {221, 3, 70}, {220, 4, 80}}
+                                  + Onda(219, 60, 100, 900, false);
+        t.ecu().setCalibrationScript(SottoComandoTaratura::TpsSingolo, fasi);
+        if (guidata) {
+            t.ecu().playStatusSequence(fasi);
+            Passo_(t, 3);
+        } else {
+            t.voce(1);
+        }
+        const char *nome = guidata ? "T_TPS" : "T_TPS_Single";
+        QPointer<T_TPS> s = t.attendoSchermata<T_TPS>(nome);
+        QVERIFY(s);
+        QVERIFY(t.attendoChe([&] { return t.ecu().pendingSteps() == 0; }, 15000));
+        QVERIFY(s);
+        QVERIFY(s->GraficoTPS()->CursoreVisibile(1) && s->GraficoTPS()->CursoreVisibile(2));
+        QVERIFY(SalvoImmagine(t.finestra, nome));
+    }
+
+    void lambda_data()
+    {
+        QTest::addColumn<bool>("guidata");
+        QTest::newRow("T_Lambda") << true;
+        QTest::newRow("T_Lambda_Single") << false;
+    }
+    void lambda()
+    {
+        QFETCH(bool, guidata);
+        BancoTaratura t;
+        QVERIFY(t.pronta());
+        t.ecu().setTipoLambda(0);
+        t.ecu().setEngineSpeed(2480);
+        const QList<Passo> fasi = Onda(205, 20, 100, 800, true) + Onda(206, 50, 50, 900, true);
+        t.ecu().setCalibrationScript(SottoComandoTaratura::LambdaSingolo, fasi);
+        if (guidata) {
+            t.ecu().playStatusSequence(fasi);
+            Passo_(t, 4);
+        } else {
+            t.voce(2);
+        }
+        const char *nome = guidata ? "T_Lambda" : "T_Lambda_Single";
+        QPointer<T_Lambda> s = t.attendoSchermata<T_Lambda>(nome);
+        QVERIFY(s);
+        QVERIFY(t.attendoChe([&] { return t.ecu().pendingSteps() == 0; }, 15000));
+        QVERIFY(s);
+        QVERIFY(!s->Msg_Lambda()->text().isEmpty());
+        QVERIFY(SalvoImmagine(t.finestra, nome));
+    }
+
+    void parametri_data()
+    {
+        QTest::addColumn<bool>("guidata");
+        QTest::newRow("T_Parametri-wizard") << true;
+        QTest::newRow("T_Parametri") << false;
+    }
+    void parametri()
+    {
+        QFETCH(bool, guidata);
+        BancoTaratura t;
+        QVERIFY(t.pronta());
+        t.parametriInstallazione(512, 0x05);
+        if (guidata)
+            Passo_(t, 5);
+        else
+            t.voce(3);
+        T_Parametri *p = t.attendoSchermata<T_Parametri>("T_Parametri");
+        QVERIFY(p);
+        QCOMPARE(p->D_Parametri(0)->text(), QStringLiteral("55"));
+        QVERIFY(SalvoImmagine(t.finestra, QTest::currentDataTag()));
+    }
+};
+
+QTEST_MAIN(TestImmaginiTaratura)
+#include "tst_immaginitaratura.moc"
