@@ -195,7 +195,7 @@ void EditorBase::creoZonaLavoro(const QRect &twips)
 namespace {
 
 // The caption, colon and unit of a row of an entry frame.
-void etichetteRiga(QGroupBox *riquadro, int top, int etichetta, int misura, const ColonneRiga &col)
+void etichetteRiga(QWidget *riquadro, int top, int etichetta, int misura, const ColonneRiga &col)
 {
     const int altezza = col.altezza;
     QLabel *lab = ::etichetta(riquadro, Controlli::nome(QStringLiteral("LabParametro"), etichetta),
@@ -215,7 +215,7 @@ void etichetteRiga(QGroupBox *riquadro, int top, int etichetta, int misura, cons
 
 } // namespace
 
-QLineEdit *EditorBase::rigaCampo(QGroupBox *riquadro, int top, int etichetta, const QString &array, int indice,
+QLineEdit *EditorBase::rigaCampo(QWidget *riquadro, int top, int etichetta, const QString &array, int indice,
                                  int misura, const ColonneRiga &col)
 {
     etichetteRiga(riquadro, top, etichetta, misura, col);
@@ -229,7 +229,7 @@ QLineEdit *EditorBase::rigaCampo(QGroupBox *riquadro, int top, int etichetta, co
     return e;
 }
 
-QComboBox *EditorBase::rigaLista(QGroupBox *riquadro, int top, int etichetta, const QString &nome, int misura,
+QComboBox *EditorBase::rigaLista(QWidget *riquadro, int top, int etichetta, const QString &nome, int misura,
                                  int larghezzaTwips, const ColonneRiga &col)
 {
     const int altezza = std::max(col.altezza, 315);
@@ -282,7 +282,7 @@ EditorBase::Lista &EditorBase::dichiaroLista(QComboBox *w, const QString &sezion
     return m_liste.back();
 }
 
-void EditorBase::dichiaroRighe(RigheEditore righe, QGroupBox *riquadro, const std::function<int(int posto)> &top,
+void EditorBase::dichiaroRighe(RigheEditore righe, QWidget *riquadro, const std::function<int(int posto)> &top,
                                const ColonneRiga &col, int larghezzaLista)
 {
     m_righeEditore = std::move(righe);
@@ -488,7 +488,7 @@ void EditorBase::Form_Load()
     Testi();
     impostoTabOrdine();
     const bool aperta = a.Comunic().isOpen();
-    for (QGroupBox *b : m_riquadriEntrate)
+    for (QWidget *b : m_riquadriEntrate)
         b->setEnabled(aperta);
     m_applica->setEnabled(false);
     m_memorizza->setEnabled(false);

@@ -53,6 +53,8 @@
 //      and PresenzaTps (TpsPresente from the two throttle limits, hiding the
 //      throttle rows) are there for the throttle rows;
 //   5. a grid: dichiaroGriglia with its check / read / show (InterfacciaGriglia);
+//      a grid outside the entry frames is enabled with the port by
+//      abilitatoConPorta (the frame of a row table may be any widget);
 //   6. says which widgets the layout centres (centro, allineoA).
 // For each list it declares a slot `Q_INVOKABLE void <Lista>_Click()`,
 // which lays the screen out and then calls RegolaScelta(<lista>). The link
@@ -103,7 +105,7 @@
 //   CaricamentoCompletato() after the last reply of the load
 //   Form_Resize()          the layout (MP_Lavoro, MP_PienoCarico)
 // Non-virtual helpers for the differences: bloccoCampo, nascondoRiga,
-// LimitiInCatena, CambioEntrata, MostroValore, RinnovoSuggerimento,
+// LimitiInCatena (an array, or a chain of members), CambioEntrata, MostroValore, RinnovoSuggerimento,
 // TestoLimiti, Segnalo, scelta, campoDi, descr / valore of an element.
 
 #include "core/Schermata.h"
@@ -305,17 +307,20 @@ protected:
     QGroupBox *creoRiquadro(const QString &nome, const QRect &twips, bool entrate = true);
     // The working-zone frame and its label, in twips.
     void creoZonaLavoro(const QRect &twips);
+    // A control of entries outside the frames (a grid of its own), enabled
+    // at load only with the port open, as an entry frame is.
+    void abilitatoConPorta(QWidget *w) { m_riquadriEntrate.push_back(w); }
     // One row of a frame: LabParametro(etichetta), DuePunti(etichetta), the
     // control, Misura(misura) (none when misura < 0). Top in twips.
-    QLineEdit *rigaCampo(QGroupBox *riquadro, int top, int etichetta, const QString &array, int indice,
+    QLineEdit *rigaCampo(QWidget *riquadro, int top, int etichetta, const QString &array, int indice,
                          int misura, const ColonneRiga &col = {});
-    QComboBox *rigaLista(QGroupBox *riquadro, int top, int etichetta, const QString &nome, int misura,
+    QComboBox *rigaLista(QWidget *riquadro, int top, int etichetta, const QString &nome, int misura,
                          int larghezzaTwips = 1815, const ColonneRiga &col = {});
     // The row table: captions, colons, units and controls of the rows that
     // have one, in the frame, at top(posto) twips; fields in index order;
     // then the write rows in table order. Returns nothing: the controls are
     // reached by campo() / lista() / campoDi().
-    void dichiaroRighe(RigheEditore righe, QGroupBox *riquadro, const std::function<int(int posto)> &top,
+    void dichiaroRighe(RigheEditore righe, QWidget *riquadro, const std::function<int(int posto)> &top,
                        const ColonneRiga &col = {}, int larghezzaLista = 1815);
     Campo &dichiaroCampo(QLineEdit *w, const char *membro, int elemento = 0);
     Lista &dichiaroLista(QComboBox *w, const QString &sezione, int voci, const char *membro, int elemento = 0);
@@ -372,6 +377,8 @@ protected:
     // element i + 1's Minimo and element i - 1's Massimo (the first keeps its
     // Minimo, the last its Massimo).
     void LimitiInCatena(const char *membro, int elementi);
+    // The same along a chain of elements of different members.
+    void LimitiInCatena(const std::vector<Elemento> &catena);
     // An element's value was typed (it may be written although not read).
     void segnoDigitato(const Elemento &e);
 
@@ -406,7 +413,7 @@ private:
     std::vector<RigaScrittura> m_righe;
     std::vector<Elemento> m_azzerati;
     std::vector<QWidget *> m_ordineTab;
-    std::vector<QGroupBox *> m_riquadriEntrate;
+    std::vector<QWidget *> m_riquadriEntrate;
     std::vector<QWidget *> m_centrati;
     std::vector<std::pair<QWidget *, QWidget *>> m_allineati;
     TabellaLotto m_lotto;

@@ -65,12 +65,21 @@ void EditorBase::nascondoRiga(int etichetta, bool nascosta)
 
 void EditorBase::LimitiInCatena(const char *membro, int elementi)
 {
-    for (int i = 0; i < elementi; ++i) {
-        const double v = valore(El(membro, i)).Modificato;
-        if (i < elementi - 1)
-            descr(El(membro, i + 1)).Minimo = v;
+    std::vector<Elemento> catena;
+    for (int i = 0; i < elementi; ++i)
+        catena.push_back(El(membro, i));
+    LimitiInCatena(catena);
+}
+
+void EditorBase::LimitiInCatena(const std::vector<Elemento> &catena)
+{
+    const std::size_t n = catena.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const double v = valore(catena[i]).Modificato;
+        if (i + 1 < n)
+            descr(catena[i + 1]).Minimo = v;
         if (i > 0)
-            descr(El(membro, i - 1)).Massimo = v;
+            descr(catena[i - 1]).Massimo = v;
     }
 }
 

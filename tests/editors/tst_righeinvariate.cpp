@@ -24,6 +24,7 @@ const Schermo schermi[] = {
     {"MP_Normale", 1, "DatoNormale", 4, "60"},
     {"MP_PienoCarico", 2, "DatoPC", 0, "3100"},
     {"MP_CutOff", 3, "DatoCutOff", 4, "60"},
+    {"MP_Pompata", 4, "DatoPomp", 2, "30"},
 };
 
 const Schermo *schermo(const QString &nome)
@@ -78,6 +79,9 @@ void TstRigheInvariate::scrittaComeLetta_data()
         riga("full load, throttle 512", "MP_PienoCarico", "TpsUscitaPienoCarico", 0, 512);
         riga("full load, lambda 300", "MP_PienoCarico", "LambdaMagroPienoCarico", 0, 300);
         riga("full load, grid throttle 513", "MP_PienoCarico", "TpsGrigliaPienoCarico", 4, 513);
+        riga("enrichment, throttle increment 512", "MP_Pompata", "IncrementoTps", 0, 512);
+        // A correction of minus nothing shows 0 and would go back as 0x00.
+        riga("enrichment, correction 0x80", "MP_Pompata", "CorrezionePompata2", 0, 0x80);
     }
 }
 
