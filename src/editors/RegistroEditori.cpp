@@ -1,8 +1,10 @@
 #include "editors/RegistroEditori.h"
 #include "core/Applicazione.h"
 #include "editors/settings/MP_CutOff.h"
+#include "editors/settings/MP_InibizPC.h"
 #include "editors/settings/MP_Minimo.h"
 #include "editors/settings/MP_Pompata.h"
+#include "editors/settings/MP_Stechio.h"
 #include "editors/zones/MP_Normale.h"
 #include "editors/zones/MP_PienoCarico.h"
 
@@ -14,4 +16,6 @@ void RegistroSchermateEditori(Applicazione &app)
     r.registra(QStringLiteral("MP_CutOff"), &EditorBase::Fabbrica<MP_CutOff>);
     r.registra(QStringLiteral("MP_PienoCarico"), &EditorBase::Fabbrica<MP_PienoCarico>);
     r.registra(QStringLiteral("MP_Pompata"), &EditorBase::Fabbrica<MP_Pompata>);
+    r.registra(QStringLiteral("MP_Stechio"), &EditorBase::Fabbrica<MP_Stechio>);
+    r.registra(QStringLiteral("MP_InibizPC"), &EditorBase::Fabbrica<MP_InibizPC>);
 }
