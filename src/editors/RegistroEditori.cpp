@@ -2,6 +2,8 @@
 #include "core/Applicazione.h"
 #include "editors/settings/MP_CutOff.h"
 #include "editors/settings/MP_Minimo.h"
+#include "editors/settings/MP_RientroCO.h"
+#include "editors/settings/MP_TPS.h"
 #include "editors/zones/MP_Normale.h"
 #include "editors/zones/MP_PienoCarico.h"
 
@@ -12,4 +14,6 @@ void RegistroSchermateEditori(Applicazione &app)
     r.registra(QStringLiteral("MP_Normale"), &EditorBase::Fabbrica<MP_Normale>);
     r.registra(QStringLiteral("MP_CutOff"), &EditorBase::Fabbrica<MP_CutOff>);
     r.registra(QStringLiteral("MP_PienoCarico"), &EditorBase::Fabbrica<MP_PienoCarico>);
+    r.registra(QStringLiteral("MP_RientroCO"), &EditorBase::Fabbrica<MP_RientroCO>);
+    r.registra(QStringLiteral("MP_TPS"), &EditorBase::Fabbrica<MP_TPS>);
 }
