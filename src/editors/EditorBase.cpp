@@ -99,8 +99,11 @@ EditorBase::EditorBase(Applicazione &app, const QString &nome, Dichiarazione dic
         new AnteprimaTasti(this, [this](QKeyEvent *e) { return Form_KeyDown(e); });
 
     // The last control that held the focus gets it back when a batch ends.
+    // Not one that got it only because the screen was being disabled (the
+    // focus then passes along the buttons): the screen that held the focus
+    // itself would lose it to a button, and the next key would not act.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *ora) {
-        if (ora && (ora == this || isAncestorOf(ora)))
+        if (ora && isEnabled() && (ora == this || isAncestorOf(ora)))
             m_ultimoFuoco = ora;
     });
     // Closed while its save question waits (the link watchdog): the question

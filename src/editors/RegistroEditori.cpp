@@ -5,6 +5,8 @@
 #include "editors/settings/MP_Minimo.h"
 #include "editors/settings/MP_Pompata.h"
 #include "editors/settings/MP_Stechio.h"
+#include "editors/settings/MP_RientroCO.h"
+#include "editors/settings/MP_TPS.h"
 #include "editors/zones/MP_Normale.h"
 #include "editors/zones/MP_PienoCarico.h"
 
@@ -18,4 +20,6 @@ void RegistroSchermateEditori(Applicazione &app)
     r.registra(QStringLiteral("MP_Pompata"), &EditorBase::Fabbrica<MP_Pompata>);
     r.registra(QStringLiteral("MP_Stechio"), &EditorBase::Fabbrica<MP_Stechio>);
     r.registra(QStringLiteral("MP_InibizPC"), &EditorBase::Fabbrica<MP_InibizPC>);
+    r.registra(QStringLiteral("MP_RientroCO"), &EditorBase::Fabbrica<MP_RientroCO>);
+    r.registra(QStringLiteral("MP_TPS"), &EditorBase::Fabbrica<MP_TPS>);
 }

@@ -137,6 +137,9 @@ signals:
     // or timed out (stato -1). Emitted after the waiting screen has shown it,
     // when no request is pending any more.
     void richiestaAbbandonata(qint16 codice, int stato);
+    // An editor's write batch (apply, restore or exit write) was acknowledged
+    // to its last frame. Emitted before the screen is closed by an exit write.
+    void scritturaConclusa(qint16 codice);
 
 private:
     void aggiornoRegistro();

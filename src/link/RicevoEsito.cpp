@@ -26,6 +26,7 @@ void ContinuoScritturaEditore(Collegamento &c, qint16 codice, Schermata &s)
     Controlli::puntatoreOccupato(false);
     Controlli::impostoTesto(Controlli::richiesto(&s, QStringLiteral("Segnalazione")), QString());
     s.setEnabled(true);
+    emit c.scritturaConclusa(codice);
     if (CodiciRichiesta::unita(codice) == 3)
         c.ChiudoEMostroMenu(&s);
     c.app().link.RichiestaInCorso = Codice::Nessuna;

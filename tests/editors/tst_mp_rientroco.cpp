@@ -1,0 +1,299 @@
+// The cut-off re-entry editor against the simulated ECU: its one read, the
+// list's byte map both ways, APPLICA, RIPRISTINA and ESCI Yes / No frame by
+// frame, the keys with and without the focus in the list, refusals and
+// time-outs shown as text only (ESCI stays the way out), a load broken off
+// followed by a chosen item and an apply, and its screenshot.
+
+#include "BancoEditori.h"
+#include "editors/settings/MP_RientroCO.h"
+#include "link/CodiciRichiesta.h"
+#include "link/ParametriCentralina.h"
+
+namespace {
+
+constexpr int kVoce = 7; // the tuning group's entry (expert)
+constexpr int kRam = 0x0129, kEeprom = 0xC140;
+
+QByteArray Scrivo(int indirizzo, int byte)
+{
+    return FrameScrittura(indirizzo, Byte(quint32(byte), 1));
+}
+
+class Caricato {
+public:
+    explicit Caricato(int letto = 0x00)
+    {
+        b.ecu().setValue(kRam, 1, quint32(letto));
+        if (b.pronta())
+            s = b.aproCaricato<MP_RientroCO>(kVoce);
+    }
+    QComboBox *lista() const { return s->lista("TipoRIENTRO"); }
+    bool acceso(const char *p) const { return s->pulsante(p)->isEnabled(); }
+    bool chiusa() { return BancoEditori::attendoChe([&] { return !b.app().schermate.caricata("MP_RientroCO"); }); }
+    void clic(const char *p) { QTest::mouseClick(s->pulsante(p), Qt::LeftButton); }
+
+    BancoEditori b;
+    QPointer<MP_RientroCO> s;
+};
+
+} // namespace
+
+class TstMpRientroCO : public QObject {
+    Q_OBJECT
+private slots:
+    void tabellaSana();
+    void caricamento();
+    void mappaByte_data();
+    void mappaByte();
+    void esciSi();
+    void ripristino();
+    void tasti_data();
+    void tasti();
+    void fallimenti_data();
+    void fallimenti();
+    void caricamentoInterrotto();
+    void immagine();
+};
+
+void TstMpRientroCO::tabellaSana()
+{
+    TabellaParametri t;
+    InizializzoParametri(t);
+    QCOMPARE(VerificoTabella(TabellaRientroCO(), t), QStringList());
+}
+
+void TstMpRientroCO::caricamento()
+{
+    BancoEditori b;
+    QVERIFY(b.pronta());
+    b.ricevuti();
+    auto *s = b.apro<MP_RientroCO>(kVoce);
+    QVERIFY(s);
+    QCOMPARE(b.app().link.RichiestaInCorso, qint16(Codice::CaricoRientroCO));
+    QVERIFY(b.attendo(s));
+    QCOMPARE(b.ricevuti(), QList<QByteArray>{QByteArray::fromHex("028A3AF152012901" "3203")});
+    QVERIFY(s->caricamentoCompleto());
+    QCOMPARE(b.finestra->windowTitle(), b.app().LeggoTestoLingua("MP_RientroCO", "CAPTION.0"));
+    // The caption is the screen's own, whatever the language file says.
+    QCOMPARE(s->findChild<QLabel *>("LabParametro(5)")->text(), QStringLiteral("Salta Reset in Rientro da CutOff"));
+    QCOMPARE(s->findChild<QLabel *>("DuePunti(5)")->text(), QStringLiteral(":"));
+    QComboBox *l = s->lista("TipoRIENTRO");
+    QCOMPARE(l->count(), 2);
+    for (int i = 0; i < 2; ++i)
+        QCOMPARE(l->itemText(i), b.app().LeggoTestoLingua("TIPORIENTRO", QStringLiteral("TIPORIENTRO.%1").arg(i)));
+    QVERIFY(!l->itemText(1).isEmpty());
+    QCOMPARE(l->currentIndex(), 0);
+    for (const char *p : {"Applica", "Memorizza", "Ripristina"})
+        QVERIFY2(!s->pulsante(p)->isEnabled(), p);
+    QVERIFY(BancoEditori::visibile(s->pulsante("Esci")));
+    QVERIFY(!BancoEditori::visibile(s->pulsante("Esci_Out")));
+}
+
+// Byte 0x00 is item 0, any other byte item 1; items are written 0x00 and
+// 0xFF, also an item left as read (ESCI No writes the values read).
+void TstMpRientroCO::mappaByte_data()
+{
+    QTest::addColumn<int>("letto");
+    QTest::addColumn<int>("voce");
+    QTest::addColumn<QByteArray>("applicato"); // the other item to RAM
+    QTest::addColumn<int>("restituito");       // ESCI No: the item read
+    QTest::newRow("0x00") << 0x00 << 0 << QByteArray::fromHex("028B3AF157012901FF3703") << 0x00;
+    QTest::newRow("0xFF") << 0xFF << 1 << QByteArray::fromHex("028B3AF15701290100" "3803") << 0xFF;
+    QTest::newRow("0x01") << 0x01 << 1 << QByteArray::fromHex("028B3AF15701290100" "3803") << 0xFF;
+    QTest::newRow("0x80") << 0x80 << 1 << QByteArray::fromHex("028B3AF15701290100" "3803") << 0xFF;
+}
+
+void TstMpRientroCO::mappaByte()
+{
+    QFETCH(int, letto);
+    QFETCH(int, voce);
+    QFETCH(QByteArray, applicato);
+    QFETCH(int, restituito);
+    Caricato t(letto);
+    QVERIFY(t.s);
+    QCOMPARE(t.lista()->currentIndex(), voce);
+    QVERIFY(!t.acceso("Applica"));
+    BancoEditori::scelgo(t.lista(), 1 - voce);
+    QVERIFY(t.acceso("Applica"));
+    t.clic("Applica");
+    QVERIFY(t.b.attendo(t.s));
+    QCOMPARE(t.b.ricevuti(), QList<QByteArray>{applicato});
+    QVERIFY(!t.acceso("Applica"));
+    QVERIFY(t.acceso("Memorizza"));
+    // The item read again is no change of its own, and APPLICA stays off.
+    BancoEditori::scelgo(t.lista(), voce);
+    QVERIFY(!t.acceso("Applica"));
+    RisponditoreBox no(1);
+    t.clic("Esci");
+    QVERIFY(t.chiusa());
+    QCOMPARE(t.b.ricevuti(), QList<QByteArray>{Scrivo(kRam, restituito)});
+    QCOMPARE(no.testi, QStringList{t.b.app().LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_6")});
+}
+
+void TstMpRientroCO::esciSi()
+{
+    Caricato t;
+    QVERIFY(t.s);
+    BancoEditori::scelgo(t.lista(), 1);
+    t.clic("Applica");
+    QVERIFY(t.b.attendo(t.s));
+    t.b.ricevuti();
+    t.s->setFocus();
+    RisponditoreBox si(0);
+    QTest::keyClick(t.s, Qt::Key_Escape);
+    QVERIFY(t.chiusa());
+    QCOMPARE(t.b.ricevuti(), (QList<QByteArray>{Scrivo(kRam, 0xFF), Scrivo(kEeprom, 0xFF)}));
+    QCOMPARE(si.testi.size(), 1);
+}
+
+void TstMpRientroCO::ripristino()
+{
+    Caricato t;
+    QVERIFY(t.s);
+    BancoEditori::scelgo(t.lista(), 1);
+    t.clic("Applica");
+    QVERIFY(t.b.attendo(t.s));
+    t.clic("Memorizza");
+    QVERIFY(t.acceso("Ripristina"));
+    BancoEditori::scelgo(t.lista(), 0);
+    QVERIFY(!t.acceso("Applica"));
+    t.b.ricevuti();
+    t.clic("Ripristina");
+    QVERIFY(t.b.attendo(t.s));
+    QCOMPARE(t.lista()->currentIndex(), 1);
+    QCOMPARE(t.b.ricevuti(), QList<QByteArray>{Scrivo(kRam, 0xFF)});
+    QVERIFY(t.acceso("Applica"));
+    QVERIFY(!t.acceso("Memorizza"));
+}
+
+// Without key preview the keys act only while no control holds the focus.
+void TstMpRientroCO::tasti_data()
+{
+    QTest::addColumn<bool>("fuocoNellaLista");
+    QTest::newRow("focus in the list") << true;
+    QTest::newRow("no control focused") << false;
+}
+
+void TstMpRientroCO::tasti()
+{
+    QFETCH(bool, fuocoNellaLista);
+    Caricato t;
+    QVERIFY(t.s);
+    BancoEditori::scelgo(t.lista(), 1);
+    QWidget *bersaglio = fuocoNellaLista ? static_cast<QWidget *>(t.lista()) : t.s.data();
+    bersaglio->setFocus();
+    QTest::keyClick(bersaglio, Qt::Key_F2);
+    QVERIFY(t.b.attendo(t.s));
+    QCOMPARE(t.b.ricevuti().size(), fuocoNellaLista ? 0 : 1);
+    QCOMPARE(t.acceso("Memorizza"), !fuocoNellaLista);
+    RisponditoreBox annullo(2);
+    (fuocoNellaLista ? bersaglio : t.s.data())->setFocus();
+    QTest::keyClick(fuocoNellaLista ? bersaglio : t.s.data(), Qt::Key_Escape);
+    QCOMPARE(annullo.testi.size(), fuocoNellaLista ? 0 : 1);
+    QVERIFY(t.b.app().schermate.caricata("MP_RientroCO"));
+}
+
+// Every failure only shows its text; a time-out shows the read time-out's
+// whatever the exchange; ESCI stays, and the buttons keep their state.
+void TstMpRientroCO::fallimenti_data()
+{
+    QTest::addColumn<int>("fase"); // 0 load, 1 apply, 2 exit write
+    QTest::addColumn<bool>("rifiuto");
+    QTest::newRow("load timed out") << 0 << false;
+    QTest::newRow("load refused") << 0 << true;
+    QTest::newRow("apply timed out") << 1 << false;
+    QTest::newRow("apply refused") << 1 << true;
+    QTest::newRow("exit write timed out") << 2 << false;
+}
+
+void TstMpRientroCO::fallimenti()
+{
+    QFETCH(int, fase);
+    QFETCH(bool, rifiuto);
+    BancoEditori b;
+    QVERIFY(b.pronta());
+    const auto guasto = [&](const QByteArray &lettera) {
+        if (rifiuto)
+            b.ecu().setRefusal(0x03, 1, lettera);
+        else
+            b.ecu().setNoAnswer(1, lettera);
+    };
+    if (fase == 0)
+        guasto("R");
+    auto *s = b.apro<MP_RientroCO>(kVoce);
+    QVERIFY(s);
+    QVERIFY(b.attendo(s, 8000));
+    if (fase > 0) {
+        BancoEditori::scelgo(s->lista("TipoRIENTRO"), 1);
+        if (fase == 2) {
+            // An applied change, so that ESCI asks.
+            QTest::mouseClick(s->pulsante("Applica"), Qt::LeftButton);
+            QVERIFY(b.attendo(s));
+        }
+        guasto("W");
+        if (fase == 1) {
+            QTest::mouseClick(s->pulsante("Applica"), Qt::LeftButton);
+        } else {
+            RisponditoreBox si(0);
+            QTest::mouseClick(s->pulsante("Esci"), Qt::LeftButton);
+            QVERIFY(BancoEditori::attendoChe([&] { return si.testi.size() == 1; }));
+        }
+        QVERIFY(b.attendo(s, 8000));
+    }
+    QCOMPARE(s->Segnalazione()->text(), rifiuto ? "03H " + b.app().LeggoTestoLingua("ERRORI", "ERR_03")
+                                                : b.app().LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_2"));
+    QVERIFY(s->isEnabled());
+    QVERIFY(BancoEditori::visibile(s->pulsante("Esci")));
+    QVERIFY(s->pulsante("Esci")->isEnabled());
+    QVERIFY(!BancoEditori::visibile(s->pulsante("Esci_Out")));
+    QCOMPARE(s->pulsante("Memorizza")->isEnabled(), fase > 0);
+    // After a failed load nothing differs from the values read: ESCI closes
+    // at once; otherwise it asks again.
+    RisponditoreBox annullo(2);
+    QTest::mouseClick(s->pulsante("Esci"), Qt::LeftButton);
+    QCOMPARE(annullo.testi.size(), fase == 0 ? 0 : 1);
+    QCOMPARE(b.app().schermate.caricata("MP_RientroCO"), fase != 0);
+}
+
+// A load left without an answer: the item chosen is applied and, on ESCI
+// Yes, stored; ESCI No has no value read to put back and writes nothing.
+void TstMpRientroCO::caricamentoInterrotto()
+{
+    for (int risposta : {0, 1}) {
+        BancoEditori b;
+        QVERIFY(b.pronta());
+        b.ecu().setNoAnswer(1, "R");
+        auto *s = b.apro<MP_RientroCO>(kVoce);
+        QVERIFY(s);
+        QVERIFY(b.attendo(s, 8000));
+        QCOMPARE(s->lista("TipoRIENTRO")->currentIndex(), -1);
+        QCOMPARE(b.parametri().ValoriParametri.SaltaResetRientro.Letto, -1.0);
+        b.ricevuti();
+        BancoEditori::scelgo(s->lista("TipoRIENTRO"), 1);
+        QVERIFY(s->pulsante("Applica")->isEnabled());
+        QTest::mouseClick(s->pulsante("Applica"), Qt::LeftButton);
+        QVERIFY(b.attendo(s));
+        QCOMPARE(b.ricevuti(), QList<QByteArray>{Scrivo(kRam, 0xFF)});
+        RisponditoreBox box(risposta);
+        QTest::mouseClick(s->pulsante("Esci"), Qt::LeftButton);
+        QVERIFY(BancoEditori::attendoChe([&] { return !b.app().schermate.caricata("MP_RientroCO"); }));
+        QCOMPARE(box.testi.size(), 1);
+        QCOMPARE(b.ricevuti(), (risposta == 0 ? QList<QByteArray>{Scrivo(kRam, 0xFF), Scrivo(kEeprom, 0xFF)}
+                                              : QList<QByteArray>{}));
+    }
+}
+
+void TstMpRientroCO::immagine()
+{
+    BancoEditori b;
+    QVERIFY(b.pronta());
+    b.ecu().setEngineSpeed(2200);
+    auto *s = b.apro<MP_RientroCO>(kVoce);
+    QVERIFY(s);
+    QVERIFY(b.attendo(s));
+    QTRY_VERIFY(!s->findChild<QLabel *>("Dato(0)")->text().isEmpty());
+    QVERIFY(b.finestra->grab().save(CartellaImmagini() + "/mp_rientroco.png"));
+}
+
+QTEST_MAIN(TstMpRientroCO)
+#include "tst_mp_rientroco.moc"

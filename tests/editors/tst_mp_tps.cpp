@@ -1,0 +1,359 @@
+// The throttle-sensor editor against the simulated ECU: its two reads, the
+// two lists' byte maps both ways, APPLICA, RIPRISTINA and ESCI Yes / No frame
+// by frame, the colons as the screen numbers them, the keys with and without
+// the focus in a list, refusals and time-outs shown as text only, a load
+// broken off followed by chosen items and an apply, the other editors'
+// throttle locks after a write of the self-adaptation, and its screenshot.
+
+#include "BancoEditori.h"
+#include "editors/settings/MP_Minimo.h"
+#include "editors/settings/MP_TPS.h"
+#include "link/CodiciRichiesta.h"
+#include "link/ParametriCentralina.h"
+
+namespace {
+
+constexpr int kVoce = 8; // the tuning group's entry (expert)
+constexpr int kRamTipo = 0x0108, kRamAuto = 0x0109, kEepromTipo = 0xC108, kEepromAuto = 0xC109;
+
+QByteArray Scrivo(int indirizzo, int byte)
+{
+    return FrameScrittura(indirizzo, Byte(quint32(byte), 1));
+}
+
+class Caricato {
+public:
+    explicit Caricato(int tipo = 0x00, int autoadattamento = 0xFF)
+    {
+        b.ecu().setValue(kRamTipo, 1, quint32(tipo));
+        b.ecu().setValue(kRamAuto, 1, quint32(autoadattamento));
+        if (b.pronta())
+            s = b.aproCaricato<MP_TPS>(kVoce);
+    }
+    QComboBox *tipo() const { return s->lista("TipoTps"); }
+    QComboBox *autoadattante() const { return s->lista("TpsAutoadattante"); }
+    bool acceso(const char *p) const { return s->pulsante(p)->isEnabled(); }
+    bool chiusa() { return BancoEditori::attendoChe([&] { return !b.app().schermate.caricata("MP_TPS"); }); }
+    void clic(const char *p) { QTest::mouseClick(s->pulsante(p), Qt::LeftButton); }
+
+    BancoEditori b;
+    QPointer<MP_TPS> s;
+};
+
+} // namespace
+
+class TstMpTps : public QObject {
+    Q_OBJECT
+private slots:
+    void tabellaSana();
+    void caricamento();
+    void mappaByte_data();
+    void mappaByte();
+    void applicaEdEsci_data();
+    void applicaEdEsci();
+    void ripristino();
+    void tasti_data();
+    void tasti();
+    void fallimenti_data();
+    void fallimenti();
+    void caricamentoInterrotto();
+    void bloccoDegliAltriEditori_data();
+    void bloccoDegliAltriEditori();
+    void immagine();
+};
+
+void TstMpTps::tabellaSana()
+{
+    TabellaParametri t;
+    InizializzoParametri(t);
+    QCOMPARE(VerificoTabella(TabellaTps(), t), QStringList());
+}
+
+void TstMpTps::caricamento()
+{
+    BancoEditori b;
+    QVERIFY(b.pronta());
+    b.ricevuti();
+    auto *s = b.apro<MP_TPS>(kVoce);
+    QVERIFY(s);
+    QCOMPARE(b.app().link.RichiestaInCorso, qint16(Codice::CaricoTps));
+    QVERIFY(b.attendo(s));
+    QCOMPARE(b.ricevuti(), (QList<QByteArray>{FrameLettura(kRamTipo, 1), FrameLettura(kRamAuto, 1)}));
+    QCOMPARE(b.finestra->windowTitle(), b.app().LeggoTestoLingua("MP_TPS", "CAPTION.0"));
+    const struct {
+        const char *lista, *sezione, *etichetta, *duePunti;
+    } righe[] = {{"TipoTps", "TIPOTPS", "LabParametro(0)", "DuePunti(5)"},
+                 {"TpsAutoadattante", "TPSAUTO", "LabParametro(1)", "DuePunti(0)"}};
+    for (const auto &r : righe) {
+        QComboBox *l = s->lista(r.lista);
+        QCOMPARE(l->count(), 2);
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(l->itemText(i), b.app().LeggoTestoLingua(r.sezione, QStringLiteral("%1.%2").arg(QLatin1String(r.sezione)).arg(i)));
+        auto *etichetta = s->findChild<QLabel *>(r.etichetta);
+        auto *punti = s->findChild<QLabel *>(r.duePunti);
+        QVERIFY(etichetta && punti);
+        QVERIFY(!etichetta->text().isEmpty());
+        QCOMPARE(punti->text(), QStringLiteral(":"));
+        // The colon stands on its caption's row, between it and the list.
+        QCOMPARE(punti->y(), etichetta->y());
+        QCOMPARE(l->y(), etichetta->y());
+    }
+    QCOMPARE(s->lista("TipoTps")->currentIndex(), 0);
+    QCOMPARE(s->lista("TpsAutoadattante")->currentIndex(), 1);
+    for (const char *p : {"Applica", "Memorizza", "Ripristina"})
+        QVERIFY2(!s->pulsante(p)->isEnabled(), p);
+}
+
+// Byte 0x00 is item 0, any other byte item 1; a list left as read goes back
+// as its item's byte (0x00 or 0xFF) when the other list is applied, and ESCI
+// No writes the items read the same way.
+void TstMpTps::mappaByte_data()
+{
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<int>("autoadattamento");
+    QTest::addColumn<int>("voceTipo");
+    QTest::addColumn<int>("voceAuto");
+    QTest::newRow("0x00, 0x00") << 0x00 << 0x00 << 0 << 0;
+    QTest::newRow("0x01, 0xFF") << 0x01 << 0xFF << 1 << 1;
+    QTest::newRow("0xFF, 0x80") << 0xFF << 0x80 << 1 << 1;
+    QTest::newRow("0x7F, 0x00") << 0x7F << 0x00 << 1 << 0;
+}
+
+void TstMpTps::mappaByte()
+{
+    QFETCH(int, tipo);
+    QFETCH(int, autoadattamento);
+    QFETCH(int, voceTipo);
+    QFETCH(int, voceAuto);
+    Caricato t(tipo, autoadattamento);
+    QVERIFY(t.s);
+    QCOMPARE(t.tipo()->currentIndex(), voceTipo);
+    QCOMPARE(t.autoadattante()->currentIndex(), voceAuto);
+    QVERIFY(!t.acceso("Applica"));
+    const auto byteDi = [](int voce) { return voce == 0 ? 0x00 : 0xFF; };
+    BancoEditori::scelgo(t.autoadattante(), 1 - voceAuto);
+    t.clic("Applica");
+    QVERIFY(t.b.attendo(t.s));
+    QCOMPARE(t.b.ricevuti(),
+             (QList<QByteArray>{Scrivo(kRamTipo, byteDi(voceTipo)), Scrivo(kRamAuto, byteDi(1 - voceAuto))}));
+    RisponditoreBox no(1);
+    t.clic("Esci");
+    QVERIFY(t.chiusa());
+    QCOMPARE(t.b.ricevuti(),
+             (QList<QByteArray>{Scrivo(kRamTipo, byteDi(voceTipo)), Scrivo(kRamAuto, byteDi(voceAuto))}));
+}
+
+void TstMpTps::applicaEdEsci_data()
+{
+    QTest::addColumn<int>("percorso"); // -1 APPLICA only; 0 then ESCI Yes; 1 then ESCI No
+    QTest::newRow("apply") << -1;
+    QTest::newRow("exit yes") << 0;
+    QTest::newRow("exit no") << 1;
+}
+
+void TstMpTps::applicaEdEsci()
+{
+    QFETCH(int, percorso);
+    Caricato t;
+    QVERIFY(t.s);
+    // Choosing the other item and then the one read leaves APPLICA on.
+    BancoEditori::scelgo(t.tipo(), 1);
+    BancoEditori::scelgo(t.tipo(), 0);
+    QVERIFY(t.acceso("Applica"));
+    BancoEditori::scelgo(t.tipo(), 1);
+    t.clic("Applica");
+    QVERIFY(t.b.attendo(t.s));
+    QList<QByteArray> attese{Scrivo(kRamTipo, 0xFF), Scrivo(kRamAuto, 0xFF)};
+    QList<QByteArray> frame = t.b.ricevuti();
+    if (percorso >= 0) {
+        QCOMPARE(frame, attese);
+        RisponditoreBox box(percorso);
+        t.s->setFocus();
+        QTest::keyClick(t.s, Qt::Key_Escape);
+        QVERIFY(t.chiusa());
+        QCOMPARE(box.testi.size(), 1);
+        frame = t.b.ricevuti();
+        attese = percorso == 0 ? QList<QByteArray>{Scrivo(kRamTipo, 0xFF), Scrivo(kEepromTipo, 0xFF),
+                                                   Scrivo(kRamAuto, 0xFF), Scrivo(kEepromAuto, 0xFF)}
+                               : QList<QByteArray>{Scrivo(kRamTipo, 0x00), Scrivo(kRamAuto, 0xFF)};
+    }
+    QCOMPARE(frame, attese);
+}
+
+void TstMpTps::ripristino()
+{
+    Caricato t;
+    QVERIFY(t.s);
+    BancoEditori::scelgo(t.tipo(), 1);
+    t.clic("Applica");
+    QVERIFY(t.b.attendo(t.s));
+    t.clic("Memorizza");
+    BancoEditori::scelgo(t.tipo(), 0);
+    BancoEditori::scelgo(t.autoadattante(), 0);
+    t.clic("Applica");
+    QVERIFY(t.b.attendo(t.s));
+    t.b.ricevuti();
+    t.clic("Ripristina");
+    QVERIFY(t.b.attendo(t.s));
+    QCOMPARE(t.tipo()->currentIndex(), 1);
+    QCOMPARE(t.autoadattante()->currentIndex(), 1);
+    QCOMPARE(t.b.ricevuti(), (QList<QByteArray>{Scrivo(kRamTipo, 0xFF), Scrivo(kRamAuto, 0xFF)}));
+    QVERIFY(!t.acceso("Memorizza"));
+    QVERIFY(t.acceso("Ripristina"));
+}
+
+// Without key preview the keys act only while no control holds the focus.
+void TstMpTps::tasti_data()
+{
+    QTest::addColumn<bool>("fuocoNellaLista");
+    QTest::newRow("focus in a list") << true;
+    QTest::newRow("no control focused") << false;
+}
+
+void TstMpTps::tasti()
+{
+    QFETCH(bool, fuocoNellaLista);
+    Caricato t;
+    QVERIFY(t.s);
+    BancoEditori::scelgo(t.autoadattante(), 0);
+    QWidget *bersaglio = fuocoNellaLista ? static_cast<QWidget *>(t.autoadattante()) : t.s.data();
+    bersaglio->setFocus();
+    QTest::keyClick(bersaglio, Qt::Key_F2);
+    QVERIFY(t.b.attendo(t.s));
+    QCOMPARE(t.b.ricevuti().size(), fuocoNellaLista ? 0 : 2);
+    QCOMPARE(t.acceso("Memorizza"), !fuocoNellaLista);
+    if (!fuocoNellaLista) {
+        QTest::keyClick(t.s, Qt::Key_F5);
+        QVERIFY(t.acceso("Ripristina"));
+        QTest::keyClick(t.s, Qt::Key_F8);
+        QVERIFY(t.b.attendo(t.s));
+        QCOMPARE(t.b.ricevuti().size(), 2);
+    }
+    RisponditoreBox annullo(2);
+    bersaglio->setFocus();
+    QTest::keyClick(bersaglio, Qt::Key_Escape);
+    QCOMPARE(annullo.testi.size(), fuocoNellaLista ? 0 : 1);
+    QVERIFY(t.b.app().schermate.caricata("MP_TPS"));
+}
+
+void TstMpTps::fallimenti_data()
+{
+    QTest::addColumn<bool>("scrittura"); // the fault hits the apply (else the load)
+    QTest::addColumn<bool>("rifiuto");
+    QTest::newRow("load timed out") << false << false;
+    QTest::newRow("load refused") << false << true;
+    QTest::newRow("apply timed out") << true << false;
+    QTest::newRow("apply refused") << true << true;
+}
+
+void TstMpTps::fallimenti()
+{
+    QFETCH(bool, scrittura);
+    QFETCH(bool, rifiuto);
+    BancoEditori b;
+    QVERIFY(b.pronta());
+    const auto guasto = [&](const QByteArray &lettera) {
+        if (rifiuto)
+            b.ecu().setRefusal(0x09, 1, lettera);
+        else
+            b.ecu().setNoAnswer(1, lettera);
+    };
+    if (!scrittura)
+        guasto("R");
+    auto *s = b.apro<MP_TPS>(kVoce);
+    QVERIFY(s);
+    QVERIFY(b.attendo(s, 8000));
+    if (scrittura) {
+        BancoEditori::scelgo(s->lista("TipoTps"), 1);
+        guasto("W");
+        QTest::mouseClick(s->pulsante("Applica"), Qt::LeftButton);
+        QVERIFY(b.attendo(s, 8000));
+    }
+    QCOMPARE(s->Segnalazione()->text(), rifiuto ? "09H " + b.app().LeggoTestoLingua("ERRORI", "ERR_99")
+                                                : b.app().LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_2"));
+    QVERIFY(s->isEnabled());
+    QVERIFY(BancoEditori::visibile(s->pulsante("Esci")));
+    QVERIFY(!BancoEditori::visibile(s->pulsante("Esci_Out")));
+    QCOMPARE(s->pulsante("Memorizza")->isEnabled(), scrittura);
+}
+
+// The load broken off after the sensor type: the self-adaptation has no item;
+// APPLICA is refused (the list is marked and focused) until one is chosen,
+// then both rows are written: the one read and the one chosen.
+void TstMpTps::caricamentoInterrotto()
+{
+    BancoEditori b;
+    QVERIFY(b.pronta());
+    b.ecu().setValue(kRamTipo, 1, 0x01);
+    b.ecu().setNoAnswer(1, "R", 1);
+    auto *s = b.apro<MP_TPS>(kVoce);
+    QVERIFY(s);
+    QVERIFY(b.attendo(s, 8000));
+    QCOMPARE(s->Segnalazione()->text(), b.app().LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_2"));
+    QCOMPARE(s->lista("TipoTps")->currentIndex(), 1);
+    QCOMPARE(s->lista("TpsAutoadattante")->currentIndex(), -1);
+    b.ricevuti();
+    BancoEditori::scelgo(s->lista("TipoTps"), 0);
+    QTest::mouseClick(s->pulsante("Applica"), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), s->lista("TpsAutoadattante"));
+    QTest::qWait(30);
+    QVERIFY(b.ricevuti().isEmpty());
+    BancoEditori::scelgo(s->lista("TpsAutoadattante"), 0);
+    QTest::mouseClick(s->pulsante("Applica"), Qt::LeftButton);
+    QVERIFY(b.attendo(s));
+    QCOMPARE(b.ricevuti(), (QList<QByteArray>{Scrivo(kRamTipo, 0x00), Scrivo(kRamAuto, 0x00)}));
+    // ESCI No puts back only what was read.
+    RisponditoreBox no(1);
+    QTest::mouseClick(s->pulsante("Esci"), Qt::LeftButton);
+    QVERIFY(BancoEditori::attendoChe([&] { return !b.app().schermate.caricata("MP_TPS"); }));
+    QCOMPARE(b.ricevuti(), QList<QByteArray>{Scrivo(kRamTipo, 0xFF)});
+}
+
+// The idle editor locks its throttle thresholds while the ECU adapts the
+// throttle range itself (self-adaptation 0x00): after this screen has
+// written the self-adaptation, the lock follows what the ECU now holds.
+void TstMpTps::bloccoDegliAltriEditori_data()
+{
+    QTest::addColumn<int>("letto");
+    QTest::addColumn<int>("risposta"); // ESCI after APPLICA of the other item: 0 Yes, 1 No
+    QTest::addColumn<bool>("bloccato");
+    QTest::newRow("0xFF, 0x00 stored") << 0xFF << 0 << true;
+    QTest::newRow("0xFF, 0x00 applied, then put back") << 0xFF << 1 << false;
+    QTest::newRow("0x00, 0xFF stored") << 0x00 << 0 << false;
+    QTest::newRow("0x00, 0xFF applied, then put back") << 0x00 << 1 << true;
+}
+
+void TstMpTps::bloccoDegliAltriEditori()
+{
+    QFETCH(int, letto);
+    QFETCH(int, risposta);
+    QFETCH(bool, bloccato);
+    Caricato t(0x00, letto);
+    QVERIFY(t.s);
+    BancoEditori::scelgo(t.autoadattante(), letto == 0 ? 1 : 0);
+    t.clic("Applica");
+    QVERIFY(t.b.attendo(t.s));
+    RisponditoreBox box(risposta);
+    t.clic("Esci");
+    QVERIFY(t.chiusa());
+    auto *m = t.b.apro<MP_Minimo>(0);
+    QVERIFY(m);
+    QVERIFY(t.b.attendo(m));
+    for (int i : {2, 3})
+        QCOMPARE(m->campo("DatoMinimo", i)->isReadOnly(), bloccato);
+}
+
+void TstMpTps::immagine()
+{
+    BancoEditori b;
+    QVERIFY(b.pronta());
+    b.ecu().setEngineSpeed(2200);
+    auto *s = b.apro<MP_TPS>(kVoce);
+    QVERIFY(s);
+    QVERIFY(b.attendo(s));
+    QTRY_VERIFY(!s->findChild<QLabel *>("Dato(0)")->text().isEmpty());
+    QVERIFY(b.finestra->grab().save(CartellaImmagini() + "/mp_tps.png"));
+}
+
+QTEST_MAIN(TstMpTps)
+#include "tst_mp_tps.moc"
