@@ -1,4 +1,5 @@
 #include "core/Cablaggio.h"
+#include "archives/RegistroArchivi.h"
 #include "core/Applicazione.h"
 #include "editors/RegistroEditori.h"
 #include "link/Collegamento.h"
@@ -12,6 +13,7 @@ void RegistroTutteLeSchermate(Applicazione &app)
     RegistroSchermateShell(app);
     RegistroSchermateEditori(app);
     RegistroSchermateLive(app);
+    RegistroSchermateArchivi(app);
 }
 
 void CreoCollegamento(Applicazione &app)
