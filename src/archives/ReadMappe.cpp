@@ -313,6 +313,11 @@ void ReadMappe::Terminato(const EsitoTrasferimento &e)
         m_segnalazione->setText(e.testo);
         break;
     case FineTrasferimento::PortaChiusa:
+        // The screen's own text, and why.
+        m_barra->setVisible(false);
+        m_box3[2]->setFocus(Qt::OtherFocusReason);
+        Avviso(e.testo + u'\n' + app().LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_3"));
+        break;
     case FineTrasferimento::FileNonValido:
     case FineTrasferimento::ErroreFile:
         m_barra->setVisible(false);

@@ -496,8 +496,10 @@ void TstProgrammazione::portaChiusa()
         s = r;
     }
     QTest::keyClick(s, Qt::Key_F2);
-    QCOMPARE(s->Segnalazione1()->text(), p.testo(qPrintable(sezione), qPrintable(chiave)));
-    QVERIFY(!s->Segnalazione1()->text().isEmpty());
+    // The screen's text, and that the port is closed.
+    QVERIFY(!p.testo(qPrintable(sezione), qPrintable(chiave)).isEmpty());
+    QVERIFY(s->Segnalazione1()->text().startsWith(p.testo(qPrintable(sezione), qPrintable(chiave))));
+    QVERIFY(s->Segnalazione1()->text().endsWith(p.testo("SEGNALAZIONI", "SEGNALAZIONE_3")));
     QVERIFY(!s->BarraPercentuale()->isVisible());
     QVERIFY(p.aRiposo(s));
     QTest::qWait(50);
