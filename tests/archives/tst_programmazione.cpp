@@ -112,8 +112,9 @@ public:
         m->Opzioni_Click(voce);
         auto *s = qobject_cast<T *>(b.app.schermate.attiva());
         if (s) {
-            s->activateWindow();
-            (void)QTest::qWaitForWindowExposed(s);
+            // A message box that closed may have left no window active.
+            QApplication::setActiveWindow(s->window());
+            (void)QTest::qWaitForWindowActive(s->window());
         }
         return s;
     }
@@ -353,6 +354,7 @@ void TstProgrammazione::mappaScrittaERiletta()
     QCOMPARE(r->Impianto()->text(), QString("LPG"));
     Banco::scrivo(r->NomeMarca(), "  Lancia ");
     Banco::scrivo(r->NomeModello(), "Ypsilon");
+    QCOMPARE(r->NomeMarca()->text(), QString("Lancia")); // trimmed on leaving the box
     Banco::scrivo(r->NomeZepMod(), "R1");
     Banco::scrivo(r->Note(), "read back");
     foto = false;
