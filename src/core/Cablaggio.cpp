@@ -1,4 +1,5 @@
 #include "core/Cablaggio.h"
+#include "archives/RegistroArchivi.h"
 #include "core/Applicazione.h"
 #include "calibration/Taratura.h"
 #include "editors/RegistroEditori.h"
@@ -15,6 +16,7 @@ void RegistroTutteLeSchermate(Applicazione &app)
     RegistroSchermateLive(app);
     // The calibration's screens, and its hooks in the link when there is one.
     RegistroTaratura(app);
+    RegistroSchermateArchivi(app);
 }
 
 void CreoCollegamento(Applicazione &app)

@@ -1,0 +1,153 @@
+#include "archives/AlberoMappe.h"
+#include "archives/ArchiviProgramma.h"
+#include "archives/Tabella.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPixmap>
+#include <QTreeWidget>
+
+ImmaginiAlbero::ImmaginiAlbero(QSize dimensione) : m_dimensione(dimensione) {}
+
+void CaricoMarchi(const QString &cartellaProgramma, ImmaginiAlbero &immagini)
+{
+    QDir mark(cartellaProgramma);
+    // The folder itself may be spelled in any case.
+    QString nome;
+    for (const QString &v : mark.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (v.compare(QLatin1String("MARK"), Qt::CaseInsensitive) == 0)
+            nome = v;
+    if (nome.isEmpty())
+        return;
+    mark.cd(nome);
+    const auto file = mark.entryInfoList({QStringLiteral("*.bmp")}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo &f : file) {
+        QImageReader lettore(f.filePath());
+        lettore.setScaledSize(immagini.dimensione());
+        const QImage im = lettore.read();
+        if (im.isNull())
+            continue;
+        immagini.aggiungo(f.completeBaseName().toUpper(), QIcon(QPixmap::fromImage(im)));
+    }
+}
+
+namespace {
+
+QTreeWidgetItem *NuovoNodo(QTreeWidgetItem *padre, QTreeWidget *albero, const QString &chiave, const QString &testo,
+                           const QIcon &icona)
+{
+    auto *n = padre ? new QTreeWidgetItem(padre) : new QTreeWidgetItem(albero);
+    n->setText(0, testo);
+    n->setData(0, ChiaveRuolo, chiave);
+    n->setIcon(0, icona);
+    return n;
+}
+
+// Fills a node with the sub-folders of its folder, level after level.
+void AggiungoSottocartelle(QTreeWidgetItem *nodo, const QString &cartella, const QString &identificatore,
+                           const ImmaginiAlbero &immagini, bool primoLivello, bool conLPG, bool conCNG)
+{
+    const auto voci = QDir(cartella).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                                                   QDir::Name | QDir::IgnoreCase);
+    int n = 1;
+    for (const QFileInfo &v : voci) {
+        if (v.isSymLink())
+            continue;
+        const QString nome = v.fileName();
+        if (primoLivello) {
+            const QString t = nome.trimmed().toUpper();
+            if (!((t == u"LPG" && conLPG) || (t == u"CNG" && conCNG)))
+                continue;
+        }
+        const QString id = identificatore + u'_' + QString::number(n++);
+        auto *figlio = NuovoNodo(nodo, nullptr, u'C' + id, nome, immagini.perChiave(nome.toUpper()));
+        AggiungoSottocartelle(figlio, v.filePath(), id, immagini, false, conLPG, conCNG);
+    }
+}
+
+} // namespace
+
+void CreoAlberoCartelle(const QString &cartellaProgramma, const QString &cartellaIniziale, bool conLPG, bool conCNG,
+                        QTreeWidget *albero, const ImmaginiAlbero &immagini)
+{
+    albero->clear();
+    const QString inizio = QDir(cartellaProgramma).filePath(cartellaIniziale);
+    auto *radice = NuovoNodo(nullptr, albero, QStringLiteral("C1"), cartellaIniziale,
+                             immagini.perChiave(cartellaIniziale.toUpper()));
+    AggiungoSottocartelle(radice, inizio, QStringLiteral("1"), immagini, true, conLPG, conCNG);
+}
+
+namespace {
+QTreeWidgetItem *Figlio(QTreeWidgetItem *padre, const QString &chiave)
+{
+    for (int i = 0; i < padre->childCount(); ++i)
+        if (padre->child(i)->data(0, ChiaveRuolo).toString().compare(chiave, Qt::CaseInsensitive) == 0)
+            return padre->child(i);
+    return nullptr;
+}
+}
+
+void CaricoAlberoMappe(Tabella &t, QTreeWidget *albero, const ImmaginiAlbero &immagini)
+{
+    albero->clear();
+    t.Indice(QLatin1String(CampiMappe::PerNome));
+    if (!t.Primo())
+        return;
+    const QString radiceChiave = QStringLiteral("CMAPPATURE");
+    auto *radice = NuovoNodo(nullptr, albero, radiceChiave, QStringLiteral("MAPPATURE"),
+                             immagini.perChiave(QStringLiteral("MAPPATURE")));
+    const QChar tab(u'\t');
+    do {
+        const QVariant campi[4] = {t.Valore(CampiMappe::TipoImpianto), t.Valore(CampiMappe::Marca),
+                                   t.Valore(CampiMappe::Modello), t.Valore(CampiMappe::File)};
+        bool saltato = false;
+        for (const QVariant &c : campi)
+            saltato = saltato || c.isNull() || c.toString().trimmed().isEmpty();
+        if (saltato)
+            continue;
+        const QString tipo = campi[0].toString(), marca = campi[1].toString().trimmed();
+        const QString modello = campi[2].toString().trimmed(), file = campi[3].toString().trimmed();
+        const QString chiavi[4] = {radiceChiave + tab + tipo, radiceChiave + tab + tipo + tab + marca,
+                                   radiceChiave + tab + tipo + tab + marca + tab + modello,
+                                   radiceChiave + tab + tipo + tab + marca + tab + modello + tab + file + tab};
+        const QString testi[4] = {tipo.trimmed(), marca, modello, file};
+        const QIcon icone[4] = {immagini.immagine(1), immagini.perChiave(marca.toUpper()), immagini.perChiave(modello),
+                                immagini.immagine(2)};
+        QTreeWidgetItem *padre = radice;
+        for (int i = 0; i < 4; ++i) {
+            QTreeWidgetItem *n = Figlio(padre, chiavi[i]);
+            if (!n)
+                n = NuovoNodo(padre, nullptr, chiavi[i], testi[i], icone[i]);
+            padre = n;
+        }
+    } while (t.Successivo());
+}
+
+QStringList PercorsoNodo(const QTreeWidgetItem *nodo)
+{
+    QStringList parti;
+    for (const QTreeWidgetItem *n = nodo; n; n = n->parent())
+        parti.prepend(n->text(0).trimmed());
+    return parti;
+}
+
+QTreeWidgetItem *NodoPerChiave(QTreeWidget *albero, const QString &chiave)
+{
+    QTreeWidgetItemIterator it(albero);
+    for (; *it; ++it)
+        if ((*it)->data(0, ChiaveRuolo).toString().compare(chiave, Qt::CaseInsensitive) == 0)
+            return *it;
+    return nullptr;
+}
+
+QStringList ElencoMappe(const QString &cartella)
+{
+    QStringList nomi;
+    const auto voci = QDir(cartella).entryInfoList({QStringLiteral("*.lvt")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo &f : voci) {
+        const QString n = f.fileName();
+        nomi << n.left(n.size() - 4).trimmed();
+    }
+    return nomi;
+}

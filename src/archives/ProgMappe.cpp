@@ -1,0 +1,171 @@
+#include "archives/ProgMappe.h"
+#include "archives/ArchiviProgramma.h"
+#include "archives/ScritturaMappa.h"
+#include "core/Applicazione.h"
+#include "core/FileCartelle.h"
+#include "link/Collegamento.h"
+#include "platform/Colori.h"
+#include "shell/AiutiSchermate.h"
+#include "shell/MsgBox1.h"
+#include "shell/Navigazione.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QTreeWidget>
+
+ProgMappe::ProgMappe(Applicazione &app)
+    : SchermataProgrammazione(app, QStringLiteral("ProgMappe"), QStringLiteral("Programma"), 8)
+{
+    m_albero = new QTreeWidget(m_box);
+    m_albero->setObjectName("LMappe");
+    m_albero->setHeaderHidden(true);
+    m_mappe = new QListWidget(m_box);
+    m_mappe->setObjectName("Mappe");
+    m_note = new QLabel(m_box);
+    m_note->setObjectName("Note");
+    m_note->setFrameShape(QFrame::Box);
+    m_note->setAutoFillBackground(true);
+    ColoreSfondo(m_note, Qt::white);
+    m_note->setWordWrap(true);
+    m_note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_note->setMargin(4);
+    auto *titolo = new QLabel(QStringLiteral("Note"), m_box);
+    titolo->setObjectName("LabSW(1)");
+    ColoreTesto(titolo, Qt::blue);
+
+    auto *g = new QGridLayout(m_box);
+    g->addWidget(m_albero, 0, 0, 4, 1);
+    g->addWidget(m_mappe, 0, 1);
+    g->addWidget(titolo, 1, 1);
+    g->addWidget(m_note, 2, 1);
+    g->addWidget(m_azione, 3, 1, Qt::AlignRight | Qt::AlignBottom);
+    g->setColumnStretch(0, 1);
+    g->setColumnStretch(1, 1);
+    g->setRowStretch(0, 2);
+    g->setRowStretch(2, 1);
+
+    CollegoAlbero(m_albero, [this](QTreeWidgetItem *n) { LMappe_NodeClick(n); });
+    connect(m_mappe, &QListWidget::itemClicked, this, &ProgMappe::Mappe_Click);
+
+    Collegamento *c = Collegamento::di(app);
+    Q_ASSERT(c);
+    m_scrittura = new ScritturaMappa(*c, this);
+    connect(m_scrittura, &TrasferimentoBlocchi::avanzamento, this, [this](int v, int, const QString &testo) {
+        m_barra->setValue(v);
+        m_barra->setVisible(true);
+        if (!testo.isEmpty())
+            m_segnalazione->setText(testo);
+    });
+    connect(m_scrittura, &TrasferimentoBlocchi::terminato, this, &ProgMappe::Terminato);
+
+    // Load.
+    Didascalie(QStringLiteral("PROGRAMMA"));
+    CreoCartelle(app.percorso(QStringLiteral("MAPPATURE/LPG/")));
+    CreoCartelle(app.percorso(QStringLiteral("MAPPATURE/CNG/")));
+    m_immagini.impostoImmagine(1, style()->standardIcon(QStyle::SP_DirIcon));
+    CaricoMarchi(app.PercorsoProgramma, m_immagini);
+    CreoAlberoCartelle(app.PercorsoProgramma, QStringLiteral("MAPPATURE"), true, true, m_albero, m_immagini);
+    m_albero->expandToDepth(0);
+}
+
+ProgMappe::~ProgMappe() = default;
+
+// Root: nothing chosen; type or brand: that folder, the list emptied; model
+// (or below): the model folder and its map sets.
+void ProgMappe::LMappe_NodeClick(QTreeWidgetItem *nodo)
+{
+    const QStringList parti = PercorsoNodo(nodo);
+    m_cartella = parti.size() >= 2 ? parti.mid(0, 4) : QStringList();
+    m_mappe->clear();
+    if (m_cartella.size() == 4)
+        m_mappe->addItems(ElencoMappe(app().percorso(CartellaScelta())));
+}
+
+void ProgMappe::Mappe_Click()
+{
+    QListWidgetItem *voce = m_mappe->currentItem();
+    if (!voce || !voce->isSelected() || m_cartella.size() < 4)
+        return;
+    m_mappaScelta = voce->text();
+    if (m_mappaScelta.isEmpty())
+        return;
+    Archivio db;
+    if (AproArchivioMappe(app().percorso(QStringLiteral("MAPPATURE")), QStringLiteral("ARCHMAPPE.MDB"), db)) {
+        Tabella t = db.tabella(SchemaMappe());
+        t.Indice(QLatin1String(CampiMappe::PerNome));
+        if (t.Cerca(Ricerca::Uguale, {m_cartella[1], m_cartella[2], m_cartella[3], m_mappaScelta}))
+            m_note->setText(t.Testo(CampiMappe::Note));
+    }
+    db.chiudi();
+}
+
+void ProgMappe::Azione_Click()
+{
+    Applicazione &a = app();
+    m_segnalazione->clear();
+    if (m_cartella.isEmpty()) {
+        m_segnalazione->setText(a.LeggoTestoLingua("ProgMappe", "SEGNALAZIONE1.0"));
+        return;
+    }
+    QListWidgetItem *voce = m_mappe->currentItem();
+    const QString nome = voce && voce->isSelected() ? voce->text() : QString();
+    const QString cartella = a.percorso(CartellaScelta());
+    QString file;
+    if (!nome.isEmpty())
+        for (const QString &v : QDir(cartella).entryList({nome + QStringLiteral(".LVT")}, QDir::Files))
+            file = cartella + u'/' + v;
+    if (file.isEmpty() || m_cartella.size() < 4) {
+        m_segnalazione->setText(a.LeggoTestoLingua("ProgMappe", "SEGNALAZIONE1.3"));
+        return;
+    }
+    m_scrittura->avvio(file, this);
+}
+
+void ProgMappe::Terminato(const EsitoTrasferimento &e)
+{
+    switch (e.fine) {
+    case FineTrasferimento::Completato:
+        m_programmate = true;
+        m_barra->setVisible(false);
+        m_segnalazione->setText(e.testo);
+        break;
+    case FineTrasferimento::Rifiutato: // the bar stays where the refusal came
+        m_segnalazione->setText(e.testo);
+        break;
+    case FineTrasferimento::TimeOut:
+        m_barra->setVisible(false);
+        m_segnalazione->setText(e.testo);
+        break;
+    case FineTrasferimento::PortaChiusa:
+        // The screen's own text, and why.
+        m_barra->setVisible(false);
+        Avviso(e.testo + u'\n' + app().LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_3"));
+        break;
+    case FineTrasferimento::FileNonValido:
+    case FineTrasferimento::ErroreFile:
+        m_barra->setVisible(false);
+        Avviso(e.testo);
+        break;
+    }
+}
+
+void ProgMappe::Esci_Click()
+{
+    Applicazione &a = app();
+    if (m_programmate) {
+        QPointer<ProgMappe> io(this);
+        const int r = MostroMessaggio(a, a.LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_56"), 36,
+                                      a.LeggoTestoLingua("SEGNALAZIONI", "TITOLO_1"), 0);
+        if (!io || r != 6)
+            return;
+    }
+    TornoAlMenu(a, this);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The map-set writing screen: the map folders as a tree, the map sets of the
+// chosen model folder as a list, the chosen one's note from the map archive,
+// and PROGRAMMA, which writes the chosen map-set file into the ECU's map area
+// (ScritturaMappa) with a progress bar of its 8 blocks. After a complete write
+// the exit asks before leaving.
+
+#include "archives/AlberoMappe.h"
+#include "archives/SchermataProgrammazione.h"
+
+class QLabel;
+class QListWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class ScritturaMappa;
+struct EsitoTrasferimento;
+
+class ProgMappe : public SchermataProgrammazione {
+    Q_OBJECT
+public:
+    explicit ProgMappe(Applicazione &app);
+    ~ProgMappe() override;
+
+    void Azione_Click() override; // PROGRAMMA
+    void Esci_Click() override;
+    void LMappe_NodeClick(QTreeWidgetItem *nodo);
+    void Mappe_Click();
+
+    QTreeWidget *LMappe() const { return m_albero; }
+    QListWidget *Mappe() const { return m_mappe; }
+    QLabel *Note() const { return m_note; }
+    // The chosen folder below the program folder, parts joined by "/"; empty when none.
+    QString CartellaScelta() const { return m_cartella.join(u'/'); }
+    bool MappeProgrammate() const { return m_programmate; }
+    ScritturaMappa *scrittura() const { return m_scrittura; }
+
+private:
+    void Terminato(const EsitoTrasferimento &e);
+
+    ImmaginiAlbero m_immagini;
+    QTreeWidget *m_albero = nullptr;
+    QListWidget *m_mappe = nullptr;
+    QLabel *m_note = nullptr;
+    QStringList m_cartella;
+    QString m_mappaScelta;
+    bool m_programmate = false;
+    ScritturaMappa *m_scrittura = nullptr;
+};

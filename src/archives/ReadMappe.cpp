@@ -1,0 +1,368 @@
+#include "archives/ReadMappe.h"
+#include "archives/ArchiviProgramma.h"
+#include "archives/LetturaMappa.h"
+#include "archives/NomeCartella.h"
+#include "core/Applicazione.h"
+#include "core/FileCartelle.h"
+#include "link/Collegamento.h"
+#include "platform/Colori.h"
+#include "shell/AiutiSchermate.h"
+#include "shell/MsgBox1.h"
+#include "shell/Navigazione.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QTreeWidget>
+
+namespace {
+constexpr int kLunghezze[3] = {50, 50, 20};
+
+// A name box takes no "," "." "\" "/" and nothing ControlloNome refuses.
+bool NomeAccettabile(const QString &testo)
+{
+    for (QChar c : {u',', u'.', u'\\', u'/'})
+        if (testo.contains(c))
+            return false;
+    return ControlloNome(testo) == NomeRifiutato::Nessuno;
+}
+} // namespace
+
+ReadMappe::ReadMappe(Applicazione &app)
+    : SchermataProgrammazione(app, QStringLiteral("ReadMappe"), QStringLiteral("Leggi"), 8)
+{
+    m_albero = new QTreeWidget(m_box);
+    m_albero->setObjectName("LMappe");
+    m_albero->setHeaderHidden(true);
+    m_mappe = new QListWidget(m_box);
+    m_mappe->setObjectName("Mappe");
+    m_impianto = new QLabel(m_box);
+    m_impianto->setObjectName("Impianto");
+    m_impianto->setVisible(false);
+    m_impianto->setEnabled(false);
+
+    auto *g = new QGridLayout(m_box);
+    g->addWidget(m_albero, 0, 0, 6, 1);
+    g->addWidget(m_mappe, 0, 1, 1, 4);
+    const char *nomi[3] = {"NomeMarca", "NomeModello", "NomeZepMod"};
+    const char *etichette[4] = {"MARCA ", "MODELLO ", "FILE MAPPATURA", "NOTE"};
+    for (int i = 0; i < 4; ++i) {
+        auto *l = new QLabel(QLatin1String(etichette[i]), m_box);
+        l->setObjectName(QStringLiteral("LabSF(%1)").arg(i));
+        ColoreTesto(l, Qt::blue);
+        g->addWidget(l, i + 1, 1);
+        auto *e = new QLineEdit(m_box);
+        if (i < 3) {
+            e->setObjectName(QLatin1String(nomi[i]));
+            e->setMaxLength(kLunghezze[i]);
+            m_box3[i] = e;
+            connect(e, &QLineEdit::textEdited, this, [this, i](const QString &t) { TestoModificato(i, t); });
+        } else {
+            e->setObjectName("Note");
+            m_notaBox = e;
+        }
+        e->installEventFilter(this);
+        g->addWidget(e, i + 1, 2, 1, i == 2 ? 1 : 3);
+    }
+    auto *duePunti = new QLabel(QStringLiteral(": "), m_box);
+    duePunti->setObjectName("DuePunti");
+    auto *estensione = new QLabel(QStringLiteral(".LVT"), m_box);
+    estensione->setObjectName("LabEste");
+    g->addWidget(estensione, 3, 3);
+    g->addWidget(duePunti, 3, 4);
+    duePunti->setVisible(false);
+    g->addWidget(m_azione, 5, 2, 1, 3, Qt::AlignRight | Qt::AlignBottom);
+    g->setColumnStretch(0, 3);
+    g->setColumnStretch(2, 2);
+    g->setRowStretch(0, 1);
+
+    CollegoAlbero(m_albero, [this](QTreeWidgetItem *n) { LMappe_NodeClick(n); });
+    connect(m_mappe, &QListWidget::itemClicked, this, &ReadMappe::Mappe_Click);
+
+    Collegamento *c = Collegamento::di(app);
+    Q_ASSERT(c);
+    m_lettura = new LetturaMappa(*c, this);
+    connect(m_lettura, &TrasferimentoBlocchi::avanzamento, this, [this](int v, int massimo, const QString &) {
+        m_barra->setMaximum(massimo);
+        m_barra->setValue(v);
+    });
+    connect(m_lettura, &TrasferimentoBlocchi::terminato, this, &ReadMappe::Terminato);
+
+    // Load.
+    Didascalie(QStringLiteral("LETTURA"));
+    CreoCartelle(app.percorso(QStringLiteral("MAPPATURE/LPG/")));
+    CreoCartelle(app.percorso(QStringLiteral("MAPPATURE/CNG/")));
+    m_immagini.impostoImmagine(1, style()->standardIcon(QStyle::SP_DirIcon));
+    CaricoMarchi(app.PercorsoProgramma, m_immagini);
+    RiempioAlbero();
+}
+
+ReadMappe::~ReadMappe() = default;
+
+void ReadMappe::RiempioAlbero()
+{
+    CreoAlberoCartelle(app().PercorsoProgramma, QStringLiteral("MAPPATURE"), true, true, m_albero, m_immagini);
+    m_albero->expandToDepth(0);
+}
+
+void ReadMappe::LMappe_NodeClick(QTreeWidgetItem *nodo)
+{
+    m_cartella.clear();
+    const QStringList parti = PercorsoNodo(nodo);
+    for (int i = 0; i < parti.size() && i <= 3; ++i) {
+        switch (i) {
+        case 0:
+        case 1:
+            for (QLineEdit *e : m_box3)
+                e->clear();
+            m_impianto->clear();
+            m_mappe->clear();
+            if (i == 1) {
+                m_cartella = parti[0] + u'/' + parti[1];
+                m_impianto->setText(parti[1]);
+            }
+            break;
+        case 2:
+            m_box3[0]->setText(parti[2]);
+            m_box3[1]->clear();
+            m_box3[2]->clear();
+            m_mappe->clear();
+            break;
+        case 3:
+            m_box3[1]->setText(parti[3]);
+            m_box3[2]->clear();
+            m_mappe->clear();
+            m_mappe->addItems(ElencoMappe(app().percorso(m_cartella + u'/' + m_box3[0]->text().trimmed() + u'/'
+                                                         + m_box3[1]->text().trimmed())));
+            break;
+        }
+    }
+    for (int i = 0; i < 3; ++i)
+        m_accettato[i] = m_box3[i]->text();
+}
+
+void ReadMappe::Mappe_Click()
+{
+    QListWidgetItem *voce = m_mappe->currentItem();
+    if (!voce || !voce->isSelected() || m_cartella.trimmed().isEmpty())
+        return;
+    m_box3[2]->setText(voce->text());
+    m_accettato[2] = voce->text();
+    const QString marca = m_box3[0]->text().trimmed(), modello = m_box3[1]->text().trimmed();
+    if (marca.isEmpty() || modello.isEmpty() || voce->text().isEmpty())
+        return;
+    Archivio db;
+    if (AproArchivioMappe(app().percorso(QStringLiteral("MAPPATURE")), QStringLiteral("ARCHMAPPE.MDB"), db)) {
+        Tabella t = db.tabella(SchemaMappe());
+        t.Indice(QLatin1String(CampiMappe::PerNome));
+        if (t.Cerca(Ricerca::Uguale, {m_impianto->text(), marca, modello, voce->text()}))
+            m_notaBox->setText(t.Testo(CampiMappe::Note));
+    }
+    db.chiudi();
+}
+
+// Typed or pasted: a text that cannot be a name is undone, and the status says why.
+void ReadMappe::TestoModificato(int i, const QString &testo)
+{
+    if (NomeAccettabile(testo)) {
+        m_accettato[i] = testo;
+        return;
+    }
+    const int cursore = qMin(m_box3[i]->cursorPosition(), m_accettato[i].size());
+    m_box3[i]->setText(m_accettato[i]);
+    m_box3[i]->setCursorPosition(cursore);
+    Avviso(app().LeggoTestoLingua("ReadMappe", "NOME_NON_VALIDO"));
+}
+
+void ReadMappe::GotFocus(int i)
+{
+    if (i < 3) {
+        const char *chiave = i == 0 ? "SEGNALAZIONE1.5" : "SEGNALAZIONE1.0";
+        if (m_cartella.trimmed().isEmpty())
+            m_segnalazione->setText(app().LeggoTestoLingua("ReadMappe", chiave));
+        else
+            m_segnalazione->clear();
+    }
+    QLineEdit *e = i < 3 ? m_box3[i] : m_notaBox;
+    e->setText(e->text().trimmed());
+}
+
+void ReadMappe::LostFocus(int i)
+{
+    QLineEdit *e = i < 3 ? m_box3[i] : m_notaBox;
+    e->setText(e->text().trimmed());
+    if (i == 0)
+        m_box3[1]->clear();
+    if (i <= 1) {
+        m_box3[2]->clear();
+        m_mappe->clear();
+    }
+    for (int k = 0; k < 3; ++k)
+        m_accettato[k] = m_box3[k]->text();
+}
+
+bool ReadMappe::eventFilter(QObject *o, QEvent *e)
+{
+    int i = -1;
+    for (int k = 0; k < 3; ++k)
+        if (o == m_box3[k])
+            i = k;
+    if (o == m_notaBox)
+        i = 3;
+    if (i < 0)
+        return Schermata::eventFilter(o, e);
+    if (e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+        if (i < 3 && !k->text().isEmpty() && k->text().size() == 1 && QStringLiteral(",.\\/").contains(k->text()))
+            return true;
+    } else if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
+        const auto motivo = static_cast<QFocusEvent *>(e)->reason();
+        if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason) {
+            if (e->type() == QEvent::FocusIn)
+                GotFocus(i);
+            else if (isEnabled())
+                LostFocus(i);
+        }
+    }
+    return Schermata::eventFilter(o, e);
+}
+
+void ReadMappe::Azione_Click()
+{
+    Applicazione &a = app();
+    m_segnalazione->clear();
+    if (m_cartella.trimmed().isEmpty()) {
+        m_segnalazione->setText(a.LeggoTestoLingua("ReadMappe", "SEGNALAZIONE1.0"));
+        return;
+    }
+    const QString marca = m_box3[0]->text().trimmed(), modello = m_box3[1]->text().trimmed();
+    const QString nome = m_box3[2]->text().trimmed();
+    if (marca.isEmpty() || modello.isEmpty() || nome.isEmpty()) {
+        m_segnalazione->setText(a.LeggoTestoLingua("ReadMappe", "SEGNALAZIONE1.3"));
+        return;
+    }
+    // Each name one name inside MAPPATURE/<type>; folders and files that exist
+    // in another letter case are the same ones.
+    const QString tipo = a.percorso(m_cartella);
+    for (int i = 0; i < 3; ++i)
+        if (!NomeAccettabile(m_box3[i]->text())) {
+            Avviso(a.LeggoTestoLingua("ReadMappe", "NOME_NON_VALIDO"));
+            m_box3[i]->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    const QString marcaDisco = NomeInCartella(tipo, marca);
+    const QString modelloDisco = NomeInCartella(tipo + u'/' + marcaDisco, modello);
+    const QString cartella = tipo + u'/' + marcaDisco + u'/' + modelloDisco;
+    const QString file = NomeInCartella(cartella, nome + QStringLiteral(".LVT"));
+    if (ControlloPercorso(tipo, {marcaDisco, modelloDisco, file}) != NomeRifiutato::Nessuno) {
+        Avviso(a.LeggoTestoLingua("ReadMappe", "NOME_NON_VALIDO"));
+        return;
+    }
+    const QString percorso = cartella + u'/' + file;
+    if (QFileInfo(percorso).isFile()) {
+        QApplication::beep();
+        QPointer<ReadMappe> io(this);
+        const int r = MostroMessaggio(a, a.LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_8"), 36,
+                                      a.LeggoTestoLingua("SEGNALAZIONI", "TITOLO_1"), 0);
+        if (!io)
+            return;
+        if (r != 6) {
+            QApplication::beep();
+            window()->activateWindow();
+            m_box3[2]->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    m_destinazione = {percorso, m_impianto->text().trimmed(), marcaDisco, modelloDisco,
+                      file.left(file.size() - 4), m_notaBox->text().trimmed()};
+    m_barra->setMaximum(8);
+    m_barra->setValue(0);
+    m_barra->setEnabled(true);
+    m_barra->setVisible(true);
+    m_segnalazione->setText(a.LeggoTestoLingua("ReadMappe", "SEGNALAZIONE1.1"));
+    m_lettura->avvio(this);
+}
+
+void ReadMappe::Terminato(const EsitoTrasferimento &e)
+{
+    switch (e.fine) {
+    case FineTrasferimento::Completato:
+        m_barra->setVisible(false);
+        Salvo();
+        break;
+    case FineTrasferimento::Rifiutato: // the bar stays where the refusal came
+        m_segnalazione->setText(e.testo);
+        break;
+    case FineTrasferimento::TimeOut:
+        m_barra->setVisible(false);
+        m_segnalazione->setText(e.testo);
+        break;
+    case FineTrasferimento::PortaChiusa:
+        // The screen's own text, and why.
+        m_barra->setVisible(false);
+        m_box3[2]->setFocus(Qt::OtherFocusReason);
+        Avviso(e.testo + u'\n' + app().LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_3"));
+        break;
+    case FineTrasferimento::FileNonValido:
+    case FineTrasferimento::ErroreFile:
+        m_barra->setVisible(false);
+        m_box3[2]->setFocus(Qt::OtherFocusReason);
+        Avviso(e.testo);
+        break;
+    }
+}
+
+// The map set read: its file (replacing an old one whole), its record, the tree.
+void ReadMappe::Salvo()
+{
+    Applicazione &a = app();
+    const Destinazione &d = m_destinazione;
+    QString errore;
+    if (!m_lettura->salvo(d.file, &errore)) {
+        Avviso(a.LeggoTestoLingua("ReadMappe", "SEGNALAZIONE1.2") + u'\n' + errore);
+        return;
+    }
+    QString problema;
+    Archivio db;
+    if (AproArchivioMappe(a.percorso(QStringLiteral("MAPPATURE")), QStringLiteral("ARCHMAPPE.MDB"), db)) {
+        Tabella t = db.tabella(SchemaMappe());
+        t.Indice(QLatin1String(CampiMappe::PerNome));
+        if (t.Cerca(Ricerca::Uguale, {d.tipo, d.marca, d.modello, d.nome}))
+            t.Modifica();
+        else
+            t.Nuovo();
+        t.Imposta(CampiMappe::TipoImpianto, d.tipo);
+        t.Imposta(CampiMappe::Marca, d.marca);
+        t.Imposta(CampiMappe::Modello, d.modello);
+        t.Imposta(CampiMappe::File, d.nome);
+        t.Imposta(CampiMappe::Note, TestoONull(d.nota));
+        if (!t.Aggiorna())
+            problema = a.LeggoTestoLingua("ReadMappe", "RECORD_NON_SCRITTO") + u'\n' + t.errore();
+    } else {
+        problema = a.LeggoTestoLingua("ReadMappe", "ARCHIVIO_NON_APERTO") + u'\n' + db.errore();
+    }
+    db.chiudi();
+    RiempioAlbero();
+    QApplication::beep();
+    m_segnalazione->setText(problema.isEmpty() ? a.LeggoTestoLingua("ReadMappe", "SEGNALAZIONE1.4") : problema);
+}
+
+void ReadMappe::Esci_Click()
+{
+    TornoAlMenu(app(), this);
+}

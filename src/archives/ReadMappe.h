@@ -1,0 +1,70 @@
+#pragma once
+// The map-set reading screen: the ECU's map area read (LetturaMappa) and
+// stored in the map archive as MAPPATURE/<type>/<brand>/<model>/<file>.LVT
+// with its MAPPE record and note. The fuel type is chosen in the map folder
+// tree; brand, model and file name are taken from the tree and the list or
+// typed (new folders are made); an existing map set is replaced only after a
+// question. The tree is filled again once the map set is stored.
+//
+// Brand, model and file name become folder and file names: a name that would
+// not stay one name inside its folder is refused, typed or pasted.
+
+#include "archives/AlberoMappe.h"
+#include "archives/SchermataProgrammazione.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class LetturaMappa;
+struct EsitoTrasferimento;
+
+class ReadMappe : public SchermataProgrammazione {
+    Q_OBJECT
+public:
+    explicit ReadMappe(Applicazione &app);
+    ~ReadMappe() override;
+
+    void Azione_Click() override; // LETTURA
+    void Esci_Click() override;
+    void LMappe_NodeClick(QTreeWidgetItem *nodo);
+    void Mappe_Click();
+
+    QTreeWidget *LMappe() const { return m_albero; }
+    QListWidget *Mappe() const { return m_mappe; }
+    QLabel *Impianto() const { return m_impianto; }
+    QLineEdit *NomeMarca() const { return m_box3[0]; }
+    QLineEdit *NomeModello() const { return m_box3[1]; }
+    QLineEdit *NomeZepMod() const { return m_box3[2]; }
+    QLineEdit *Note() const { return m_notaBox; }
+    // MAPPATURE/<type> once a type (or a node below it) was clicked; empty otherwise.
+    QString CartellaScelta() const { return m_cartella; }
+    LetturaMappa *lettura() const { return m_lettura; }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void Terminato(const EsitoTrasferimento &e);
+    void Salvo();
+    void TestoModificato(int i, const QString &testo);
+    void GotFocus(int i);
+    void LostFocus(int i);
+    void RiempioAlbero();
+
+    ImmaginiAlbero m_immagini;
+    QTreeWidget *m_albero = nullptr;
+    QListWidget *m_mappe = nullptr;
+    QLabel *m_impianto = nullptr;
+    QLineEdit *m_box3[3] = {};
+    QLineEdit *m_notaBox = nullptr;
+    QString m_accettato[3];
+    QString m_cartella;
+    LetturaMappa *m_lettura = nullptr;
+
+    // The map set being read: where it goes and its record.
+    struct Destinazione {
+        QString file, tipo, marca, modello, nome, nota;
+    } m_destinazione;
+};

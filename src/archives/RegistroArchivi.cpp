@@ -1,0 +1,12 @@
+#include "archives/RegistroArchivi.h"
+#include "archives/ProgMappe.h"
+#include "archives/ProgSW.h"
+#include "archives/ReadMappe.h"
+#include "core/Applicazione.h"
+
+void RegistroSchermateArchivi(Applicazione &app)
+{
+    app.schermate.registra(QStringLiteral("ProgSW"), [](Applicazione &a) { return new ProgSW(a); });
+    app.schermate.registra(QStringLiteral("ProgMappe"), [](Applicazione &a) { return new ProgMappe(a); });
+    app.schermate.registra(QStringLiteral("ReadMappe"), [](Applicazione &a) { return new ReadMappe(a); });
+}

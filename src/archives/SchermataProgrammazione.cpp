@@ -1,0 +1,156 @@
+#include "archives/SchermataProgrammazione.h"
+#include "core/Applicazione.h"
+#include "platform/Colori.h"
+#include "shell/AiutiSchermate.h"
+#include "shell/AnteprimaTasti.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+constexpr int kMargine = 120; // twips
+
+// Enter on a tree: a click on its selected node (nothing without one); swallowed.
+class InvioAlbero : public QObject {
+public:
+    InvioAlbero(QTreeWidget *albero, std::function<void(QTreeWidgetItem *)> clic)
+        : QObject(albero), m_albero(albero), m_clic(std::move(clic))
+    {
+        albero->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == m_albero && e->type() == QEvent::KeyPress) {
+            const int k = static_cast<QKeyEvent *>(e)->key();
+            if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+                if (QTreeWidgetItem *n = m_albero->currentItem(); n && n->isSelected())
+                    m_clic(n);
+                return true;
+            }
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    QTreeWidget *m_albero;
+    std::function<void(QTreeWidgetItem *)> m_clic;
+};
+} // namespace
+
+SchermataProgrammazione::SchermataProgrammazione(Applicazione &app, const QString &nome, const QString &azione,
+                                                 int massimo)
+    : Schermata(app, nome)
+{
+    m_box = new QGroupBox(this);
+    m_box->setObjectName("BoxProg");
+    m_box->setVisible(false);
+
+    m_azione = new QPushButton(m_box);
+    m_azione->setObjectName(azione);
+    m_azione->setToolTip(QStringLiteral("F2"));
+    m_esci = new QPushButton(this);
+    m_esci->setObjectName("Esci");
+    m_esci->setToolTip(QStringLiteral("ESC"));
+    m_esci->setVisible(false);
+    for (QPushButton *b : {m_azione, m_esci})
+        b->setFixedSize(Twips::px(1455), Twips::px(495));
+    connect(m_azione, &QPushButton::clicked, this, [this] { Azione_Click(); });
+    connect(m_esci, &QPushButton::clicked, this, [this] { Esci_Click(); });
+
+    m_barra = new QProgressBar(this);
+    m_barra->setObjectName("BarraPercentuale");
+    m_barra->setRange(0, massimo);
+    m_barra->setFormat(QStringLiteral("%v / %m"));
+    m_barra->resize(Twips::px(6000), Twips::px(300));
+    m_barra->setVisible(false);
+
+    m_segnalazione = new QLabel(this);
+    m_segnalazione->setObjectName("Segnalazione1");
+    m_segnalazione->setAlignment(Qt::AlignCenter);
+    m_segnalazione->setWordWrap(true);
+    ColoreTesto(m_segnalazione, Qt::red);
+    QFont f = m_segnalazione->font();
+    f.setBold(true);
+    m_segnalazione->setFont(f);
+
+    new AnteprimaTasti(this, [this](QKeyEvent *e) { return Form_KeyDown(e); });
+    DimensionoFinestra(*this, 0);
+}
+
+void SchermataProgrammazione::Didascalie(const QString &tastoAzione)
+{
+    Applicazione &a = app();
+    setWindowTitle(a.LeggoTestoLingua(nome(), QStringLiteral("CAPTION")));
+    m_box->setTitle(a.LeggoTestoLingua(nome(), QStringLiteral("BOXPROG.CAPTION")));
+    m_azione->setText(a.LeggoTestoLingua(QStringLiteral("TASTI"), tastoAzione));
+    m_esci->setText(a.LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ESCI")));
+}
+
+void SchermataProgrammazione::CollegoAlbero(QTreeWidget *albero, std::function<void(QTreeWidgetItem *)> clic)
+{
+    connect(albero, &QTreeWidget::itemClicked, this, [clic](QTreeWidgetItem *n) { clic(n); });
+    new InvioAlbero(albero, std::move(clic));
+}
+
+void SchermataProgrammazione::Avviso(const QString &testo)
+{
+    QApplication::beep();
+    m_segnalazione->setText(testo);
+}
+
+bool SchermataProgrammazione::Form_KeyDown(QKeyEvent *e)
+{
+    if (AnteprimaTasti::Maiuscole(e) != Qt::NoModifier)
+        return false;
+    if (e->key() == Qt::Key_F2) {
+        if (m_azione->isEnabled() && isEnabled())
+            Azione_Click();
+        return true;
+    }
+    if (e->key() == Qt::Key_Escape) {
+        if (m_esci->isEnabled() && isEnabled())
+            Esci_Click();
+        return true;
+    }
+    return false;
+}
+
+void SchermataProgrammazione::closeEvent(QCloseEvent *e)
+{
+    e->ignore();
+    if (isEnabled())
+        Esci_Click();
+}
+
+void SchermataProgrammazione::resizeEvent(QResizeEvent *e)
+{
+    Schermata::resizeEvent(e);
+    Form_Resize();
+}
+
+// Exit button at the foot, the bar above it, the status label above the bar
+// (two lines), the frame filling the rest.
+void SchermataProgrammazione::Form_Resize()
+{
+    const int h = m_esci->height();
+    m_esci->move((width() - m_esci->width()) / 2, qRound(height() - 1.2 * h));
+    m_esci->setVisible(true);
+    m_esci->setEnabled(true);
+    m_barra->move((width() - m_barra->width()) / 2, qRound(m_esci->y() - 1.5 * m_barra->height()));
+    const int righe = 2 * m_segnalazione->fontMetrics().lineSpacing() + 4;
+    const int larghezza = qMax(1, width() - 2 * Twips::px(kMargine));
+    const int x = (width() - larghezza) / 2;
+    const int cimaSegn = qRound(m_barra->y() - righe - 0.5 * m_barra->height());
+    m_segnalazione->setGeometry(x, cimaSegn, larghezza, righe);
+    const int cima = Twips::px(kMargine);
+    m_box->setGeometry(x, cima, larghezza, qMax(1, cimaSegn - Twips::px(60) - cima));
+    m_box->setVisible(true);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// What the three programming screens (software download, map-set writing and
+// reading) share: a frame with the screen's controls, the progress bar, the
+// status label and the exit button laid out at the foot, F2 for the screen's
+// action and Esc for the exit, Enter in a tree acting as a click on its
+// selected node, and a close request treated as the exit.
+//
+// The link reaches the status label, the bar and the frame by their names
+// ("Segnalazione1", "BarraPercentuale") while an exchange of the screen runs.
+
+#include "core/Schermata.h"
+
+#include <functional>
+
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class SchermataProgrammazione : public Schermata {
+    Q_OBJECT
+public:
+    QGroupBox *BoxProg() const { return m_box; }
+    QProgressBar *BarraPercentuale() const { return m_barra; }
+    QLabel *Segnalazione1() const { return m_segnalazione; }
+    QPushButton *Esci() const { return m_esci; }
+    // PROGRAMMA or LETTURA.
+    QPushButton *Azione() const { return m_azione; }
+
+    virtual void Azione_Click() = 0;
+    virtual void Esci_Click() = 0;
+
+protected:
+    // `azione`: the action button's name; `massimo`: the bar's maximum.
+    SchermataProgrammazione(Applicazione &app, const QString &nome, const QString &azione, int massimo);
+
+    // Captions of the main window, the frame and the two buttons.
+    void Didascalie(const QString &tastoAzione);
+    // A tree whose node click (by the mouse, or Enter on the selected node) runs `clic`.
+    void CollegoAlbero(QTreeWidget *albero, std::function<void(QTreeWidgetItem *)> clic);
+    // Status text and a beep.
+    void Avviso(const QString &testo);
+
+    void resizeEvent(QResizeEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+    QGroupBox *m_box = nullptr;
+    QProgressBar *m_barra = nullptr;
+    QLabel *m_segnalazione = nullptr;
+    QPushButton *m_esci = nullptr;
+    QPushButton *m_azione = nullptr;
+
+private:
+    bool Form_KeyDown(QKeyEvent *e);
+    void Form_Resize();
+    bool m_primoResize = true;
+};

@@ -1,0 +1,565 @@
+// The programming screens driven as the technician drives them, against the
+// simulated ECU through the pseudo-terminal: software download, map-set
+// writing and reading into the map archive, refusals and time-outs in the
+// middle of a transfer, the port closed, names that would leave the archive's
+// folders, and the map trees built from folders and records.
+
+#include "../editors/BancoEditori.h"
+#include "Istantanea.h"
+#include "RigaS19.h"
+#include "archives/AlberoMappe.h"
+#include "archives/ArchiviProgramma.h"
+#include "archives/ImmagineSoftware.h"
+#include "archives/LetturaMappa.h"
+#include "archives/ProgMappe.h"
+#include "archives/ProgSW.h"
+#include "archives/ReadMappe.h"
+#include "archives/ScaricoSoftware.h"
+#include "archives/ScritturaMappa.h"
+
+#include <QClipboard>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QRandomGenerator>
+#include <QTreeWidget>
+
+using namespace BlocchiEsadecimali;
+
+namespace {
+
+QByteArray Casuali(int quanti, quint32 seme)
+{
+    QRandomGenerator g(seme);
+    QByteArray r(quanti, '\0');
+    for (char &c : r)
+        c = char(g.bounded(256));
+    return r;
+}
+
+ImmagineEsadecimale Mappa(quint32 seme)
+{
+    ImmagineEsadecimale im(BaseMappa, BlocchiMappa);
+    const QByteArray dati = Casuali(512, seme);
+    for (int n = 1; n <= 8; ++n)
+        im.impostoBlocco(n, dati.mid((n - 1) * 64, 64));
+    return im;
+}
+
+QByteArray FileSoftware(const QByteArray &dati)
+{
+    QByteArray f = "S00F000068656C6C6F202020202000003C\r\n";
+    for (int i = 0; i < dati.size(); i += 32)
+        f += RigaS1(0xC000 + i, dati.mid(i, 32)) + "\r\n";
+    return f + "S9030000FC\r\n";
+}
+
+struct Record {
+    QVariant tipo, marca, modello, file, nota;
+};
+
+class Banco : public BancoEditori {
+public:
+    explicit Banco(bool porta = true) : BancoEditori(0.25, porta)
+    {
+        for (const char *d : {"MAPPATURE/LPG/Fiat/Punto", "MAPPATURE/CNG", "SOFTWARE/FILES19"})
+            QDir().mkpath(b.cartella.file(d));
+        b.cartella.scrivi("MAPPATURE/LPG/Fiat/Punto/M1.LVT", Mappa(11).testo());
+        b.cartella.scrivi("MAPPATURE/LPG/Fiat/Punto/M2.LVT", Mappa(12).testo());
+        b.cartella.scrivi("SOFTWARE/FILES19/ECU1.S19", FileSoftware(Casuali(0x3700, 7)));
+        mappe({{"LPG", "Fiat", "Punto", "M1", "first map"}});
+        Archivio db;
+        QVERIFY(AproArchivioSoftware(b.cartella.file("SOFTWARE"), "SOFTWARE.MDB", db));
+        Tabella t = db.tabella(SchemaSoftware());
+        QVERIFY(t.Nuovo() && t.Imposta("NomeSW", "ECU1") && t.Imposta("Versione", "2.07")
+                && t.Imposta("NOTE", "Injection kit, 4 cylinders") && t.Aggiorna());
+    }
+
+    void mappe(const QList<Record> &record)
+    {
+        Archivio db;
+        QVERIFY(AproArchivioMappe(b.cartella.file("MAPPATURE"), "ARCHMAPPE.MDB", db));
+        Tabella t = db.tabella(SchemaMappe());
+        for (const Record &r : record)
+            QVERIFY2(t.Nuovo() && t.Imposta("TipoImpianto", r.tipo) && t.Imposta("Marca", r.marca)
+                         && t.Imposta("Modello", r.modello) && t.Imposta("File", r.file) && t.Imposta("NOTE", r.nota)
+                         && t.Aggiorna(),
+                     qPrintable(t.errore()));
+    }
+
+    // The archive's records as "type/brand/model/file/note".
+    QStringList record()
+    {
+        Archivio db;
+        if (!db.apri(b.cartella.file("MAPPATURE/ARCHMAPPE.MDB"), {&SchemaMappe()}, ModoApertura::SolaLettura))
+            return {"<" + db.errore() + ">"};
+        Tabella t = db.tabella(SchemaMappe());
+        t.Indice("PER_NOME");
+        QStringList r;
+        for (bool ok = t.Primo(); ok; ok = t.Successivo())
+            r << QStringList{t.Testo("TipoImpianto"), t.Testo("Marca"), t.Testo("Modello"), t.Testo("File"),
+                             t.Valore("NOTE").isNull() ? "<null>" : t.Testo("NOTE")}
+                     .join('/');
+        return r;
+    }
+
+    template <class T> T *apro(int gruppo, int voce)
+    {
+        MainLambda *m = menu();
+        if (!m)
+            return nullptr;
+        m->SelezionoFunzione(gruppo);
+        m->Opzioni_Click(voce);
+        auto *s = qobject_cast<T *>(b.app.schermate.attiva());
+        if (s) {
+            // A message box that closed may have left no window active.
+            QApplication::setActiveWindow(s->window());
+            (void)QTest::qWaitForWindowActive(s->window());
+        }
+        return s;
+    }
+
+    // Clicks the tree node of that path ("MAPPATURE/LPG/Fiat").
+    static QTreeWidgetItem *clicco(QTreeWidget *albero, const QString &percorso)
+    {
+        QTreeWidgetItemIterator it(albero);
+        for (; *it; ++it)
+            if (PercorsoNodo(*it).join('/') == percorso) {
+                for (QTreeWidgetItem *a = (*it)->parent(); a; a = a->parent())
+                    a->setExpanded(true);
+                albero->scrollToItem(*it);
+                albero->setCurrentItem(*it);
+                QTest::mouseClick(albero->viewport(), Qt::LeftButton, {}, albero->visualItemRect(*it).center());
+                return *it;
+            }
+        return nullptr;
+    }
+
+    static bool scelgo(QListWidget *lista, const QString &testo)
+    {
+        const auto voci = lista->findItems(testo, Qt::MatchExactly);
+        if (voci.isEmpty())
+            return false;
+        lista->setCurrentItem(voci.first());
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualItemRect(voci.first()).center());
+        return true;
+    }
+
+    static void scrivo(QLineEdit *e, const QString &testo)
+    {
+        e->setFocus(Qt::TabFocusReason);
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        QTest::keyClicks(e, testo);
+    }
+
+    bool aRiposo(SchermataProgrammazione *s)
+    {
+        return b.app.link.RichiestaInCorso == -1 && !b.app.TimeOutReq.isActive() && s->isEnabled()
+               && !QApplication::overrideCursor();
+    }
+
+    QString testo(const char *sezione, const char *chiave) { return b.app.LeggoTestoLingua(sezione, chiave); }
+};
+
+// A picture of the screen when the transfer reaches block n.
+void FotoAlBlocco(TrasferimentoBlocchi *t, SchermataProgrammazione *s, int n, const QString &nome, bool *fatta)
+{
+    QObject::connect(t, &TrasferimentoBlocchi::avanzamento, s, [=](int v) {
+        if (v == n && !*fatta)
+            *fatta = SalvoIstantanea(s->window(), nome);
+    });
+}
+
+} // namespace
+
+class TstProgrammazione : public QObject {
+    Q_OBJECT
+private slots:
+    void alberoCartelle();
+    void alberoRecord();
+    void scarico();
+    void mappaScrittaERiletta();
+    void guasti_data();
+    void guasti();
+    void portaChiusa_data();
+    void portaChiusa();
+    void nomiRifiutati();
+    void archivioNonApribile();
+};
+
+void TstProgrammazione::alberoCartelle()
+{
+    CartellaProva c(false);
+    for (const char *d : {"MAPPATURE/LPG/acme/X1", "MAPPATURE/LPG/Fiat/Punto", "MAPPATURE/lpg2", "MAPPATURE/CNG/Opel",
+                          "MAPPATURE/OLD/Fiat", "MARK"})
+        QDir().mkpath(c.file(d));
+    QImage rosso(8, 8, QImage::Format_RGB32);
+    rosso.fill(Qt::red);
+    QVERIFY(rosso.save(c.file("MARK/Acme.bmp"), "BMP"));
+    c.scrivi("MARK/Rotto.BMP", "not a picture");
+
+    ImmaginiAlbero im;
+    im.impostoImmagine(1, QIcon(QPixmap(4, 4)));
+    CaricoMarchi(c.percorso(), im);
+    QCOMPARE(im.chiavi(), QStringList{"ACME"});
+
+    QTreeWidget albero;
+    CreoAlberoCartelle(c.percorso(), "MAPPATURE", true, true, &albero, im);
+    QStringList nodi;
+    QTreeWidgetItemIterator it(&albero);
+    for (; *it; ++it)
+        nodi << (*it)->data(0, ChiaveRuolo).toString() + "=" + PercorsoNodo(*it).join('/');
+    QCOMPARE(nodi, (QStringList{"C1=MAPPATURE", "C1_1=MAPPATURE/CNG", "C1_1_1=MAPPATURE/CNG/Opel",
+                                "C1_2=MAPPATURE/LPG", "C1_2_1=MAPPATURE/LPG/acme", "C1_2_1_1=MAPPATURE/LPG/acme/X1",
+                                "C1_2_2=MAPPATURE/LPG/Fiat", "C1_2_2_1=MAPPATURE/LPG/Fiat/Punto"}));
+    QTreeWidgetItem *acme = NodoPerChiave(&albero, "C1_2_1");
+    QCOMPARE(acme->icon(0).cacheKey(), im.perChiave("ACME").cacheKey());
+    QCOMPARE(NodoPerChiave(&albero, "C1_2_2")->icon(0).cacheKey(), im.immagine(1).cacheKey());
+
+    // Only LPG asked for; no scratch list left behind.
+    CreoAlberoCartelle(c.percorso(), "MAPPATURE", true, false, &albero, im);
+    QCOMPARE(albero.topLevelItem(0)->childCount(), 1);
+    QCOMPARE(albero.topLevelItem(0)->child(0)->text(0), QString("LPG"));
+    QCOMPARE(QDir(c.percorso()).entryList({"ELENCO*"}, QDir::Files), QStringList{});
+}
+
+void TstProgrammazione::alberoRecord()
+{
+    CartellaProva c(false);
+    Archivio db;
+    QVERIFY(AproArchivioMappe(c.file("MAPPATURE"), "ARCHMAPPE.MDB", db));
+    Tabella t = db.tabella(SchemaMappe());
+    const QList<QVariantList> righe{{"LPG", "ACME", "X1", "M2"}, {"LPG", "acme", "X1", "M1"},
+                                    {"CNG", "Opel", "Astra", "A"}};
+    for (const QVariantList &r : righe)
+        QVERIFY(t.Nuovo() && t.Imposta("TipoImpianto", r[0]) && t.Imposta("Marca", r[1])
+                && t.Imposta("Modello", r[2]) && t.Imposta("File", r[3]) && t.Aggiorna());
+
+    ImmaginiAlbero im;
+    im.impostoImmagine(1, QIcon(QPixmap(4, 4)));
+    im.impostoImmagine(2, QIcon(QPixmap(5, 5)));
+    QTreeWidget albero;
+    CaricoAlberoMappe(t, &albero, im);
+    QStringList nodi;
+    QTreeWidgetItemIterator it(&albero);
+    for (; *it; ++it)
+        nodi << PercorsoNodo(*it).join('/');
+    QCOMPARE(nodi, (QStringList{"MAPPATURE", "MAPPATURE/CNG", "MAPPATURE/CNG/Opel", "MAPPATURE/CNG/Opel/Astra",
+                                "MAPPATURE/CNG/Opel/Astra/A", "MAPPATURE/LPG", "MAPPATURE/LPG/acme",
+                                "MAPPATURE/LPG/acme/X1", "MAPPATURE/LPG/acme/X1/M1", "MAPPATURE/LPG/acme/X1/M2"}));
+    QVERIFY(NodoPerChiave(&albero, "CMAPPATURE\tLPG\tACME\tX1\tM1\t"));
+    QCOMPARE(NodoPerChiave(&albero, "CMAPPATURE\tLPG\tacme\tX1\tM2\t")->icon(0).cacheKey(), im.immagine(2).cacheKey());
+
+    t = Tabella();
+    db.chiudi();
+    Archivio vuoto;
+    QVERIFY(AproArchivioMappe(c.file("VUOTO"), "ARCHMAPPE.MDB", vuoto));
+    Tabella tv = vuoto.tabella(SchemaMappe());
+    CaricoAlberoMappe(tv, &albero, im);
+    QCOMPARE(albero.topLevelItemCount(), 0);
+}
+
+void TstProgrammazione::scarico()
+{
+    Banco p;
+    p.b.app.ecu.IdentificazioneCentralina.Campo3 = "HW REV C 2024 ";
+    auto *s = p.apro<ProgSW>(0, 0);
+    QVERIFY(s);
+    QCOMPARE(s->LSoftware()->topLevelItemCount(), 1);
+    QCOMPARE(s->LSoftware()->topLevelItem(0)->text(0), QString("ECU1"));
+
+    // Nothing chosen: the message box.
+    {
+        RisponditoreBox box(0);
+        QTest::keyClick(s, Qt::Key_F2);
+        QCOMPARE(box.testi, QStringList{p.testo("SEGNALAZIONI", "SEGNALAZIONE_13")});
+    }
+    QVERIFY(Banco::clicco(s->LSoftware(), "ECU1"));
+    QCOMPARE(s->Versione()->text(), QString("2.07"));
+    QCOMPARE(s->Note()->text(), QString("Injection kit, 4 cylinders"));
+
+    bool foto = false;
+    FotoAlBlocco(s->scarico(), s, 110, "ProgSW", &foto);
+    QList<int> valori;
+    QObject::connect(s->scarico(), &TrasferimentoBlocchi::avanzamento, s, [&](int) {
+        valori << s->BarraPercentuale()->value();
+        QCOMPARE(s->Segnalazione1()->text(), valori.last() == 0 ? p.testo("SEGNALAZIONI", "SEGNALAZIONE_7")
+                                                                : p.testo("SEGNALAZIONI", "SEGNALAZIONE_11").trimmed()
+                                                                      + " " + QString::number(valori.last()));
+        QVERIFY(s->BarraPercentuale()->isVisible() && !s->isEnabled());
+    });
+    QTest::keyClick(s, Qt::Key_F2);
+    QVERIFY(p.attendo(s, 60000));
+    QVERIFY(foto);
+    QCOMPARE(s->Segnalazione1()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_12"));
+    QVERIFY(!s->BarraPercentuale()->isVisible());
+    QVERIFY(p.aRiposo(s));
+    QCOMPARE(valori.size(), 221);
+    QCOMPARE(valori.last(), 220);
+
+    const LetturaS19 l = LeggoS19(p.b.cartella.leggi("SOFTWARE/FILES19/ECU1.S19"), 0xC000, 0xF6FF);
+    const ImmagineEsadecimale atteso = ImmagineSoftware(l.record, p.b.app.ecu.IdentificazioneCentralina);
+    QCOMPARE(p.ecu().bytes(0xC000, 0x3700), atteso.memoria());
+    const QList<QByteArray> frame = p.ricevuti();
+    QCOMPARE(frame.size(), 222);
+    QCOMPARE(SimulatedEcu::payloadOf(frame.first()), QByteArray("I"));
+    QCOMPARE(SimulatedEcu::payloadOf(frame.last()), QByteArray("F"));
+    QVERIFY(p.b.app.chiaviMancanti.isEmpty());
+}
+
+void TstProgrammazione::mappaScrittaERiletta()
+{
+    Banco p;
+    p.ecu().setBytes(0xC100, QByteArray(512, '\0'));
+    auto *w = p.apro<ProgMappe>(0, 1);
+    QVERIFY(w);
+    // A type node chooses no map set; the model node lists its map sets.
+    QVERIFY(Banco::clicco(w->LMappe(), "MAPPATURE/LPG"));
+    QTest::keyClick(w, Qt::Key_F2);
+    QCOMPARE(w->Segnalazione1()->text(), p.testo("ProgMappe", "SEGNALAZIONE1.3"));
+    QVERIFY(Banco::clicco(w->LMappe(), "MAPPATURE/LPG/Fiat/Punto"));
+    QCOMPARE(w->Mappe()->count(), 2);
+    QVERIFY(Banco::scelgo(w->Mappe(), "M1"));
+    QCOMPARE(w->Note()->text(), QString("first map"));
+
+    bool foto = false;
+    FotoAlBlocco(w->scrittura(), w, 5, "ProgMappe", &foto);
+    QTest::keyClick(w, Qt::Key_F2);
+    QVERIFY(!w->isEnabled());
+    QVERIFY(p.attendo(w));
+    QVERIFY(foto);
+    QCOMPARE(w->Segnalazione1()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_15"));
+    QVERIFY(w->MappeProgrammate());
+    QVERIFY(p.aRiposo(w));
+    QCOMPARE(p.ecu().bytes(0xC100, 512), Mappa(11).memoria());
+    QCOMPARE(p.ricevuti().size(), 8);
+    {
+        // After a complete write the exit asks; No keeps the screen.
+        RisponditoreBox no(1);
+        QTest::keyClick(w, Qt::Key_Escape);
+        QCOMPARE(no.testi, QStringList{p.testo("SEGNALAZIONI", "SEGNALAZIONE_56")});
+        QVERIFY(p.b.app.schermate.caricata("ProgMappe"));
+    }
+    {
+        RisponditoreBox si(0);
+        QTest::keyClick(w, Qt::Key_Escape);
+    }
+    QTRY_VERIFY(p.menu());
+
+    // Read back as a new map set of a new brand and model folder.
+    auto *r = p.apro<ReadMappe>(4, 7);
+    QVERIFY(r);
+    QVERIFY(Banco::clicco(r->LMappe(), "MAPPATURE/LPG"));
+    QCOMPARE(r->Impianto()->text(), QString("LPG"));
+    Banco::scrivo(r->NomeMarca(), "  Lancia ");
+    Banco::scrivo(r->NomeModello(), "Ypsilon");
+    QCOMPARE(r->NomeMarca()->text(), QString("Lancia")); // trimmed on leaving the box
+    Banco::scrivo(r->NomeZepMod(), "R1");
+    Banco::scrivo(r->Note(), "read back");
+    foto = false;
+    FotoAlBlocco(r->lettura(), r, 4, "ReadMappe", &foto);
+    QTest::keyClick(r, Qt::Key_F2);
+    QVERIFY(p.attendo(r));
+    QVERIFY(foto);
+    QCOMPARE(r->Segnalazione1()->text(), p.testo("ReadMappe", "SEGNALAZIONE1.4"));
+    QVERIFY(p.aRiposo(r));
+    QCOMPARE(p.b.cartella.leggi("MAPPATURE/LPG/Lancia/Ypsilon/R1.LVT"),
+             p.b.cartella.leggi("MAPPATURE/LPG/Fiat/Punto/M1.LVT"));
+    QVERIFY(!QFile::exists(p.b.cartella.file("VTMAPPA.TMP")));
+    QCOMPARE(p.record(), (QStringList{"LPG/Fiat/Punto/M1/first map", "LPG/Lancia/Ypsilon/R1/read back"}));
+    QVERIFY(NodoPerChiave(r->LMappe(), "C1_2_2_1")); // LPG/Lancia/Ypsilon, the tree refilled
+    QCOMPARE(PercorsoNodo(NodoPerChiave(r->LMappe(), "C1_2_2_1")).join('/'), QString("MAPPATURE/LPG/Lancia/Ypsilon"));
+    const QList<QByteArray> letture = p.ricevuti();
+    QCOMPARE(letture.size(), 8);
+    for (int n = 0; n < 8; ++n)
+        QCOMPARE(SimulatedEcu::payloadOf(letture[n]), QByteArray("R") + CreoIndirizzo(0xC100 + 64 * n) + char(64));
+
+    // The same name again: declined, nothing is sent; accepted, the file and
+    // the record are replaced (the note emptied: Null).
+    p.ecu().setBytes(0xC100, Mappa(13).memoria());
+    {
+        RisponditoreBox no(1);
+        QTest::keyClick(r, Qt::Key_F2);
+        QCOMPARE(no.testi, QStringList{p.testo("SEGNALAZIONI", "SEGNALAZIONE_8")});
+    }
+    QTest::qWait(50);
+    QVERIFY(p.ricevuti().isEmpty());
+    Banco::scrivo(r->Note(), "");
+    {
+        RisponditoreBox si(0);
+        QTest::keyClick(r, Qt::Key_F2);
+        QVERIFY(p.attendo(r));
+    }
+    QCOMPARE(r->Segnalazione1()->text(), p.testo("ReadMappe", "SEGNALAZIONE1.4"));
+    QCOMPARE(p.b.cartella.leggi("MAPPATURE/LPG/Lancia/Ypsilon/R1.LVT"), Mappa(13).testo());
+    QCOMPARE(QDir(p.b.cartella.file("MAPPATURE/LPG/Lancia/Ypsilon")).entryList(QDir::Files), QStringList{"R1.LVT"});
+    QCOMPARE(p.record(), (QStringList{"LPG/Fiat/Punto/M1/first map", "LPG/Lancia/Ypsilon/R1/<null>"}));
+
+    // A click on a stored map set puts its name and note in the boxes.
+    QVERIFY(Banco::clicco(r->LMappe(), "MAPPATURE/LPG/Fiat/Punto"));
+    QCOMPARE(r->NomeMarca()->text(), QString("Fiat"));
+    QVERIFY(Banco::scelgo(r->Mappe(), "M1"));
+    QCOMPARE(r->NomeZepMod()->text(), QString("M1"));
+    QCOMPARE(r->Note()->text(), QString("first map"));
+}
+
+// A refusal or a missing reply at a block in the middle: the status, the bar
+// and the screen as the link leaves them; nothing pending, nothing more sent.
+void TstProgrammazione::guasti_data()
+{
+    QTest::addColumn<int>("schermata"); // 0 ProgSW, 1 ProgMappe, 2 ReadMappe
+    QTest::addColumn<bool>("rifiuto");
+    QTest::addColumn<int>("dopo");      // frames of the letter answered first
+    QTest::addColumn<bool>("barra");    // the bar still shown
+    QTest::addColumn<int>("valore");    // ... at this value
+    QTest::newRow("download, block 5 refused") << 0 << true << 4 << false << 0;
+    QTest::newRow("download, block 100 unanswered") << 0 << false << 99 << false << 0;
+    QTest::newRow("map write, block 5 refused") << 1 << true << 4 << true << 5;
+    QTest::newRow("map write, block 3 unanswered") << 1 << false << 2 << false << 0;
+    QTest::newRow("map read, block 4 refused") << 2 << true << 3 << true << 3;
+    QTest::newRow("map read, block 6 unanswered") << 2 << false << 5 << false << 0;
+}
+
+void TstProgrammazione::guasti()
+{
+    QFETCH(int, schermata);
+    QFETCH(bool, rifiuto);
+    QFETCH(int, dopo);
+    QFETCH(bool, barra);
+    QFETCH(int, valore);
+    Banco p;
+    const QByteArray lettera = schermata == 2 ? "R" : "W";
+    if (rifiuto)
+        p.ecu().setRefusal(0x04, 1, lettera, dopo);
+    else
+        p.ecu().setNoAnswer(1, lettera, dopo);
+
+    SchermataProgrammazione *s = nullptr;
+    if (schermata == 0) {
+        auto *sw = p.apro<ProgSW>(0, 0);
+        QVERIFY(sw && Banco::clicco(sw->LSoftware(), "ECU1"));
+        s = sw;
+    } else if (schermata == 1) {
+        auto *w = p.apro<ProgMappe>(0, 1);
+        QVERIFY(w && Banco::clicco(w->LMappe(), "MAPPATURE/LPG/Fiat/Punto") && Banco::scelgo(w->Mappe(), "M2"));
+        s = w;
+    } else {
+        auto *r = p.apro<ReadMappe>(4, 7);
+        QVERIFY(r && Banco::clicco(r->LMappe(), "MAPPATURE/LPG/Fiat/Punto"));
+        Banco::scrivo(r->NomeZepMod(), "R9");
+        s = r;
+    }
+    QTest::keyClick(s, Qt::Key_F2);
+    QVERIFY(p.attendo(s, 30000));
+    const char *timeOut = schermata == 0 ? "SEGNALAZIONE_10" : "SEGNALAZIONE_14";
+    QCOMPARE(s->Segnalazione1()->text(), rifiuto ? "04H " + p.testo("ERRORI", "ERR_04")
+                                                  : p.testo("SEGNALAZIONI", timeOut));
+    QCOMPARE(s->BarraPercentuale()->isVisible(), barra);
+    if (barra)
+        QCOMPARE(s->BarraPercentuale()->value(), valore);
+    QVERIFY(p.aRiposo(s));
+    QTest::qWait(100);
+    const int attesi = (schermata == 0 ? 1 : 0) + dopo + 1;
+    QCOMPARE(p.ricevuti().size(), attesi);
+    QVERIFY(!QFile::exists(p.b.cartella.file("MAPPATURE/LPG/Fiat/Punto/R9.LVT")));
+    QCOMPARE(p.record().size(), 1);
+}
+
+void TstProgrammazione::portaChiusa_data()
+{
+    QTest::addColumn<int>("schermata");
+    QTest::addColumn<QString>("sezione");
+    QTest::addColumn<QString>("chiave");
+    QTest::newRow("ProgSW") << 0 << "SEGNALAZIONI" << "SEGNALAZIONE_3";
+    QTest::newRow("ProgMappe") << 1 << "ProgMappe" << "SEGNALAZIONE1.2";
+    QTest::newRow("ReadMappe") << 2 << "ReadMappe" << "SEGNALAZIONE1.2";
+}
+
+void TstProgrammazione::portaChiusa()
+{
+    QFETCH(int, schermata);
+    QFETCH(QString, sezione);
+    QFETCH(QString, chiave);
+    Banco p(false);
+    SchermataProgrammazione *s = nullptr;
+    if (schermata == 0) {
+        auto *sw = p.apro<ProgSW>(0, 0);
+        QVERIFY(sw && Banco::clicco(sw->LSoftware(), "ECU1"));
+        s = sw;
+    } else if (schermata == 1) {
+        auto *w = p.apro<ProgMappe>(0, 1);
+        QVERIFY(w && Banco::clicco(w->LMappe(), "MAPPATURE/LPG/Fiat/Punto") && Banco::scelgo(w->Mappe(), "M1"));
+        s = w;
+    } else {
+        auto *r = p.apro<ReadMappe>(4, 7);
+        QVERIFY(r && Banco::clicco(r->LMappe(), "MAPPATURE/LPG/Fiat/Punto"));
+        Banco::scrivo(r->NomeZepMod(), "R9");
+        s = r;
+    }
+    QTest::keyClick(s, Qt::Key_F2);
+    // The screen's text, and that the port is closed.
+    QVERIFY(!p.testo(qPrintable(sezione), qPrintable(chiave)).isEmpty());
+    QVERIFY(s->Segnalazione1()->text().startsWith(p.testo(qPrintable(sezione), qPrintable(chiave))));
+    QVERIFY(s->Segnalazione1()->text().endsWith(p.testo("SEGNALAZIONI", "SEGNALAZIONE_3")));
+    QVERIFY(!s->BarraPercentuale()->isVisible());
+    QVERIFY(p.aRiposo(s));
+    QTest::qWait(50);
+    QVERIFY(p.ecu().receivedBytes().isEmpty());
+    // Still usable: the exit goes back to the menu.
+    QTest::keyClick(s, Qt::Key_Escape);
+    QTRY_VERIFY(p.menu());
+}
+
+// Names that would not stay one name inside MAPPATURE/<type>: refused when
+// typed or pasted, and a folder link leading outside is refused at LETTURA.
+void TstProgrammazione::nomiRifiutati()
+{
+    Banco p;
+    QTemporaryDir fuori;
+    QVERIFY(QFile::link(fuori.path(), p.b.cartella.file("MAPPATURE/LPG/Via")));
+    auto *r = p.apro<ReadMappe>(4, 7);
+    QVERIFY(r && Banco::clicco(r->LMappe(), "MAPPATURE/LPG"));
+    Banco::scrivo(r->NomeMarca(), "Fi.a/t\\,");
+    QCOMPARE(r->NomeMarca()->text(), QString("Fiat"));
+    for (const QString &incollato : {QString("../../x"), QString("a\x01b"), QString("..")}) {
+        r->NomeModello()->setFocus();
+        r->NomeModello()->clear();
+        QGuiApplication::clipboard()->setText(incollato);
+        QTest::keyClick(r->NomeModello(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(r->NomeModello()->text(), QString());
+        QCOMPARE(r->Segnalazione1()->text(), p.testo("ReadMappe", "NOME_NON_VALIDO"));
+    }
+    Banco::scrivo(r->NomeMarca(), "Via");
+    Banco::scrivo(r->NomeModello(), "Y");
+    Banco::scrivo(r->NomeZepMod(), "R1");
+    QTest::keyClick(r, Qt::Key_F2);
+    QCOMPARE(r->Segnalazione1()->text(), p.testo("ReadMappe", "NOME_NON_VALIDO"));
+    QVERIFY(p.aRiposo(r));
+    QTest::qWait(50);
+    QVERIFY(p.ecu().receivedBytes().isEmpty());
+    QCOMPARE(QDir(fuori.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
+}
+
+// A map archive that cannot be opened: the map set is stored, and the status
+// says that its record is missing instead of the success text.
+void TstProgrammazione::archivioNonApribile()
+{
+    Banco p;
+    p.b.cartella.scrivi("MAPPATURE/ARCHMAPPE.MDB", QByteArray(4096, 'x'));
+    p.ecu().setBytes(0xC100, Mappa(21).memoria());
+    auto *r = p.apro<ReadMappe>(4, 7);
+    QVERIFY(r && Banco::clicco(r->LMappe(), "MAPPATURE/CNG"));
+    Banco::scrivo(r->NomeMarca(), "Opel");
+    Banco::scrivo(r->NomeModello(), "Astra");
+    Banco::scrivo(r->NomeZepMod(), "A1");
+    QTest::keyClick(r, Qt::Key_F2);
+    QVERIFY(p.attendo(r));
+    QVERIFY(r->Segnalazione1()->text().startsWith(p.testo("ReadMappe", "ARCHIVIO_NON_APERTO")));
+    QCOMPARE(p.b.cartella.leggi("MAPPATURE/CNG/Opel/Astra/A1.LVT"), Mappa(21).testo());
+    QCOMPARE(p.b.cartella.leggi("MAPPATURE/ARCHMAPPE.MDB"), QByteArray(4096, 'x'));
+    QVERIFY(p.aRiposo(r));
+}
+
+QTEST_MAIN(TstProgrammazione)
+#include "tst_programmazione.moc"
