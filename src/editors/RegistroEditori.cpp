@@ -2,6 +2,7 @@
 #include "core/Applicazione.h"
 #include "editors/settings/MP_CutOff.h"
 #include "editors/settings/MP_Minimo.h"
+#include "editors/zones/MP_Lavoro.h"
 #include "editors/zones/MP_Normale.h"
 #include "editors/zones/MP_PienoCarico.h"
 
@@ -12,4 +13,5 @@ void RegistroSchermateEditori(Applicazione &app)
     r.registra(QStringLiteral("MP_Normale"), &EditorBase::Fabbrica<MP_Normale>);
     r.registra(QStringLiteral("MP_CutOff"), &EditorBase::Fabbrica<MP_CutOff>);
     r.registra(QStringLiteral("MP_PienoCarico"), &EditorBase::Fabbrica<MP_PienoCarico>);
+    r.registra(QStringLiteral("MP_Lavoro"), &EditorBase::Fabbrica<MP_Lavoro>);
 }
