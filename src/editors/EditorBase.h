@@ -43,7 +43,8 @@
 //   2. builds its frame (creoRiquadro) and, on the five screens that have
 //      one, the working-zone frame (creoZonaLavoro);
 //   3. gives its row table (editors/RigheEditore.h) to dichiaroRighe with
-//      the frame and the top of each row: the base builds each row's
+//      the frame (or its frames and each row's frame: MP_Lavoro) and the
+//      top of each row: the base builds each row's
 //      caption, colon, unit and field or list, the field's partner limit,
 //      the write rows (in table order) and the rows set to -1 at load;
 //   4. gives its read batch (impostoLotto), built in a file Letture<Name>.cpp
