@@ -562,6 +562,9 @@ void TstMpLavoro::guasti()
                                    : b.app().LeggoTestoLingua("SEGNALAZIONI",
                                                               fase == 0 ? "SEGNALAZIONE_2" : "SEGNALAZIONE_5");
     QCOMPARE(s->Segnalazione()->text(), atteso);
+    // The status text stands beside the zone frame.
+    if (fase == 0 && rifiuto)
+        QVERIFY(b.finestra->grab().save(CartellaImmagini() + "/mp_lavoro_rifiuto.png"));
     const bool scambio = fase == 0 || (fase == 2 && !rifiuto);
     QCOMPARE(BancoEditori::visibile(s->pulsante("Esci_Out")), scambio);
     QCOMPARE(BancoEditori::visibile(s->pulsante("Esci")), !scambio);
