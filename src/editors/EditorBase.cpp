@@ -198,14 +198,17 @@ void EditorBase::creoZonaLavoro(const QRect &twips)
 namespace {
 
 // The caption, colon and unit of a row of an entry frame.
-void etichetteRiga(QWidget *riquadro, int top, int etichetta, int misura, const ColonneRiga &col)
+void etichetteRiga(QWidget *riquadro, int top, int etichetta, int misura, const ColonneRiga &col,
+                   int duePunti = -1)
 {
+    if (duePunti < 0)
+        duePunti = etichetta;
     const int altezza = col.altezza;
     QLabel *lab = ::etichetta(riquadro, Controlli::nome(QStringLiteral("LabParametro"), etichetta),
                               QRect(col.etichetta, top, col.larghezzaEtichetta, altezza));
     lab->setFont(normale(lab));
     ColoreTesto(lab, StileEditor::blu());
-    QLabel *punti = ::etichetta(riquadro, Controlli::nome(QStringLiteral("DuePunti"), etichetta),
+    QLabel *punti = ::etichetta(riquadro, Controlli::nome(QStringLiteral("DuePunti"), duePunti),
                                 QRect(col.duePunti, top, 120, altezza), QStringLiteral(":"));
     ColoreTesto(punti, StileEditor::blu());
     if (misura >= 0) {
@@ -218,10 +221,10 @@ void etichetteRiga(QWidget *riquadro, int top, int etichetta, int misura, const 
 
 } // namespace
 
-QLineEdit *EditorBase::rigaCampo(QWidget *riquadro, int top, int etichetta, const QString &array, int indice,
-                                 int misura, const ColonneRiga &col)
+namespace {
+
+QLineEdit *nuovoCampo(QWidget *riquadro, int top, const QString &array, int indice, const ColonneRiga &col)
 {
-    etichetteRiga(riquadro, top, etichetta, misura, col);
     auto *e = new QLineEdit(riquadro);
     e->setObjectName(Controlli::nome(array, indice));
     e->setGeometry(px(QRect(col.campo, top, col.larghezzaCampo, col.altezza)));
@@ -232,11 +235,9 @@ QLineEdit *EditorBase::rigaCampo(QWidget *riquadro, int top, int etichetta, cons
     return e;
 }
 
-QComboBox *EditorBase::rigaLista(QWidget *riquadro, int top, int etichetta, const QString &nome, int misura,
-                                 int larghezzaTwips, const ColonneRiga &col)
+QComboBox *nuovaLista(QWidget *riquadro, int top, const QString &nome, int larghezzaTwips, const ColonneRiga &col)
 {
     const int altezza = std::max(col.altezza, 315);
-    etichetteRiga(riquadro, top, etichetta, misura, col);
     auto *c = new QComboBox(riquadro);
     c->setFont(normale(c));
     c->setObjectName(nome);
@@ -244,6 +245,22 @@ QComboBox *EditorBase::rigaLista(QWidget *riquadro, int top, int etichetta, cons
     c->setGeometry(px(QRect(col.campo, top, larghezzaTwips, altezza)));
     StileEditor::campo(c, StileEditor::Normale);
     return c;
+}
+
+} // namespace
+
+QLineEdit *EditorBase::rigaCampo(QWidget *riquadro, int top, int etichetta, const QString &array, int indice,
+                                 int misura, const ColonneRiga &col)
+{
+    etichetteRiga(riquadro, top, etichetta, misura, col);
+    return nuovoCampo(riquadro, top, array, indice, col);
+}
+
+QComboBox *EditorBase::rigaLista(QWidget *riquadro, int top, int etichetta, const QString &nome, int misura,
+                                 int larghezzaTwips, const ColonneRiga &col)
+{
+    etichetteRiga(riquadro, top, etichetta, misura, col);
+    return nuovaLista(riquadro, top, nome, larghezzaTwips, col);
 }
 
 EditorBase::Campo &EditorBase::dichiaroCampo(QLineEdit *w, const char *membro, int elemento)
@@ -288,47 +305,60 @@ EditorBase::Lista &EditorBase::dichiaroLista(QComboBox *w, const QString &sezion
 void EditorBase::dichiaroRighe(RigheEditore righe, QWidget *riquadro, const std::function<int(int posto)> &top,
                                const ColonneRiga &col, int larghezzaLista)
 {
+    dichiaroRighe(std::move(righe), {riquadro}, [](const RigaEditore &) { return 0; }, top, col, larghezzaLista);
+}
+
+void EditorBase::dichiaroRighe(RigheEditore righe, const std::vector<QWidget *> &riquadri,
+                               const std::function<int(const RigaEditore &)> &riquadro,
+                               const std::function<int(int posto)> &top, const ColonneRiga &col,
+                               int larghezzaLista)
+{
     m_righeEditore = std::move(righe);
     const auto condizione = [this](const RigaEditore::Condizione &c) -> std::function<bool()> {
         if (!c)
             return {};
         return [this, c] { return c(*this); };
     };
-    // The controls in the order of their places (the tab order), fields
-    // declared in index order (the check's order).
+    // The controls in the order of their frames and places (the tab order),
+    // fields frame by frame in index order (the check's order).
     std::vector<const RigaEditore *> conControllo;
     for (const RigaEditore &r : m_righeEditore.righe())
         if (r.tipo != RigaEditore::Nessuno)
             conControllo.push_back(&r);
-    std::stable_sort(conControllo.begin(), conControllo.end(),
-                     [](const RigaEditore *a, const RigaEditore *b) { return a->posto() < b->posto(); });
+    std::stable_sort(conControllo.begin(), conControllo.end(), [&](const RigaEditore *a, const RigaEditore *b) {
+        return std::pair(riquadro(*a), a->posto()) < std::pair(riquadro(*b), b->posto());
+    });
     std::vector<std::pair<const RigaEditore *, QLineEdit *>> campi;
     for (const RigaEditore *r : conControllo) {
+        QWidget *box = riquadri.at(std::size_t(riquadro(*r)));
         if (r->tipo == RigaEditore::Lista) {
-            QComboBox *c = rigaLista(riquadro, top(r->posto()), r->etichetta, r->controllo, r->misura, larghezzaLista, col);
+            etichetteRiga(box, top(r->posto()), r->etichetta, r->misura, col, r->indiceDuePunti());
+            QComboBox *c = nuovaLista(box, top(r->posto()), r->controllo, larghezzaLista, col);
             dichiaroLista(c, r->sezione, r->voci, r->membro, r->indice);
         } else {
-            campi.emplace_back(r, rigaCampo(riquadro, top(r->posto()), r->etichetta, r->controllo, r->indiceControllo,
-                                            r->misura, col));
+            etichetteRiga(box, top(r->posto()), r->etichetta, r->misura, col, r->indiceDuePunti());
+            campi.emplace_back(r, nuovoCampo(box, top(r->posto()), r->controllo, r->indiceControllo, col));
         }
     }
-    std::stable_sort(campi.begin(), campi.end(),
-                     [](const auto &a, const auto &b) { return a.first->indiceControllo < b.first->indiceControllo; });
+    std::stable_sort(campi.begin(), campi.end(), [&](const auto &a, const auto &b) {
+        return std::pair(riquadro(*a.first), a.first->indiceControllo)
+               < std::pair(riquadro(*b.first), b.first->indiceControllo);
+    });
     for (const auto &[r, w] : campi) {
         Campo &c = dichiaroCampo(w, r->membro, r->indice);
         c.etichetta = r->etichetta;
         c.meno = r->meno;
         c.controllato = condizione(r->controllata);
+        c.derivati = r->derivati;
         if (r->partner) {
+            // The tool tip renewed is the partner's own field's, in its array.
             const RigaEditore *p = m_righeEditore.trova(r->partner);
-            const int suggerimento = p && p->tipo == RigaEditore::Campo ? p->indiceControllo : -1;
-            if (r->partnerMassimo)
-                c.massimoDi(El(r->partner), suggerimento);
-            else
-                c.minimoDi(El(r->partner), suggerimento);
+            const bool conCampo = p && p->tipo == RigaEditore::Campo;
+            c.partner.push_back({El(r->partner), r->partnerMassimo, conCampo ? p->controllo : QString(),
+                                 conCampo ? p->indiceControllo : -1});
         }
     }
-    // The tab order follows the places in the frame.
+    // The tab order follows the places in the frames.
     std::vector<QWidget *> ordine;
     for (const RigaEditore *r : conControllo)
         ordine.push_back(r->tipo == RigaEditore::Lista ? static_cast<QWidget *>(lista(r->controllo))

@@ -43,7 +43,8 @@
 //   2. builds its frame (creoRiquadro) and, on the five screens that have
 //      one, the working-zone frame (creoZonaLavoro);
 //   3. gives its row table (editors/RigheEditore.h) to dichiaroRighe with
-//      the frame and the top of each row: the base builds each row's
+//      the frame (or its frames and each row's frame: MP_Lavoro) and the
+//      top of each row: the base builds each row's
 //      caption, colon, unit and field or list, the field's partner limit,
 //      the write rows (in table order) and the rows set to -1 at load;
 //   4. gives its read batch (impostoLotto), built in a file Letture<Name>.cpp
@@ -98,12 +99,16 @@
 //   MostroRipristino()     RIPRISTINA's display of the restored values
 //   CampoPerso(campo)      a field's LostFocus (MP_Lavoro orders it otherwise)
 //   RegoleCampoPerso(campo, valore)  partner rules after the reformat
+//   ListaPresa(lista)      a list got the focus (MP_Lavoro keeps its choice)
 //   CodaScrittura(...)     the write batch (default: the rows, in order)
 //   AzzeroValori()         the rows set to -1 at load (default: the rows
 //                          written, the fields, the lists and azzero())
 //   TestiPropri()          texts beyond the common ones (grid headers)
 //   CaricamentoCompletato() after the last reply of the load
 //   Form_Resize()          the layout (MP_Lavoro, MP_PienoCarico)
+// Derived partners (RigaEditore::deriva): rows the screen does not show and
+// sets from a field (MP_Lavoro): on APPLICA, and as the field is left where
+// declared. A derived value equal to the value read goes back as read.
 // Non-virtual helpers for the differences: bloccoCampo, nascondoRiga,
 // LimitiInCatena (an array, or a chain of members), CambioEntrata, MostroValore, RinnovoSuggerimento,
 // TestoLimiti, Segnalo, scelta, campoDi, descr / valore of an element.
@@ -215,6 +220,7 @@ public:
         bool meno = true;     // takes a leading "-" while empty
         bool bloccato = false;// TPS lock: read-only, black with green text
         std::vector<Partner> partner;
+        std::vector<Derivato> derivati; // rows set from this field's value
         // Takes part in the check; empty: while the field itself is enabled.
         std::function<bool()> controllato;
         int etichetta = -1;   // its caption row LabParametro(etichetta)
@@ -322,6 +328,12 @@ protected:
     // reached by campo() / lista() / campoDi().
     void dichiaroRighe(RigheEditore righe, QWidget *riquadro, const std::function<int(int posto)> &top,
                        const ColonneRiga &col = {}, int larghezzaLista = 1815);
+    // The same over several frames: `riquadro` names each row's frame (an
+    // index into `riquadri`); controls and the check go frame by frame.
+    void dichiaroRighe(RigheEditore righe, const std::vector<QWidget *> &riquadri,
+                       const std::function<int(const RigaEditore &)> &riquadro,
+                       const std::function<int(int posto)> &top, const ColonneRiga &col = {},
+                       int larghezzaLista = 1815);
     Campo &dichiaroCampo(QLineEdit *w, const char *membro, int elemento = 0);
     Lista &dichiaroLista(QComboBox *w, const QString &sezione, int voci, const char *membro, int elemento = 0);
     void dichiaroGriglia(GrigliaCelle *g, InterfacciaGriglia interfaccia);
@@ -345,6 +357,12 @@ protected:
     virtual void CampoPreso(Campo &c);
     virtual void CampoPerso(Campo &c);
     virtual void RegoleCampoPerso(Campo &c, double valore);
+    // The derived partners marked to follow the field as it is left.
+    void DerivoUscendo(Campo &c, double valore);
+    // APPLICA: every derived partner from its field's value applied.
+    void DerivoTutti();
+    // A list got the focus (not when the base gives the focus back).
+    virtual void ListaPresa(QComboBox *) {}
     virtual QByteArray CodaScrittura(bool valoriLetti, bool ram, bool eeprom) const;
     virtual void AzzeroValori();
     virtual void TestiPropri() {}

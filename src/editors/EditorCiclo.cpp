@@ -114,6 +114,7 @@ void EditorBase::LeggoEntrate()
     }
     if (m_griglia && m_interfacciaGriglia.leggo)
         m_interfacciaGriglia.leggo([this](const Elemento &e) { segnoDigitato(e); });
+    DerivoTutti();
 }
 
 void EditorBase::rinnovoTestoPrecedente(bool applicato)

@@ -55,8 +55,18 @@ void EditorBase::bloccoCampo(Campo &c, bool bloccato)
 
 void EditorBase::nascondoRiga(int etichetta, bool nascosta)
 {
-    for (const char *nome : {"LabParametro", "DuePunti", "Misura"})
-        if (QWidget *w = findChild<QWidget *>(Controlli::nome(QLatin1String(nome), etichetta)))
+    // The row's own colon and unit, where its table numbers them apart from
+    // its caption.
+    int duePunti = etichetta, misura = etichetta;
+    for (const RigaEditore &r : m_righeEditore.righe())
+        if (r.tipo != RigaEditore::Nessuno && r.etichetta == etichetta) {
+            duePunti = r.indiceDuePunti();
+            misura = r.misura;
+        }
+    const std::pair<const char *, int> etichette[] = {
+        {"LabParametro", etichetta}, {"DuePunti", duePunti}, {"Misura", misura}};
+    for (const auto &[nome, indice] : etichette)
+        if (QWidget *w = indice < 0 ? nullptr : findChild<QWidget *>(Controlli::nome(QLatin1String(nome), indice)))
             w->setVisible(!nascosta);
     for (Campo &c : m_campi)
         if (c.etichetta == etichetta)
@@ -131,6 +141,7 @@ void EditorBase::CampoPerso(Campo &c)
     if (numerico(c.w->text())) {
         MostroValore(c, LeggoNumero(c.w->text()));
         RegoleCampoPerso(c, LeggoNumero(c.w->text()));
+        DerivoUscendo(c, LeggoNumero(c.w->text()));
     }
     if (c.w->text().trimmed() != TestoPrecedente)
         CambioEntrata();
@@ -143,6 +154,25 @@ void EditorBase::RegoleCampoPerso(Campo &c, double v)
         (p.massimo ? d.Massimo : d.Minimo) = v;
         if (!p.campo.isEmpty())
             RinnovoSuggerimento(p.campo, p.indice);
+    }
+}
+
+void EditorBase::DerivoUscendo(Campo &c, double v)
+{
+    for (const Derivato &d : c.derivati)
+        if (d.uscendo)
+            valore(El(d.membro)).Modificato = d.da(v);
+}
+
+void EditorBase::DerivoTutti()
+{
+    for (Campo &c : m_campi) {
+        const double v = valore(c.parametro).Modificato;
+        for (const Derivato &d : c.derivati) {
+            valore(El(d.membro)).Modificato = d.da(v);
+            if (numerico(c.w->text()))
+                segnoDigitato(El(d.membro));
+        }
     }
 }
 
@@ -238,8 +268,11 @@ bool EditorBase::eventFilter(QObject *o, QEvent *e)
         switch (e->type()) {
         case QEvent::FocusIn:
         case QEvent::FocusOut:
-            if (!StileEditor::fuocoDaIgnorare(e))
+            if (!StileEditor::fuocoDaIgnorare(e)) {
                 StileEditor::campo(cb, StileEditor::Normale);
+                if (e->type() == QEvent::FocusIn && !m_restituiscoFuoco)
+                    ListaPresa(cb);
+            }
             break;
         case QEvent::KeyPress: {
             auto *k = static_cast<QKeyEvent *>(e);

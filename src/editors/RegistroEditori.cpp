@@ -7,6 +7,7 @@
 #include "editors/settings/MP_Stechio.h"
 #include "editors/settings/MP_RientroCO.h"
 #include "editors/settings/MP_TPS.h"
+#include "editors/zones/MP_Lavoro.h"
 #include "editors/zones/MP_Normale.h"
 #include "editors/zones/MP_PienoCarico.h"
 
@@ -22,4 +23,5 @@ void RegistroSchermateEditori(Applicazione &app)
     r.registra(QStringLiteral("MP_InibizPC"), &EditorBase::Fabbrica<MP_InibizPC>);
     r.registra(QStringLiteral("MP_RientroCO"), &EditorBase::Fabbrica<MP_RientroCO>);
     r.registra(QStringLiteral("MP_TPS"), &EditorBase::Fabbrica<MP_TPS>);
+    r.registra(QStringLiteral("MP_Lavoro"), &EditorBase::Fabbrica<MP_Lavoro>);
 }

@@ -1,6 +1,16 @@
 #include "editors/RigheEditore.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+
+double Derivato::da(double valore) const
+{
+    double x = valore * fattore + scarto;
+    if (intero)
+        x = std::round(x);
+    return std::clamp(x, minimo, massimo);
+}
 
 Codec Codec::lista(std::vector<std::pair<double, double>> byteVoce, double voceAltro, double byteAltro)
 {
@@ -117,6 +127,8 @@ RigaScrittura RigaEditore::scrittura() const
     codice.applico(w);
     w.eepromInRam = eepromInRam;
     w.confronto = confronto;
+    if (byteLettoSeInvariato)
+        w.grezzoSeInvariato = true;
     return w;
 }
 

@@ -36,6 +36,7 @@
 
 #include <QString>
 #include <functional>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -77,6 +78,40 @@ private:
     static Codec di(Tipo t) { Codec c; c.tipo = t; return c; }
 };
 
+// A value the screen derives from a field's value: value x fattore + scarto,
+// held within minimo..massimo (the ECU keeps no negative value), taken to a
+// whole number where asked. Set on APPLICA from the value applied and, for
+// a partner marked uscendo, whenever the field is left with a number.
+struct Derivato {
+    const char *membro = nullptr;
+    double fattore = 1;
+    double scarto = 0;
+    double minimo = 0;
+    double massimo = std::numeric_limits<double>::infinity();
+    bool uscendo = false;
+    bool intero = false;
+
+    static Derivato conScarto(const char *membro, double scarto)
+    {
+        Derivato d;
+        d.membro = membro;
+        d.scarto = scarto;
+        return d;
+    }
+    // x fattore, taken to a whole number (halves away from zero).
+    static Derivato perFattore(const char *membro, double fattore)
+    {
+        Derivato d;
+        d.membro = membro;
+        d.fattore = fattore;
+        d.intero = true;
+        return d;
+    }
+    Derivato &ancheUscendo() { uscendo = true; return *this; }
+    Derivato &entro(double min, double max) { minimo = min; massimo = max; return *this; }
+    double da(double valore) const;
+};
+
 struct RigaEditore {
     enum Controllo { Campo, Lista, Nessuno };
 
@@ -94,6 +129,7 @@ struct RigaEditore {
     QString controllo;           // field array or list name
     int indiceControllo = -1;    // element of the field array
     int etichetta = -1;          // LabParametro / DuePunti index; -1 none
+    int duePunti = -1;           // DuePunti index, when it is not the caption's
     int misura = -1;             // Misura index; -1 none
     int posizione = -1;          // place in the frame (default: etichetta)
     QString sezione;             // a list's language section
@@ -104,6 +140,8 @@ struct RigaEditore {
     bool meno = true;
     bool eepromInRam = false;
     Confronto confronto = Confronto::Esatto;
+    bool byteLettoSeInvariato = false; // a list: its item unchanged goes back as the byte read
+    std::vector<Derivato> derivati;
 
     using Condizione = std::function<bool(const EditorBase &)>;
     Condizione scritta, confrontata, memorizzata, controllata;
@@ -111,6 +149,11 @@ struct RigaEditore {
     RigaEditore &codec(Codec c) { codice = std::move(c); return *this; }
     RigaEditore &unita(int m) { misura = m; return *this; }
     RigaEditore &al(int p) { posizione = p; return *this; }
+    RigaEditore &conDuePunti(int i) { duePunti = i; return *this; }
+    RigaEditore &deriva(Derivato d) { derivati.push_back(d); return *this; }
+    // A list whose few items stand for more bytes than they write: while the
+    // item is the one read, the row goes back with the byte read.
+    RigaEditore &byteLettoSeNonCambiata() { byteLettoSeInvariato = true; return *this; }
     RigaEditore &blocco(int n) { elementi = n; return *this; }
     RigaEditore &minimoDi(const char *m) { partner = m; partnerMassimo = false; return *this; }
     RigaEditore &massimoDi(const char *m) { partner = m; partnerMassimo = true; return *this; }
@@ -126,6 +169,7 @@ struct RigaEditore {
     RigaEditore &controllataSe(Condizione c) { controllata = std::move(c); return *this; }
 
     int posto() const { return posizione >= 0 ? posizione : etichetta; }
+    int indiceDuePunti() const { return duePunti >= 0 ? duePunti : etichetta; }
     // The row's write row, without its conditions (the editor binds them).
     RigaScrittura scrittura() const;
 };
