@@ -4,6 +4,7 @@
 // and keys.
 
 #include "BancoLive.h"
+#include "RisponditoreBox.h"
 #include "platform/PrivateProfile.h"
 
 namespace {
@@ -151,8 +152,13 @@ void TstGrafici::tastiEMenu()
     // The menu shortcuts work: Shift+F2 starts recording.
     QTest::keyClick(g, Qt::Key_Escape);
     QSignalSpy avvio(g->VoceMenu("MenuReg", 0), &QAction::triggered);
-    QTest::keyClick(g, Qt::Key_F2, Qt::ShiftModifier);
-    QCOMPARE(avvio.count(), 1);
+    {
+        // No recording file is set: the start says so in a message box.
+        RisponditoreBox risposta(0);
+        QTest::keyClick(g, Qt::Key_F2, Qt::ShiftModifier);
+        QCOMPARE(avvio.count(), 1);
+        QCOMPARE(risposta.testi.size(), 1);
+    }
     g->Tasto("Impostazioni")->trigger();
     QVERIFY(b.app().schermate.caricata("Grafici"));
     QVERIFY(!g->TitoloMenu(3)->menuAction()->isVisible());

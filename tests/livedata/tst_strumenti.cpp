@@ -4,6 +4,7 @@
 // toolbar, menus and keys.
 
 #include "BancoLive.h"
+#include "RisponditoreBox.h"
 #include "link/Conversioni.h"
 
 class TstStrumenti : public QObject {
@@ -250,8 +251,13 @@ void TstStrumenti::uscitaETasti()
     QVERIFY(s && b.attendo(s));
     // Shift+F2 is the start item's shortcut.
     QSignalSpy avvio(s->VoceMenu("MenuReg", 0), &QAction::triggered);
-    QTest::keyClick(s, Qt::Key_F2, Qt::ShiftModifier);
-    QCOMPARE(avvio.count(), 1);
+    {
+        // No recording file is set: the start says so in a message box.
+        RisponditoreBox risposta(0);
+        QTest::keyClick(s, Qt::Key_F2, Qt::ShiftModifier);
+        QCOMPARE(avvio.count(), 1);
+        QCOMPARE(risposta.testi.size(), 1);
+    }
     QCOMPARE(s->Tasto("Inizio")->toolTip(), s->VoceMenu("MenuReg", 0)->text().remove('&'));
     QCOMPARE(s->Tasto("Esci")->toolTip(), s->VoceMenu("MenuFile", 2)->text().remove('&'));
     QVERIFY(!s->Tasto("Esci")->toolTip().isEmpty());

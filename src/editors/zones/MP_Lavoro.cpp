@@ -107,7 +107,7 @@ int RiquadroLavoro(const RigaEditore &r)
 MP_Lavoro::MP_Lavoro(Applicazione &app) : EditorBase(app, QStringLiteral("MP_Lavoro"), dichiarazioneLavoro())
 {
     resize(Twips::px(12000), Twips::px(8595));
-    std::vector<QGroupBox *> riquadri;
+    std::vector<QWidget *> riquadri;
     for (int i = 0; i < 4; ++i)
         riquadri.push_back(creoRiquadro(QLatin1String(kRiquadri[i]), kPosti[i]));
 
