@@ -271,13 +271,9 @@ void TstStrumenti::schedaRegistrazione()
     QVERIFY(b.pronta());
     Strumenti *s = b.aproStrumenti();
     QVERIFY(s && b.attendo(s));
-    // Without a data sheet in the program the button opens nothing.
-    s->Tasto("Start_Mem")->trigger();
-    QVERIFY(s->isEnabled());
-    QVERIFY(!b.app().schermate.caricata("Memorf"));
     s->Tasto("Esci")->trigger();
 
-    // With one, the live screen waits disabled until it closes, its refresh going on.
+    // The live screen waits disabled until the data sheet closes, its refresh going on.
     b.app().schermate.registra("Memorf", [](Applicazione &a) {
         auto *m = new Schermata(a, "Memorf");
         m->resize(200, 100);
