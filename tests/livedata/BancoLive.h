@@ -11,6 +11,7 @@
 #include "livedata/Grafici.h"
 #include "livedata/GraficoCanale.h"
 #include "livedata/ImmagineMotorino.h"
+#include "livedata/Registrazione.h"
 #include "livedata/Strumenti.h"
 
 #include <QAction>
@@ -20,11 +21,14 @@
 
 class BancoLive : public BancoEditori {
 public:
-    // Intervals at a quarter: the display refreshes every 37 ms, the link
-    // watchdog waits 500 ms (room for a busy machine), a request 1250 ms.
+    // Intervals at a quarter: the display refreshes every 37 ms, a request
+    // waits 1250 ms (the watchdog stays long, see BancoEditori).
     explicit BancoLive(double scala = 0.25, bool porta = true) : BancoEditori(scala, porta)
     {
         LeggoParametriCanali(app()); // as the start-up does
+        // As the start-up wires it: a full ring goes to the recording file.
+        Applicazione *a = &app();
+        b.link->ganci.SalvoRegistrazione = [a](bool dalPiuVecchio) { SalvoRegistrazione(*a, dalPiuVecchio); };
     }
 
     // Live-data entry 0 or 1 of the main menu.

@@ -61,11 +61,7 @@ void TstRegistrazioneLive::daEntrambeLeSchermate()
     QVERIFY(s->Tasto("Fine")->isChecked());
     s->Tasto("Esci")->trigger();
     const QByteArrayList dopoStrumenti = Righe(file);
-    // Known fault, being looked into: with the instruments screen open the file
-    // receives fewer samples than were counted while recording.
-    if (dopoStrumenti.size() < 2 + 60)
-        QSKIP("fewer samples recorded than counted while the instruments screen is open");
-    QVERIFY2(dopoStrumenti.size() >= 2 + 60, qPrintable(QString::number(dopoStrumenti.size()) + " lines; status: " + b.finestra->findChild<QLabel *>("Segnalazione1")->text()));
+    QVERIFY2(dopoStrumenti.size() >= 2 + 60, qPrintable(QString::number(dopoStrumenti.size()) + " lines"));
     QVERIFY(dopoStrumenti[0].startsWith(b.app().Canali[0].Nome.trimmed().toLatin1()));
     for (int i = 2; i < dopoStrumenti.size(); ++i)
         QCOMPARE(dopoStrumenti[i].size(), 107 + 1); // and the CR
