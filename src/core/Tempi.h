@@ -24,7 +24,7 @@ inline double scalaSorveglianza = 0.0;
 inline int msSorveglianza()
 {
     const double f = scalaSorveglianza > 0.0 ? scalaSorveglianza : scala;
-    int v = int(TimeOutDati * f);
+    int v = int(int(TimeOutDati) * f);
     return v < 1 ? 1 : v;
 }
 }
