@@ -14,6 +14,8 @@
 #include "link/TabellaLotto.h"
 #include "platform/SerialControl.h"
 
+#include "TerminaleBench.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -93,40 +95,6 @@ void BM_EstrazioneESmistamento(benchmark::State &state)
     state.SetLabel(state.range(1) ? "with frame log" : "no frame log");
 }
 BENCHMARK(BM_EstrazioneESmistamento)->Args({1, 1})->Args({8, 1})->Args({8, 0});
-
-// A raw pseudo-terminal: we are the ECU on the master side.
-struct Terminale {
-    Terminale()
-    {
-        master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
-            return;
-        percorso = QString::fromLocal8Bit(ptsname(master));
-        slave = ::open(ptsname(master), O_RDWR | O_NOCTTY);
-        termios t{};
-        tcgetattr(slave, &t);
-        cfmakeraw(&t);
-        tcsetattr(slave, TCSANOW, &t);
-    }
-    ~Terminale()
-    {
-        if (slave >= 0)
-            ::close(slave);
-        if (master >= 0)
-            ::close(master);
-    }
-    bool leggo(QByteArray &dove)
-    {
-        char b[512];
-        const ssize_t n = ::read(master, b, sizeof b);
-        if (n > 0)
-            dove.append(b, n);
-        return n > 0;
-    }
-    int master = -1;
-    int slave = -1;
-    QString percorso;
-};
 
 // Runs the event loop until the program has written `byte` bytes to the terminal.
 bool attendoUscita(Terminale &t, QByteArray &arrivati, int byte)
