@@ -80,7 +80,10 @@
 // - a committed grid cell whose text changed enables APPLICA and (by the
 //   declaration) disables MEMORIZZA, as a changed field does;
 // - a bad value in a field the technician cannot see fails the check with
-//   a status text that names its row;
+//   a status text that names its row, unless the field still holds the value
+//   its load read (under the row's comparison) and its bytes were kept: it
+//   then goes back as read (the hidden throttle rows without a sensor hold
+//   whatever the ECU has, out of limits that pin them to 255);
 // - Confronto::ComeMostrato (RigaEditore::comeMostrato) compares values as
 //   the screen shows them, so 19.93 read and 20 applied is no change;
 // - the save question goes away if the screen is closed while it waits
@@ -301,7 +304,8 @@ public:
     // After the lower throttle limit (its value, on the 0..255 scale, is the
     // row's): TpsPresente := the upper limit read is not 255 or this value
     // is not 255; without a sensor the rows of these captions are hidden
-    // (their fields stay enabled, are checked and written).
+    // (their fields stay enabled, are checked unless left as read, and are
+    // written).
     static PassoLettura PresenzaTps(std::vector<int> etichette);
 
 protected:
@@ -418,6 +422,11 @@ private:
     void fineCaricamento();
     void segnoLetti(const char *membro, int primo, int quanti);
     void tengoBytes(const char *membro, int indice, const QByteArray &bytes);
+    // A field the technician cannot see that still holds the value read,
+    // whose bytes go back as they were read: the check leaves it alone.
+    bool nascostoComeLetto(const Campo &c) const;
+    // The write row that holds an element (nullptr: none).
+    const RigaScrittura *rigaScrittura(const Elemento &e) const;
     // A row may be written: read, or typed (not for the values read).
     bool scrivibile(const char *membro, int indice, bool valoriLetti) const;
     void rinnovoTestoPrecedente(bool applicato);

@@ -19,7 +19,30 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <cstring>
+
 // --- the check ------------------------------------------------------------------
+
+const RigaScrittura *EditorBase::rigaScrittura(const Elemento &e) const
+{
+    for (const RigaScrittura &r : m_righe)
+        if (std::strcmp(r.membro, e.membro) == 0 && e.indice >= r.indice && e.indice < r.indice + r.elementi)
+            return &r;
+    return nullptr;
+}
+
+bool EditorBase::nascostoComeLetto(const Campo &c) const
+{
+    if (c.w->isVisibleTo(this) || !letto(c.parametro.membro, c.parametro.indice))
+        return false;
+    const QString t = c.w->text();
+    const RigaScrittura *r = rigaScrittura(c.parametro);
+    if (!numerico(t) || !r || !r->grezzoSeInvariato
+        || bytesLetti(c.parametro.membro, c.parametro.indice).size() != descr(c.parametro).NumByte)
+        return false;
+    const ValoreParametro &v = valore(c.parametro);
+    return ValoreInvariato(*r, LeggoNumero(t), v.Letto, v.Formato);
+}
 
 bool EditorBase::ControlloCampi()
 {
@@ -33,6 +56,11 @@ bool EditorBase::ControlloCampi()
         const DescrParametro &d = descr(c.parametro);
         const double v = LeggoNumero(t);
         if (numerico(t) && v >= d.Minimo && v <= d.Massimo)
+            continue;
+        // Out of its limits but unseen and untouched: it goes back with the
+        // bytes read, and refusing it would leave the technician no way to
+        // apply the rows that can be seen.
+        if (nascostoComeLetto(c))
             continue;
         StileEditor::campo(c.w, StileEditor::NonValido);
         // A field the technician cannot see can show neither its red mark

@@ -1,7 +1,7 @@
 // The idle editor against the simulated ECU: the 12 reads in their order and
 // what they give (values, limits, tool tips, throttle locks, hidden throttle
 // rows, by probe type and throttle sensor), APPLICA and ESCI Yes / No frame
-// by frame, a bad hidden row, the failure states, F2 pressed from a field
+// by frame, a hidden row left as read, the failure states, F2 pressed from a field
 // just edited, and its screenshot.
 
 #include "BancoEditori.h"
@@ -75,7 +75,7 @@ private slots:
     void applica();
     void esci_data();
     void esci();
-    void rigaNascostaNonValida();
+    void rigaNascostaComeLetta();
     void f2DaUnCampoAppenaScritto_data();
     void f2DaUnCampoAppenaScritto();
     void guasti_data();
@@ -241,20 +241,21 @@ void TstMpMinimo::esci()
     QVERIFY(t.b.app().schermate.caricata("MainLambda"));
 }
 
-// Without a throttle sensor the exit threshold's minimum is 255: its hidden
-// field is bad, cannot take the focus, and the status text names its row.
-void TstMpMinimo::rigaNascostaNonValida()
+// Without a throttle sensor the exit threshold's limits are 255..255 and its
+// hidden field holds the value read (35): left alone, it is no reason to
+// refuse APPLICA, and it goes back with the bytes read.
+void TstMpMinimo::rigaNascostaComeLetta()
 {
     Caricato t(SenzaSensore);
     QVERIFY(t.s);
+    QVERIFY(!BancoEditori::visibile(t.campo(3)));
     BancoEditori::scrivoCampo(t.campo(0), "1100");
-    QTest::mouseClick(t.s->pulsante("Applica"), Qt::LeftButton);
-    const QString riga = t.b.app().LeggoTestoLingua("MP_Minimo", "LABPARAMETRO.3");
-    QVERIFY2(t.s->Segnalazione()->text().contains(riga), qPrintable(t.s->Segnalazione()->text()));
-    QVERIFY(t.s->Segnalazione()->text().startsWith(t.b.app().LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_59")));
-    QVERIFY(t.acceso("Applica"));
-    QTest::qWait(30);
-    QVERIFY(t.b.ricevuti().isEmpty());
+    QVERIFY(t.applico());
+    QCOMPARE(t.s->Segnalazione()->text(), QString());
+    QList<quint32> v = Seminati();
+    v[0] = 1100;
+    QCOMPARE(t.b.ricevuti(), Frame(v, false));
+    QVERIFY(!t.acceso("Applica"));
 }
 
 // F2 while a field still holds the focus with a new text: the text is

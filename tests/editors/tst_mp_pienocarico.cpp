@@ -382,8 +382,10 @@ void TstMpPienoCarico::campiBloccati()
 }
 
 // With no throttle sensor and the entry mode 1 the throttle thresholds are
-// hidden but enabled: still checked, and a bad one is named in the status
-// label since its red mark cannot be seen.
+// hidden but enabled. The exit threshold read (10) is below the cut-off exit
+// throttle (25): left alone it goes back with the bytes read; changed by code
+// to another bad value it is refused, named in the status label since its
+// red mark cannot be seen.
 void TstMpPienoCarico::campoNascostoNonValido()
 {
     SemePienoCarico seme;
@@ -394,6 +396,15 @@ void TstMpPienoCarico::campoNascostoNonValido()
     QVERIFY(t.apro());
     QVERIFY(!mostrata(t.campo(3)) && abilitata(t.campo(3)));
     t.scrivo(0, "3000");
+    t.b.ecu.clearReceived();
+    t.tasto(Qt::Key_F2);
+    QVERIFY(t.attendo());
+    QCOMPARE(t.segnalazione(), QString());
+    QCOMPARE(t.ricevuti().size(), 12);
+    QVERIFY(t.ricevuti().at(3).startsWith("02 8C 3A F1 57 00 AA 02 00 28 "));
+
+    t.campo(3)->setText("20");
+    t.s->pulsante("Applica")->setEnabled(true);
     t.b.ecu.clearReceived();
     t.tasto(Qt::Key_F2);
     QCOMPARE(StileEditor::sfondoDi(t.campo(3)), StileEditor::rosso());

@@ -4,6 +4,9 @@
 // scale or as a period that does not round-trip: the ECU's value is seeded,
 // the screen loaded, another row changed and applied, and the frames at the
 // untouched row's addresses compared.
+// Without a throttle sensor the throttle rows are hidden and may hold values
+// out of their limits: left alone they do not stop APPLICA and go back as
+// read; changed by code they are still refused, named in the status text.
 
 #include "BancoPienoCarico.h"
 #include "link/ParametriCentralina.h"
@@ -54,6 +57,8 @@ class TstRigheInvariate : public QObject {
 private slots:
     void scrittaComeLetta_data();
     void scrittaComeLetta();
+    void nascosteSenzaSensore_data();
+    void nascosteSenzaSensore();
 };
 
 void TstRigheInvariate::scrittaComeLetta_data()
@@ -139,6 +144,80 @@ void TstRigheInvariate::scrittaComeLetta()
         QVERIFY2(!dati.isEmpty(), qPrintable(QString::number(indirizzo, 16)));
         for (const QByteArray &x : dati)
             QCOMPARE(x.mid(blocco ? indice * d->NumByte : 0, d->NumByte).toHex(), atteso.toHex());
+    }
+}
+
+void TstRigheInvariate::nascosteSenzaSensore_data()
+{
+    QTest::addColumn<QString>("editore");
+    QTest::addColumn<QStringList>("semi"); // "member=raw" of the hidden rows, out of their limits
+    QTest::addColumn<QString>("cambio");   // text set by code into hidden field 3 ("" none)
+    const auto coppia = [](const char *nome, const char *editore, const QStringList &semi, const char *cambio) {
+        QTest::newRow(nome) << editore << semi << cambio;
+    };
+    // The exit threshold is bounded 255..255 by the two limits.
+    coppia("idle, as read", "MP_Minimo", {"TpsUscitaMinimo=401"}, "");
+    coppia("idle, changed", "MP_Minimo", {"TpsUscitaMinimo=401"}, "99");
+    // Entry 200 over exit 100: each is out of the limit the other sets.
+    coppia("cut-off, as read", "MP_CutOff", {"TpsIngressoCutOff=802", "TpsUscitaCutOff=401"}, "");
+    coppia("cut-off, changed", "MP_CutOff", {"TpsIngressoCutOff=802", "TpsUscitaCutOff=401"}, "99");
+    // Exit 10 below the cut-off exit throttle (25).
+    coppia("full load, as read", "MP_PienoCarico", {"TpsUscitaPienoCarico=40"}, "");
+    coppia("full load, changed", "MP_PienoCarico", {"TpsUscitaPienoCarico=40"}, "11");
+}
+
+void TstRigheInvariate::nascosteSenzaSensore()
+{
+    QFETCH(QString, editore);
+    QFETCH(QStringList, semi);
+    QFETCH(QString, cambio);
+    const Schermo *sc = schermo(editore);
+    QVERIFY(sc);
+
+    BancoEditori b;
+    if (editore == QLatin1String("MP_PienoCarico")) {
+        SemePienoCarico seme;
+        seme.modo = 0xFF; // the entry mode that keeps the throttle rows enabled
+        SeminoPienoCarico(b.ecu(), seme);
+    }
+    const auto indirizzo = [&](const QString &membro) {
+        const DescrParametro *d = b.parametri().trova(membro);
+        return d->IndirizzoRAM >= 0 ? d->IndirizzoRAM : d->IndirizzoEEPROM;
+    };
+    for (const char *limite : {"LimiteTpsSuperiore", "LimiteTpsInferiore"})
+        b.ecu().setValue(indirizzo(QLatin1String(limite)), 2, 1023);
+    for (const QString &seme : semi) {
+        const QString membro = seme.section(u'=', 0, 0);
+        b.ecu().setValue(indirizzo(membro), b.parametri().trova(membro)->NumByte, seme.section(u'=', 1).toUInt());
+    }
+    QVERIFY(b.pronta());
+    auto *s = b.aproCaricato<EditorBase>(sc->voce);
+    QVERIFY(s);
+    QCOMPARE(s->nome(), editore);
+    QLineEdit *nascosto = s->campo(QLatin1String(sc->campo), 3);
+    QVERIFY(!BancoEditori::visibile(nascosto));
+    if (!cambio.isEmpty())
+        nascosto->setText(cambio);
+
+    BancoEditori::scrivoCampo(s->campo(QLatin1String(sc->campo), sc->indice), QLatin1String(sc->testo));
+    QTest::mouseClick(s->pulsante("Applica"), Qt::LeftButton);
+    const QString testo = s->Segnalazione()->text();
+    if (!cambio.isEmpty()) {
+        QVERIFY2(testo.startsWith(b.app().LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_59")), qPrintable(testo));
+        QVERIFY2(testo.contains(b.app().LeggoTestoLingua(editore, "LABPARAMETRO.3")), qPrintable(testo));
+        QVERIFY2(!testo.contains(b.app().LeggoTestoLingua(editore, "LABPARAMETRO.2")), qPrintable(testo));
+        QCOMPARE(b.app().link.RichiestaInCorso, qint16(-1));
+        QVERIFY(s->pulsante("Applica")->isEnabled());
+        return;
+    }
+    QVERIFY(b.attendo(s));
+    QVERIFY2(!s->pulsante("Applica")->isEnabled(), qPrintable(testo));
+    QCOMPARE(s->Segnalazione()->text(), QString());
+    const QList<QByteArray> frame = b.ricevuti();
+    for (const QString &seme : semi) {
+        const QString membro = seme.section(u'=', 0, 0);
+        const QByteArray atteso = Byte(seme.section(u'=', 1).toUInt(), b.parametri().trova(membro)->NumByte);
+        QCOMPARE(DatiA(frame, indirizzo(membro)), QList<QByteArray>{atteso});
     }
 }
 
