@@ -1,5 +1,7 @@
 #include "Proprieta.h"
 
+#include <QFile>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,6 +66,12 @@ QByteArray Lettore::bytes(std::size_t quanti)
 QString esa(const QByteArray &b)
 {
     return QString::fromLatin1(b.left(200).toHex(' ')) + (b.size() > 200 ? QStringLiteral(" ...") : QString());
+}
+
+QByteArray leggoFile(const QString &nome)
+{
+    QFile f(nome);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 } // namespace Proprieta

@@ -57,6 +57,9 @@ private:
 // Bytes as spaced hex, for messages.
 QString esa(const QByteArray &b);
 
+// A file's bytes; "<missing>" when it cannot be read.
+QByteArray leggoFile(const QString &nome);
+
 } // namespace Proprieta
 
 #define VT_VERIFICA(condizione, dettaglio)                                                       \

@@ -15,18 +15,13 @@
 namespace {
 
 using Proprieta::esa;
+using Proprieta::leggoFile;
 
 QTemporaryDir *cartella = nullptr;
 
 void prepara()
 {
     cartella = new QTemporaryDir;
-}
-
-QByteArray leggoFile(const QString &nome)
-{
-    QFile f(nome);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 void scrivoFile(const QString &nome, const QByteArray &dati)

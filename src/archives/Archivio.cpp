@@ -47,12 +47,19 @@ bool preparaTabella(const ConnessioneArchivio &c, const SchemaTabella &s, QStrin
         if (!c.esegui(QStringLiteral("CREATE TABLE %1 (%2)").arg(NomeSql(s.nome), campi.join(u", ")), errore))
             return false;
     } else {
-        for (const CampoSchema &f : s.campi)
-            if (!presenti.contains(f.nome.toUpper())
-                && !c.esegui(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
-                                 .arg(NomeSql(s.nome), definizioneCampo(s, f, false)),
-                             errore))
+        bool aggiunti = false;
+        for (const CampoSchema &f : s.campi) {
+            if (presenti.contains(f.nome.toUpper()))
+                continue;
+            if (!c.esegui(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(NomeSql(s.nome), definizioneCampo(s, f, false)),
+                          errore))
                 return false;
+            aggiunti = true;
+        }
+        // An index of the file that names a field the table lacked was built
+        // on that name as a text; now that the field exists it must be rebuilt.
+        if (aggiunti && !c.esegui(QStringLiteral("REINDEX %1").arg(NomeSql(s.nome)), errore))
+            return false;
     }
     for (const IndiceSchema &i : s.indici) {
         QStringList chiavi;

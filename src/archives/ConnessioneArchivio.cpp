@@ -74,12 +74,15 @@ std::shared_ptr<ConnessioneArchivio> ConnessioneArchivio::apri(const QString &pe
         c->chiudi();
         return nullptr;
     }
-    // The lock is taken now and kept until the connection closes.
+    // The lock is taken now and kept until the connection closes. The empty
+    // transaction that takes it is rolled back, not committed: a commit
+    // rewrites the header of a file whose header is inconsistent, and an
+    // open that then fails must leave the file as it was.
     bool ok = c->esegui(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"), errore);
     if (ok && c->solaLettura)
         ok = c->esegui(QStringLiteral("SELECT count(*) FROM sqlite_master"), errore);
     else if (ok)
-        ok = c->esegui(QStringLiteral("BEGIN EXCLUSIVE"), errore) && c->esegui(QStringLiteral("COMMIT"), errore);
+        ok = c->esegui(QStringLiteral("BEGIN EXCLUSIVE"), errore) && c->esegui(QStringLiteral("ROLLBACK"), errore);
     if (!ok) {
         c->chiudi();
         return nullptr;
