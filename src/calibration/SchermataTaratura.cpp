@@ -4,6 +4,7 @@
 #include "core/VORNTellan.h"
 #include "editors/StileEditor.h"
 #include "link/CodiciRichiesta.h"
+#include "link/Controlli.h"
 #include "link/Collegamento.h"
 #include "platform/Colori.h"
 #include "platform/Vb.h"
@@ -14,6 +15,7 @@
 #include "shell/Navigazione.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,6 +74,38 @@ QLabel *SchermataTaratura::etichetta(const QString &nome, QWidget *dentro)
     auto *l = new QLabel(dentro ? dentro : this);
     l->setObjectName(nome);
     return l;
+}
+
+QLabel *SchermataTaratura::etichettaMessaggio(const QString &nome, QWidget *dentro)
+{
+    QLabel *l = etichetta(nome, dentro);
+    l->setAlignment(Qt::AlignCenter);
+    l->setWordWrap(true);
+    ColoreTesto(l, Qt::red);
+    QFont f = l->font();
+    f.setBold(true);
+    f.setPointSizeF(13.5);
+    l->setFont(f);
+    return l;
+}
+
+void SchermataTaratura::coppiaDato(const QString &prefissoEtichetta, const QString &prefissoDato, int i, int top,
+                                   QWidget *dentro, QLabel *&etichettaCreata, QLabel *&datoCreato)
+{
+    etichettaCreata = etichetta(Controlli::nome(prefissoEtichetta, i), dentro);
+    etichettaCreata->setGeometry(Twips::px(120), Twips::px(top), Twips::px(2700), Twips::px(375));
+    etichettaCreata->setAlignment(Qt::AlignCenter);
+    ColoreTesto(etichettaCreata, Qt::blue);
+    datoCreato = etichetta(Controlli::nome(prefissoDato, i), dentro);
+    datoCreato->setGeometry(Twips::px(480), Twips::px(top + 420), Twips::px(1980), Twips::px(615));
+    datoCreato->setAlignment(Qt::AlignCenter);
+    datoCreato->setFrameShape(QFrame::Box);
+    ColoreSfondo(datoCreato, Qt::black);
+    ColoreTesto(datoCreato, Qt::green);
+    QFont fd = datoCreato->font();
+    fd.setBold(true);
+    fd.setPointSizeF(15);
+    datoCreato->setFont(fd);
 }
 
 QPushButton *SchermataTaratura::pulsante(const QString &nome, const QString &suggerimento)

@@ -41,6 +41,12 @@ protected:
     void ScrivoTitolo();
     // A control's name and a new label or button on the screen.
     QLabel *etichetta(const QString &nome, QWidget *dentro = nullptr);
+    // The step's message: centred, wrapped, bold red.
+    QLabel *etichettaMessaggio(const QString &nome, QWidget *dentro = nullptr);
+    // A live value with its caption above it, the caption's top at `top` twips:
+    // caption `prefissoEtichetta(i)` in blue, value `prefissoDato(i)` green on black.
+    void coppiaDato(const QString &prefissoEtichetta, const QString &prefissoDato, int i, int top,
+                    QWidget *dentro, QLabel *&etichettaCreata, QLabel *&datoCreato);
     QPushButton *pulsante(const QString &nome, const QString &suggerimento);
     // The exit buttons: the wizard offers EsciTar, a single step EsciTar as
     // well (its end button); Esci only after a time-out.

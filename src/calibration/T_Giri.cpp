@@ -86,14 +86,7 @@ T_Giri::T_Giri(Applicazione &app, Modo modo)
     m_conferma->setGeometry(Twips::px(5520), Twips::px(righe[1] - 60), Twips::px(1455), Twips::px(495));
     connect(m_conferma, &QPushButton::clicked, this, &T_Giri::Conferma_Click);
 
-    m_segnalazione = etichetta(QStringLiteral("Segnalazione"));
-    m_segnalazione->setAlignment(Qt::AlignCenter);
-    m_segnalazione->setWordWrap(true);
-    ColoreTesto(m_segnalazione, Qt::red);
-    QFont f = m_segnalazione->font();
-    f.setBold(true);
-    f.setPointSizeF(13.5);
-    m_segnalazione->setFont(f);
+    m_segnalazione = etichettaMessaggio(QStringLiteral("Segnalazione"));
     m_segnalazione->resize(100, Twips::px(1200));
 
     m_avantiTar = pulsante(QStringLiteral("AvantiTar"), QStringLiteral("PgUp"));

@@ -46,32 +46,12 @@ T_Lambda::T_Lambda(Applicazione &app, Modo modo)
     m_grafico->IntervalloAsse(2, 0, 255);
     m_grafico->IntervalloAsse(3, 0, 255);
 
-    m_msg = etichetta(QStringLiteral("Msg_Lambda"), m_box);
+    m_msg = etichettaMessaggio(QStringLiteral("Msg_Lambda"), m_box);
     m_msg->setGeometry(Twips::px(3000), Twips::px(6780), Twips::px(8415), Twips::px(960));
-    m_msg->setAlignment(Qt::AlignCenter);
-    m_msg->setWordWrap(true);
-    ColoreTesto(m_msg, Qt::red);
-    QFont f = m_msg->font();
-    f.setBold(true);
-    f.setPointSizeF(13.5);
-    m_msg->setFont(f);
 
-    for (int i = 0; i < 3; ++i) {
-        m_lab[i] = etichetta(Controlli::nome(QStringLiteral("LabTarLambda"), i), m_box);
-        m_lab[i]->setGeometry(Twips::px(120), Twips::px(1560 + i * 1680), Twips::px(2700), Twips::px(375));
-        m_lab[i]->setAlignment(Qt::AlignCenter);
-        ColoreTesto(m_lab[i], Qt::blue);
-        m_dati[i] = etichetta(Controlli::nome(QStringLiteral("DatiTarLambda"), i), m_box);
-        m_dati[i]->setGeometry(Twips::px(480), Twips::px(1980 + i * 1680), Twips::px(1980), Twips::px(615));
-        m_dati[i]->setAlignment(Qt::AlignCenter);
-        m_dati[i]->setFrameShape(QFrame::Box);
-        ColoreSfondo(m_dati[i], Qt::black);
-        ColoreTesto(m_dati[i], Qt::green);
-        QFont fd = m_dati[i]->font();
-        fd.setBold(true);
-        fd.setPointSizeF(15);
-        m_dati[i]->setFont(fd);
-    }
+    for (int i = 0; i < 3; ++i)
+        coppiaDato(QStringLiteral("LabTarLambda"), QStringLiteral("DatiTarLambda"), i, 1560 + i * 1680, m_box,
+                   m_lab[i], m_dati[i]);
 
     // Load.
     Applicazione &a = app;
