@@ -1,0 +1,221 @@
+#include "archives/SceltaCartella.h"
+#include "core/Applicazione.h"
+#include "shell/MsgBox1.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QStorageInfo>
+#include <QTreeView>
+
+#include <unistd.h>
+
+namespace {
+
+FornitoreVolumi &Fornitore()
+{
+    static FornitoreVolumi f;
+    return f;
+}
+
+QList<Volume> VolumiMontati()
+{
+    QList<Volume> r;
+    for (const QStorageInfo &s : QStorageInfo::mountedVolumes()) {
+        if (!s.isValid())
+            continue;
+        Volume v;
+        v.radice = s.rootPath();
+        const QString nome = s.displayName();
+        v.nome = nome.isEmpty() || nome == v.radice ? v.radice : v.radice + QStringLiteral("  [") + nome + u']';
+        v.pronto = s.isReady();
+        r << v;
+    }
+    return r;
+}
+
+QString Pulito(const QString &percorso)
+{
+    return QDir::cleanPath(QDir::fromNativeSeparators(percorso.trimmed()));
+}
+
+// The real place a path stands for, also when its last folders do not exist yet.
+QString Reale(const QString &percorso)
+{
+    QString esistente = QDir::cleanPath(QFileInfo(percorso).absoluteFilePath());
+    QString resto;
+    while (!QFileInfo::exists(esistente) && esistente != u"/") {
+        const qsizetype barra = esistente.lastIndexOf(u'/');
+        resto.prepend(esistente.mid(barra));
+        esistente = barra <= 0 ? QStringLiteral("/") : esistente.left(barra);
+    }
+    const QString reale = QFileInfo(esistente).canonicalFilePath();
+    return QDir::cleanPath((reale.isEmpty() ? esistente : reale) + resto);
+}
+
+// `interno` lies in `cartella` or is it (letter case ignored, as names that
+// differ only in case name one folder for the technician).
+bool Dentro(const QString &interno, const QString &cartella)
+{
+    if (interno.compare(cartella, Qt::CaseInsensitive) == 0)
+        return true;
+    const QString prefisso = cartella.endsWith(u'/') ? cartella : cartella + u'/';
+    return interno.startsWith(prefisso, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+void ImpostoFornitoreVolumi(FornitoreVolumi fornitore) { Fornitore() = std::move(fornitore); }
+
+QList<Volume> ElencoVolumi() { return Fornitore() ? Fornitore()() : VolumiMontati(); }
+
+bool ChiedoRiprovaDisco(Applicazione &app, ErroreDisco errore)
+{
+    QString chiave;
+    switch (errore) {
+    case ErroreDisco::NonPronto: chiave = QStringLiteral("ERRORE_7"); break;
+    case ErroreDisco::Negato: chiave = QStringLiteral("ERRORE_8"); break;
+    case ErroreDisco::Percorso: chiave = QStringLiteral("ERRORE_10"); break;
+    default: chiave = QStringLiteral("ERRORE_9"); break;
+    }
+    QApplication::beep();
+    return MostroMessaggio(app, app.LeggoTestoLingua(QStringLiteral("ERRORI"), chiave), 69,
+                           app.LeggoTestoLingua(QStringLiteral("ERRORI"), QStringLiteral("TITOLO_2")), 0)
+           == MsgBox1::Riprova;
+}
+
+EsitoDestinazione ControlloDestinazione(const QString &cartellaProgramma, const QString &destinazione)
+{
+    const QString d = Pulito(destinazione);
+    if (destinazione.trimmed().isEmpty())
+        return EsitoDestinazione::Vuota;
+    if (QDir::isRelativePath(d))
+        return EsitoDestinazione::Relativa;
+    const QString reale = Reale(d);
+    const QString programma = Reale(Pulito(cartellaProgramma));
+    if (Dentro(reale, programma) || Dentro(programma, reale))
+        return EsitoDestinazione::NelProgramma;
+    return EsitoDestinazione::Valida;
+}
+
+SceltaCartella::SceltaCartella(QWidget *padre, bool conNome, const QString &nomeDisco, const QString &nomeCartella)
+    : QObject(padre)
+{
+    m_disco = new QComboBox(padre);
+    m_disco->setObjectName(nomeDisco);
+    m_cartella = new QTreeView(padre);
+    m_cartella->setObjectName(nomeCartella);
+    m_modello = new QFileSystemModel(this);
+    m_modello->setFilter(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Drives);
+    m_modello->setReadOnly(true);
+    m_cartella->setModel(m_modello);
+    m_cartella->setHeaderHidden(true);
+    for (int c = 1; c < m_modello->columnCount(); ++c)
+        m_cartella->hideColumn(c);
+    m_cartella->setSelectionMode(QAbstractItemView::SingleSelection);
+    if (conNome) {
+        m_nome = new QLineEdit(padre);
+        m_nome->setObjectName(QStringLiteral("NomeDestinazione"));
+    }
+    connect(m_disco, &QComboBox::activated, this, &SceltaCartella::discoScelto);
+    connect(m_cartella->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &attuale) {
+                if (m_interno || !attuale.isValid())
+                    return;
+                ImpostoPercorso(m_modello->filePath(attuale));
+            });
+    AggiornoVolumi();
+}
+
+QString SceltaCartella::Testo() const { return m_nome ? m_nome->text() : m_percorso; }
+
+void SceltaCartella::AggiornoVolumi()
+{
+    const QString prima = m_disco->currentIndex() >= 0 ? m_volumi.value(m_disco->currentIndex()).radice : QString();
+    m_volumi = ElencoVolumi();
+    m_disco->clear();
+    for (const Volume &v : m_volumi)
+        m_disco->addItem(v.nome);
+    for (int i = 0; i < m_volumi.size(); ++i)
+        if (m_volumi[i].radice == prima)
+            m_disco->setCurrentIndex(i);
+}
+
+void SceltaCartella::Inizio(const QString &percorso)
+{
+    // The volume whose root is the longest start of the path.
+    int scelto = -1;
+    qsizetype lunghezza = -1;
+    const QString p = Pulito(percorso);
+    for (int i = 0; i < m_volumi.size(); ++i) {
+        const QString r = Pulito(m_volumi[i].radice);
+        if (Dentro(p, r) && r.size() > lunghezza) {
+            scelto = i;
+            lunghezza = r.size();
+        }
+    }
+    if (scelto >= 0)
+        m_disco->setCurrentIndex(scelto);
+    ImpostoPercorso(percorso);
+}
+
+ErroreDisco SceltaCartella::ImpostoDisco(int indice)
+{
+    if (indice < 0 || indice >= m_volumi.size())
+        return ErroreDisco::Altro;
+    const Volume &v = m_volumi[indice];
+    if (!v.pronto)
+        return ErroreDisco::NonPronto;
+    const QFileInfo radice(v.radice);
+    if (!radice.exists() || !radice.isDir())
+        return ErroreDisco::Percorso;
+    if (::access(QFile::encodeName(radice.absoluteFilePath()).constData(), R_OK | X_OK) != 0)
+        return ErroreDisco::Negato;
+    if (!ImpostoPercorso(v.radice))
+        return ErroreDisco::Altro;
+    if (m_disco->currentIndex() != indice)
+        m_disco->setCurrentIndex(indice);
+    return ErroreDisco::Nessuno;
+}
+
+bool SceltaCartella::ImpostoPercorso(const QString &percorso)
+{
+    const QString p = Pulito(percorso);
+    if (p.isEmpty() || !QFileInfo(p).isDir())
+        return false;
+    const bool cambiato = p != m_percorso;
+    m_percorso = p;
+    MostroPercorso();
+    if (m_nome)
+        m_nome->setText(m_percorso);
+    if (cambiato)
+        emit cambioCartella(m_percorso);
+    return true;
+}
+
+// The folder list shows the folders of the path's drive, with the path's
+// folder current.
+void SceltaCartella::MostroPercorso()
+{
+    m_interno = true;
+    QString radice = QStringLiteral("/");
+    if (m_disco->currentIndex() >= 0 && m_disco->currentIndex() < m_volumi.size()) {
+        const QString r = Pulito(m_volumi[m_disco->currentIndex()].radice);
+        if (Dentro(m_percorso, r))
+            radice = r;
+    }
+    m_cartella->setRootIndex(m_modello->setRootPath(radice));
+    const QModelIndex i = m_modello->index(m_percorso);
+    if (i.isValid()) {
+        m_cartella->setCurrentIndex(i);
+        for (QModelIndex a = i.parent(); a.isValid(); a = a.parent())
+            m_cartella->expand(a);
+        m_cartella->scrollTo(i);
+    }
+    m_interno = false;
+}

@@ -1,0 +1,107 @@
+#pragma once
+// Choosing the folder of an update disk: a drive list (the mounted volumes: a
+// USB stick, a memory card, the system disk...), a folder list on the chosen
+// volume and, on the screens that have it, a text box with the folder's path
+// that the technician may also type over. Any folder can be an update disk.
+//
+// Drive list "DiscoDestinazione" (or the name given), folder list
+// "CartellaDestinazione", text box "NomeDestinazione".
+//
+// Moving to another drive can fail (the drive has no medium, it cannot be
+// read...): ImpostoDisco answers why and leaves the folder list where it was;
+// the screen decides whether to tell (ChiedoRiprovaDisco) or not.
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class Applicazione;
+class QComboBox;
+class QFileSystemModel;
+class QLineEdit;
+class QTreeView;
+class QWidget;
+
+// A volume the drive list offers.
+struct Volume {
+    QString radice; // its root folder
+    QString nome;   // what the list shows
+    bool pronto = true;
+};
+
+// The mounted volumes (QStorageInfo); tests put their own list in place.
+using FornitoreVolumi = std::function<QList<Volume>()>;
+void ImpostoFornitoreVolumi(FornitoreVolumi fornitore); // null: the mounted volumes again
+QList<Volume> ElencoVolumi();
+
+// Why a drive could not be opened.
+enum class ErroreDisco {
+    Nessuno,
+    NonPronto, // device unavailable: no medium, not mounted
+    Negato,    // permission denied
+    Percorso,  // its folder cannot be reached
+    Altro,
+};
+
+// The drive-error prompt (Retry and Cancel, title [ERRORI] TITOLO_2, text by
+// the error): true when the technician chose Retry. A beep comes first.
+bool ChiedoRiprovaDisco(Applicazione &app, ErroreDisco errore);
+
+// A destination or source typed or chosen, judged before anything is written.
+enum class EsitoDestinazione {
+    Valida,
+    Vuota,        // empty after trimming
+    Relativa,     // not a full path: it would depend on the program's working folder
+    NelProgramma, // the program folder, a folder inside it or one that holds it
+};
+EsitoDestinazione ControlloDestinazione(const QString &cartellaProgramma, const QString &destinazione);
+
+class SceltaCartella : public QObject {
+    Q_OBJECT
+public:
+    // Makes the controls as children of `padre` (the text box only when
+    // `conNome`); the screen places them.
+    SceltaCartella(QWidget *padre, bool conNome, const QString &nomeDisco = QStringLiteral("DiscoDestinazione"),
+                   const QString &nomeCartella = QStringLiteral("CartellaDestinazione"));
+
+    QComboBox *Disco() const { return m_disco; }
+    QTreeView *Cartella() const { return m_cartella; }
+    QLineEdit *Nome() const { return m_nome; } // null without a text box
+
+    // The folder list's path (no trailing "/" except for "/").
+    QString Percorso() const { return m_percorso; }
+    // The text box's text (the folder list's path without a text box).
+    QString Testo() const;
+
+    // Starts on the volume that holds `percorso` and on that folder itself;
+    // cambioCartella follows when the path really changes.
+    void Inizio(const QString &percorso);
+    // Moves the folder list to a folder; false (and nothing changes) when it
+    // is not a folder that can be listed.
+    bool ImpostoPercorso(const QString &percorso);
+    // Moves the folder list to the root folder of the drive at that index of
+    // the drive list; the answer says why it could not.
+    ErroreDisco ImpostoDisco(int indice);
+    // Lists the volumes again (a stick put in since).
+    void AggiornoVolumi();
+
+signals:
+    // The technician chose another drive in the drive list.
+    void discoScelto(int indice);
+    // The folder list's path changed (by the technician or by the program);
+    // the text box has already taken it.
+    void cambioCartella(const QString &percorso);
+
+private:
+    void MostroPercorso();
+
+    QComboBox *m_disco = nullptr;
+    QTreeView *m_cartella = nullptr;
+    QFileSystemModel *m_modello = nullptr;
+    QLineEdit *m_nome = nullptr;
+    QList<Volume> m_volumi;
+    QString m_percorso;
+    bool m_interno = false;
+};
