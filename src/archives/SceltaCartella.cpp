@@ -1,5 +1,6 @@
 #include "archives/SceltaCartella.h"
 #include "core/Applicazione.h"
+#include "core/FileCartelle.h"
 #include "shell/MsgBox1.h"
 
 #include <QApplication>
@@ -44,20 +45,6 @@ QString Pulito(const QString &percorso)
     return QDir::cleanPath(QDir::fromNativeSeparators(percorso.trimmed()));
 }
 
-// The real place a path stands for, also when its last folders do not exist yet.
-QString Reale(const QString &percorso)
-{
-    QString esistente = QDir::cleanPath(QFileInfo(percorso).absoluteFilePath());
-    QString resto;
-    while (!QFileInfo::exists(esistente) && esistente != u"/") {
-        const qsizetype barra = esistente.lastIndexOf(u'/');
-        resto.prepend(esistente.mid(barra));
-        esistente = barra <= 0 ? QStringLiteral("/") : esistente.left(barra);
-    }
-    const QString reale = QFileInfo(esistente).canonicalFilePath();
-    return QDir::cleanPath((reale.isEmpty() ? esistente : reale) + resto);
-}
-
 // `interno` lies in `cartella` or is it (letter case ignored, as names that
 // differ only in case name one folder for the technician).
 bool Dentro(const QString &interno, const QString &cartella)
@@ -96,8 +83,8 @@ EsitoDestinazione ControlloDestinazione(const QString &cartellaProgramma, const 
         return EsitoDestinazione::Vuota;
     if (QDir::isRelativePath(d))
         return EsitoDestinazione::Relativa;
-    const QString reale = Reale(d);
-    const QString programma = Reale(Pulito(cartellaProgramma));
+    const QString reale = PercorsoReale(d);
+    const QString programma = PercorsoReale(Pulito(cartellaProgramma));
     if (Dentro(reale, programma) || Dentro(programma, reale))
         return EsitoDestinazione::NelProgramma;
     return EsitoDestinazione::Valida;

@@ -96,8 +96,9 @@ QStringList cerca(const QString &percorso, int attributi)
     return trovati;
 }
 
-// The real place a path stands for, also when its last folders do not exist yet.
-QString percorsoReale(const QString &percorso)
+} // namespace
+
+QString PercorsoReale(const QString &percorso)
 {
     QString esistente = QDir::cleanPath(QFileInfo(percorso).absoluteFilePath());
     QString resto;
@@ -109,6 +110,8 @@ QString percorsoReale(const QString &percorso)
     const QString reale = QFileInfo(esistente).canonicalFilePath();
     return QDir::cleanPath((reale.isEmpty() ? esistente : reale) + resto);
 }
+
+namespace {
 
 bool dentro(const QString &percorso, const QString &cartella)
 {
@@ -209,7 +212,7 @@ bool CopioCartella(const QString &origine, const QString &destinazione)
     if (origine.isEmpty() || destinazione.isEmpty() || !QFileInfo(origine).isDir())
         return false;
     // A folder cannot be copied into itself.
-    if (dentro(percorsoReale(destinazione), QFileInfo(origine).canonicalFilePath()))
+    if (dentro(PercorsoReale(destinazione), QFileInfo(origine).canonicalFilePath()))
         return false;
     QSet<QString> antenati;
     return copiaAlbero(origine, destinazione, antenati);

@@ -23,6 +23,9 @@ bool CopioCartella(const QString &origine, const QString &destinazione);
 bool CancelloCartella(const QString &percorso);
 // Clears the read-only attribute of a file or folder; a missing path is left alone.
 void TolgoSolaLettura(const QString &percorso);
+// The real place a path stands for (links resolved), also when its last
+// folders do not exist yet.
+QString PercorsoReale(const QString &percorso);
 // The first entry the directory search finds, or an empty text (used by the
 // language choice, which takes the file name as the listing gives it).
 QString PrimoFileTrovato(const QString &percorso, int attributi);
