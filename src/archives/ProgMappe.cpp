@@ -131,30 +131,13 @@ void ProgMappe::Azione_Click()
 
 void ProgMappe::Terminato(const EsitoTrasferimento &e)
 {
-    switch (e.fine) {
-    case FineTrasferimento::Completato:
-        m_programmate = true;
-        m_barra->setVisible(false);
-        m_segnalazione->setText(e.testo);
-        break;
-    case FineTrasferimento::Rifiutato: // the bar stays where the refusal came
-        m_segnalazione->setText(e.testo);
-        break;
-    case FineTrasferimento::TimeOut:
-        m_barra->setVisible(false);
-        m_segnalazione->setText(e.testo);
-        break;
-    case FineTrasferimento::PortaChiusa:
-        // The screen's own text, and why.
-        m_barra->setVisible(false);
-        Avviso(e.testo + u'\n' + app().LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_3"));
-        break;
-    case FineTrasferimento::FileNonValido:
-    case FineTrasferimento::ErroreFile:
-        m_barra->setVisible(false);
-        Avviso(e.testo);
-        break;
+    if (e.fine != FineTrasferimento::Completato) {
+        MostroFallimento(e);
+        return;
     }
+    m_programmate = true;
+    m_barra->setVisible(false);
+    m_segnalazione->setText(e.testo);
 }
 
 void ProgMappe::Esci_Click()

@@ -300,31 +300,12 @@ void ReadMappe::Azione_Click()
 
 void ReadMappe::Terminato(const EsitoTrasferimento &e)
 {
-    switch (e.fine) {
-    case FineTrasferimento::Completato:
-        m_barra->setVisible(false);
-        Salvo();
-        break;
-    case FineTrasferimento::Rifiutato: // the bar stays where the refusal came
-        m_segnalazione->setText(e.testo);
-        break;
-    case FineTrasferimento::TimeOut:
-        m_barra->setVisible(false);
-        m_segnalazione->setText(e.testo);
-        break;
-    case FineTrasferimento::PortaChiusa:
-        // The screen's own text, and why.
-        m_barra->setVisible(false);
-        m_box3[2]->setFocus(Qt::OtherFocusReason);
-        Avviso(e.testo + u'\n' + app().LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_3"));
-        break;
-    case FineTrasferimento::FileNonValido:
-    case FineTrasferimento::ErroreFile:
-        m_barra->setVisible(false);
-        m_box3[2]->setFocus(Qt::OtherFocusReason);
-        Avviso(e.testo);
-        break;
+    if (e.fine != FineTrasferimento::Completato) {
+        MostroFallimento(e, m_box3[2]);
+        return;
     }
+    m_barra->setVisible(false);
+    Salvo();
 }
 
 // The map set read: its file (replacing an old one whole), its record, the tree.

@@ -1,4 +1,5 @@
 #include "archives/SchermataProgrammazione.h"
+#include "archives/TrasferimentoBlocchi.h"
 #include "core/Applicazione.h"
 #include "platform/Colori.h"
 #include "shell/AiutiSchermate.h"
@@ -104,6 +105,31 @@ void SchermataProgrammazione::Avviso(const QString &testo)
 {
     QApplication::beep();
     m_segnalazione->setText(testo);
+}
+
+void SchermataProgrammazione::MostroFallimento(const EsitoTrasferimento &e, QWidget *fuoco)
+{
+    switch (e.fine) {
+    case FineTrasferimento::Completato:
+    case FineTrasferimento::Rifiutato: // the bar stays where the refusal came
+        m_segnalazione->setText(e.testo);
+        break;
+    case FineTrasferimento::TimeOut:
+        m_barra->setVisible(false);
+        m_segnalazione->setText(e.testo);
+        break;
+    case FineTrasferimento::PortaChiusa:
+    case FineTrasferimento::FileNonValido:
+    case FineTrasferimento::ErroreFile:
+        m_barra->setVisible(false);
+        if (fuoco)
+            fuoco->setFocus(Qt::OtherFocusReason);
+        // The port closed: the screen's own text, and why.
+        Avviso(e.fine == FineTrasferimento::PortaChiusa
+                   ? e.testo + u'\n' + app().LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_3")
+                   : e.testo);
+        break;
+    }
 }
 
 bool SchermataProgrammazione::Form_KeyDown(QKeyEvent *e)

@@ -19,6 +19,7 @@ class QProgressBar;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+struct EsitoTrasferimento;
 
 class SchermataProgrammazione : public Schermata {
     Q_OBJECT
@@ -43,6 +44,11 @@ protected:
     void CollegoAlbero(QTreeWidget *albero, std::function<void(QTreeWidgetItem *)> clic);
     // Status text and a beep.
     void Avviso(const QString &testo);
+    // How a transfer that did not complete ends on the screen: a refusal
+    // leaves the bar where it came, anything else hides it; the port closed,
+    // a file not sound or not written also beep (and the port closed says
+    // why). `fuoco`, when given, gets the focus first in those cases.
+    void MostroFallimento(const EsitoTrasferimento &e, QWidget *fuoco = nullptr);
 
     void resizeEvent(QResizeEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
