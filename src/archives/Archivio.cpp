@@ -166,11 +166,20 @@ bool Archivio::apri(const QString &percorsoFile, const QList<const SchemaTabella
         if (!m_conn)
             return fallisce(QStringLiteral("%1 cannot be opened: %2").arg(percorsoFile, perche));
         if (!m_conn->integra(&perche)) {
-            // A damaged file is repaired once (on a copy) and checked again.
+            // A damaged file is repaired once on a copy, which replaces the
+            // file only once it is sound and has taken the schemas.
             m_conn->chiudi();
             m_conn.reset();
+            const auto prepara = [&schemi](const QString &copia, QString *errore) {
+                QString p;
+                const auto c = ConnessioneArchivio::apri(copia, Accesso::Scrittura, &p);
+                if (c && c->integra(&p) && preparaSchemi(*c, schemi, &p))
+                    return true;
+                *errore = QStringLiteral("its repaired copy cannot be prepared: %1").arg(p);
+                return false;
+            };
             QString riparazione;
-            if (!CompattoFile(percorsoFile, &riparazione))
+            if (!CompattoFile(percorsoFile, &riparazione, prepara))
                 return fallisce(QStringLiteral("%1 is damaged (%2) and cannot be repaired: %3")
                                     .arg(percorsoFile, perche, riparazione));
             m_conn = ConnessioneArchivio::apri(percorsoFile, Accesso::Scrittura, &perche);

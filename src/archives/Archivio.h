@@ -13,8 +13,10 @@
 //
 // Opening exclusively (read-write) creates the file when it is missing, adds
 // the tables, fields and indexes that are missing and keeps everything else;
-// a file that fails the integrity check is repaired with CompattoDataBase and
-// checked again. A file that is not a database, or that stays damaged, is
+// a file that fails the integrity check is repaired on a copy, which takes
+// the file's place only once it is sound and has taken the tables, fields and
+// indexes (a damaged file whose repaired copy cannot be prepared is refused
+// and left as it was). A file that is not a database, or that stays damaged, is
 // reported through errore() and left exactly as it was: never replaced by an
 // empty database. An empty file (a creation cut short) holds nothing and is
 // made a new archive. While open, no other connection (of this program or
@@ -32,6 +34,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 
 enum class ModoApertura {
@@ -78,5 +81,9 @@ private:
 // left as it was and the answer is false (with the reason in *errore). The
 // file must not be open meanwhile.
 bool CompattoDataBase(const QString &percorsoSenzaEstensione, QString *errore = nullptr);
-// The same for a database given by its whole file name.
-bool CompattoFile(const QString &percorsoFile, QString *errore = nullptr);
+// The same for a database given by its whole file name. `provaCopia`, when
+// given, runs on the checked copy before it takes the file's place (the file
+// still locked); when it answers false (its reason in its second argument) the
+// copy is dropped and the file stays as it was.
+using ProvaCopia = std::function<bool(const QString &copia, QString *errore)>;
+bool CompattoFile(const QString &percorsoFile, QString *errore = nullptr, const ProvaCopia &provaCopia = {});

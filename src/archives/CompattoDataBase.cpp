@@ -64,7 +64,7 @@ bool CompattoDataBase(const QString &percorsoSenzaEstensione, QString *errore)
     return CompattoFile(percorsoSenzaEstensione + QStringLiteral(".MDB"), errore);
 }
 
-bool CompattoFile(const QString &percorsoFile, QString *errore)
+bool CompattoFile(const QString &percorsoFile, QString *errore, const ProvaCopia &provaCopia)
 {
     const QFileInfo info(percorsoFile);
     if (!info.isFile() || info.size() == 0)
@@ -116,6 +116,8 @@ bool CompattoFile(const QString &percorsoFile, QString *errore)
         if (dopo != prima)
             return togliRep(QStringLiteral("the compacted copy of %1 does not hold every record").arg(percorsoFile));
     }
+    if (provaCopia && !provaCopia(rep, &perche))
+        return togliRep(perche);
     struct stat st {};
     if (::stat(QFile::encodeName(percorsoFile).constData(), &st) == 0)
         ::chmod(QFile::encodeName(rep).constData(), st.st_mode & 07777);

@@ -1,4 +1,5 @@
 #include "archives/RegistroArchivi.h"
+#include "archives/CancelMappe.h"
 #include "archives/ProgMappe.h"
 #include "archives/ProgSW.h"
 #include "archives/ReadMappe.h"
@@ -8,5 +9,6 @@ void RegistroSchermateArchivi(Applicazione &app)
 {
     app.schermate.registra(QStringLiteral("ProgSW"), [](Applicazione &a) { return new ProgSW(a); });
     app.schermate.registra(QStringLiteral("ProgMappe"), [](Applicazione &a) { return new ProgMappe(a); });
+    app.schermate.registra(QStringLiteral("CancelMappe"), [](Applicazione &a) { return new CancelMappe(a); });
     app.schermate.registra(QStringLiteral("ReadMappe"), [](Applicazione &a) { return new ReadMappe(a); });
 }

@@ -44,6 +44,19 @@ QList<QTreeWidgetItem *> Figli(const QTreeWidgetItem *n)
         r << n->child(i);
     return r;
 }
+
+// The open nodes among these and below them: a node taken out of its tree and
+// put back shows closed, and is opened again.
+QList<QTreeWidgetItem *> Aperti(const QList<QTreeWidgetItem *> &nodi)
+{
+    QList<QTreeWidgetItem *> r, via = nodi;
+    for (qsizetype i = 0; i < via.size(); ++i) {
+        if (via[i]->isExpanded())
+            r << via[i];
+        via << Figli(via[i]);
+    }
+    return r;
+}
 } // namespace
 
 ChiaveMappa DividoChiave(const QString &chiave)
@@ -217,19 +230,32 @@ QTreeWidgetItem *SceltaMappe::Scelto(const QString &chiave) const
 void SceltaMappe::Ordino(QTreeWidgetItem *nodo)
 {
     nodo->setData(0, OrdinatoRuolo, true);
-    QList<QTreeWidgetItem *> figli = nodo->takeChildren();
-    std::stable_sort(figli.begin(), figli.end(), PrimaPerTesto);
-    nodo->addChildren(figli);
+    const QList<QTreeWidgetItem *> figli = Figli(nodo);
+    if (std::is_sorted(figli.begin(), figli.end(), PrimaPerTesto))
+        return;
+    const QList<QTreeWidgetItem *> aperti = Aperti(figli);
+    QList<QTreeWidgetItem *> ordinati = nodo->takeChildren();
+    std::stable_sort(ordinati.begin(), ordinati.end(), PrimaPerTesto);
+    nodo->addChildren(ordinati);
+    for (QTreeWidgetItem *n : aperti)
+        n->setExpanded(true);
 }
 
 void SceltaMappe::OrdinoRadici()
 {
     m_radiciOrdinate = true;
     QList<QTreeWidgetItem *> radici;
+    for (int i = 0; i < m_all->topLevelItemCount(); ++i)
+        radici << m_all->topLevelItem(i);
+    if (std::is_sorted(radici.begin(), radici.end(), PrimaPerTesto))
+        return;
+    const QList<QTreeWidgetItem *> aperti = Aperti(radici);
     while (m_all->topLevelItemCount() > 0)
-        radici << m_all->takeTopLevelItem(0);
+        m_all->takeTopLevelItem(0);
     std::stable_sort(radici.begin(), radici.end(), PrimaPerTesto);
     m_all->addTopLevelItems(radici);
+    for (QTreeWidgetItem *n : aperti)
+        n->setExpanded(true);
 }
 
 void SceltaMappe::Tolgo(QTreeWidgetItem *nodo)

@@ -4,6 +4,7 @@
 #include "platform/Colori.h"
 #include "shell/AiutiSchermate.h"
 #include "shell/AnteprimaTasti.h"
+#include "shell/TastiF2Esc.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -134,19 +135,7 @@ void SchermataProgrammazione::MostroFallimento(const EsitoTrasferimento &e, QWid
 
 bool SchermataProgrammazione::Form_KeyDown(QKeyEvent *e)
 {
-    if (AnteprimaTasti::Maiuscole(e) != Qt::NoModifier)
-        return false;
-    if (e->key() == Qt::Key_F2) {
-        if (m_azione->isEnabled() && isEnabled())
-            Azione_Click();
-        return true;
-    }
-    if (e->key() == Qt::Key_Escape) {
-        if (m_esci->isEnabled() && isEnabled())
-            Esci_Click();
-        return true;
-    }
-    return false;
+    return TastoF2OEsc(e, this, m_azione, [this] { Azione_Click(); }, m_esci, [this] { Esci_Click(); });
 }
 
 void SchermataProgrammazione::closeEvent(QCloseEvent *e)

@@ -400,6 +400,8 @@ private slots:
         QTest::newRow("truncated") << "truncated" << QStringList{};
         QTest::newRow("header torn") << "header" << QStringList{};
         QTest::newRow("index out of order: repaired") << "index" << tutti;
+        // Repaired, but the unique index cannot be made on the repaired copy.
+        QTest::newRow("index out of order, a key twice: refused") << "index, twice" << QStringList{};
         // An empty file (a creation cut short) holds nothing to lose: it becomes a new archive.
         QTest::newRow("empty file: a new archive") << "empty" << QStringList{"new"};
     }
@@ -417,7 +419,7 @@ private slots:
             dati.truncate(4096 + 100); // the table's page cut short
         else if (danno == "header")
             dati.replace(0, 16, QByteArray(16, 'x'));
-        if (danno == "index") {
+        if (danno.startsWith("index")) {
             // The index was built in another order than the archives' own.
             sqlite3 *h = nullptr;
             QCOMPARE(sqlite3_open(QFile::encodeName(file()).constData(), &h), SQLITE_OK);
@@ -426,6 +428,12 @@ private slots:
                                          return -QByteArray(static_cast<const char *>(a), na)
                                                      .compare(QByteArray(static_cast<const char *>(b), nb));
                                      });
+            if (danno.endsWith("twice"))
+                QCOMPARE(sqlite3_exec(h,
+                                      "DROP INDEX DATI_PER_FILE; INSERT INTO DATI (MARCA, MODELLO, FILE) "
+                                      "SELECT MARCA, MODELLO, FILE FROM DATI WHERE FILE = 'F1'",
+                                      nullptr, nullptr, nullptr),
+                         SQLITE_OK);
             QCOMPARE(sqlite3_exec(h, "REINDEX", nullptr, nullptr, nullptr), SQLITE_OK);
             sqlite3_close(h);
             dati = Leggi(file());

@@ -1,0 +1,246 @@
+#include "archives/CancelMappe.h"
+#include "archives/ArchiviProgramma.h"
+#include "archives/NomeCartella.h"
+#include "archives/SceltaMappe.h"
+#include "core/Applicazione.h"
+#include "core/FileCartelle.h"
+#include "platform/Colori.h"
+#include "shell/AiutiSchermate.h"
+#include "shell/AnteprimaTasti.h"
+#include "shell/MsgBox1.h"
+#include "shell/Navigazione.h"
+#include "shell/TastiF2Esc.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyle>
+#include <QTreeWidget>
+
+namespace {
+const QString kSezione = QStringLiteral("CancelMappe");
+const QString kArchivio = QStringLiteral("ARCHMAPPE.MDB");
+
+// Removes a folder that holds nothing at all (its read-only attribute cleared
+// first); a folder that still holds anything, or a link, stays.
+void TolgoCartellaVuota(const QString &cartella)
+{
+    const QFileInfo fi(cartella);
+    if (!fi.isDir() || fi.isSymLink())
+        return;
+    if (!QDir(cartella).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        return;
+    TolgoSolaLettura(cartella);
+    QDir().rmdir(cartella);
+}
+} // namespace
+
+CancelMappe::CancelMappe(Applicazione &app) : Schermata(app, QStringLiteral("CancelMappe"))
+{
+    m_scelta = new SceltaMappe(this);
+    for (int i = 0; i < 2; ++i) {
+        m_labCD[i] = new QLabel(this);
+        m_labCD[i]->setObjectName(QStringLiteral("LabCD(%1)").arg(i));
+        ColoreTesto(m_labCD[i], Qt::blue);
+    }
+    m_cancella = new QPushButton(this);
+    m_cancella->setObjectName("Cancella");
+    m_cancella->setToolTip(QStringLiteral("F2"));
+    m_esci = new QPushButton(this);
+    m_esci->setObjectName("Esci");
+    m_esci->setToolTip(QStringLiteral("ESC"));
+    m_esci->setVisible(false);
+    for (QPushButton *b : {m_cancella, m_esci}) {
+        b->setFixedSize(Twips::px(1455), Twips::px(495));
+        b->setAutoDefault(false);
+    }
+    connect(m_cancella, &QPushButton::clicked, this, &CancelMappe::Cancella_Click);
+    connect(m_esci, &QPushButton::clicked, this, &CancelMappe::Esci_Click);
+
+    m_segnalazione = new QLabel(this);
+    m_segnalazione->setObjectName("Segnalazione");
+    m_segnalazione->setAlignment(Qt::AlignCenter);
+    m_segnalazione->setWordWrap(true);
+    ColoreTesto(m_segnalazione, Qt::red);
+
+    new AnteprimaTasti(this, [this](QKeyEvent *e) { return Form_KeyDown(e); });
+
+    // Load.
+    DimensionoFinestra(*this, 0);
+    setWindowTitle(app.LeggoTestoLingua(kSezione, QStringLiteral("CAPTION")));
+    m_esci->setText(app.LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ESCI")));
+    m_cancella->setText(app.LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("CANCELLA")));
+    for (int i = 0; i < 2; ++i) {
+        const QString n = QString::number(i);
+        m_labCD[i]->setText(app.LeggoTestoLingua(kSezione, QStringLiteral("LABCD.") + n));
+        m_scelta->Aggiungi(i)->setToolTip(app.LeggoTestoLingua(kSezione, QStringLiteral("AGGIUNGI.") + n));
+        m_scelta->Rimuovi(i)->setToolTip(app.LeggoTestoLingua(kSezione, QStringLiteral("RIMUOVI.") + n));
+    }
+    CreoCartelle(app.percorso(QStringLiteral("MAPPATURE/LPG/")));
+    CreoCartelle(app.percorso(QStringLiteral("MAPPATURE/CNG/")));
+    m_immagini.impostoImmagine(1, style()->standardIcon(QStyle::SP_DirIcon));
+    m_immagini.impostoImmagine(2, style()->standardIcon(QStyle::SP_FileIcon));
+    CaricoMarchi(app.PercorsoProgramma, m_immagini);
+    RiempioAlbero();
+}
+
+CancelMappe::~CancelMappe() = default;
+
+QTreeWidget *CancelMappe::ElencoMM() const { return m_scelta->ElencoMM(); }
+QTreeWidget *CancelMappe::ElencoAll() const { return m_scelta->ElencoAll(); }
+
+// The left tree from the archive; the buttons that add and delete work only
+// when the archive opened. Answers whether it did.
+bool CancelMappe::RiempioAlbero()
+{
+    Archivio db;
+    const bool aperto = AproArchivioMappe(app().percorso(QStringLiteral("MAPPATURE")), kArchivio, db);
+    if (aperto) {
+        Tabella t = db.tabella(SchemaMappe());
+        CaricoAlberoMappe(t, ElencoMM(), m_immagini);
+        ElencoMM()->expandToDepth(1);
+    } else {
+        ElencoMM()->clear();
+    }
+    db.chiudi();
+    m_scelta->Aggiungi(0)->setEnabled(aperto);
+    m_scelta->Aggiungi(1)->setEnabled(aperto);
+    m_cancella->setEnabled(aperto);
+    return aperto;
+}
+
+void CancelMappe::Cancella_Click()
+{
+    Applicazione &a = app();
+    const QString segnalazioni = QStringLiteral("SEGNALAZIONI");
+    m_segnalazione->clear();
+    if (ElencoAll()->topLevelItemCount() == 0) {
+        m_segnalazione->setText(a.LeggoTestoLingua(segnalazioni, QStringLiteral("SEGNALAZIONE_27")));
+        return;
+    }
+    QPointer<CancelMappe> io(this);
+    const int r = MostroMessaggio(a, a.LeggoTestoLingua(segnalazioni, QStringLiteral("SEGNALAZIONE_30")), 36,
+                                  a.LeggoTestoLingua(segnalazioni, QStringLiteral("TITOLO_1")), 0);
+    if (!io || r != MsgBox1::Si)
+        return;
+
+    QStringList rimaste;
+    {
+        Archivio db;
+        if (!AproArchivioMappe(a.percorso(QStringLiteral("MAPPATURE")), kArchivio, db)) {
+            m_segnalazione->setText(a.LeggoTestoLingua(segnalazioni, QStringLiteral("SEGNALAZIONE_28")));
+            return;
+        }
+        Tabella t = db.tabella(SchemaMappe());
+        t.Indice(QLatin1String(CampiMappe::PerNome));
+        for (const QTreeWidgetItem *nodo : m_scelta->Foglie())
+            if (const QString perche = CancelloMappa(t, nodo); !perche.isEmpty())
+                rimaste << PercorsoNodo(nodo).mid(1).join(u'/') + QStringLiteral(".LVT: ") + perche;
+        db.chiudi();
+    }
+    m_scelta->Rimuovi_Click(0);
+    RiempioAlbero();
+    if (rimaste.isEmpty()) {
+        m_segnalazione->setText(a.LeggoTestoLingua(segnalazioni, QStringLiteral("SEGNALAZIONE_29")));
+        return;
+    }
+    const QString testo = a.LeggoTestoLingua(kSezione, QStringLiteral("NON_CANCELLATE"));
+    m_segnalazione->setText(testo);
+    MostroMessaggio(a, testo + QStringLiteral("\n\n") + rimaste.join(u'\n'), 0,
+                    a.LeggoTestoLingua(segnalazioni, QStringLiteral("TITOLO_1")), 0);
+}
+
+// Deletes one chosen node's map set: its file first, then its record, then
+// the folders left empty. A node that is not a map set, or whose record is
+// not in the archive, is left alone. Answers why the map set stays, or an
+// empty text.
+QString CancelMappe::CancelloMappa(Tabella &t, const QTreeWidgetItem *nodo)
+{
+    const ChiaveMappa c = DividoChiave(nodo->data(0, ChiaveRuolo).toString());
+    if (!c.completa() || !t.Cerca(Ricerca::Uguale, {c.tipo, c.marca, c.modello, c.file}))
+        return {};
+
+    // The folders and the file as they are spelled on disk.
+    const QString mappature = app().percorso(QStringLiteral("MAPPATURE"));
+    const QStringList testi = PercorsoNodo(nodo);
+    QStringList parti;
+    QString cartella = mappature;
+    for (int i = 1; i <= 4 && i < testi.size(); ++i) {
+        const QString nome = NomeInCartella(cartella, testi[i] + (i == 4 ? QStringLiteral(".LVT") : QString()));
+        parti << nome;
+        cartella += u'/' + nome;
+    }
+    if (parti.size() != 4 || ControlloPercorso(mappature, parti) != NomeRifiutato::Nessuno)
+        return app().LeggoTestoLingua(kSezione, QStringLiteral("NOME_NON_VALIDO"));
+
+    const QString file = cartella;
+    const QFileInfo fi(file);
+    if (fi.exists() || fi.isSymLink()) {
+        TolgoSolaLettura(file);
+        QFile f(file);
+        if (!f.remove())
+            return f.errorString();
+    }
+    if (!t.Elimina())
+        return app().LeggoTestoLingua(kSezione, QStringLiteral("RECORD_NON_CANCELLATO")) + u' ' + t.errore();
+
+    // Model, brand and type folder, each only when nothing is left in it.
+    for (int livello = 3; livello >= 1; --livello)
+        TolgoCartellaVuota(mappature + u'/' + parti.mid(0, livello).join(u'/'));
+    return {};
+}
+
+void CancelMappe::Esci_Click()
+{
+    TornoAlMenu(app(), this);
+}
+
+bool CancelMappe::Form_KeyDown(QKeyEvent *e)
+{
+    return TastoF2OEsc(e, this, m_cancella, [this] { Cancella_Click(); }, m_esci, [this] { Esci_Click(); });
+}
+
+void CancelMappe::closeEvent(QCloseEvent *e)
+{
+    e->ignore();
+    if (isEnabled())
+        Esci_Click();
+}
+
+void CancelMappe::resizeEvent(QResizeEvent *e)
+{
+    Schermata::resizeEvent(e);
+    Form_Resize();
+}
+
+// The two trees side by side under their captions, the picker's buttons
+// centred under them, the status line over the two buttons at the foot.
+void CancelMappe::Form_Resize()
+{
+    const int w = width(), h = height();
+    const int margine = Twips::px(120);
+    QTreeWidget *mm = ElencoMM(), *all = ElencoAll();
+    QWidget *box = m_scelta->BoxTasti();
+
+    m_esci->move(w / 2 - m_esci->width(), qRound(h - 1.2 * m_esci->height()));
+    m_esci->setVisible(true);
+    m_esci->setEnabled(true);
+    m_cancella->move(qRound(m_esci->x() + 1.2 * m_esci->width()), m_esci->y());
+    const int cimaSegn = qRound(m_esci->y() - 1.1 * m_esci->height());
+    m_segnalazione->setGeometry(qRound(0.01 * w), cimaSegn, qRound(0.98 * w), m_esci->height());
+    box->move(w / 2 - box->width() / 2, cimaSegn - box->height());
+
+    const int larghezza = qMax(1, (w - 3 * margine) / 2);
+    const int altezzaLab = m_labCD[0]->sizeHint().height();
+    const int cima = margine + altezzaLab + Twips::px(30);
+    const int altezza = qMax(1, box->y() - Twips::px(60) - cima);
+    mm->setGeometry(margine, cima, larghezza, altezza);
+    all->setGeometry(2 * margine + larghezza, cima, larghezza, altezza);
+    m_labCD[0]->setGeometry(mm->x(), margine, larghezza, altezzaLab);
+    m_labCD[1]->setGeometry(all->x(), margine, larghezza, altezzaLab);
+}

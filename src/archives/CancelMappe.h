@@ -1,0 +1,56 @@
+#pragma once
+// The map deletion screen: the map sets of the map archive on the left, the
+// ones chosen with the two-tree picker on the right; CANCELLA (F2) deletes,
+// after one question, each chosen map set's file and then its record, and
+// removes the model, brand and type folders that are left empty. The folder
+// MAPPATURE itself always stays.
+//
+// A map-set file that cannot be removed keeps its record, so that archive and
+// folders stay in step; such map sets are listed to the technician at the end.
+// Every path made from a record's names stays inside MAPPATURE.
+
+#include "archives/AlberoMappe.h"
+#include "core/Schermata.h"
+
+class QKeyEvent;
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class SceltaMappe;
+class Tabella;
+
+class CancelMappe : public Schermata {
+    Q_OBJECT
+public:
+    explicit CancelMappe(Applicazione &app);
+    ~CancelMappe() override;
+
+    SceltaMappe *scelta() const { return m_scelta; }
+    QTreeWidget *ElencoMM() const;
+    QTreeWidget *ElencoAll() const;
+    QLabel *LabCD(int i) const { return (i == 0 || i == 1) ? m_labCD[i] : nullptr; }
+    QPushButton *Cancella() const { return m_cancella; }
+    QPushButton *Esci() const { return m_esci; }
+    QLabel *Segnalazione() const { return m_segnalazione; }
+
+    void Cancella_Click();
+    void Esci_Click();
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    bool RiempioAlbero();
+    QString CancelloMappa(Tabella &t, const QTreeWidgetItem *nodo);
+    bool Form_KeyDown(QKeyEvent *e);
+    void Form_Resize();
+
+    ImmaginiAlbero m_immagini;
+    SceltaMappe *m_scelta = nullptr;
+    QLabel *m_labCD[2] = {};
+    QPushButton *m_cancella = nullptr;
+    QPushButton *m_esci = nullptr;
+    QLabel *m_segnalazione = nullptr;
+};

@@ -1,0 +1,337 @@
+// The map deletion screen driven as the technician drives it: map sets chosen
+// with the picker and deleted with CANCELLA, with the archive's records and
+// the folders below MAPPATURE checked afterwards; the question answered No,
+// nothing chosen, an archive that cannot be opened, a map-set file that cannot
+// be removed and names that would lead outside the map folder.
+
+#include "../editors/BancoEditori.h"
+#include "Istantanea.h"
+#include "archives/AlberoMappe.h"
+#include "archives/ArchiviProgramma.h"
+#include "archives/CancelMappe.h"
+#include "archives/SceltaMappe.h"
+
+#include <QDirIterator>
+#include <QTreeWidget>
+
+namespace {
+
+class Banco : public BancoEditori {
+public:
+    Banco() : BancoEditori(0.25, true) {}
+
+    QString mappature(const QString &relativo = {}) const
+    {
+        return b.cartella.file(relativo.isEmpty() ? "MAPPATURE" : "MAPPATURE/" + relativo);
+    }
+
+    // Records given as "LPG/Fiat/Punto/M1".
+    void record(const QStringList &mappe)
+    {
+        Archivio db;
+        QVERIFY(AproArchivioMappe(mappature(), "ARCHMAPPE.MDB", db));
+        Tabella t = db.tabella(SchemaMappe());
+        for (const QString &m : mappe) {
+            const QStringList p = m.split('/');
+            QVERIFY2(t.Nuovo() && t.Imposta("TipoImpianto", p[0]) && t.Imposta("Marca", p[1])
+                         && t.Imposta("Modello", p[2]) && t.Imposta("File", p[3]) && t.Aggiorna(),
+                     qPrintable(t.errore()));
+        }
+    }
+
+    // Files below MAPPATURE, each holding its own name.
+    void file(const QStringList &nomi)
+    {
+        for (const QString &n : nomi) {
+            QDir().mkpath(QFileInfo(mappature(n)).path());
+            b.cartella.scrivi("MAPPATURE/" + n, n.toUtf8());
+        }
+    }
+
+    QStringList record()
+    {
+        Archivio db;
+        if (!db.apri(mappature("ARCHMAPPE.MDB"), {&SchemaMappe()}, ModoApertura::SolaLettura))
+            return {"<" + db.errore() + ">"};
+        Tabella t = db.tabella(SchemaMappe());
+        t.Indice("PER_NOME");
+        QStringList r;
+        for (bool ok = t.Primo(); ok; ok = t.Successivo())
+            r << QStringList{t.Testo("TipoImpianto"), t.Testo("Marca"), t.Testo("Modello"), t.Testo("File")}.join('/');
+        return r;
+    }
+
+    // What MAPPATURE holds besides the archive: folders end in "/".
+    QStringList voci() const
+    {
+        QStringList r;
+        const QDir base(mappature());
+        QDirIterator it(mappature(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo f = it.nextFileInfo();
+            const QString n = base.relativeFilePath(f.filePath());
+            if (!n.startsWith("ARCHMAPPE.MDB"))
+                r << n + (f.isDir() && !f.isSymLink() ? "/" : "");
+        }
+        r.sort();
+        return r;
+    }
+
+    CancelMappe *apro()
+    {
+        MainLambda *m = menu();
+        if (!m)
+            return nullptr;
+        m->SelezionoFunzione(4);
+        m->Opzioni_Click(6);
+        auto *s = qobject_cast<CancelMappe *>(b.app.schermate.attiva());
+        if (s) {
+            QApplication::setActiveWindow(s->window());
+            (void)QTest::qWaitForWindowActive(s->window());
+        }
+        return s;
+    }
+
+    static QTreeWidgetItem *nodo(QTreeWidget *albero, const QString &percorso)
+    {
+        for (QTreeWidgetItemIterator it(albero); *it; ++it)
+            if (PercorsoNodo(*it).join('/') == percorso)
+                return *it;
+        return nullptr;
+    }
+
+    // Clicks the node of that path and then the button.
+    static bool scelgo(QTreeWidget *albero, const QString &percorso, QPushButton *tasto)
+    {
+        QTreeWidgetItem *n = nodo(albero, percorso);
+        if (!n)
+            return false;
+        for (QTreeWidgetItem *a = n->parent(); a; a = a->parent())
+            a->setExpanded(true);
+        albero->scrollToItem(n);
+        QTest::mouseClick(albero->viewport(), Qt::LeftButton, {}, albero->visualItemRect(n).center());
+        if (albero->currentItem() != n)
+            return false;
+        QTest::mouseClick(tasto, Qt::LeftButton);
+        return true;
+    }
+
+    static QStringList percorsi(QTreeWidget *albero)
+    {
+        QStringList r;
+        for (QTreeWidgetItemIterator it(albero); *it; ++it)
+            r << PercorsoNodo(*it).join('/');
+        return r;
+    }
+
+    QString testo(const char *sezione, const char *chiave) { return b.app.LeggoTestoLingua(sezione, chiave); }
+};
+
+} // namespace
+
+class TestCancelMappe : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cancello_data()
+    {
+        QTest::addColumn<QStringList>("record");
+        QTest::addColumn<QStringList>("file");
+        QTest::addColumn<QStringList>("aggiunti"); // nodes chosen with ">"
+        QTest::addColumn<QStringList>("tolti");    // then removed with "<"
+        QTest::addColumn<QStringList>("recordDopo");
+        QTest::addColumn<QStringList>("vociDopo");
+
+        QTest::newRow("only map of a model, brand and type")
+            << QStringList{"LPG/Fiat/Punto/M1", "CNG/Opel/Astra/A1"}
+            << QStringList{"LPG/Fiat/Punto/M1.LVT", "CNG/Opel/Astra/A1.LVT"}
+            << QStringList{"MAPPATURE/LPG/Fiat/Punto/M1"} << QStringList{} << QStringList{"CNG/Opel/Astra/A1"}
+            << QStringList{"CNG/", "CNG/Opel/", "CNG/Opel/Astra/", "CNG/Opel/Astra/A1.LVT"};
+        QTest::newRow("one of two maps of a model")
+            << QStringList{"LPG/Fiat/Punto/M1", "LPG/Fiat/Punto/M2"}
+            << QStringList{"LPG/Fiat/Punto/M1.LVT", "LPG/Fiat/Punto/M2.LVT"}
+            << QStringList{"MAPPATURE/LPG/Fiat/Punto/M1"} << QStringList{} << QStringList{"LPG/Fiat/Punto/M2"}
+            << QStringList{"CNG/", "LPG/", "LPG/Fiat/", "LPG/Fiat/Punto/", "LPG/Fiat/Punto/M2.LVT"};
+        QTest::newRow("a whole brand")
+            << QStringList{"LPG/Fiat/Punto/M1", "LPG/Fiat/Punto/M2", "LPG/Fiat/Uno/U1", "LPG/Opel/Astra/A1"}
+            << QStringList{"LPG/Fiat/Punto/M1.LVT", "LPG/Fiat/Punto/M2.LVT", "LPG/Fiat/Uno/U1.LVT",
+                           "LPG/Opel/Astra/A1.LVT"}
+            << QStringList{"MAPPATURE/LPG/Fiat"} << QStringList{} << QStringList{"LPG/Opel/Astra/A1"}
+            << QStringList{"CNG/", "LPG/", "LPG/Opel/", "LPG/Opel/Astra/", "LPG/Opel/Astra/A1.LVT"};
+        QTest::newRow("a model without its file nodes")
+            << QStringList{"LPG/Fiat/Punto/M1"} << QStringList{"LPG/Fiat/Punto/M1.LVT"}
+            << QStringList{"MAPPATURE/LPG/Fiat/Punto"} << QStringList{"MAPPATURE/LPG/Fiat/Punto/M1"}
+            << QStringList{"LPG/Fiat/Punto/M1"}
+            << QStringList{"CNG/", "LPG/", "LPG/Fiat/", "LPG/Fiat/Punto/", "LPG/Fiat/Punto/M1.LVT"};
+        QTest::newRow("a record without its file")
+            << QStringList{"LPG/Fiat/Punto/M1", "LPG/Fiat/Punto/M2"} << QStringList{"LPG/Fiat/Punto/M2.LVT"}
+            << QStringList{"MAPPATURE/LPG/Fiat/Punto/M1"} << QStringList{} << QStringList{"LPG/Fiat/Punto/M2"}
+            << QStringList{"CNG/", "LPG/", "LPG/Fiat/", "LPG/Fiat/Punto/", "LPG/Fiat/Punto/M2.LVT"};
+        // Only empty folders go: what else a folder holds stays, and with it the folders above.
+        QTest::newRow("a folder that holds something else")
+            << QStringList{"LPG/Fiat/Punto/M1", "LPG/Opel/Astra/A1"}
+            << QStringList{"LPG/Fiat/Punto/M1.LVT", "LPG/Fiat/Punto/notes.txt", "LPG/Opel/Astra/A1.LVT",
+                           "LPG/Opel/picture.bmp"}
+            << QStringList{"MAPPATURE/LPG"} << QStringList{} << QStringList{}
+            << QStringList{"CNG/", "LPG/", "LPG/Fiat/", "LPG/Fiat/Punto/", "LPG/Fiat/Punto/notes.txt", "LPG/Opel/",
+                           "LPG/Opel/picture.bmp"};
+        // The records' names and the folders' spelling differ in letter case.
+        QTest::newRow("names in another letter case")
+            << QStringList{"LPG/FIAT/PUNTO/M1", "LPG/FIAT/PUNTO/M2"}
+            << QStringList{"LPG/Fiat/Punto/m1.lvt", "LPG/Fiat/Punto/M2.LVT"}
+            << QStringList{"MAPPATURE/LPG/FIAT/PUNTO/M1", "MAPPATURE/LPG/FIAT/PUNTO/M2"} << QStringList{}
+            << QStringList{} << QStringList{"CNG/"};
+        QTest::newRow("everything")
+            << QStringList{"LPG/Fiat/Punto/M1", "CNG/Opel/Astra/A1"}
+            << QStringList{"LPG/Fiat/Punto/M1.LVT", "CNG/Opel/Astra/A1.LVT"} << QStringList{"MAPPATURE"}
+            << QStringList{} << QStringList{} << QStringList{};
+    }
+
+    void cancello()
+    {
+        QFETCH(QStringList, record);
+        QFETCH(QStringList, file);
+        QFETCH(QStringList, aggiunti);
+        QFETCH(QStringList, tolti);
+        QFETCH(QStringList, recordDopo);
+        QFETCH(QStringList, vociDopo);
+        Banco p;
+        p.record(record);
+        p.file(file);
+        // A read-only map-set file is deleted all the same.
+        QFile(p.mappature(file.first())).setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadOther);
+        auto *s = p.apro();
+        QVERIFY(s);
+        for (const QString &n : aggiunti)
+            QVERIFY2(Banco::scelgo(s->ElencoMM(), n, s->scelta()->Aggiungi(1)), qPrintable(n));
+        for (const QString &n : tolti)
+            QVERIFY2(Banco::scelgo(s->ElencoAll(), n, s->scelta()->Rimuovi(1)), qPrintable(n));
+        RisponditoreBox si(0);
+        QTest::keyClick(s, Qt::Key_F2);
+        QCOMPARE(si.testi, QStringList{p.testo("SEGNALAZIONI", "SEGNALAZIONE_30")});
+        QCOMPARE(s->Segnalazione()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_29"));
+        QCOMPARE(p.record(), recordDopo);
+        QCOMPARE(p.voci(), vociDopo);
+        // The right tree is empty, the left one shows the archive as it is now.
+        QCOMPARE(s->ElencoAll()->topLevelItemCount(), 0);
+        QStringList foglie;
+        for (const QString &n : Banco::percorsi(s->ElencoMM()))
+            if (n.count('/') == 4)
+                foglie << n.mid(QString("MAPPATURE/").size());
+        QCOMPARE(foglie, recordDopo);
+    }
+
+    // Nothing chosen: the status says so and nothing is asked; No changes
+    // nothing; Esc goes back to the menu.
+    void vuotoENo()
+    {
+        Banco p;
+        p.record({"LPG/Fiat/Punto/M1"});
+        p.file({"LPG/Fiat/Punto/M1.LVT"});
+        auto *s = p.apro();
+        QVERIFY(s);
+        QCOMPARE(s->windowTitle(), p.testo("CancelMappe", "CAPTION"));
+        {
+            RisponditoreBox nota(-1);
+            QTest::keyClick(s, Qt::Key_F2);
+            QCOMPARE(s->Segnalazione()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_27"));
+            QVERIFY(nota.testi.isEmpty());
+        }
+        QVERIFY(Banco::scelgo(s->ElencoMM(), "MAPPATURE/LPG/Fiat/Punto/M1", s->scelta()->Aggiungi(1)));
+        const QStringList scelti = Banco::percorsi(s->ElencoAll());
+        {
+            RisponditoreBox no(1);
+            QTest::mouseClick(s->Cancella(), Qt::LeftButton);
+            QCOMPARE(no.testi.size(), 1);
+        }
+        QCOMPARE(s->Segnalazione()->text(), QString());
+        QCOMPARE(Banco::percorsi(s->ElencoAll()), scelti);
+        QCOMPARE(p.record(), QStringList{"LPG/Fiat/Punto/M1"});
+        QCOMPARE(p.voci(), (QStringList{"CNG/", "LPG/", "LPG/Fiat/", "LPG/Fiat/Punto/", "LPG/Fiat/Punto/M1.LVT"}));
+        QVERIFY(SalvoIstantanea(s->window(), "CancelMappe"));
+
+        QPointer<CancelMappe> vivo(s);
+        QTest::keyClick(s, Qt::Key_Escape);
+        QTRY_VERIFY(!vivo);
+        QVERIFY(p.menu());
+    }
+
+    // The archive is busy when CANCELLA opens it: nothing is deleted and the
+    // choice stays. An archive that cannot be opened at all leaves the screen
+    // with an empty tree and nothing to press.
+    void archivioNonApribile()
+    {
+        Banco p;
+        p.record({"LPG/Fiat/Punto/M1"});
+        p.file({"LPG/Fiat/Punto/M1.LVT"});
+        auto *s = p.apro();
+        QVERIFY(s);
+        QVERIFY(Banco::scelgo(s->ElencoMM(), "MAPPATURE", s->scelta()->Aggiungi(1)));
+        const QStringList scelti = Banco::percorsi(s->ElencoAll());
+        {
+            Archivio occupato;
+            QVERIFY(AproArchivioMappe(p.mappature(), "ARCHMAPPE.MDB", occupato));
+            RisponditoreBox si(0);
+            QTest::keyClick(s, Qt::Key_F2);
+            QCOMPARE(si.testi.size(), 1);
+            QCOMPARE(s->Segnalazione()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_28"));
+        }
+        QCOMPARE(Banco::percorsi(s->ElencoAll()), scelti);
+        QCOMPARE(p.record(), QStringList{"LPG/Fiat/Punto/M1"});
+        QVERIFY(p.voci().contains("LPG/Fiat/Punto/M1.LVT"));
+        QTest::keyClick(s, Qt::Key_Escape);
+
+        p.b.cartella.scrivi("MAPPATURE/ARCHMAPPE.MDB", QByteArray(4096, 'x'));
+        s = p.apro();
+        QVERIFY(s);
+        QCOMPARE(s->ElencoMM()->topLevelItemCount(), 0);
+        QVERIFY(!s->scelta()->Aggiungi(0)->isEnabled());
+        QVERIFY(!s->scelta()->Aggiungi(1)->isEnabled());
+        QVERIFY(!s->Cancella()->isEnabled());
+        QVERIFY(s->scelta()->Rimuovi(0)->isEnabled() && s->scelta()->Rimuovi(1)->isEnabled());
+        RisponditoreBox nota(-1);
+        QTest::keyClick(s, Qt::Key_F2);
+        QVERIFY(nota.testi.isEmpty());
+        QCOMPARE(s->Segnalazione()->text(), QString());
+        QCOMPARE(p.b.cartella.leggi("MAPPATURE/ARCHMAPPE.MDB"), QByteArray(4096, 'x'));
+    }
+
+    // A map set whose file cannot be removed keeps its record and is listed;
+    // one whose names lead outside MAPPATURE is not touched; the others go.
+    void nonCancellate()
+    {
+        Banco p;
+        QTemporaryDir fuori;
+        p.record({"LPG/Fiat/Punto/M1", "LPG/Fiat/Punto/M2", "LPG/../Fuori/F1", "LPG/Opel/Link/L1"});
+        p.file({"LPG/Fiat/Punto/M2.LVT", "Fuori/F1.LVT"});
+        // Something that is no file stands where M1's file should be.
+        QVERIFY(QDir().mkpath(p.mappature("LPG/Fiat/Punto/M1.LVT/sub")));
+        // A model folder that is a link to a folder outside.
+        QVERIFY(QDir().mkpath(p.mappature("LPG/Opel")));
+        QFile l1(fuori.filePath("L1.LVT"));
+        QVERIFY(l1.open(QIODevice::WriteOnly) && l1.write("outside") == 7);
+        l1.close();
+        QVERIFY(QFile::link(fuori.path(), p.mappature("LPG/Opel/Link")));
+        auto *s = p.apro();
+        QVERIFY(s);
+        s->scelta()->Aggiungi_Click(0);
+        RisponditoreBox si(0);
+        QTest::keyClick(s, Qt::Key_F2);
+        QCOMPARE(si.testi.size(), 2);
+        const QString elenco = si.testi[1];
+        QVERIFY2(elenco.startsWith(p.testo("CancelMappe", "NON_CANCELLATE")), qPrintable(elenco));
+        QVERIFY2(elenco.contains("LPG/Fiat/Punto/M1.LVT: "), qPrintable(elenco));
+        QVERIFY2(elenco.contains(p.testo("CancelMappe", "NOME_NON_VALIDO")), qPrintable(elenco));
+        QVERIFY(!elenco.contains("M2"));
+        QCOMPARE(s->Segnalazione()->text(), p.testo("CancelMappe", "NON_CANCELLATE"));
+        QCOMPARE(p.record(), (QStringList{"LPG/../Fuori/F1", "LPG/Fiat/Punto/M1", "LPG/Opel/Link/L1"}));
+        QCOMPARE(p.voci(), (QStringList{"CNG/", "Fuori/", "Fuori/F1.LVT", "LPG/", "LPG/Fiat/", "LPG/Fiat/Punto/",
+                                         "LPG/Fiat/Punto/M1.LVT/", "LPG/Fiat/Punto/M1.LVT/sub/", "LPG/Opel/",
+                                         "LPG/Opel/Link"}));
+        QVERIFY(QFileInfo::exists(fuori.filePath("L1.LVT")));
+    }
+};
+
+QTEST_MAIN(TestCancelMappe)
+#include "tst_cancelmappe.moc"
