@@ -10,6 +10,21 @@
 // Sets the ECU's memory before the ECU is identified.
 using PreparoEcu = std::function<void(SimulatedEcu &)>;
 
+// Both throttle limits at 255: no throttle sensor.
+inline void SenzaSensoreTps(SimulatedEcu &e)
+{
+    e.setValue(0xC112, 2, 1023);
+    e.setValue(0xC110, 2, 1023);
+}
+
+// The ECU adapts its throttle range by itself (self-adaptation 0, RAM and
+// EEPROM): the editors lock their throttle thresholds.
+inline void TpsAutoadattato(SimulatedEcu &e)
+{
+    e.setValue(0x0109, 1, 0);
+    e.setValue(0xC109, 1, 0);
+}
+
 template <class S> class EditorCaricato {
 public:
     // voce: the tuning group's entry; gruppo: the screen's array of fields;

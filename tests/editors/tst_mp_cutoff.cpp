@@ -93,14 +93,10 @@ void TstMpCutOff::valoriDelCaricamento()
     QFETCH(bool, blocco);
     QFETCH(QStringList, suggerimenti);
     Caricato t([&](SimulatedEcu &e) {
-        if (!sensore) {
-            e.setValue(0xC112, 2, 1023);
-            e.setValue(0xC110, 2, 1023);
-        }
-        if (blocco) {
-            e.setValue(0x0109, 1, 0);
-            e.setValue(0xC109, 1, 0);
-        }
+        if (!sensore)
+            SenzaSensoreTps(e);
+        if (blocco)
+            TpsAutoadattato(e);
     });
     QVERIFY(t.s);
     const QStringList testi = {"1800", "1400", "22", "30", "50"};
@@ -147,8 +143,7 @@ void TstMpCutOff::tipoCutOff()
     // Choosing the other item is a change; the item read again is none.
     BancoEditori::scelgo(t.s->lista("TipoCO"), 1 - voce);
     QVERIFY(t.acceso("Applica"));
-    QTest::mouseClick(t.s->pulsante("Applica"), Qt::LeftButton);
-    QVERIFY(t.b.attendo(t.s));
+    QVERIFY(t.applico());
     QCOMPARE(t.b.ricevuti().value(5), FrameByte(0x0128, voce == 1 ? 0xFF : 0x00));
     RisponditoreBox no(1);
     t.clic("Esci");

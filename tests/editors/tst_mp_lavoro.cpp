@@ -184,14 +184,10 @@ void TstMpLavoro::righeTps()
     QFETCH(bool, sensore);
     QFETCH(bool, blocco);
     Caricato t([&](SimulatedEcu &e) {
-        if (!sensore) {
-            e.setValue(0xC112, 2, 1023);
-            e.setValue(0xC110, 2, 1023);
-        }
-        if (blocco) {
-            e.setValue(0x0109, 1, 0);
-            e.setValue(0xC109, 1, 0);
-        }
+        if (!sensore)
+            SenzaSensoreTps(e);
+        if (blocco)
+            TpsAutoadattato(e);
     });
     QVERIFY(t.s);
     QCOMPARE(t.b.app().ecu.TpsPresente, sensore);
@@ -449,8 +445,7 @@ void TstMpLavoro::controllo()
             e.setValue(caso == 2 ? 0x009C : 0x0094, 2, In1023(240));
         }
         if (caso == 4) {
-            e.setValue(0xC112, 2, 1023);
-            e.setValue(0xC110, 2, 1023);
+            SenzaSensoreTps(e);
             e.setValue(0x00A8, 2, In1023(10)); // below the idle exit throttle
         }
     });
@@ -533,10 +528,8 @@ void TstMpLavoro::immagini()
     for (bool sensore : {true, false}) {
         BancoEditori b;
         b.app().link.ModoEsperto = false;
-        if (!sensore) {
-            b.ecu().setValue(0xC112, 2, 1023);
-            b.ecu().setValue(0xC110, 2, 1023);
-        }
+        if (!sensore)
+            SenzaSensoreTps(b.ecu());
         b.finestra->resize(800, 600);
         QVERIFY(b.pronta());
         b.ecu().setEngineSpeed(850);

@@ -28,13 +28,6 @@ struct Caricato : EditorCaricato<MP_Minimo> {
     explicit Caricato(const PreparoEcu &prepara = {}) : EditorCaricato(0, "DatoMinimo", prepara) {}
 };
 
-// Both throttle limits at 255: no throttle sensor.
-void SenzaSensore(SimulatedEcu &e)
-{
-    e.setValue(0xC112, 2, 1023);
-    e.setValue(0xC110, 2, 1023);
-}
-
 } // namespace
 
 class TstMpMinimo : public QObject {
@@ -122,7 +115,7 @@ void TstMpMinimo::valoriDelCaricamento()
     Caricato t([&](SimulatedEcu &e) {
         e.setValue(0x015B, 1, quint32(sonda));
         if (!sensore)
-            SenzaSensore(e);
+            SenzaSensoreTps(e);
     });
     QVERIFY(t.s);
     for (int i = 0; i < 8; ++i) {
@@ -146,10 +139,7 @@ void TstMpMinimo::valoriDelCaricamento()
 // typing does nothing, Enter moves on, and they are still written.
 void TstMpMinimo::bloccoTps()
 {
-    Caricato t([](SimulatedEcu &e) {
-        e.setValue(0x0109, 1, 0);
-        e.setValue(0xC109, 1, 0);
-    });
+    Caricato t(TpsAutoadattato);
     QVERIFY(t.s);
     for (int i : {2, 3}) {
         QVERIFY(t.campo(i)->isReadOnly());
@@ -216,7 +206,7 @@ void TstMpMinimo::esci()
 // refuse APPLICA, and it goes back with the bytes read.
 void TstMpMinimo::rigaNascostaComeLetta()
 {
-    Caricato t(SenzaSensore);
+    Caricato t(SenzaSensoreTps);
     QVERIFY(t.s);
     QVERIFY(!BancoEditori::visibile(t.campo(3)));
     BancoEditori::scrivoCampo(t.campo(0), "1100");

@@ -100,8 +100,7 @@ void TstMpRientroCO::mappaByte()
     QVERIFY(!t.acceso("Applica"));
     BancoEditori::scelgo(t.lista(), 1 - voce);
     QVERIFY(t.acceso("Applica"));
-    t.clic("Applica");
-    QVERIFY(t.b.attendo(t.s));
+    QVERIFY(t.applico());
     QCOMPARE(t.b.ricevuti(), QList<QByteArray>{applicato});
     QVERIFY(!t.acceso("Applica"));
     QVERIFY(t.acceso("Memorizza"));
@@ -120,8 +119,7 @@ void TstMpRientroCO::esciSi()
     Caricato t;
     QVERIFY(t.s);
     BancoEditori::scelgo(t.lista(), 1);
-    t.clic("Applica");
-    QVERIFY(t.b.attendo(t.s));
+    QVERIFY(t.applico());
     t.b.ricevuti();
     QStringList domande;
     QVERIFY(t.escoCon(0, nullptr, &domande));
@@ -134,8 +132,7 @@ void TstMpRientroCO::ripristino()
     Caricato t;
     QVERIFY(t.s);
     BancoEditori::scelgo(t.lista(), 1);
-    t.clic("Applica");
-    QVERIFY(t.b.attendo(t.s));
+    QVERIFY(t.applico());
     t.clic("Memorizza");
     QVERIFY(t.acceso("Ripristina"));
     BancoEditori::scelgo(t.lista(), 0);

@@ -119,8 +119,7 @@ void TstMpTps::mappaByte()
     QVERIFY(!t.acceso("Applica"));
     const auto byteDi = [](int voce) { return voce == 0 ? 0x00 : 0xFF; };
     BancoEditori::scelgo(t.autoadattante(), 1 - voceAuto);
-    t.clic("Applica");
-    QVERIFY(t.b.attendo(t.s));
+    QVERIFY(t.applico());
     QCOMPARE(t.b.ricevuti(),
              (QList<QByteArray>{FrameByte(kRamTipo, byteDi(voceTipo)), FrameByte(kRamAuto, byteDi(1 - voceAuto))}));
     RisponditoreBox no(1);
@@ -145,8 +144,7 @@ void TstMpTps::applicaEdEsci()
     BancoEditori::scelgo(t.tipo(), 0);
     QVERIFY(t.acceso("Applica"));
     BancoEditori::scelgo(t.tipo(), 1);
-    t.clic("Applica");
-    QVERIFY(t.b.attendo(t.s));
+    QVERIFY(t.applico());
     QList<QByteArray> attese{FrameByte(kRamTipo, 0xFF), FrameByte(kRamAuto, 0xFF)};
     QList<QByteArray> frame = t.b.ricevuti();
     if (percorso >= 0) {
@@ -167,13 +165,11 @@ void TstMpTps::ripristino()
     Caricato t;
     QVERIFY(t.s);
     BancoEditori::scelgo(t.tipo(), 1);
-    t.clic("Applica");
-    QVERIFY(t.b.attendo(t.s));
+    QVERIFY(t.applico());
     t.clic("Memorizza");
     BancoEditori::scelgo(t.tipo(), 0);
     BancoEditori::scelgo(t.autoadattante(), 0);
-    t.clic("Applica");
-    QVERIFY(t.b.attendo(t.s));
+    QVERIFY(t.applico());
     t.b.ricevuti();
     t.clic("Ripristina");
     QVERIFY(t.b.attendo(t.s));
@@ -281,8 +277,7 @@ void TstMpTps::bloccoDegliAltriEditori()
     Caricato t(0x00, letto);
     QVERIFY(t.s);
     BancoEditori::scelgo(t.autoadattante(), letto == 0 ? 1 : 0);
-    t.clic("Applica");
-    QVERIFY(t.b.attendo(t.s));
+    QVERIFY(t.applico());
     RisponditoreBox box(risposta);
     t.clic("Esci");
     QVERIFY(t.chiusa());
