@@ -25,6 +25,17 @@ inline void TpsAutoadattato(SimulatedEcu &e)
     e.setValue(0xC109, 1, 0);
 }
 
+// A throttle sensor fitted or not, its range adapted by the ECU or not.
+inline PreparoEcu SensoreTps(bool presente, bool autoadattato)
+{
+    return [=](SimulatedEcu &e) {
+        if (!presente)
+            SenzaSensoreTps(e);
+        if (autoadattato)
+            TpsAutoadattato(e);
+    };
+}
+
 template <class S> class EditorCaricato {
 public:
     // voce: the tuning group's entry; gruppo: the screen's array of fields;

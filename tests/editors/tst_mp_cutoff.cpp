@@ -92,12 +92,7 @@ void TstMpCutOff::valoriDelCaricamento()
     QFETCH(bool, sensore);
     QFETCH(bool, blocco);
     QFETCH(QStringList, suggerimenti);
-    Caricato t([&](SimulatedEcu &e) {
-        if (!sensore)
-            SenzaSensoreTps(e);
-        if (blocco)
-            TpsAutoadattato(e);
-    });
+    Caricato t(SensoreTps(sensore, blocco));
     QVERIFY(t.s);
     const QStringList testi = {"1800", "1400", "22", "30", "50"};
     for (int i = 0; i < 5; ++i) {

@@ -183,12 +183,7 @@ void TstMpLavoro::righeTps()
 {
     QFETCH(bool, sensore);
     QFETCH(bool, blocco);
-    Caricato t([&](SimulatedEcu &e) {
-        if (!sensore)
-            SenzaSensoreTps(e);
-        if (blocco)
-            TpsAutoadattato(e);
-    });
+    Caricato t(SensoreTps(sensore, blocco));
     QVERIFY(t.s);
     QCOMPARE(t.b.app().ecu.TpsPresente, sensore);
     using Etichetta = std::pair<const char *, int>;
