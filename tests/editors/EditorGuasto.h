@@ -37,12 +37,14 @@ public:
     // wrong in `fase`: the load itself; or the APPLICA, or the write of ESCI
     // answered Yes, of the change `cambio` makes (applied first for ESCI, so
     // that it has something to store). The fault hits the exchange after
-    // `dopo` others of its letter. A failure here fails the test; `pronto`
-    // tells whether the screen got there.
+    // `dopo` others of its letter; `prepara` sets the ECU's memory first. A
+    // failure here fails the test; `pronto` tells whether the screen got there.
     EditorGuasto(int voce, FaseGuasto fase, quint8 stato, const std::function<void(S *)> &cambio = {},
-                 int dopo = 0, bool esperto = true)
+                 int dopo = 0, bool esperto = true, const std::function<void(SimulatedEcu &)> &prepara = {})
         : fase(fase), stato(stato)
     {
+        if (prepara)
+            prepara(b.ecu());
         b.app().link.ModoEsperto = esperto;
         QVERIFY(b.pronta());
         if (fase == FaseGuasto::Carico)

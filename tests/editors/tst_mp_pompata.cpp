@@ -418,14 +418,10 @@ void TstMpPompata::guasti()
 // changed cell is written with the eight others read.
 void TstMpPompata::caricoInterrottoPoiDigitato()
 {
-    BancoEditori b;
-    QVERIFY(b.pronta());
-    b.ecu().setNoAnswer(1, "R", 9);
-    b.app().link.ModoEsperto = false;
-    b.ricevuti();
-    auto *s = b.apro<MP_Pompata>(1);
-    QVERIFY(s);
-    QVERIFY(b.attendo(s, 8000));
+    EditorGuasto<MP_Pompata> t(1, FaseGuasto::Carico, 0, {}, 9, false);
+    QVERIFY(t.pronto);
+    MP_Pompata *s = t.s;
+    BancoEditori &b = t.b;
     QVERIFY(!s->caricamentoCompleto());
     QCOMPARE(s->campo("DatoPomp", 0)->text(), QString());
     QCOMPARE(s->griglia()->testo(1, 5).trimmed(), QString("-10"));

@@ -201,12 +201,10 @@ void TstMpRientroCO::fallimenti()
 void TstMpRientroCO::caricamentoInterrotto()
 {
     for (int risposta : {0, 1}) {
-        BancoEditori b;
-        QVERIFY(b.pronta());
-        b.ecu().setNoAnswer(1, "R");
-        auto *s = b.apro<MP_RientroCO>(kVoce);
-        QVERIFY(s);
-        QVERIFY(b.attendo(s, 8000));
+        EditorGuasto<MP_RientroCO> t(kVoce, FaseGuasto::Carico, 0);
+        QVERIFY(t.pronto);
+        MP_RientroCO *s = t.s;
+        BancoEditori &b = t.b;
         QCOMPARE(s->lista("TipoRIENTRO")->currentIndex(), -1);
         QCOMPARE(b.parametri().ValoriParametri.SaltaResetRientro.Letto, -1.0);
         b.ricevuti();

@@ -228,13 +228,11 @@ void TstMpTps::fallimenti()
 // then both rows are written: the one read and the one chosen.
 void TstMpTps::caricamentoInterrotto()
 {
-    BancoEditori b;
-    QVERIFY(b.pronta());
-    b.ecu().setValue(kRamTipo, 1, 0x01);
-    b.ecu().setNoAnswer(1, "R", 1);
-    auto *s = b.apro<MP_TPS>(kVoce);
-    QVERIFY(s);
-    QVERIFY(b.attendo(s, 8000));
+    EditorGuasto<MP_TPS> t(kVoce, FaseGuasto::Carico, 0, {}, 1, true,
+                           [](SimulatedEcu &e) { e.setValue(kRamTipo, 1, 0x01); });
+    QVERIFY(t.pronto);
+    MP_TPS *s = t.s;
+    BancoEditori &b = t.b;
     QCOMPARE(s->Segnalazione()->text(), b.app().LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_2"));
     QCOMPARE(s->lista("TipoTps")->currentIndex(), 1);
     QCOMPARE(s->lista("TpsAutoadattante")->currentIndex(), -1);
