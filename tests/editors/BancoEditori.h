@@ -15,6 +15,8 @@
 #include "link/Collegamento.h"
 #include "link/Conversioni.h"
 #include "link/Messaggio.h"
+#include "link/ParametriCentralina.h"
+#include "link/TabellaLotto.h"
 #include "shell/MainLambda.h"
 #include "shell/MsgBox1.h"
 #include "platform/SerialControl.h"
@@ -28,6 +30,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+
+#include <span>
 
 // Frames as the computer sends them.
 inline QByteArray FrameLettura(int indirizzo, int conteggio)
@@ -47,6 +51,42 @@ inline QByteArray Byte(quint32 valore, int n)
     for (int i = n - 1; i >= 0; --i)
         b += char((valore >> (8 * i)) & 0xFF);
     return b;
+}
+
+// A one-byte row written.
+inline QByteArray FrameByte(int indirizzo, int valore)
+{
+    return FrameScrittura(indirizzo, Byte(quint32(valore), 1));
+}
+
+// A row an editor writes: its RAM and EEPROM addresses and its size in bytes.
+struct RigaEcu {
+    int ram, eeprom, byte;
+};
+
+// An editor's write batch for these values (one a row, in the rows' order):
+// each RAM frame followed by its EEPROM frame when both memories are
+// written; only the first `righe` rows when given.
+inline QList<QByteArray> FrameRighe(std::span<const RigaEcu> tabella, const QList<quint32> &valori, bool eeprom,
+                                    int righe = -1)
+{
+    QList<QByteArray> f;
+    const int n = righe < 0 ? int(tabella.size()) : righe;
+    for (int i = 0; i < n; ++i) {
+        f << FrameScrittura(tabella[i].ram, Byte(valori[i], tabella[i].byte));
+        if (eeprom)
+            f << FrameScrittura(tabella[i].eeprom, Byte(valori[i], tabella[i].byte));
+    }
+    return f;
+}
+
+// What is wrong with an editor's batch table against the parameters (nothing
+// for a sound one).
+inline QStringList ErroriTabella(const TabellaLotto &tabella)
+{
+    TabellaParametri p;
+    InizializzoParametri(p);
+    return VerificoTabella(tabella, p);
 }
 
 // The 0..255 display scale and the ECU's 10-bit value.

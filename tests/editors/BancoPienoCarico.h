@@ -91,23 +91,10 @@ public:
     }
 
     // A field typed as the user does: focus, Space (empties it), the text, Tab.
-    void scrivo(int i, const QString &testo)
-    {
-        QLineEdit *w = campo(i);
-        w->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(w, Qt::Key_Space);
-        QTest::keyClicks(w, testo);
-        QTest::keyClick(w, Qt::Key_Tab);
-    }
+    void scrivo(int i, const QString &testo) { BancoEditori::scrivoCampo(campo(i), testo); }
 
     // A list item chosen by the user.
-    void scelgo(const char *nome, int voce)
-    {
-        QComboBox *l = lista(nome);
-        l->setFocus(Qt::TabFocusReason);
-        l->setCurrentIndex(voce);
-        emit l->activated(voce);
-    }
+    void scelgo(const char *nome, int voce) { BancoEditori::scelgo(lista(nome), voce); }
 
     // A key to the control that holds the focus (the screen sees it first).
     void tasto(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)

@@ -2,7 +2,7 @@
 // where it opens and with which limits, what a commit writes and marks, and
 // that a committed change counts as a change of the screen.
 
-#include "BancoEditori.h"
+#include "EditorCaricato.h"
 #include "editors/GrigliaCelle.h"
 #include "editors/zones/MP_Normale.h"
 #include "editors/zones/MappaLambda.h"
@@ -10,12 +10,9 @@
 
 namespace {
 
-class Caricato {
-public:
-    Caricato()
+struct Caricato : EditorCaricato<MP_Normale> {
+    Caricato() : EditorCaricato(1, "DatoNormale")
     {
-        if (b.pronta())
-            s = b.aproCaricato<MP_Normale>(1);
         if (s)
             m = s->Mappa();
     }
@@ -34,8 +31,6 @@ public:
     }
     void invio() { QTest::keyClick(m->DatoEdit(), Qt::Key_Return); }
 
-    BancoEditori b;
-    MP_Normale *s = nullptr;
     MappaLambda *m = nullptr;
 };
 

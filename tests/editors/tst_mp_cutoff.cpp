@@ -5,16 +5,18 @@
 // of the fields before the list, the swap after a refused or timed-out
 // load, and its screenshot.
 
-#include "BancoEditori.h"
+#include "EditorCaricato.h"
+#include "EditorGuasto.h"
 #include "editors/settings/MP_CutOff.h"
 #include "link/CodiciRichiesta.h"
 #include "link/ParametriCentralina.h"
 
 namespace {
 
-constexpr int kRam[] = {0x0098, 0x009A, 0x0094, 0x0096, 0x012A, 0x0128};
-constexpr int kEeprom[] = {0xC124, 0xC126, 0xC114, 0xC116, 0xC10E, 0xC143};
-constexpr int kByte[] = {2, 2, 2, 2, 1, 1};
+constexpr RigaEcu kRighe[] = {
+    {0x0098, 0xC124, 2}, {0x009A, 0xC126, 2}, {0x0094, 0xC114, 2},
+    {0x0096, 0xC116, 2}, {0x012A, 0xC10E, 1}, {0x0128, 0xC143, 1},
+};
 
 // The seeded values (tests/support/SeminaValori.cpp) as the ECU holds them.
 QList<quint32> Seminati()
@@ -22,32 +24,8 @@ QList<quint32> Seminati()
     return {1800, 1400, In1023(22), In1023(30), 50, 0x00};
 }
 
-QList<QByteArray> Frame(const QList<quint32> &valori, bool eeprom)
-{
-    QList<QByteArray> f;
-    for (int i = 0; i < 6; ++i) {
-        f << FrameScrittura(kRam[i], Byte(valori[i], kByte[i]));
-        if (eeprom)
-            f << FrameScrittura(kEeprom[i], Byte(valori[i], kByte[i]));
-    }
-    return f;
-}
-
-class Caricato {
-public:
-    explicit Caricato(const std::function<void(SimulatedEcu &)> &prepara = {})
-    {
-        if (prepara)
-            prepara(b.ecu());
-        if (b.pronta())
-            s = b.aproCaricato<MP_CutOff>(3);
-    }
-    QLineEdit *campo(int i) const { return s->campo("DatoCutOff", i); }
-    QString testo(int i) const { return campo(i)->text().trimmed(); }
-    bool acceso(const char *p) const { return s->pulsante(p)->isEnabled(); }
-
-    BancoEditori b;
-    QPointer<MP_CutOff> s;
+struct Caricato : EditorCaricato<MP_CutOff> {
+    explicit Caricato(const PreparoEcu &prepara = {}) : EditorCaricato(3, "DatoCutOff", prepara) {}
 };
 
 } // namespace
@@ -71,9 +49,7 @@ private slots:
 
 void TstMpCutOff::tabellaSana()
 {
-    TabellaParametri t;
-    InizializzoParametri(t);
-    QCOMPARE(VerificoTabella(TabellaCutOff(), t), QStringList());
+    QCOMPARE(ErroriTabella(TabellaCutOff()), QStringList());
 }
 
 void TstMpCutOff::noveLetture()
@@ -116,16 +92,7 @@ void TstMpCutOff::valoriDelCaricamento()
     QFETCH(bool, sensore);
     QFETCH(bool, blocco);
     QFETCH(QStringList, suggerimenti);
-    Caricato t([&](SimulatedEcu &e) {
-        if (!sensore) {
-            e.setValue(0xC112, 2, 1023);
-            e.setValue(0xC110, 2, 1023);
-        }
-        if (blocco) {
-            e.setValue(0x0109, 1, 0);
-            e.setValue(0xC109, 1, 0);
-        }
-    });
+    Caricato t(SensoreTps(sensore, blocco));
     QVERIFY(t.s);
     const QStringList testi = {"1800", "1400", "22", "30", "50"};
     for (int i = 0; i < 5; ++i) {
@@ -171,21 +138,17 @@ void TstMpCutOff::tipoCutOff()
     // Choosing the other item is a change; the item read again is none.
     BancoEditori::scelgo(t.s->lista("TipoCO"), 1 - voce);
     QVERIFY(t.acceso("Applica"));
-    QTest::mouseClick(t.s->pulsante("Applica"), Qt::LeftButton);
-    QVERIFY(t.b.attendo(t.s));
-    QCOMPARE(t.b.ricevuti().value(5), FrameScrittura(0x0128, Byte(voce == 1 ? 0xFF : 0x00, 1)));
+    QVERIFY(t.applico());
+    QCOMPARE(t.b.ricevuti().value(5), FrameByte(0x0128, voce == 1 ? 0xFF : 0x00));
     RisponditoreBox no(1);
-    QTest::mouseClick(t.s->pulsante("Esci"), Qt::LeftButton);
-    QVERIFY(BancoEditori::attendoChe([&] { return !t.b.app().schermate.caricata("MP_CutOff"); }));
-    QCOMPARE(t.b.ricevuti().value(5), FrameScrittura(0x0128, Byte(quint32(scritto), 1)));
+    t.clic("Esci");
+    QVERIFY(t.chiusa());
+    QCOMPARE(t.b.ricevuti().value(5), FrameByte(0x0128, scritto));
 }
 
 void TstMpCutOff::applicaEdEsci_data()
 {
-    QTest::addColumn<int>("percorso"); // -1 APPLICA only; 0 then ESCI Yes; 1 then ESCI No
-    QTest::newRow("apply") << -1;
-    QTest::newRow("exit yes") << 0;
-    QTest::newRow("exit no") << 1;
+    RighePercorso();
 }
 
 void TstMpCutOff::applicaEdEsci()
@@ -194,20 +157,17 @@ void TstMpCutOff::applicaEdEsci()
     Caricato t;
     QVERIFY(t.s);
     BancoEditori::scrivoCampo(t.campo(4), "60");
-    QTest::mouseClick(t.s->pulsante("Applica"), Qt::LeftButton);
-    QVERIFY(t.b.attendo(t.s));
+    QVERIFY(t.applico());
     QList<quint32> v = Seminati();
     v[4] = 60;
     QList<QByteArray> frame = t.b.ricevuti();
     if (percorso >= 0) {
-        RisponditoreBox box(percorso);
-        QTest::keyClick(t.campo(0), Qt::Key_Escape);
-        QVERIFY(BancoEditori::attendoChe([&] { return !t.b.app().schermate.caricata("MP_CutOff"); }));
+        QVERIFY(t.escoCon(percorso, t.campo(0)));
         frame = t.b.ricevuti();
         if (percorso == 1)
             v[4] = 50;
     }
-    QCOMPARE(frame, Frame(v, percorso == 0));
+    QCOMPARE(frame, FrameRighe(kRighe, v, percorso == 0));
 }
 
 // The check tests the fields first: the list is tested (and marked) only
@@ -243,40 +203,21 @@ void TstMpCutOff::caricamentoFallito_data()
 void TstMpCutOff::caricamentoFallito()
 {
     QFETCH(bool, rifiuto);
-    BancoEditori b;
-    QVERIFY(b.pronta());
-    if (rifiuto)
-        b.ecu().setRefusal(0x05, 1, "R");
-    else
-        b.ecu().setNoAnswer(1, "R");
-    auto *s = b.apro<MP_CutOff>(3);
-    QVERIFY(s);
-    QVERIFY(b.attendo(s, 8000));
-    QCOMPARE(s->Segnalazione()->text(), rifiuto ? "05H " + b.app().LeggoTestoLingua("ERRORI", "ERR_05")
-                                                : b.app().LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_2"));
-    QVERIFY(BancoEditori::visibile(s->pulsante("Esci_Out")));
-    QVERIFY(!BancoEditori::visibile(s->pulsante("Esci")));
-    for (const char *p : {"Applica", "Memorizza", "Ripristina"})
-        QVERIFY2(!s->pulsante(p)->isEnabled(), p);
-    RisponditoreBox nessuna(2);
-    QTest::keyClick(s, Qt::Key_Escape);
-    QVERIFY(b.app().schermate.caricata("MP_CutOff"));
-    QTest::mouseClick(s->pulsante("Esci_Out"), Qt::LeftButton);
-    QVERIFY(!b.app().schermate.caricata("MP_CutOff"));
-    QVERIFY(nessuna.testi.isEmpty());
+    EditorGuasto<MP_CutOff> t(3, FaseGuasto::Carico, rifiuto ? 0x05 : 0);
+    QVERIFY(t.pronto);
+    t.verifico(t.testoAtteso("ERR_05"), true);
+    t.escoDalloScambio();
 }
 
 void TstMpCutOff::immagine()
 {
-    BancoEditori b;
-    QVERIFY(b.pronta());
-    b.ecu().setEngineSpeed(2200);
-    b.ecu().setZone(3);
-    auto *s = b.apro<MP_CutOff>(3);
-    QVERIFY(s);
-    QVERIFY(b.attendo(s));
-    QTRY_VERIFY(!s->findChild<QLabel *>("Dato(0)")->text().isEmpty());
-    QVERIFY(b.finestra->grab().save(CartellaImmagini() + "/mp_cutoff.png"));
+    Caricato t([](SimulatedEcu &e) {
+        e.setEngineSpeed(2200);
+        e.setZone(3);
+    });
+    QVERIFY(t.s);
+    QVERIFY(t.datiVivi());
+    QVERIFY(t.b.finestra->grab().save(CartellaImmagini() + "/mp_cutoff.png"));
 }
 
 QTEST_MAIN(TstMpCutOff)

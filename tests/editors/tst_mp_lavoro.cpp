@@ -5,7 +5,8 @@
 // three partner limits, the lists' previous-choice rule, the check, the
 // refusal and time-out states, and the page at 800 x 600.
 
-#include "BancoEditori.h"
+#include "EditorCaricato.h"
+#include "EditorGuasto.h"
 #include "editors/zones/MP_Lavoro.h"
 #include "link/CodiciRichiesta.h"
 #include "link/ParametriCentralina.h"
@@ -13,10 +14,7 @@
 namespace {
 
 // The 26 written rows: RAM, EEPROM, bytes.
-struct Riga {
-    int ram, eeprom, byte;
-};
-constexpr Riga kRighe[] = {
+constexpr RigaEcu kRighe[] = {
     {0x00A0, 0xC128, 2}, {0x009C, 0xC118, 2}, {0x00A6, 0xC136, 2}, {0x012C, 0xC144, 1}, {0x00A2, 0xC12A, 2},
     {0x009E, 0xC11A, 2}, {0x00A4, 0xC134, 2}, {0x0092, 0xC13A, 2}, {0x010B, 0xC146, 1}, {0x010A, 0xC145, 1},
     {0x010C, 0xC10D, 1}, {0x0135, 0xC10F, 1}, {0x0090, 0xC138, 2}, {0x0098, 0xC124, 2}, {0x0094, 0xC114, 2},
@@ -51,17 +49,6 @@ QList<quint32> Derivati()
     return v;
 }
 
-QList<QByteArray> Frame(const QList<quint32> &valori, bool eeprom)
-{
-    QList<QByteArray> f;
-    for (int i = 0; i < 26; ++i) {
-        f << FrameScrittura(kRighe[i].ram, Byte(valori[i], kRighe[i].byte));
-        if (eeprom)
-            f << FrameScrittura(kRighe[i].eeprom, Byte(valori[i], kRighe[i].byte));
-    }
-    return f;
-}
-
 int Ordine(int ram)
 {
     for (int i = 0; i < 26; ++i)
@@ -71,19 +58,10 @@ int Ordine(int ram)
 }
 
 // The page opened from the main menu without the expert flag and loaded.
-class Caricato {
-public:
-    explicit Caricato(const std::function<void(SimulatedEcu &)> &prepara = {})
-    {
-        if (prepara)
-            prepara(b.ecu());
-        b.app().link.ModoEsperto = false;
-        if (b.pronta())
-            s = b.aproCaricato<MP_Lavoro>(0);
-    }
+struct Caricato : EditorCaricato<MP_Lavoro> {
+    explicit Caricato(const PreparoEcu &prepara = {}) : EditorCaricato(0, "", prepara, false) {}
     QLineEdit *campo(const char *array, int i) const { return s->campo(QLatin1String(array), i); }
     QString testo(const char *array, int i) const { return campo(array, i)->text().trimmed(); }
-    bool acceso(const char *p) const { return s->pulsante(p)->isEnabled(); }
     QWidget *etichetta(const char *nome, int i) const
     {
         return s->findChild<QWidget *>(QStringLiteral("%1(%2)").arg(QLatin1String(nome)).arg(i));
@@ -91,14 +69,10 @@ public:
     // APPLICA, and the frames it wrote.
     QList<QByteArray> applico()
     {
-        QTest::mouseClick(s->pulsante("Applica"), Qt::LeftButton);
-        if (!b.attendo(s))
+        if (!EditorCaricato::applico())
             return {};
         return b.ricevuti();
     }
-
-    BancoEditori b;
-    QPointer<MP_Lavoro> s;
 };
 
 } // namespace
@@ -129,9 +103,7 @@ private slots:
 
 void TstMpLavoro::tabellaSana()
 {
-    TabellaParametri t;
-    InizializzoParametri(t);
-    QCOMPARE(VerificoTabella(TabellaLavoro(), t), QStringList());
+    QCOMPARE(ErroriTabella(TabellaLavoro()), QStringList());
 }
 
 void TstMpLavoro::ventinoveLetture()
@@ -211,16 +183,7 @@ void TstMpLavoro::righeTps()
 {
     QFETCH(bool, sensore);
     QFETCH(bool, blocco);
-    Caricato t([&](SimulatedEcu &e) {
-        if (!sensore) {
-            e.setValue(0xC112, 2, 1023);
-            e.setValue(0xC110, 2, 1023);
-        }
-        if (blocco) {
-            e.setValue(0x0109, 1, 0);
-            e.setValue(0xC109, 1, 0);
-        }
-    });
+    Caricato t(SensoreTps(sensore, blocco));
     QVERIFY(t.s);
     QCOMPARE(t.b.app().ecu.TpsPresente, sensore);
     using Etichetta = std::pair<const char *, int>;
@@ -326,10 +289,7 @@ void TstMpLavoro::partnerUscendo()
 // EEPROM row by row; ESCI No the 26 bytes read.
 void TstMpLavoro::scritture_data()
 {
-    QTest::addColumn<int>("percorso"); // -1 APPLICA only; 0 then ESCI Yes; 1 then ESCI No
-    QTest::newRow("apply") << -1;
-    QTest::newRow("exit yes") << 0;
-    QTest::newRow("exit no") << 1;
+    RighePercorso();
 }
 
 void TstMpLavoro::scritture()
@@ -342,15 +302,13 @@ void TstMpLavoro::scritture()
     QList<quint32> v = Derivati();
     v[3] = 12;
     if (percorso >= 0) {
-        RisponditoreBox box(percorso);
-        QTest::keyClick(t.campo("DatoMinimo", 0), Qt::Key_Escape);
-        QVERIFY(BancoEditori::attendoChe([&] { return !t.b.app().schermate.caricata("MP_Lavoro"); }));
+        QVERIFY(t.escoCon(percorso, t.campo("DatoMinimo", 0)));
         frame = t.b.ricevuti();
         if (percorso == 1)
             v = Seminati();
         QVERIFY(t.b.app().schermate.caricata("MainLambda"));
     }
-    QCOMPARE(frame, Frame(v, percorso == 0));
+    QCOMPARE(frame, FrameRighe(kRighe, v, percorso == 0));
 }
 
 // The full-load type: two items for three ECU types. An item left as read
@@ -382,12 +340,12 @@ void TstMpLavoro::tipoPienoCarico()
     else
         BancoEditori::scrivoCampo(t.campo("DatoMinimo", 3), "12");
     QVERIFY(t.acceso("Applica"));
-    QCOMPARE(t.applico().value(22), FrameScrittura(0x0130, Byte(quint32(scritto), 1)));
+    QCOMPARE(t.applico().value(22), FrameByte(0x0130, scritto));
     // ESCI No: the byte read, whatever was chosen.
     RisponditoreBox no(1);
-    QTest::mouseClick(t.s->pulsante("Esci"), Qt::LeftButton);
-    QVERIFY(BancoEditori::attendoChe([&] { return !t.b.app().schermate.caricata("MP_Lavoro"); }));
-    QCOMPARE(t.b.ricevuti().value(22), FrameScrittura(0x0130, Byte(quint32(letto), 1)));
+    t.clic("Esci");
+    QVERIFY(t.chiusa());
+    QCOMPARE(t.b.ricevuti().value(22), FrameByte(0x0130, letto));
 }
 
 // MEMORIZZA after an APPLICA, further edits applied, RIPRISTINA: the fields,
@@ -431,7 +389,7 @@ void TstMpLavoro::ripristino()
     v[5] = In1023(25);
     v[13] = 2000;
     v[17] = 1800;
-    QCOMPARE(t.b.ricevuti(), Frame(v, false));
+    QCOMPARE(t.b.ricevuti(), FrameRighe(kRighe, v, false));
 }
 
 // The lists compare with their choice at load, then at their last focus;
@@ -482,8 +440,7 @@ void TstMpLavoro::controllo()
             e.setValue(caso == 2 ? 0x009C : 0x0094, 2, In1023(240));
         }
         if (caso == 4) {
-            e.setValue(0xC112, 2, 1023);
-            e.setValue(0xC110, 2, 1023);
+            SenzaSensoreTps(e);
             e.setValue(0x00A8, 2, In1023(10)); // below the idle exit throttle
         }
     });
@@ -512,69 +469,34 @@ void TstMpLavoro::controllo()
 // Refusals and time-outs of the load, the apply and the exit write.
 void TstMpLavoro::guasti_data()
 {
-    QTest::addColumn<int>("fase"); // 0 load, 1 apply, 2 exit write
+    using enum FaseGuasto;
+    QTest::addColumn<FaseGuasto>("fase");
     QTest::addColumn<bool>("rifiuto");
-    QTest::newRow("load timed out") << 0 << false;
-    QTest::newRow("load refused") << 0 << true;
-    QTest::newRow("apply timed out") << 1 << false;
-    QTest::newRow("apply refused") << 1 << true;
-    QTest::newRow("exit timed out") << 2 << false;
-    QTest::newRow("exit refused") << 2 << true;
+    QTest::newRow("load timed out") << Carico << false;
+    QTest::newRow("load refused") << Carico << true;
+    QTest::newRow("apply timed out") << Applica << false;
+    QTest::newRow("apply refused") << Applica << true;
+    QTest::newRow("exit timed out") << Uscita << false;
+    QTest::newRow("exit refused") << Uscita << true;
 }
 
 void TstMpLavoro::guasti()
 {
-    QFETCH(int, fase);
+    QFETCH(FaseGuasto, fase);
     QFETCH(bool, rifiuto);
-    BancoEditori b;
-    b.app().link.ModoEsperto = false;
-    QVERIFY(b.pronta());
-    const auto guasto = [&](const char *lettera) {
-        if (rifiuto)
-            b.ecu().setRefusal(0x05, 1, lettera, 3);
-        else
-            b.ecu().setNoAnswer(1, lettera, 3);
-    };
-    if (fase == 0)
-        guasto("R");
-    auto *s = b.apro<MP_Lavoro>(0);
-    QVERIFY(s);
-    QVERIFY(b.attendo(s, 8000));
-    if (fase > 0) {
-        BancoEditori::scrivoCampo(s->campo("DatoMinimo", 3), "12");
-        if (fase == 2) {
-            // Applied first, so that ESCI has a change to store.
-            QTest::mouseClick(s->pulsante("Applica"), Qt::LeftButton);
-            QVERIFY(b.attendo(s));
-        }
-        guasto("W");
-        RisponditoreBox si(0);
-        if (fase == 1)
-            QTest::mouseClick(s->pulsante("Applica"), Qt::LeftButton);
-        else
-            QTest::mouseClick(s->pulsante("Esci"), Qt::LeftButton);
-        QVERIFY(b.attendo(s, 8000));
-    }
-    QVERIFY(b.app().schermate.caricata("MP_Lavoro"));
-    QVERIFY(s->isEnabled());
-    QCOMPARE(b.app().link.RichiestaInCorso, qint16(-1));
-    const QString atteso = rifiuto ? "05H " + b.app().LeggoTestoLingua("ERRORI", "ERR_05")
-                                   : b.app().LeggoTestoLingua("SEGNALAZIONI",
-                                                              fase == 0 ? "SEGNALAZIONE_2" : "SEGNALAZIONE_5");
-    QCOMPARE(s->Segnalazione()->text(), atteso);
+    EditorGuasto<MP_Lavoro> t(
+        0, fase, rifiuto ? 0x05 : 0,
+        [](MP_Lavoro *s) { BancoEditori::scrivoCampo(s->campo("DatoMinimo", 3), "12"); }, 3, false);
+    QVERIFY(t.pronto);
     // The status text stands beside the zone frame.
-    if (fase == 0 && rifiuto)
-        QVERIFY(b.finestra->grab().save(CartellaImmagini() + "/mp_lavoro_rifiuto.png"));
-    const bool scambio = fase == 0 || (fase == 2 && !rifiuto);
-    QCOMPARE(BancoEditori::visibile(s->pulsante("Esci_Out")), scambio);
-    QCOMPARE(BancoEditori::visibile(s->pulsante("Esci")), !scambio);
-    if (fase == 1)
-        QVERIFY(s->pulsante("Memorizza")->isEnabled());
-    if (scambio) {
-        QTest::mouseClick(s->pulsante("Esci_Out"), Qt::LeftButton);
-        QVERIFY(!b.app().schermate.caricata("MP_Lavoro"));
-        QVERIFY(b.app().schermate.caricata("MainLambda"));
-    }
+    if (fase == FaseGuasto::Carico && rifiuto)
+        QVERIFY(t.b.finestra->grab().save(CartellaImmagini() + "/mp_lavoro_rifiuto.png"));
+    const bool scambio = fase == FaseGuasto::Carico || (fase == FaseGuasto::Uscita && !rifiuto);
+    t.verifico(t.testoAtteso("ERR_05"), scambio);
+    if (fase == FaseGuasto::Applica)
+        QVERIFY(t.s->pulsante("Memorizza")->isEnabled());
+    if (scambio)
+        t.escoDalloScambio();
 }
 
 // With the port closed: four disabled frames, empty fields, ESCI closes at once.
@@ -601,10 +523,8 @@ void TstMpLavoro::immagini()
     for (bool sensore : {true, false}) {
         BancoEditori b;
         b.app().link.ModoEsperto = false;
-        if (!sensore) {
-            b.ecu().setValue(0xC112, 2, 1023);
-            b.ecu().setValue(0xC110, 2, 1023);
-        }
+        if (!sensore)
+            SenzaSensoreTps(b.ecu());
         b.finestra->resize(800, 600);
         QVERIFY(b.pronta());
         b.ecu().setEngineSpeed(850);

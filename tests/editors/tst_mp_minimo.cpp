@@ -4,17 +4,19 @@
 // by frame, a hidden row left as read, the failure states, F2 pressed from a field
 // just edited, and its screenshot.
 
-#include "BancoEditori.h"
+#include "EditorCaricato.h"
+#include "EditorGuasto.h"
 #include "editors/settings/MP_Minimo.h"
 #include "link/CodiciRichiesta.h"
 #include "link/ParametriCentralina.h"
 
 namespace {
 
-// RAM and EEPROM addresses of the eight rows, in write order.
-constexpr int kRam[] = {0x00A0, 0x00A2, 0x009C, 0x009E, 0x00A4, 0x00A6, 0x012D, 0x012C};
-constexpr int kEeprom[] = {0xC128, 0xC12A, 0xC118, 0xC11A, 0xC134, 0xC136, 0xC148, 0xC144};
-constexpr int kByte[] = {2, 2, 2, 2, 2, 2, 2, 1};
+// RAM and EEPROM addresses and byte counts of the eight rows, in write order.
+constexpr RigaEcu kRighe[] = {
+    {0x00A0, 0xC128, 2}, {0x00A2, 0xC12A, 2}, {0x009C, 0xC118, 2}, {0x009E, 0xC11A, 2},
+    {0x00A4, 0xC134, 2}, {0x00A6, 0xC136, 2}, {0x012D, 0xC148, 2}, {0x012C, 0xC144, 1},
+};
 
 // The ECU's seeded values (tests/support/SeminaValori.cpp), in write order.
 QList<quint32> Seminati()
@@ -22,45 +24,9 @@ QList<quint32> Seminati()
     return {1000, 1200, In1023(25), In1023(35), In1023(90), In1023(150), Periodo(10), 10};
 }
 
-QList<QByteArray> Frame(const QList<quint32> &valori, bool eeprom)
-{
-    QList<QByteArray> f;
-    for (int i = 0; i < 8; ++i) {
-        f << FrameScrittura(kRam[i], Byte(valori[i], kByte[i]));
-        if (eeprom)
-            f << FrameScrittura(kEeprom[i], Byte(valori[i], kByte[i]));
-    }
-    return f;
-}
-
-class Caricato {
-public:
-    explicit Caricato(const std::function<void(SimulatedEcu &)> &prepara = {})
-    {
-        if (prepara)
-            prepara(b.ecu());
-        if (b.pronta())
-            s = b.aproCaricato<MP_Minimo>(0);
-    }
-    QLineEdit *campo(int i) const { return s->campo("DatoMinimo", i); }
-    QString testo(int i) const { return campo(i)->text().trimmed(); }
-    bool acceso(const char *p) const { return s->pulsante(p)->isEnabled(); }
-    bool applico()
-    {
-        QTest::mouseClick(s->pulsante("Applica"), Qt::LeftButton);
-        return b.attendo(s);
-    }
-
-    BancoEditori b;
-    QPointer<MP_Minimo> s;
+struct Caricato : EditorCaricato<MP_Minimo> {
+    explicit Caricato(const PreparoEcu &prepara = {}) : EditorCaricato(0, "DatoMinimo", prepara) {}
 };
-
-// Both throttle limits at 255: no throttle sensor.
-void SenzaSensore(SimulatedEcu &e)
-{
-    e.setValue(0xC112, 2, 1023);
-    e.setValue(0xC110, 2, 1023);
-}
 
 } // namespace
 
@@ -85,9 +51,7 @@ private slots:
 
 void TstMpMinimo::tabellaSana()
 {
-    TabellaParametri t;
-    InizializzoParametri(t);
-    QCOMPARE(VerificoTabella(TabellaMinimo(), t), QStringList());
+    QCOMPARE(ErroriTabella(TabellaMinimo()), QStringList());
 }
 
 void TstMpMinimo::dodiciLetture()
@@ -151,7 +115,7 @@ void TstMpMinimo::valoriDelCaricamento()
     Caricato t([&](SimulatedEcu &e) {
         e.setValue(0x015B, 1, quint32(sonda));
         if (!sensore)
-            SenzaSensore(e);
+            SenzaSensoreTps(e);
     });
     QVERIFY(t.s);
     for (int i = 0; i < 8; ++i) {
@@ -175,10 +139,7 @@ void TstMpMinimo::valoriDelCaricamento()
 // typing does nothing, Enter moves on, and they are still written.
 void TstMpMinimo::bloccoTps()
 {
-    Caricato t([](SimulatedEcu &e) {
-        e.setValue(0x0109, 1, 0);
-        e.setValue(0xC109, 1, 0);
-    });
+    Caricato t(TpsAutoadattato);
     QVERIFY(t.s);
     for (int i : {2, 3}) {
         QVERIFY(t.campo(i)->isReadOnly());
@@ -195,7 +156,7 @@ void TstMpMinimo::bloccoTps()
     QVERIFY(t.applico());
     QList<quint32> v = Seminati();
     v[7] = 12;
-    QCOMPARE(t.b.ricevuti(), Frame(v, false));
+    QCOMPARE(t.b.ricevuti(), FrameRighe(kRighe, v, false));
 }
 
 // One changed field: APPLICA writes all eight rows to RAM, the untouched
@@ -209,7 +170,7 @@ void TstMpMinimo::applica()
     QVERIFY(t.applico());
     QList<quint32> v = Seminati();
     v[0] = 1100;
-    QCOMPARE(t.b.ricevuti(), Frame(v, false));
+    QCOMPARE(t.b.ricevuti(), FrameRighe(kRighe, v, false));
     QVERIFY(!t.acceso("Applica"));
     QVERIFY(t.acceso("Memorizza"));
     QCOMPARE(t.s->Segnalazione()->text(), QString());
@@ -230,14 +191,13 @@ void TstMpMinimo::esci()
     BancoEditori::scrivoCampo(t.campo(6), "15");
     QVERIFY(t.applico());
     t.b.ricevuti();
-    RisponditoreBox box(risposta);
-    QTest::keyClick(t.campo(0), Qt::Key_Escape);
-    QVERIFY(BancoEditori::attendoChe([&] { return !t.b.app().schermate.caricata("MP_Minimo"); }));
-    QCOMPARE(box.testi, QStringList{t.b.app().LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_6")});
+    QStringList domande;
+    QVERIFY(t.escoCon(risposta, t.campo(0), &domande));
+    QCOMPARE(domande, QStringList{t.b.app().LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_6")});
     QList<quint32> v = Seminati();
     if (risposta == 0)
         v[6] = quint32(std::lround(1000.0 / (15 * 1.024)));
-    QCOMPARE(t.b.ricevuti(), Frame(v, risposta == 0));
+    QCOMPARE(t.b.ricevuti(), FrameRighe(kRighe, v, risposta == 0));
     QVERIFY(t.b.app().schermate.caricata("MainLambda"));
 }
 
@@ -246,7 +206,7 @@ void TstMpMinimo::esci()
 // refuse APPLICA, and it goes back with the bytes read.
 void TstMpMinimo::rigaNascostaComeLetta()
 {
-    Caricato t(SenzaSensore);
+    Caricato t(SenzaSensoreTps);
     QVERIFY(t.s);
     QVERIFY(!BancoEditori::visibile(t.campo(3)));
     BancoEditori::scrivoCampo(t.campo(0), "1100");
@@ -254,7 +214,7 @@ void TstMpMinimo::rigaNascostaComeLetta()
     QCOMPARE(t.s->Segnalazione()->text(), QString());
     QList<quint32> v = Seminati();
     v[0] = 1100;
-    QCOMPARE(t.b.ricevuti(), Frame(v, false));
+    QCOMPARE(t.b.ricevuti(), FrameRighe(kRighe, v, false));
     QVERIFY(!t.acceso("Applica"));
 }
 
@@ -306,82 +266,42 @@ void TstMpMinimo::f2DaUnCampoAppenaScritto()
 // second exit button; the apply's only report.
 void TstMpMinimo::guasti_data()
 {
-    QTest::addColumn<QString>("fase");   // "carico", "applica", "esci"
+    using enum FaseGuasto;
+    QTest::addColumn<FaseGuasto>("fase");
     QTest::addColumn<bool>("rifiuto");   // refused (else no answer)
     QTest::addColumn<bool>("scambio");
-    QTest::newRow("load refused") << "carico" << true << true;
-    QTest::newRow("load timed out") << "carico" << false << true;
-    QTest::newRow("apply refused") << "applica" << true << false;
-    QTest::newRow("apply timed out") << "applica" << false << false;
-    QTest::newRow("exit write timed out") << "esci" << false << true;
-    QTest::newRow("exit write refused") << "esci" << true << false;
+    QTest::newRow("load refused") << Carico << true << true;
+    QTest::newRow("load timed out") << Carico << false << true;
+    QTest::newRow("apply refused") << Applica << true << false;
+    QTest::newRow("apply timed out") << Applica << false << false;
+    QTest::newRow("exit write timed out") << Uscita << false << true;
+    QTest::newRow("exit write refused") << Uscita << true << false;
 }
 
 void TstMpMinimo::guasti()
 {
-    QFETCH(QString, fase);
+    QFETCH(FaseGuasto, fase);
     QFETCH(bool, rifiuto);
     QFETCH(bool, scambio);
-    BancoEditori b;
-    QVERIFY(b.pronta());
-    const auto guasto = [&](const QByteArray &lettera) {
-        if (rifiuto)
-            b.ecu().setRefusal(0x03, 1, lettera);
-        else
-            b.ecu().setNoAnswer(1, lettera);
-    };
-    if (fase == "carico")
-        guasto("R");
-    auto *s = b.apro<MP_Minimo>(0);
-    QVERIFY(s);
-    QVERIFY(b.attendo(s, 8000));
-    QString atteso;
-    if (fase == "carico") {
-        atteso = rifiuto ? "03H " + b.app().LeggoTestoLingua("ERRORI", "ERR_03")
-                         : b.app().LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_2");
-    } else {
-        BancoEditori::scrivoCampo(s->campo("DatoMinimo", 0), "1100");
-        if (fase == "esci") {
-            // Applied first, so that ESCI asks its question.
-            QTest::mouseClick(s->pulsante("Applica"), Qt::LeftButton);
-            QVERIFY(b.attendo(s));
-        }
-        guasto("W");
-        RisponditoreBox si(0);
-        if (fase == "applica")
-            QTest::mouseClick(s->pulsante("Applica"), Qt::LeftButton);
-        else
-            QTest::mouseClick(s->pulsante("Esci"), Qt::LeftButton);
-        QVERIFY(b.attendo(s, 8000));
-        atteso = rifiuto ? "03H " + b.app().LeggoTestoLingua("ERRORI", "ERR_03")
-                         : b.app().LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_5");
-    }
-    QVERIFY(b.app().schermate.caricata("MP_Minimo"));
-    QVERIFY(s->isEnabled());
-    QCOMPARE(s->Segnalazione()->text(), atteso);
-    QCOMPARE(BancoEditori::visibile(s->pulsante("Esci_Out")), scambio);
-    QCOMPARE(BancoEditori::visibile(s->pulsante("Esci")), !scambio);
-    if (scambio) {
-        for (const char *p : {"Applica", "Memorizza", "Ripristina"})
-            QVERIFY2(!s->pulsante(p)->isEnabled(), p);
-        QTest::mouseClick(s->pulsante("Esci_Out"), Qt::LeftButton);
-        QVERIFY(!b.app().schermate.caricata("MP_Minimo"));
-    }
+    EditorGuasto<MP_Minimo> t(0, fase, rifiuto ? 0x03 : 0,
+                              [](MP_Minimo *s) { BancoEditori::scrivoCampo(s->campo("DatoMinimo", 0), "1100"); });
+    QVERIFY(t.pronto);
+    t.verifico(t.testoAtteso("ERR_03"), scambio);
+    if (scambio)
+        t.escoDalloScambio();
 }
 
 void TstMpMinimo::immagine()
 {
-    BancoEditori b;
-    QVERIFY(b.pronta());
-    b.ecu().setEngineSpeed(820);
-    b.ecu().setZone(1);
-    auto *s = b.apro<MP_Minimo>(0);
-    QVERIFY(s);
-    QVERIFY(b.attendo(s));
-    QTRY_VERIFY(!s->findChild<QLabel *>("Dato(0)")->text().isEmpty());
-    BancoEditori::scrivoCampo(s->campo("DatoMinimo", 1), "900");
-    QTest::mouseClick(s->pulsante("Applica"), Qt::LeftButton);
-    QVERIFY(b.finestra->grab().save(CartellaImmagini() + "/mp_minimo.png"));
+    Caricato t([](SimulatedEcu &e) {
+        e.setEngineSpeed(820);
+        e.setZone(1);
+    });
+    QVERIFY(t.s);
+    QVERIFY(t.datiVivi());
+    BancoEditori::scrivoCampo(t.campo(1), "900");
+    t.clic("Applica");
+    QVERIFY(t.b.finestra->grab().save(CartellaImmagini() + "/mp_minimo.png"));
 }
 
 QTEST_MAIN(TstMpMinimo)

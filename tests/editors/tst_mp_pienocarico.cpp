@@ -3,6 +3,7 @@
 // throttle thresholds, refusals and time-outs.
 
 #include "BancoPienoCarico.h"
+#include "EditorGuasto.h"
 #include "FramePienoCarico.h"
 #include "editors/zones/LetturePienoCarico.h"
 #include "link/ParametriCentralina.h"
@@ -446,12 +447,7 @@ void TstMpPienoCarico::guasti()
     QFETCH(QString, testo);
     QFETCH(bool, scambio);
     BancoPienoCarico t;
-    const auto guasto = [&](const QByteArray &lettera) {
-        if (rifiuto)
-            t.b.ecu.setRefusal(quint8(rifiuto), 1, lettera);
-        else
-            t.b.ecu.setNoAnswer(1, lettera);
-    };
+    const auto guasto = [&](const QByteArray &lettera) { GuastoEcu(t.b.ecu, quint8(rifiuto), lettera); };
     if (fase == 1) {
         QVERIFY(t.e.pronta());
         // The fifth read goes wrong: the first four have filled their fields.
@@ -480,10 +476,7 @@ void TstMpPienoCarico::guasti()
         }
         QVERIFY(t.attendo());
     }
-    const QString atteso = testo.startsWith("ERR_")
-                               ? QStringLiteral("%1H ").arg(rifiuto, 2, 16, QLatin1Char('0')).toUpper()
-                                     + t.testo("ERRORI", qPrintable(testo))
-                               : t.testo("SEGNALAZIONI", qPrintable(testo));
+    const QString atteso = TestoGuasto(t.b.app, quint8(rifiuto), testo);
     QVERIFY(!t.chiuso());
     QCOMPARE(t.segnalazione(), atteso);
     QVERIFY(t.s->isEnabled());

@@ -6,7 +6,8 @@
 // flag, refusals and time-outs, the values typed after a broken load, the
 // main menu after any unload, and its screenshot.
 
-#include "BancoEditori.h"
+#include "EditorCaricato.h"
+#include "EditorGuasto.h"
 #include "editors/GrigliaCelle.h"
 #include "editors/settings/MP_Pompata.h"
 #include "link/CodiciRichiesta.h"
@@ -18,26 +19,17 @@
 namespace {
 
 // RAM and EEPROM addresses and byte counts of the twelve rows, in write order.
-constexpr int kRam[] = {0x0150, 0x0152, 0x0154, 0x0156, 0x014A, 0x014B, 0x014C, 0x014D, 0x014E, 0x0145, 0x00B6, 0x0159};
-constexpr int kEeprom[] = {0xC1F0, 0xC1F2, 0xC1F4, 0xC1F6, 0xC1FA, 0xC1FB, 0xC1FC, 0xC1FD, 0xC1FE, 0xC156, 0xC158, 0xC15A};
-constexpr int kByte[] = {2, 2, 2, 2, 1, 1, 1, 1, 1, 2, 2, 1};
+constexpr RigaEcu kRighe[] = {
+    {0x0150, 0xC1F0, 2}, {0x0152, 0xC1F2, 2}, {0x0154, 0xC1F4, 2}, {0x0156, 0xC1F6, 2},
+    {0x014A, 0xC1FA, 1}, {0x014B, 0xC1FB, 1}, {0x014C, 0xC1FC, 1}, {0x014D, 0xC1FD, 1},
+    {0x014E, 0xC1FE, 1}, {0x0145, 0xC156, 2}, {0x00B6, 0xC158, 2}, {0x0159, 0xC15A, 1},
+};
 
 // The seeded values (tests/support/SeminaValori.cpp) as the ECU holds them:
 // corrections -5, 0, 5, 10, -10; increment 20 of 255; 1000 ms as 977 ticks.
 QList<quint32> Seminati()
 {
     return {1500, 2500, 3500, 4500, 0x85, 0x00, 0x05, 0x0A, 0x8A, In1023(20), 977, 20};
-}
-
-QList<QByteArray> Frame(const QList<quint32> &valori, bool eeprom, int righe = 12)
-{
-    QList<QByteArray> f;
-    for (int i = 0; i < righe; ++i) {
-        f << FrameScrittura(kRam[i], Byte(valori[i], kByte[i]));
-        if (eeprom)
-            f << FrameScrittura(kEeprom[i], Byte(valori[i], kByte[i]));
-    }
-    return f;
 }
 
 // A click on a cell opens the cell editor over it.
@@ -59,32 +51,16 @@ void ScrivoCella(GrigliaCelle *g, int r, int c, const QString &testo)
     QTest::keyClick(e, Qt::Key_Return);
 }
 
-class Caricato {
-public:
-    explicit Caricato(const std::function<void(SimulatedEcu &)> &prepara = {}, bool esperto = true)
+struct Caricato : EditorCaricato<MP_Pompata> {
+    explicit Caricato(const PreparoEcu &prepara = {}, bool esperto = true)
+        : EditorCaricato(esperto ? 4 : 1, "DatoPomp", prepara, esperto)
     {
-        if (prepara)
-            prepara(b.ecu());
-        b.app().link.ModoEsperto = esperto;
-        if (b.pronta())
-            s = b.aproCaricato<MP_Pompata>(esperto ? 4 : 1);
     }
     GrigliaCelle *g() const { return s->griglia(); }
     QString cella(int r, int c) const { return g()->testo(r, c).trimmed(); }
-    QLineEdit *campo(int i) const { return s->campo("DatoPomp", i); }
-    bool acceso(const char *p) const { return s->pulsante(p)->isEnabled(); }
     DescrParametro &descr(const char *m) { return *b.parametri().trova(m); }
     bool rossa(int r, int c) const { return g()->sfondo(r, c) == StileEditor::rosso(); }
-
     void scrivoCella(int r, int c, const QString &testo) { ScrivoCella(g(), r, c, testo); }
-    bool applico()
-    {
-        QTest::mouseClick(s->pulsante("Applica"), Qt::LeftButton);
-        return b.attendo(s);
-    }
-
-    BancoEditori b;
-    QPointer<MP_Pompata> s;
 };
 
 } // namespace
@@ -114,9 +90,7 @@ private slots:
 
 void TstMpPompata::tabellaSana()
 {
-    TabellaParametri t;
-    InizializzoParametri(t);
-    QCOMPARE(VerificoTabella(TabellaPompata(), t), QStringList());
+    QCOMPARE(ErroriTabella(TabellaPompata()), QStringList());
 }
 
 void TstMpPompata::dodiciLetture()
@@ -131,7 +105,7 @@ void TstMpPompata::dodiciLetture()
     QVERIFY(b.attendo(s));
     QList<QByteArray> attese;
     for (int i = 0; i < 12; ++i)
-        attese << FrameLettura(kRam[i], kByte[i]);
+        attese << FrameLettura(kRighe[i].ram, kRighe[i].byte);
     QCOMPARE(b.ricevuti(), attese);
     QVERIFY(s->caricamentoCompleto());
     QCOMPARE(s->Segnalazione()->text(), QString());
@@ -213,7 +187,7 @@ void TstMpPompata::catenaGiri()
         return;
     }
     QVERIFY(t.b.attendo(t.s));
-    QCOMPARE(t.b.ricevuti().value(colonna - 1), FrameScrittura(kRam[colonna - 1], Byte(quint32(v), 2)));
+    QCOMPARE(t.b.ricevuti().value(colonna - 1), FrameScrittura(kRighe[colonna - 1].ram, Byte(quint32(v), 2)));
 }
 
 // The "> " cell follows the last breakpoint; focused, it opens the editor
@@ -304,10 +278,7 @@ void TstMpPompata::cellaEMemorizza()
 
 void TstMpPompata::applicaEdEsci_data()
 {
-    QTest::addColumn<int>("percorso"); // -1 APPLICA only; 0 then ESCI Yes; 1 then ESCI No
-    QTest::newRow("apply") << -1;
-    QTest::newRow("exit yes") << 0;
-    QTest::newRow("exit no") << 1;
+    RighePercorso();
 }
 
 void TstMpPompata::applicaEdEsci()
@@ -325,16 +296,15 @@ void TstMpPompata::applicaEdEsci()
     v[10] = 100; // 102 ms is 99.6 ticks
     QList<QByteArray> frame = t.b.ricevuti();
     if (percorso >= 0) {
-        RisponditoreBox box(percorso);
-        QTest::keyClick(t.campo(0), Qt::Key_Escape);
-        QVERIFY(BancoEditori::attendoChe([&] { return !t.b.app().schermate.caricata("MP_Pompata"); }));
-        QCOMPARE(box.testi, QStringList{t.b.app().LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_6")});
+        QStringList domande;
+        QVERIFY(t.escoCon(percorso, t.campo(0), &domande));
+        QCOMPARE(domande, QStringList{t.b.app().LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_6")});
         frame = t.b.ricevuti();
         if (percorso == 1)
             v = Seminati();
         QVERIFY(t.b.app().schermate.caricata("MainLambda"));
     }
-    QCOMPARE(frame, Frame(v, percorso == 0));
+    QCOMPARE(frame, FrameRighe(kRighe, v, percorso == 0));
 }
 
 // MEMORIZZA, new values applied, RIPRISTINA: the remembered values are
@@ -356,7 +326,7 @@ void TstMpPompata::ripristina()
     QVERIFY(t.b.attendo(t.s));
     QList<quint32> v = Seminati();
     v[3] = 5000;
-    QCOMPARE(t.b.ricevuti(), Frame(v, false));
+    QCOMPARE(t.b.ricevuti(), FrameRighe(kRighe, v, false));
     QCOMPARE(t.cella(0, 3), QString("3500"));
     QCOMPARE(t.cella(0, 4), QString("5000"));
     QCOMPARE(t.cella(0, 5), QString("> 5000"));
@@ -402,84 +372,45 @@ void TstMpPompata::esperto()
         BancoEditori::scrivoCampo(t.campo(0), "30");
         QVERIFY(t.applico());
         v[9] = In1023(30);
-        QCOMPARE(t.b.ricevuti(), Frame(v, false));
+        QCOMPARE(t.b.ricevuti(), FrameRighe(kRighe, v, false));
         return;
     }
     QVERIFY(t.b.attendo(t.s));
-    QCOMPARE(t.b.ricevuti(), Frame(v, false, 9));
+    QCOMPARE(t.b.ricevuti(), FrameRighe(kRighe, v, false, 9));
     // Not compared either: the save question comes from the cell alone, and
     // ESCI No puts back the nine rows read.
     RisponditoreBox no(1);
-    QTest::mouseClick(t.s->pulsante("Esci"), Qt::LeftButton);
-    QVERIFY(BancoEditori::attendoChe([&] { return !t.b.app().schermate.caricata("MP_Pompata"); }));
-    QCOMPARE(t.b.ricevuti(), Frame(Seminati(), false, 9));
+    t.clic("Esci");
+    QVERIFY(t.chiusa());
+    QCOMPARE(t.b.ricevuti(), FrameRighe(kRighe, Seminati(), false, 9));
 }
 
 // Refusals and time-outs: the load's and the exit write's swap ESCI for the
 // second exit button; the apply's only report.
 void TstMpPompata::guasti_data()
 {
-    QTest::addColumn<QString>("fase");   // "carico", "applica", "esci"
+    using enum FaseGuasto;
+    QTest::addColumn<FaseGuasto>("fase");
     QTest::addColumn<bool>("rifiuto");   // refused (else no answer)
     QTest::addColumn<bool>("scambio");
-    QTest::newRow("load refused") << "carico" << true << true;
-    QTest::newRow("load timed out") << "carico" << false << true;
-    QTest::newRow("apply timed out") << "applica" << false << false;
-    QTest::newRow("exit write timed out") << "esci" << false << true;
-    QTest::newRow("exit write refused") << "esci" << true << false;
+    QTest::newRow("load refused") << Carico << true << true;
+    QTest::newRow("load timed out") << Carico << false << true;
+    QTest::newRow("apply timed out") << Applica << false << false;
+    QTest::newRow("exit write timed out") << Uscita << false << true;
+    QTest::newRow("exit write refused") << Uscita << true << false;
 }
 
 void TstMpPompata::guasti()
 {
-    QFETCH(QString, fase);
+    QFETCH(FaseGuasto, fase);
     QFETCH(bool, rifiuto);
     QFETCH(bool, scambio);
-    BancoEditori b;
-    QVERIFY(b.pronta());
-    const auto guasto = [&](const QByteArray &lettera) {
-        if (rifiuto)
-            b.ecu().setRefusal(0x04, 1, lettera);
-        else
-            b.ecu().setNoAnswer(1, lettera);
-    };
-    if (fase == "carico")
-        guasto("R");
-    auto *s = b.apro<MP_Pompata>(4);
-    QVERIFY(s);
-    QVERIFY(b.attendo(s, 8000));
-    QString atteso;
-    if (fase == "carico") {
-        atteso = rifiuto ? "04H " + b.app().LeggoTestoLingua("ERRORI", "ERR_04")
-                         : b.app().LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_2");
-    } else {
-        BancoEditori::scrivoCampo(s->campo("DatoPomp", 2), "30");
-        if (fase == "esci") {
-            QTest::mouseClick(s->pulsante("Applica"), Qt::LeftButton);
-            QVERIFY(b.attendo(s));
-        }
-        guasto("W");
-        RisponditoreBox si(0);
-        QTest::mouseClick(s->pulsante(fase == "applica" ? "Applica" : "Esci"), Qt::LeftButton);
-        QVERIFY(b.attendo(s, 8000));
-        atteso = rifiuto ? "04H " + b.app().LeggoTestoLingua("ERRORI", "ERR_04")
-                         : b.app().LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_5");
-    }
-    QVERIFY(b.app().schermate.caricata("MP_Pompata"));
-    QVERIFY(s->isEnabled());
-    QCOMPARE(s->Segnalazione()->text(), atteso);
-    QCOMPARE(BancoEditori::visibile(s->pulsante("Esci_Out")), scambio);
-    QCOMPARE(BancoEditori::visibile(s->pulsante("Esci")), !scambio);
-    if (!scambio)
-        return;
-    for (const char *p : {"Applica", "Memorizza", "Ripristina"})
-        QVERIFY2(!s->pulsante(p)->isEnabled(), p);
-    RisponditoreBox nessuna(2);
-    QTest::keyClick(s, Qt::Key_Escape);
-    QVERIFY(b.app().schermate.caricata("MP_Pompata"));
-    QTest::mouseClick(s->pulsante("Esci_Out"), Qt::LeftButton);
-    QVERIFY(!b.app().schermate.caricata("MP_Pompata"));
-    QVERIFY(b.app().schermate.caricata("MainLambda"));
-    QVERIFY(nessuna.testi.isEmpty());
+    EditorGuasto<MP_Pompata> t(4, fase, rifiuto ? 0x04 : 0,
+                               [](MP_Pompata *s) { BancoEditori::scrivoCampo(s->campo("DatoPomp", 2), "30"); });
+    QVERIFY(t.pronto);
+    t.verifico(t.testoAtteso("ERR_04"), scambio);
+    if (scambio)
+        t.escoDalloScambio();
 }
 
 // The load stops after the corrections: what came stays shown, the rest is
@@ -487,14 +418,10 @@ void TstMpPompata::guasti()
 // changed cell is written with the eight others read.
 void TstMpPompata::caricoInterrottoPoiDigitato()
 {
-    BancoEditori b;
-    QVERIFY(b.pronta());
-    b.ecu().setNoAnswer(1, "R", 9);
-    b.app().link.ModoEsperto = false;
-    b.ricevuti();
-    auto *s = b.apro<MP_Pompata>(1);
-    QVERIFY(s);
-    QVERIFY(b.attendo(s, 8000));
+    EditorGuasto<MP_Pompata> t(1, FaseGuasto::Carico, 0, {}, 9, false);
+    QVERIFY(t.pronto);
+    MP_Pompata *s = t.s;
+    BancoEditori &b = t.b;
     QVERIFY(!s->caricamentoCompleto());
     QCOMPARE(s->campo("DatoPomp", 0)->text(), QString());
     QCOMPARE(s->griglia()->testo(1, 5).trimmed(), QString("-10"));
@@ -505,7 +432,7 @@ void TstMpPompata::caricoInterrottoPoiDigitato()
     QVERIFY(b.attendo(s));
     QList<quint32> v = Seminati();
     v[5] = 4;
-    QCOMPARE(b.ricevuti(), Frame(v, false, 9));
+    QCOMPARE(b.ricevuti(), FrameRighe(kRighe, v, false, 9));
 }
 
 // However the screen is unloaded, the main menu comes back.
@@ -520,17 +447,13 @@ void TstMpPompata::menuDopoScarico()
 
 void TstMpPompata::immagine()
 {
-    BancoEditori b;
-    QVERIFY(b.pronta());
-    b.ecu().setEngineSpeed(2600);
-    auto *s = b.apro<MP_Pompata>(4);
-    QVERIFY(s);
-    QVERIFY(b.attendo(s));
-    QTRY_VERIFY(!s->findChild<QLabel *>("Dato(0)")->text().isEmpty());
-    QLineEdit *e = AproCella(s->griglia(), 1, 3);
+    Caricato t([](SimulatedEcu &e) { e.setEngineSpeed(2600); });
+    QVERIFY(t.s);
+    QVERIFY(t.datiVivi());
+    QLineEdit *e = AproCella(t.g(), 1, 3);
     QTest::keyClick(e, Qt::Key_Space);
     QTest::keyClicks(e, "-8");
-    QVERIFY(b.finestra->grab().save(CartellaImmagini() + "/mp_pompata.png"));
+    QVERIFY(t.b.finestra->grab().save(CartellaImmagini() + "/mp_pompata.png"));
 }
 
 QTEST_MAIN(TstMpPompata)

@@ -4,7 +4,8 @@
 // time-outs shown as text only (ESCI stays the way out), a load broken off
 // followed by a chosen item and an apply, and its screenshot.
 
-#include "BancoEditori.h"
+#include "EditorCaricato.h"
+#include "EditorGuasto.h"
 #include "editors/settings/MP_RientroCO.h"
 #include "link/CodiciRichiesta.h"
 #include "link/ParametriCentralina.h"
@@ -14,26 +15,12 @@ namespace {
 constexpr int kVoce = 7; // the tuning group's entry (expert)
 constexpr int kRam = 0x0129, kEeprom = 0xC140;
 
-QByteArray Scrivo(int indirizzo, int byte)
-{
-    return FrameScrittura(indirizzo, Byte(quint32(byte), 1));
-}
-
-class Caricato {
-public:
+struct Caricato : EditorCaricato<MP_RientroCO> {
     explicit Caricato(int letto = 0x00)
+        : EditorCaricato(kVoce, "", [letto](SimulatedEcu &e) { e.setValue(kRam, 1, quint32(letto)); })
     {
-        b.ecu().setValue(kRam, 1, quint32(letto));
-        if (b.pronta())
-            s = b.aproCaricato<MP_RientroCO>(kVoce);
     }
     QComboBox *lista() const { return s->lista("TipoRIENTRO"); }
-    bool acceso(const char *p) const { return s->pulsante(p)->isEnabled(); }
-    bool chiusa() { return BancoEditori::attendoChe([&] { return !b.app().schermate.caricata("MP_RientroCO"); }); }
-    void clic(const char *p) { QTest::mouseClick(s->pulsante(p), Qt::LeftButton); }
-
-    BancoEditori b;
-    QPointer<MP_RientroCO> s;
 };
 
 } // namespace
@@ -57,9 +44,7 @@ private slots:
 
 void TstMpRientroCO::tabellaSana()
 {
-    TabellaParametri t;
-    InizializzoParametri(t);
-    QCOMPARE(VerificoTabella(TabellaRientroCO(), t), QStringList());
+    QCOMPARE(ErroriTabella(TabellaRientroCO()), QStringList());
 }
 
 void TstMpRientroCO::caricamento()
@@ -115,8 +100,7 @@ void TstMpRientroCO::mappaByte()
     QVERIFY(!t.acceso("Applica"));
     BancoEditori::scelgo(t.lista(), 1 - voce);
     QVERIFY(t.acceso("Applica"));
-    t.clic("Applica");
-    QVERIFY(t.b.attendo(t.s));
+    QVERIFY(t.applico());
     QCOMPARE(t.b.ricevuti(), QList<QByteArray>{applicato});
     QVERIFY(!t.acceso("Applica"));
     QVERIFY(t.acceso("Memorizza"));
@@ -126,7 +110,7 @@ void TstMpRientroCO::mappaByte()
     RisponditoreBox no(1);
     t.clic("Esci");
     QVERIFY(t.chiusa());
-    QCOMPARE(t.b.ricevuti(), QList<QByteArray>{Scrivo(kRam, restituito)});
+    QCOMPARE(t.b.ricevuti(), QList<QByteArray>{FrameByte(kRam, restituito)});
     QCOMPARE(no.testi, QStringList{t.b.app().LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_6")});
 }
 
@@ -135,15 +119,12 @@ void TstMpRientroCO::esciSi()
     Caricato t;
     QVERIFY(t.s);
     BancoEditori::scelgo(t.lista(), 1);
-    t.clic("Applica");
-    QVERIFY(t.b.attendo(t.s));
+    QVERIFY(t.applico());
     t.b.ricevuti();
-    t.s->setFocus();
-    RisponditoreBox si(0);
-    QTest::keyClick(t.s, Qt::Key_Escape);
-    QVERIFY(t.chiusa());
-    QCOMPARE(t.b.ricevuti(), (QList<QByteArray>{Scrivo(kRam, 0xFF), Scrivo(kEeprom, 0xFF)}));
-    QCOMPARE(si.testi.size(), 1);
+    QStringList domande;
+    QVERIFY(t.escoCon(0, nullptr, &domande));
+    QCOMPARE(t.b.ricevuti(), (QList<QByteArray>{FrameByte(kRam, 0xFF), FrameByte(kEeprom, 0xFF)}));
+    QCOMPARE(domande.size(), 1);
 }
 
 void TstMpRientroCO::ripristino()
@@ -151,8 +132,7 @@ void TstMpRientroCO::ripristino()
     Caricato t;
     QVERIFY(t.s);
     BancoEditori::scelgo(t.lista(), 1);
-    t.clic("Applica");
-    QVERIFY(t.b.attendo(t.s));
+    QVERIFY(t.applico());
     t.clic("Memorizza");
     QVERIFY(t.acceso("Ripristina"));
     BancoEditori::scelgo(t.lista(), 0);
@@ -161,7 +141,7 @@ void TstMpRientroCO::ripristino()
     t.clic("Ripristina");
     QVERIFY(t.b.attendo(t.s));
     QCOMPARE(t.lista()->currentIndex(), 1);
-    QCOMPARE(t.b.ricevuti(), QList<QByteArray>{Scrivo(kRam, 0xFF)});
+    QCOMPARE(t.b.ricevuti(), QList<QByteArray>{FrameByte(kRam, 0xFF)});
     QVERIFY(t.acceso("Applica"));
     QVERIFY(!t.acceso("Memorizza"));
 }
@@ -179,80 +159,41 @@ void TstMpRientroCO::tasti()
     QFETCH(bool, fuocoNellaLista);
     Caricato t;
     QVERIFY(t.s);
-    BancoEditori::scelgo(t.lista(), 1);
-    QWidget *bersaglio = fuocoNellaLista ? static_cast<QWidget *>(t.lista()) : t.s.data();
-    bersaglio->setFocus();
-    QTest::keyClick(bersaglio, Qt::Key_F2);
-    QVERIFY(t.b.attendo(t.s));
-    QCOMPARE(t.b.ricevuti().size(), fuocoNellaLista ? 0 : 1);
-    QCOMPARE(t.acceso("Memorizza"), !fuocoNellaLista);
-    RisponditoreBox annullo(2);
-    (fuocoNellaLista ? bersaglio : t.s.data())->setFocus();
-    QTest::keyClick(fuocoNellaLista ? bersaglio : t.s.data(), Qt::Key_Escape);
-    QCOMPARE(annullo.testi.size(), fuocoNellaLista ? 0 : 1);
-    QVERIFY(t.b.app().schermate.caricata("MP_RientroCO"));
+    t.tastiSenzaAnteprima(t.lista(), 1, fuocoNellaLista, 1);
 }
 
 // Every failure only shows its text; a time-out shows the read time-out's
 // whatever the exchange; ESCI stays, and the buttons keep their state.
 void TstMpRientroCO::fallimenti_data()
 {
-    QTest::addColumn<int>("fase"); // 0 load, 1 apply, 2 exit write
+    using enum FaseGuasto;
+    QTest::addColumn<FaseGuasto>("fase");
     QTest::addColumn<bool>("rifiuto");
-    QTest::newRow("load timed out") << 0 << false;
-    QTest::newRow("load refused") << 0 << true;
-    QTest::newRow("apply timed out") << 1 << false;
-    QTest::newRow("apply refused") << 1 << true;
-    QTest::newRow("exit write timed out") << 2 << false;
+    QTest::newRow("load timed out") << Carico << false;
+    QTest::newRow("load refused") << Carico << true;
+    QTest::newRow("apply timed out") << Applica << false;
+    QTest::newRow("apply refused") << Applica << true;
+    QTest::newRow("exit write timed out") << Uscita << false;
 }
 
 void TstMpRientroCO::fallimenti()
 {
-    QFETCH(int, fase);
+    QFETCH(FaseGuasto, fase);
     QFETCH(bool, rifiuto);
-    BancoEditori b;
-    QVERIFY(b.pronta());
-    const auto guasto = [&](const QByteArray &lettera) {
-        if (rifiuto)
-            b.ecu().setRefusal(0x03, 1, lettera);
-        else
-            b.ecu().setNoAnswer(1, lettera);
-    };
-    if (fase == 0)
-        guasto("R");
-    auto *s = b.apro<MP_RientroCO>(kVoce);
-    QVERIFY(s);
-    QVERIFY(b.attendo(s, 8000));
-    if (fase > 0) {
-        BancoEditori::scelgo(s->lista("TipoRIENTRO"), 1);
-        if (fase == 2) {
-            // An applied change, so that ESCI asks.
-            QTest::mouseClick(s->pulsante("Applica"), Qt::LeftButton);
-            QVERIFY(b.attendo(s));
-        }
-        guasto("W");
-        if (fase == 1) {
-            QTest::mouseClick(s->pulsante("Applica"), Qt::LeftButton);
-        } else {
-            RisponditoreBox si(0);
-            QTest::mouseClick(s->pulsante("Esci"), Qt::LeftButton);
-            QVERIFY(BancoEditori::attendoChe([&] { return si.testi.size() == 1; }));
-        }
-        QVERIFY(b.attendo(s, 8000));
-    }
-    QCOMPARE(s->Segnalazione()->text(), rifiuto ? "03H " + b.app().LeggoTestoLingua("ERRORI", "ERR_03")
-                                                : b.app().LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_2"));
-    QVERIFY(s->isEnabled());
-    QVERIFY(BancoEditori::visibile(s->pulsante("Esci")));
+    EditorGuasto<MP_RientroCO> t(kVoce, fase, rifiuto ? 0x03 : 0,
+                                 [](MP_RientroCO *s) { BancoEditori::scelgo(s->lista("TipoRIENTRO"), 1); });
+    QVERIFY(t.pronto);
+    MP_RientroCO *s = t.s;
+    t.verifico(TestoGuasto(t.b.app(), t.stato, rifiuto ? "ERR_03" : "SEGNALAZIONE_2"), false);
     QVERIFY(s->pulsante("Esci")->isEnabled());
-    QVERIFY(!BancoEditori::visibile(s->pulsante("Esci_Out")));
-    QCOMPARE(s->pulsante("Memorizza")->isEnabled(), fase > 0);
+    const bool caricato = fase != FaseGuasto::Carico;
+    QCOMPARE(s->pulsante("Memorizza")->isEnabled(), caricato);
     // After a failed load nothing differs from the values read: ESCI closes
     // at once; otherwise it asks again.
     RisponditoreBox annullo(2);
     QTest::mouseClick(s->pulsante("Esci"), Qt::LeftButton);
-    QCOMPARE(annullo.testi.size(), fase == 0 ? 0 : 1);
-    QCOMPARE(b.app().schermate.caricata("MP_RientroCO"), fase != 0);
+    QCOMPARE(annullo.testi.size(), caricato ? 1 : 0);
+    QCOMPARE(t.b.app().schermate.caricata("MP_RientroCO"), caricato);
 }
 
 // A load left without an answer: the item chosen is applied and, on ESCI
@@ -260,12 +201,10 @@ void TstMpRientroCO::fallimenti()
 void TstMpRientroCO::caricamentoInterrotto()
 {
     for (int risposta : {0, 1}) {
-        BancoEditori b;
-        QVERIFY(b.pronta());
-        b.ecu().setNoAnswer(1, "R");
-        auto *s = b.apro<MP_RientroCO>(kVoce);
-        QVERIFY(s);
-        QVERIFY(b.attendo(s, 8000));
+        EditorGuasto<MP_RientroCO> t(kVoce, FaseGuasto::Carico, 0);
+        QVERIFY(t.pronto);
+        MP_RientroCO *s = t.s;
+        BancoEditori &b = t.b;
         QCOMPARE(s->lista("TipoRIENTRO")->currentIndex(), -1);
         QCOMPARE(b.parametri().ValoriParametri.SaltaResetRientro.Letto, -1.0);
         b.ricevuti();
@@ -273,26 +212,22 @@ void TstMpRientroCO::caricamentoInterrotto()
         QVERIFY(s->pulsante("Applica")->isEnabled());
         QTest::mouseClick(s->pulsante("Applica"), Qt::LeftButton);
         QVERIFY(b.attendo(s));
-        QCOMPARE(b.ricevuti(), QList<QByteArray>{Scrivo(kRam, 0xFF)});
+        QCOMPARE(b.ricevuti(), QList<QByteArray>{FrameByte(kRam, 0xFF)});
         RisponditoreBox box(risposta);
         QTest::mouseClick(s->pulsante("Esci"), Qt::LeftButton);
         QVERIFY(BancoEditori::attendoChe([&] { return !b.app().schermate.caricata("MP_RientroCO"); }));
         QCOMPARE(box.testi.size(), 1);
-        QCOMPARE(b.ricevuti(), (risposta == 0 ? QList<QByteArray>{Scrivo(kRam, 0xFF), Scrivo(kEeprom, 0xFF)}
+        QCOMPARE(b.ricevuti(), (risposta == 0 ? QList<QByteArray>{FrameByte(kRam, 0xFF), FrameByte(kEeprom, 0xFF)}
                                               : QList<QByteArray>{}));
     }
 }
 
 void TstMpRientroCO::immagine()
 {
-    BancoEditori b;
-    QVERIFY(b.pronta());
-    b.ecu().setEngineSpeed(2200);
-    auto *s = b.apro<MP_RientroCO>(kVoce);
-    QVERIFY(s);
-    QVERIFY(b.attendo(s));
-    QTRY_VERIFY(!s->findChild<QLabel *>("Dato(0)")->text().isEmpty());
-    QVERIFY(b.finestra->grab().save(CartellaImmagini() + "/mp_rientroco.png"));
+    EditorCaricato<MP_RientroCO> t(kVoce, "", [](SimulatedEcu &e) { e.setEngineSpeed(2200); });
+    QVERIFY(t.s);
+    QVERIFY(t.datiVivi());
+    QVERIFY(t.b.finestra->grab().save(CartellaImmagini() + "/mp_rientroco.png"));
 }
 
 QTEST_MAIN(TstMpRientroCO)

@@ -5,7 +5,8 @@
 // broken off followed by chosen items and an apply, the other editors'
 // throttle locks after a write of the self-adaptation, and its screenshot.
 
-#include "BancoEditori.h"
+#include "EditorCaricato.h"
+#include "EditorGuasto.h"
 #include "editors/settings/MP_Minimo.h"
 #include "editors/settings/MP_TPS.h"
 #include "link/CodiciRichiesta.h"
@@ -16,28 +17,16 @@ namespace {
 constexpr int kVoce = 8; // the tuning group's entry (expert)
 constexpr int kRamTipo = 0x0108, kRamAuto = 0x0109, kEepromTipo = 0xC108, kEepromAuto = 0xC109;
 
-QByteArray Scrivo(int indirizzo, int byte)
-{
-    return FrameScrittura(indirizzo, Byte(quint32(byte), 1));
-}
-
-class Caricato {
-public:
+struct Caricato : EditorCaricato<MP_TPS> {
     explicit Caricato(int tipo = 0x00, int autoadattamento = 0xFF)
+        : EditorCaricato(kVoce, "", [=](SimulatedEcu &e) {
+              e.setValue(kRamTipo, 1, quint32(tipo));
+              e.setValue(kRamAuto, 1, quint32(autoadattamento));
+          })
     {
-        b.ecu().setValue(kRamTipo, 1, quint32(tipo));
-        b.ecu().setValue(kRamAuto, 1, quint32(autoadattamento));
-        if (b.pronta())
-            s = b.aproCaricato<MP_TPS>(kVoce);
     }
     QComboBox *tipo() const { return s->lista("TipoTps"); }
     QComboBox *autoadattante() const { return s->lista("TpsAutoadattante"); }
-    bool acceso(const char *p) const { return s->pulsante(p)->isEnabled(); }
-    bool chiusa() { return BancoEditori::attendoChe([&] { return !b.app().schermate.caricata("MP_TPS"); }); }
-    void clic(const char *p) { QTest::mouseClick(s->pulsante(p), Qt::LeftButton); }
-
-    BancoEditori b;
-    QPointer<MP_TPS> s;
 };
 
 } // namespace
@@ -64,9 +53,7 @@ private slots:
 
 void TstMpTps::tabellaSana()
 {
-    TabellaParametri t;
-    InizializzoParametri(t);
-    QCOMPARE(VerificoTabella(TabellaTps(), t), QStringList());
+    QCOMPARE(ErroriTabella(TabellaTps()), QStringList());
 }
 
 void TstMpTps::caricamento()
@@ -132,23 +119,19 @@ void TstMpTps::mappaByte()
     QVERIFY(!t.acceso("Applica"));
     const auto byteDi = [](int voce) { return voce == 0 ? 0x00 : 0xFF; };
     BancoEditori::scelgo(t.autoadattante(), 1 - voceAuto);
-    t.clic("Applica");
-    QVERIFY(t.b.attendo(t.s));
+    QVERIFY(t.applico());
     QCOMPARE(t.b.ricevuti(),
-             (QList<QByteArray>{Scrivo(kRamTipo, byteDi(voceTipo)), Scrivo(kRamAuto, byteDi(1 - voceAuto))}));
+             (QList<QByteArray>{FrameByte(kRamTipo, byteDi(voceTipo)), FrameByte(kRamAuto, byteDi(1 - voceAuto))}));
     RisponditoreBox no(1);
     t.clic("Esci");
     QVERIFY(t.chiusa());
     QCOMPARE(t.b.ricevuti(),
-             (QList<QByteArray>{Scrivo(kRamTipo, byteDi(voceTipo)), Scrivo(kRamAuto, byteDi(voceAuto))}));
+             (QList<QByteArray>{FrameByte(kRamTipo, byteDi(voceTipo)), FrameByte(kRamAuto, byteDi(voceAuto))}));
 }
 
 void TstMpTps::applicaEdEsci_data()
 {
-    QTest::addColumn<int>("percorso"); // -1 APPLICA only; 0 then ESCI Yes; 1 then ESCI No
-    QTest::newRow("apply") << -1;
-    QTest::newRow("exit yes") << 0;
-    QTest::newRow("exit no") << 1;
+    RighePercorso();
 }
 
 void TstMpTps::applicaEdEsci()
@@ -161,21 +144,18 @@ void TstMpTps::applicaEdEsci()
     BancoEditori::scelgo(t.tipo(), 0);
     QVERIFY(t.acceso("Applica"));
     BancoEditori::scelgo(t.tipo(), 1);
-    t.clic("Applica");
-    QVERIFY(t.b.attendo(t.s));
-    QList<QByteArray> attese{Scrivo(kRamTipo, 0xFF), Scrivo(kRamAuto, 0xFF)};
+    QVERIFY(t.applico());
+    QList<QByteArray> attese{FrameByte(kRamTipo, 0xFF), FrameByte(kRamAuto, 0xFF)};
     QList<QByteArray> frame = t.b.ricevuti();
     if (percorso >= 0) {
         QCOMPARE(frame, attese);
-        RisponditoreBox box(percorso);
-        t.s->setFocus();
-        QTest::keyClick(t.s, Qt::Key_Escape);
-        QVERIFY(t.chiusa());
-        QCOMPARE(box.testi.size(), 1);
+        QStringList domande;
+        QVERIFY(t.escoCon(percorso, nullptr, &domande));
+        QCOMPARE(domande.size(), 1);
         frame = t.b.ricevuti();
-        attese = percorso == 0 ? QList<QByteArray>{Scrivo(kRamTipo, 0xFF), Scrivo(kEepromTipo, 0xFF),
-                                                   Scrivo(kRamAuto, 0xFF), Scrivo(kEepromAuto, 0xFF)}
-                               : QList<QByteArray>{Scrivo(kRamTipo, 0x00), Scrivo(kRamAuto, 0xFF)};
+        attese = percorso == 0 ? QList<QByteArray>{FrameByte(kRamTipo, 0xFF), FrameByte(kEepromTipo, 0xFF),
+                                                   FrameByte(kRamAuto, 0xFF), FrameByte(kEepromAuto, 0xFF)}
+                               : QList<QByteArray>{FrameByte(kRamTipo, 0x00), FrameByte(kRamAuto, 0xFF)};
     }
     QCOMPARE(frame, attese);
 }
@@ -185,19 +165,17 @@ void TstMpTps::ripristino()
     Caricato t;
     QVERIFY(t.s);
     BancoEditori::scelgo(t.tipo(), 1);
-    t.clic("Applica");
-    QVERIFY(t.b.attendo(t.s));
+    QVERIFY(t.applico());
     t.clic("Memorizza");
     BancoEditori::scelgo(t.tipo(), 0);
     BancoEditori::scelgo(t.autoadattante(), 0);
-    t.clic("Applica");
-    QVERIFY(t.b.attendo(t.s));
+    QVERIFY(t.applico());
     t.b.ricevuti();
     t.clic("Ripristina");
     QVERIFY(t.b.attendo(t.s));
     QCOMPARE(t.tipo()->currentIndex(), 1);
     QCOMPARE(t.autoadattante()->currentIndex(), 1);
-    QCOMPARE(t.b.ricevuti(), (QList<QByteArray>{Scrivo(kRamTipo, 0xFF), Scrivo(kRamAuto, 0xFF)}));
+    QCOMPARE(t.b.ricevuti(), (QList<QByteArray>{FrameByte(kRamTipo, 0xFF), FrameByte(kRamAuto, 0xFF)}));
     QVERIFY(!t.acceso("Memorizza"));
     QVERIFY(t.acceso("Ripristina"));
 }
@@ -215,25 +193,13 @@ void TstMpTps::tasti()
     QFETCH(bool, fuocoNellaLista);
     Caricato t;
     QVERIFY(t.s);
-    BancoEditori::scelgo(t.autoadattante(), 0);
-    QWidget *bersaglio = fuocoNellaLista ? static_cast<QWidget *>(t.autoadattante()) : t.s.data();
-    bersaglio->setFocus();
-    QTest::keyClick(bersaglio, Qt::Key_F2);
-    QVERIFY(t.b.attendo(t.s));
-    QCOMPARE(t.b.ricevuti().size(), fuocoNellaLista ? 0 : 2);
-    QCOMPARE(t.acceso("Memorizza"), !fuocoNellaLista);
-    if (!fuocoNellaLista) {
+    t.tastiSenzaAnteprima(t.autoadattante(), 0, fuocoNellaLista, 2, [&] {
         QTest::keyClick(t.s, Qt::Key_F5);
         QVERIFY(t.acceso("Ripristina"));
         QTest::keyClick(t.s, Qt::Key_F8);
         QVERIFY(t.b.attendo(t.s));
         QCOMPARE(t.b.ricevuti().size(), 2);
-    }
-    RisponditoreBox annullo(2);
-    bersaglio->setFocus();
-    QTest::keyClick(bersaglio, Qt::Key_Escape);
-    QCOMPARE(annullo.testi.size(), fuocoNellaLista ? 0 : 1);
-    QVERIFY(t.b.app().schermate.caricata("MP_TPS"));
+    });
 }
 
 void TstMpTps::fallimenti_data()
@@ -250,31 +216,11 @@ void TstMpTps::fallimenti()
 {
     QFETCH(bool, scrittura);
     QFETCH(bool, rifiuto);
-    BancoEditori b;
-    QVERIFY(b.pronta());
-    const auto guasto = [&](const QByteArray &lettera) {
-        if (rifiuto)
-            b.ecu().setRefusal(0x09, 1, lettera);
-        else
-            b.ecu().setNoAnswer(1, lettera);
-    };
-    if (!scrittura)
-        guasto("R");
-    auto *s = b.apro<MP_TPS>(kVoce);
-    QVERIFY(s);
-    QVERIFY(b.attendo(s, 8000));
-    if (scrittura) {
-        BancoEditori::scelgo(s->lista("TipoTps"), 1);
-        guasto("W");
-        QTest::mouseClick(s->pulsante("Applica"), Qt::LeftButton);
-        QVERIFY(b.attendo(s, 8000));
-    }
-    QCOMPARE(s->Segnalazione()->text(), rifiuto ? "09H " + b.app().LeggoTestoLingua("ERRORI", "ERR_99")
-                                                : b.app().LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_2"));
-    QVERIFY(s->isEnabled());
-    QVERIFY(BancoEditori::visibile(s->pulsante("Esci")));
-    QVERIFY(!BancoEditori::visibile(s->pulsante("Esci_Out")));
-    QCOMPARE(s->pulsante("Memorizza")->isEnabled(), scrittura);
+    EditorGuasto<MP_TPS> t(kVoce, scrittura ? FaseGuasto::Applica : FaseGuasto::Carico, rifiuto ? 0x09 : 0,
+                           [](MP_TPS *s) { BancoEditori::scelgo(s->lista("TipoTps"), 1); });
+    QVERIFY(t.pronto);
+    t.verifico(TestoGuasto(t.b.app(), t.stato, rifiuto ? "ERR_99" : "SEGNALAZIONE_2"), false);
+    QCOMPARE(t.s->pulsante("Memorizza")->isEnabled(), scrittura);
 }
 
 // The load broken off after the sensor type: the self-adaptation has no item;
@@ -282,13 +228,11 @@ void TstMpTps::fallimenti()
 // then both rows are written: the one read and the one chosen.
 void TstMpTps::caricamentoInterrotto()
 {
-    BancoEditori b;
-    QVERIFY(b.pronta());
-    b.ecu().setValue(kRamTipo, 1, 0x01);
-    b.ecu().setNoAnswer(1, "R", 1);
-    auto *s = b.apro<MP_TPS>(kVoce);
-    QVERIFY(s);
-    QVERIFY(b.attendo(s, 8000));
+    EditorGuasto<MP_TPS> t(kVoce, FaseGuasto::Carico, 0, {}, 1, true,
+                           [](SimulatedEcu &e) { e.setValue(kRamTipo, 1, 0x01); });
+    QVERIFY(t.pronto);
+    MP_TPS *s = t.s;
+    BancoEditori &b = t.b;
     QCOMPARE(s->Segnalazione()->text(), b.app().LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_2"));
     QCOMPARE(s->lista("TipoTps")->currentIndex(), 1);
     QCOMPARE(s->lista("TpsAutoadattante")->currentIndex(), -1);
@@ -301,12 +245,12 @@ void TstMpTps::caricamentoInterrotto()
     BancoEditori::scelgo(s->lista("TpsAutoadattante"), 0);
     QTest::mouseClick(s->pulsante("Applica"), Qt::LeftButton);
     QVERIFY(b.attendo(s));
-    QCOMPARE(b.ricevuti(), (QList<QByteArray>{Scrivo(kRamTipo, 0x00), Scrivo(kRamAuto, 0x00)}));
+    QCOMPARE(b.ricevuti(), (QList<QByteArray>{FrameByte(kRamTipo, 0x00), FrameByte(kRamAuto, 0x00)}));
     // ESCI No puts back only what was read.
     RisponditoreBox no(1);
     QTest::mouseClick(s->pulsante("Esci"), Qt::LeftButton);
     QVERIFY(BancoEditori::attendoChe([&] { return !b.app().schermate.caricata("MP_TPS"); }));
-    QCOMPARE(b.ricevuti(), QList<QByteArray>{Scrivo(kRamTipo, 0xFF)});
+    QCOMPARE(b.ricevuti(), QList<QByteArray>{FrameByte(kRamTipo, 0xFF)});
 }
 
 // The idle editor locks its throttle thresholds while the ECU adapts the
@@ -331,8 +275,7 @@ void TstMpTps::bloccoDegliAltriEditori()
     Caricato t(0x00, letto);
     QVERIFY(t.s);
     BancoEditori::scelgo(t.autoadattante(), letto == 0 ? 1 : 0);
-    t.clic("Applica");
-    QVERIFY(t.b.attendo(t.s));
+    QVERIFY(t.applico());
     RisponditoreBox box(risposta);
     t.clic("Esci");
     QVERIFY(t.chiusa());
@@ -345,14 +288,10 @@ void TstMpTps::bloccoDegliAltriEditori()
 
 void TstMpTps::immagine()
 {
-    BancoEditori b;
-    QVERIFY(b.pronta());
-    b.ecu().setEngineSpeed(2200);
-    auto *s = b.apro<MP_TPS>(kVoce);
-    QVERIFY(s);
-    QVERIFY(b.attendo(s));
-    QTRY_VERIFY(!s->findChild<QLabel *>("Dato(0)")->text().isEmpty());
-    QVERIFY(b.finestra->grab().save(CartellaImmagini() + "/mp_tps.png"));
+    EditorCaricato<MP_TPS> t(kVoce, "", [](SimulatedEcu &e) { e.setEngineSpeed(2200); });
+    QVERIFY(t.s);
+    QVERIFY(t.datiVivi());
+    QVERIFY(t.b.finestra->grab().save(CartellaImmagini() + "/mp_tps.png"));
 }
 
 QTEST_MAIN(TstMpTps)

@@ -2,7 +2,7 @@
 // the simulated ECU: the 17 reads in their order, and the fields, tool tips,
 // list choice, map cells and partner limits they produce.
 
-#include "BancoEditori.h"
+#include "EditorCaricato.h"
 #include "editors/GrigliaCelle.h"
 #include "editors/zones/MP_Normale.h"
 #include "editors/zones/MappaLambda.h"
@@ -36,9 +36,7 @@ private slots:
 
 void TstMpNormaleCarico::tabellaSana()
 {
-    TabellaParametri t;
-    InizializzoParametri(t);
-    QCOMPARE(VerificoTabella(TabellaNormale(), t), QStringList());
+    QCOMPARE(ErroriTabella(TabellaNormale()), QStringList());
     QCOMPARE(TabellaNormale().risposte(), 17);
 }
 
@@ -101,13 +99,13 @@ void TstMpNormaleCarico::valoriDelCaricamento()
     QFETCH(int, scelta);
     QFETCH(QString, magro);
     QFETCH(QString, ricco);
-    BancoEditori b;
-    b.ecu().setValue(0x015B, 1, quint32(sonda));
-    b.ecu().setValue(0x0111, 1, quint32(tipo));
-    QVERIFY(b.pronta());
-    auto *s = b.apro<MP_Normale>(1);
-    QVERIFY(s);
-    QVERIFY(b.attendo(s));
+    EditorCaricato<MP_Normale> t(1, "DatoNormale", [&](SimulatedEcu &e) {
+        e.setValue(0x015B, 1, quint32(sonda));
+        e.setValue(0x0111, 1, quint32(tipo));
+    });
+    QVERIFY(t.s);
+    MP_Normale *s = t.s;
+    BancoEditori &b = t.b;
 
     // Fields: the values read in their format (the fields align them right).
     const QStringList attesi = {"5", "15", "20", "10", "115", magro, ricco};
@@ -150,12 +148,11 @@ void TstMpNormaleCarico::valoriDelCaricamento()
 
 void TstMpNormaleCarico::mappaELimiti()
 {
-    BancoEditori b;
-    b.ecu().setValue(0x0112 + 6, 2, 1000); // throttle breakpoint 3 as raw 1000
-    QVERIFY(b.pronta());
-    auto *s = b.apro<MP_Normale>(1);
-    QVERIFY(s);
-    QVERIFY(b.attendo(s));
+    // Throttle breakpoint 3 as raw 1000.
+    EditorCaricato<MP_Normale> t(1, "DatoNormale", [](SimulatedEcu &e) { e.setValue(0x0112 + 6, 2, 1000); });
+    QVERIFY(t.s);
+    MP_Normale *s = t.s;
+    BancoEditori &b = t.b;
     GrigliaCelle *g = s->Mappa();
     QCOMPARE(g->rowCount(), 12);
     QCOMPARE(g->columnCount(), 10);
@@ -199,13 +196,13 @@ void TstMpNormaleCarico::mappaELimiti()
 // Live frames write the live labels and the working zone of the active editor.
 void TstMpNormaleCarico::etichetteVive()
 {
-    BancoEditori b;
-    QVERIFY(b.pronta());
-    b.ecu().setEngineSpeed(2350);
-    b.ecu().setZone(2);
-    auto *s = b.apro<MP_Normale>(1);
-    QVERIFY(s);
-    QVERIFY(b.attendo(s));
+    EditorCaricato<MP_Normale> t(1, "DatoNormale", [](SimulatedEcu &e) {
+        e.setEngineSpeed(2350);
+        e.setZone(2);
+    });
+    QVERIFY(t.s);
+    MP_Normale *s = t.s;
+    BancoEditori &b = t.b;
     QTRY_COMPARE(s->findChild<QLabel *>("Dato(0)")->text(), QString("2350"));
     QTRY_COMPARE(s->findChild<QLabel *>("ZonaLavoro")->text(), b.app().LeggoTestoLingua("ZONE", "ZONA.2"));
     b.ecu().setZone(9);

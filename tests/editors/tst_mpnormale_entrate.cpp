@@ -2,7 +2,7 @@
 // the partner limits of the two thresholds, the list's choice, the limit
 // check with its red marks, the function keys and the layout.
 
-#include "BancoEditori.h"
+#include "EditorCaricato.h"
 #include "editors/GrigliaCelle.h"
 #include "editors/zones/MP_Normale.h"
 #include "editors/zones/MappaLambda.h"
@@ -12,23 +12,20 @@
 
 namespace {
 
-class Caricato {
-public:
-    Caricato()
-    {
-        if (b.pronta())
-            s = b.aproCaricato<MP_Normale>(1);
-    }
-    QLineEdit *campo(int i) const { return s->campo("DatoNormale", i); }
+struct Caricato : EditorCaricato<MP_Normale> {
+    Caricato() : EditorCaricato(1, "DatoNormale") {}
     // Focus into a field as the Tab key gives it.
     void entro(int i) { campo(i)->setFocus(Qt::TabFocusReason); }
     void esco() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }
+    // Into a field, Space to empty it, the text typed (the field not left).
+    void digito(int i, const QString &testo)
+    {
+        entro(i);
+        QTest::keyClick(campo(i), Qt::Key_Space);
+        QTest::keyClicks(campo(i), testo);
+    }
     // The user picks an item of the control-type list.
     void scelgo(int voce) { BancoEditori::scelgo(s->lista("TipoNOR"), voce); }
-    bool acceso(const char *p) const { return s->pulsante(p)->isEnabled(); }
-
-    BancoEditori b;
-    MP_Normale *s = nullptr;
 };
 
 } // namespace
@@ -76,18 +73,14 @@ void TstMpNormaleEntrate::riformattaAllUscita()
     Caricato t;
     QVERIFY(t.s);
     // 007 where 5 was shown: "7" right-aligned, a change.
-    t.entro(0);
-    QTest::keyClick(t.campo(0), Qt::Key_Space);
-    QTest::keyClicks(t.campo(0), "007");
+    t.digito(0, "007");
     t.esco();
     QCOMPARE(t.campo(0)->text(), QString("       7"));
     QVERIFY(t.acceso("Applica"));
     QVERIFY(!t.acceso("Memorizza"));
     // 007 again where 7 is shown: no change by itself (APPLICA stays as it was).
     t.s->pulsante("Applica")->setEnabled(false);
-    t.entro(0);
-    QTest::keyClick(t.campo(0), Qt::Key_Space);
-    QTest::keyClicks(t.campo(0), "007");
+    t.digito(0, "007");
     t.esco();
     QCOMPARE(t.campo(0)->text(), QString("       7"));
     QVERIFY(!t.acceso("Applica"));
@@ -109,15 +102,11 @@ void TstMpNormaleEntrate::soglieCollegate()
     QVERIFY(BancoEditori::visibile(t.campo(5)));
     QVERIFY(!BancoEditori::visibile(t.s->Mappa()));
     auto &d = t.b.parametri().DescrParametri;
-    t.entro(5);
-    QTest::keyClick(t.campo(5), Qt::Key_Space);
-    QTest::keyClicks(t.campo(5), "200");
+    t.digito(5, "200");
     t.esco();
     QCOMPARE(d.LambdaRiccoNormale.Minimo, 200.0);
     QCOMPARE(t.campo(6)->toolTip(), QString("200 - 255"));
-    t.entro(6);
-    QTest::keyClick(t.campo(6), Qt::Key_Space);
-    QTest::keyClicks(t.campo(6), "180");
+    t.digito(6, "180");
     t.esco();
     QCOMPARE(d.LambdaMagroNormale.Massimo, 180.0);
     QCOMPARE(t.campo(5)->toolTip(), QString("0 - 180"));
@@ -139,12 +128,8 @@ void TstMpNormaleEntrate::controlloDeiCampi()
 {
     Caricato t;
     QVERIFY(t.s);
-    t.entro(1);
-    QTest::keyClick(t.campo(1), Qt::Key_Space);
-    QTest::keyClicks(t.campo(1), "-");
-    t.entro(4);
-    QTest::keyClick(t.campo(4), Qt::Key_Space);
-    QTest::keyClicks(t.campo(4), "191");
+    t.digito(1, "-");
+    t.digito(4, "191");
     t.entro(2);
     QVERIFY(t.acceso("Applica"));
     QTest::keyClick(t.campo(2), Qt::Key_F2);
@@ -165,9 +150,7 @@ void TstMpNormaleEntrate::soglieNascosteNonControllate()
     Caricato t;
     QVERIFY(t.s);
     t.campo(5)->setText("999");
-    t.entro(0);
-    QTest::keyClick(t.campo(0), Qt::Key_Space);
-    QTest::keyClicks(t.campo(0), "6");
+    t.digito(0, "6");
     t.esco();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
     QVERIFY(t.b.attendo(t.s));

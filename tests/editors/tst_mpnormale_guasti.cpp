@@ -2,14 +2,13 @@
 // load, an apply and the exit write; after a broken load; and when the link
 // watchdog closes the screen while its save question waits.
 
-#include "BancoEditori.h"
+#include "EditorGuasto.h"
 #include "editors/zones/MP_Normale.h"
 #include "link/CodiciRichiesta.h"
 #include "link/ParametriCentralina.h"
 
 namespace {
 
-enum Fase { Carico, Applica, Uscita };
 enum Guasto { Rifiuto, Silenzio };
 
 struct Pulsanti {
@@ -33,7 +32,6 @@ void cambioEApplico(BancoEditori &b, MP_Normale *s, const QString &valore = QStr
 
 } // namespace
 
-Q_DECLARE_METATYPE(Fase)
 Q_DECLARE_METATYPE(Guasto)
 
 class TstMpNormaleGuasti : public QObject {
@@ -52,7 +50,8 @@ private slots:
 // apply and a refused exit write leave the buttons as they were.
 void TstMpNormaleGuasti::fallimenti_data()
 {
-    QTest::addColumn<Fase>("fase");
+    using enum FaseGuasto;
+    QTest::addColumn<FaseGuasto>("fase");
     QTest::addColumn<Guasto>("guasto");
     QTest::addColumn<QString>("testo");     // "ERR_03" style key, or a SEGNALAZIONI key
     QTest::addColumn<bool>("scambio");      // Esci_Out in place of Esci, no other button
@@ -66,20 +65,16 @@ void TstMpNormaleGuasti::fallimenti_data()
 
 void TstMpNormaleGuasti::fallimenti()
 {
-    QFETCH(Fase, fase);
+    using enum FaseGuasto;
+    QFETCH(FaseGuasto, fase);
     QFETCH(Guasto, guasto);
     QFETCH(QString, testo);
     QFETCH(bool, scambio);
     BancoEditori b;
     QVERIFY(b.pronta());
-    const auto guasta = [&](const QByteArray &lettere) {
-        if (guasto == Rifiuto)
-            b.ecu().setRefusal(0x03, 1, lettere);
-        else
-            b.ecu().setNoAnswer(1, lettere);
-    };
+    const quint8 stato = guasto == Rifiuto ? 0x03 : 0;
     if (fase == Carico)
-        guasta("R");
+        GuastoEcu(b.ecu(), stato, "R");
     auto *s = b.apro<MP_Normale>(1);
     QVERIFY(s);
     QPointer<MP_Normale> guardia(s);
@@ -88,7 +83,7 @@ void TstMpNormaleGuasti::fallimenti()
         QVERIFY(b.attendo(s));
         cambioEApplico(b, s);
         prima = pulsanti(s);
-        guasta("W");
+        GuastoEcu(b.ecu(), stato, "W");
         if (fase == Applica) {
             cambioEApplico(b, s, "14");
         } else {
@@ -98,10 +93,7 @@ void TstMpNormaleGuasti::fallimenti()
     }
     QVERIFY(b.attendo(s, 8000));
     QVERIFY(guardia);
-    const QString atteso = testo.startsWith("ERR_")
-                               ? "03H " + b.app().LeggoTestoLingua("ERRORI", testo)
-                               : b.app().LeggoTestoLingua("SEGNALAZIONI", testo);
-    QCOMPARE(s->Segnalazione()->text(), atteso);
+    QCOMPARE(s->Segnalazione()->text(), TestoGuasto(b.app(), stato, testo));
     QVERIFY(s->isEnabled());
     QCOMPARE(b.app().link.RichiestaInCorso, qint16(-1));
     const Pulsanti p = pulsanti(s);
@@ -118,19 +110,9 @@ void TstMpNormaleGuasti::fallimenti()
 // After a failed load Esc does nothing; Esci_Out closes without a question.
 void TstMpNormaleGuasti::escDopoCaricamentoFallito()
 {
-    BancoEditori b;
-    QVERIFY(b.pronta());
-    b.ecu().setNoAnswer(1, "R");
-    auto *s = b.apro<MP_Normale>(1);
-    QVERIFY(s);
-    QVERIFY(b.attendo(s, 8000));
-    RisponditoreBox nessuna(2);
-    QTest::keyClick(s, Qt::Key_Escape);
-    QVERIFY(b.app().schermate.caricata("MP_Normale"));
-    QTest::mouseClick(s->pulsante("Esci_Out"), Qt::LeftButton);
-    QVERIFY(!b.app().schermate.caricata("MP_Normale"));
-    QVERIFY(b.app().schermate.caricata("MainLambda"));
-    QVERIFY(nessuna.testi.isEmpty());
+    EditorGuasto<MP_Normale> t(1, FaseGuasto::Carico, 0);
+    QVERIFY(t.pronto);
+    t.escoDalloScambio();
 }
 
 // A load broken off after five replies: the rows read are the only ones a

@@ -2,7 +2,7 @@
 // folder's screenshots/: the screen with its map, with a cell being edited
 // and a cell marked out of limits, and with the fixed pair of thresholds.
 
-#include "BancoEditori.h"
+#include "EditorCaricato.h"
 #include "editors/GrigliaCelle.h"
 #include "editors/zones/MP_Normale.h"
 #include "editors/zones/MappaLambda.h"
@@ -15,14 +15,14 @@ private slots:
 
 void TstMpNormaleImmagini::immagini()
 {
-    BancoEditori b;
-    QVERIFY(b.pronta());
-    b.ecu().setEngineSpeed(2480);
-    b.ecu().setZone(2);
-    auto *s = b.apro<MP_Normale>(1);
-    QVERIFY(s);
-    QVERIFY(b.attendo(s));
-    QTRY_VERIFY(!s->findChild<QLabel *>("Dato(0)")->text().isEmpty());
+    EditorCaricato<MP_Normale> t(1, "DatoNormale", [](SimulatedEcu &e) {
+        e.setEngineSpeed(2480);
+        e.setZone(2);
+    });
+    QVERIFY(t.s);
+    QVERIFY(t.datiVivi());
+    MP_Normale *s = t.s;
+    BancoEditori &b = t.b;
     const QString cartella = CartellaImmagini();
 
     QVERIFY(b.finestra->grab().save(cartella + "/mp_normale_mappa.png"));

@@ -3,7 +3,7 @@
 // screen afterwards, ESCI answered Yes, No and Cancel, MEMORIZZA and
 // RIPRISTINA, the probe type's encoding, and the frequencies read as 0.
 
-#include "BancoEditori.h"
+#include "EditorCaricato.h"
 #include "editors/GrigliaCelle.h"
 #include "editors/zones/MP_Normale.h"
 #include "editors/zones/MappaLambda.h"
@@ -11,16 +11,8 @@
 
 namespace {
 
-class Caricato {
-public:
-    explicit Caricato(std::function<void(SimulatedEcu &)> prepara = {})
-    {
-        if (prepara)
-            prepara(b.ecu());
-        if (b.pronta())
-            s = b.aproCaricato<MP_Normale>(1);
-    }
-    QLineEdit *campo(int i) const { return s->campo("DatoNormale", i); }
+struct Caricato : EditorCaricato<MP_Normale> {
+    explicit Caricato(const PreparoEcu &prepara = {}) : EditorCaricato(1, "DatoNormale", prepara) {}
     void scrivoCampo(int i, const QString &testo) { BancoEditori::scrivoCampo(campo(i), testo); }
     void scelgo(int voce) { BancoEditori::scelgo(s->lista("TipoNOR"), voce); }
     void scrivoCella(int r, int c, const QString &testo)
@@ -32,15 +24,6 @@ public:
         QTest::keyClicks(m->DatoEdit(), testo);
         QTest::keyClick(m->DatoEdit(), Qt::Key_Return);
     }
-    bool applico()
-    {
-        QTest::mouseClick(s->pulsante("Applica"), Qt::LeftButton);
-        return b.attendo(s);
-    }
-    bool acceso(const char *p) const { return s->pulsante(p)->isEnabled(); }
-
-    BancoEditori b;
-    QPointer<MP_Normale> s;
 };
 
 // The eight frames of the scalar rows, in the write order.
