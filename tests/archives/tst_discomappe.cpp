@@ -261,6 +261,7 @@ private slots:
     void controlloMappa_data();
     void controlloMappa();
     void discoCreato();
+    void discoSenzaMappe();
     void rifiuti_data();
     void rifiuti();
     void supportoNonScrivibile();
@@ -411,6 +412,29 @@ void TstDiscoMappe::discoCreato()
     trovato.remove("DBTEMP.MDB");
     QCOMPARE(trovato.keys(), QStringList({"CNG/Opel/Astra/A1.LVT", "NOTES.TXT", "PHOTOS/car.jpg"}));
     QCOMPARE(trovato["CNG/Opel/Astra/A1.LVT"], atteso["CNG/Opel/Astra/A1.LVT"]);
+}
+
+// A chosen tree left with a model and no file: a disk with an empty table,
+// in place of an older disk's maps.
+void TstDiscoMappe::discoSenzaMappe()
+{
+    Banco p;
+    QTemporaryDir fuori;
+    const QString d = fuori.path();
+    ScrivoFile(d + "/LPG/Old/Car/X.LVT", "old map");
+    ScrivoFile(d + "/cng/Old/Car/Y.LVT", "old map in a lower-case folder");
+    CreaDiscoMappe *s = p.creo();
+    QVERIFY(s);
+    QVERIFY(Banco::aggiungo(s, "LPG\tFiat\tPunto2"));
+    QTreeWidget *scelte = s->Scelta()->ElencoAll();
+    scelte->setCurrentItem(NodoPerChiave(scelte, "CMAPPATURE\tLPG\tFiat\tPunto2\tM3\t"));
+    QTest::mouseClick(s->Scelta()->Rimuovi(1), Qt::LeftButton);
+    QCOMPARE(Banco::foglie(scelte), QStringList{"MAPPATURE/LPG/Fiat/Punto2"});
+    RisponditoreBox si(0);
+    Banco::creaIn(s, d);
+    QCOMPARE(s->Segnalazione()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_20"));
+    QCOMPARE(RecordIn(d + "/DBTEMP.MDB"), QStringList());
+    QCOMPARE(QDir(d).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"DBTEMP.MDB"});
 }
 
 void TstDiscoMappe::rifiuti_data()
