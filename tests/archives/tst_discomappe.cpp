@@ -262,6 +262,7 @@ private slots:
     void controlloMappa();
     void discoCreato();
     void discoSenzaMappe();
+    void mappaAssenteDallArchivio();
     void rifiuti_data();
     void rifiuti();
     void supportoNonScrivibile();
@@ -435,6 +436,26 @@ void TstDiscoMappe::discoSenzaMappe()
     QCOMPARE(s->Segnalazione()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_20"));
     QCOMPARE(RecordIn(d + "/DBTEMP.MDB"), QStringList());
     QCOMPARE(QDir(d).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"DBTEMP.MDB"});
+}
+
+// A chosen map whose file the archive has lost: no disk is written, the map
+// is named, an older disk stays.
+void TstDiscoMappe::mappaAssenteDallArchivio()
+{
+    Banco p;
+    QTemporaryDir fuori;
+    ScrivoFile(fuori.path() + "/DBTEMP.MDB", "an older disk");
+    QVERIFY(QFile::remove(p.archivio() + "/LPG/Fiat/Punto/M2.LVT"));
+    CreaDiscoMappe *s = p.creo();
+    QVERIFY(s);
+    Banco::aggiungo(s);
+    RisponditoreBox si(0);
+    Banco::creaIn(s, fuori.path());
+    QCOMPARE(s->Segnalazione()->text(),
+             p.testo("SEGNALAZIONI", "SEGNALAZIONE_19") + '\n'
+                 + p.testo("CreaDiscoMappe", "MAPPE_NON_PRESE").replace("XXX", "LPG/Fiat/Punto/M2"));
+    QCOMPARE(Contenuto(fuori.path()).keys(), QStringList{"DBTEMP.MDB"});
+    QCOMPARE(Contenuto(fuori.path())["DBTEMP.MDB"], QByteArray("an older disk"));
 }
 
 void TstDiscoMappe::rifiuti_data()
