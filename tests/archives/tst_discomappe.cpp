@@ -752,6 +752,7 @@ void TstDiscoMappe::mappeMancanti()
              q.testo("RipriMappe", "MAPPE_NON_RIPRISTINATE").replace("XXX", "LPG/Fiat/Punto/M9"));
     QCOMPARE(RecordIn(q.archivio() + "/ARCHMAPPE.MDB"), QStringList({"LPG/Fiat/Punto/M1/here"}));
     QVERIFY(!QFileInfo::exists(q.temp()));
+    QVERIFY(SalvoIstantanea(s->window(), "RipriMappe_MappaMancante"));
 
     QDir().mkpath(fuori.path() + "/empty");
     Banco::vadoIn(s, fuori.path() + "/empty");
