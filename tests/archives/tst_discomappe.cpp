@@ -14,6 +14,7 @@
 #include "archives/RipriMappe.h"
 #include "archives/SceltaCartella.h"
 #include "archives/SceltaMappe.h"
+#include "core/FileCartelle.h"
 #include "platform/Ansi.h"
 
 #include <QDirIterator>
@@ -267,6 +268,7 @@ private slots:
     void rifiuti();
     void supportoNonScrivibile();
     void supportoPieno();
+    void copiaSuSupportoPieno();
     void andataERitorno();
     void ripristino_data();
     void ripristino();
@@ -577,6 +579,31 @@ void TstDiscoMappe::supportoPieno()
     QCOMPARE(Contenuto(d), vecchio);
     QCOMPARE(QDir(d).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList({"CNG", "DBTEMP.MDB"}));
+}
+
+// The copies the disks rely on: a file that cannot grow to its whole size is
+// a failed copy, never a shorter file taken for a whole one.
+void TstDiscoMappe::copiaSuSupportoPieno()
+{
+    QTemporaryDir t;
+    const QByteArray dati = Casuali(12288, 3);
+    ScrivoFile(t.path() + "/a/f.bin", dati);
+    ScrivoFile(t.path() + "/c/f.bin", "old");
+    struct rlimit prima {};
+    QVERIFY(::getrlimit(RLIMIT_FSIZE, &prima) == 0);
+    const auto segnale = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit piccolo = prima;
+    piccolo.rlim_cur = 1024;
+    QVERIFY(::setrlimit(RLIMIT_FSIZE, &piccolo) == 0);
+    const bool cartella = CopioCartella(t.path() + "/a", t.path() + "/b");
+    const bool file = CopioFileSicuro(t.path() + "/a/f.bin", t.path() + "/c/f.bin");
+    ::setrlimit(RLIMIT_FSIZE, &prima);
+    std::signal(SIGXFSZ, segnale);
+    QVERIFY(!cartella);
+    QVERIFY(!file);
+    QCOMPARE(Contenuto(t.path() + "/c"), (QMap<QString, QByteArray>{{"f.bin", "old"}}));
+    QVERIFY(CopioFileSicuro(t.path() + "/a/f.bin", t.path() + "/c/f.bin"));
+    QCOMPARE(Contenuto(t.path() + "/c")["f.bin"], dati);
 }
 
 // A disk made in one program folder and restored into another.
