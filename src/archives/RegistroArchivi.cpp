@@ -1,8 +1,10 @@
 #include "archives/RegistroArchivi.h"
 #include "archives/CancelMappe.h"
+#include "archives/CreaDiscoMappe.h"
 #include "archives/ProgMappe.h"
 #include "archives/ProgSW.h"
 #include "archives/ReadMappe.h"
+#include "archives/RipriMappe.h"
 #include "core/Applicazione.h"
 
 void RegistroSchermateArchivi(Applicazione &app)
@@ -11,4 +13,6 @@ void RegistroSchermateArchivi(Applicazione &app)
     app.schermate.registra(QStringLiteral("ProgMappe"), [](Applicazione &a) { return new ProgMappe(a); });
     app.schermate.registra(QStringLiteral("CancelMappe"), [](Applicazione &a) { return new CancelMappe(a); });
     app.schermate.registra(QStringLiteral("ReadMappe"), [](Applicazione &a) { return new ReadMappe(a); });
+    app.schermate.registra(QStringLiteral("CreaDiscoMappe"), [](Applicazione &a) { return new CreaDiscoMappe(a); });
+    app.schermate.registra(QStringLiteral("RipriMappe"), [](Applicazione &a) { return new RipriMappe(a); });
 }

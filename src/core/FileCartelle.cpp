@@ -126,7 +126,9 @@ bool copiaFile(const QString &da, const QString &a)
         return false;
     QFile in(da);
     QSaveFile out(a);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+    // Unbuffered: a write cut short (a full medium) must show, not be taken
+    // for a whole file when the buffer is flushed.
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     while (!in.atEnd()) {
         const QByteArray blocco = in.read(1 << 16);

@@ -1,0 +1,187 @@
+#include "archives/CreaDiscoMappe.h"
+#include "archives/ArchiviProgramma.h"
+#include "archives/DiscoMappe.h"
+#include "archives/SceltaCartella.h"
+#include "archives/SceltaMappe.h"
+#include "core/Applicazione.h"
+#include "core/FileCartelle.h"
+#include "core/VORNTellan.h"
+#include "platform/Colori.h"
+#include "shell/MsgBox1.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTreeView>
+#include <QTreeWidget>
+
+CreaDiscoMappe::CreaDiscoMappe(Applicazione &app)
+    : SchermataDiscoMappe(app, QStringLiteral("CreaDiscoMappe"), true, QStringLiteral("DiscoDestinazione"),
+                          QStringLiteral("CartellaDestinazione"), QStringLiteral("LabCD"), QStringLiteral("CreaAgg"),
+                          QStringLiteral("F2"), Qt::Key_F2)
+{
+    Posiziono(m_scelta->ElencoMM(), 120, 360, 5655, 2175);
+    Posiziono(m_scelta->ElencoAll(), 6000, 360, 5775, 2175);
+    m_scelta->BoxTasti()->move(Twips::px(2880), Twips::px(2640));
+    Posiziono(m_etichette[0], 120, 120, 5655, 240);
+    Posiziono(m_etichette[1], 120, 3480, 5655, 240);
+    Posiziono(m_etichette[2], 6000, 120, 5775, 240);
+    Posiziono(m_cartelle->Nome(), 120, 3720, 11655, 285);
+    Posiziono(m_cartelle->Disco(), 120, 4200, 5775, 315);
+    Posiziono(m_cartelle->Cartella(), 6000, 4200, 5775, 2115);
+    Posiziono(m_segnalazione, 0, 6480, 10095, 495);
+
+    // Load.
+    if (VORNTellan *f = app.finestraPrincipale)
+        f->setWindowTitle(app.LeggoTestoLingua("CreaDiscoMappe", "CAPTION"));
+    m_esci->setText(app.LeggoTestoLingua("TASTI", "ESCI"));
+    m_azione->setText(app.LeggoTestoLingua("TASTI", "CREA"));
+    for (int i = 0; i < 3; ++i)
+        m_etichette[i]->setText(app.LeggoTestoLingua(QStringLiteral("CreaDiscoMappe"), QStringLiteral("LABCD.%1").arg(i)));
+    for (int i = 0; i < 2; ++i) {
+        m_scelta->Aggiungi(i)->setToolTip(
+            app.LeggoTestoLingua(QStringLiteral("CreaDiscoMappe"), QStringLiteral("AGGIUNGI.%1").arg(i)));
+        m_scelta->Rimuovi(i)->setToolTip(
+            app.LeggoTestoLingua(QStringLiteral("CreaDiscoMappe"), QStringLiteral("RIMUOVI.%1").arg(i)));
+    }
+    CreoCartelle(app.percorso(QStringLiteral("MAPPATURE/LPG/")));
+    CreoCartelle(app.percorso(QStringLiteral("MAPPATURE/CNG/")));
+    CaricoMarchi(app.PercorsoProgramma, m_immagini);
+    Archivio db;
+    const bool aperto = AproArchivioMappe(app.percorso(QStringLiteral("MAPPATURE")), QStringLiteral("ARCHMAPPE.MDB"), db);
+    if (aperto) {
+        Tabella t = db.tabella(SchemaMappe());
+        CaricoAlberoMappe(t, m_scelta->ElencoMM(), m_immagini);
+        m_scelta->ElencoMM()->expandToDepth(1);
+    }
+    db.chiudi();
+    m_scelta->Aggiungi(0)->setEnabled(aperto);
+    m_scelta->Aggiungi(1)->setEnabled(aperto);
+    m_azione->setEnabled(aperto);
+
+    connect(m_cartelle, &SceltaCartella::discoScelto, this, &CreaDiscoMappe::DiscoScelto);
+    m_cartelle->Inizio(app.PercorsoProgramma);
+    m_cartelle->Nome()->setText(m_cartelle->Percorso());
+    Form_Resize();
+}
+
+void CreaDiscoMappe::Form_Resize()
+{
+    DisponoComune();
+    QTreeWidget *mm = m_scelta->ElencoMM(), *all = m_scelta->ElencoAll();
+    QLineEdit *nome = m_cartelle->Nome();
+    nome->setGeometry(mm->x(), nome->y(), mm->x() + all->width() + mm->width(), nome->height());
+    QComboBox *disco = m_cartelle->Disco();
+    disco->setGeometry(mm->x(), disco->y(), mm->width(), disco->height());
+    QTreeView *cartella = m_cartelle->Cartella();
+    cartella->setGeometry(all->x(), cartella->y(), all->width(), cartella->height());
+}
+
+// A drive that cannot be opened is passed over: the folder list stays.
+void CreaDiscoMappe::DiscoScelto(int indice)
+{
+    const QString prima = m_cartelle->Percorso();
+    if (m_cartelle->ImpostoDisco(indice) != ErroreDisco::Nessuno)
+        m_cartelle->Inizio(prima);
+    m_cartelle->Nome()->setText(m_cartelle->Percorso());
+}
+
+void CreaDiscoMappe::Azione_Click()
+{
+    Applicazione &a = app();
+    m_segnalazione->clear();
+    QString chiave;
+    QString dettaglio;
+    const QString d = m_cartelle->Testo().trimmed();
+    if (m_scelta->ElencoAll()->topLevelItemCount() == 0) {
+        chiave = QStringLiteral("SEGNALAZIONE_17");
+    } else {
+        switch (ControlloDestinazione(a.PercorsoProgramma, d)) {
+        case EsitoDestinazione::Vuota:
+        case EsitoDestinazione::Relativa: chiave = QStringLiteral("SEGNALAZIONE_18"); break;
+        case EsitoDestinazione::NelProgramma: chiave = QStringLiteral("SEGNALAZIONE_21"); break;
+        case EsitoDestinazione::Valida: break;
+        }
+    }
+    if (chiave.isEmpty()) {
+        QPointer<CreaDiscoMappe> io(this);
+        const int r = MostroMessaggio(a, a.LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_16"), 36,
+                                      a.LeggoTestoLingua("SEGNALAZIONI", "TITOLO_1"), 0);
+        if (!io || r != MsgBox1::Si)
+            return;
+        QStringList mancanti;
+        const bool immagine = CreoImmagine(&mancanti);
+        if (immagine && mancanti.isEmpty() && CopioCartellaOri(d)) {
+            chiave = QStringLiteral("SEGNALAZIONE_20");
+        } else {
+            chiave = QStringLiteral("SEGNALAZIONE_19");
+            if (!mancanti.isEmpty())
+                dettaglio = a.LeggoTestoLingua("CreaDiscoMappe", "MAPPE_NON_PRESE")
+                                .replace(QStringLiteral("XXX"), mancanti.join(QStringLiteral(", ")),
+                                         Qt::CaseInsensitive);
+        }
+    }
+    QString testo = a.LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), chiave);
+    if (!dettaglio.isEmpty())
+        testo += u'\n' + dettaglio;
+    m_segnalazione->setText(testo);
+}
+
+bool CreaDiscoMappe::CreoImmagine(QStringList *mancanti)
+{
+    Applicazione &a = app();
+    const QString archivio = a.percorso(QStringLiteral("MAPPATURE"));
+    const QString temp = a.percorso(QStringLiteral("TEMP"));
+    if (!CancelloTemp(temp))
+        return false;
+    Archivio dbArchivio, dbDisco;
+    const bool aperti = AproArchivioMappe(archivio, QStringLiteral("ARCHMAPPE.MDB"), dbArchivio)
+                        && AproArchivioMappe(temp, QLatin1String(FileDiscoMappe), dbDisco);
+    if (aperti) {
+        Tabella mappe = dbArchivio.tabella(SchemaMappe());
+        Tabella disco = dbDisco.tabella(SchemaMappe());
+        mappe.Indice(QLatin1String(CampiMappe::PerNome));
+        disco.Indice(QLatin1String(CampiMappe::PerNome));
+        for (const ChiaveMappa &k : m_scelta->MappeScelte()) {
+            const MappaDisco m{k.tipo, k.marca.trimmed(), k.modello.trimmed(), k.file.trimmed(), {}};
+            const QString origine = FileMappaIn(archivio, k.tipo, m.marca, m.modello, m.file);
+            if (ControlloMappaDisco(k.tipo, k.marca, k.modello, k.file) != MappaRifiutata::Nessuna
+                || !QFileInfo(origine).isFile()) {
+                *mancanti << m.nome();
+                continue;
+            }
+            const QVariantList chiavi{m.tipo, m.marca, m.modello, m.file};
+            QVariant nota;
+            if (mappe.Cerca(Ricerca::Uguale, chiavi))
+                nota = mappe.Valore(CampiMappe::Note);
+            if (disco.Cerca(Ricerca::Uguale, chiavi))
+                disco.Modifica();
+            else
+                disco.Nuovo();
+            disco.Imposta(CampiMappe::TipoImpianto, m.tipo);
+            disco.Imposta(CampiMappe::Marca, m.marca);
+            disco.Imposta(CampiMappe::Modello, m.modello);
+            disco.Imposta(CampiMappe::File, m.file);
+            disco.Imposta(CampiMappe::Note, nota);
+            const QString cartella = temp + u'/' + m.tipo + u'/' + m.marca + u'/' + m.modello;
+            if (!disco.Aggiorna() || !CreoCartelle(cartella + u'/')
+                || !CopioFileSicuro(origine, cartella + u'/' + m.file + QStringLiteral(".LVT")))
+                *mancanti << m.nome();
+        }
+    }
+    dbArchivio.chiudi();
+    dbDisco.chiudi();
+    return aperti;
+}
+
+bool CreaDiscoMappe::CopioCartellaOri(const QString &nomeDest)
+{
+    const QString d = nomeDest.trimmed();
+    m_cartelle->Nome()->setText(d);
+    if (ControlloDestinazione(app().PercorsoProgramma, d) != EsitoDestinazione::Valida)
+        return false;
+    return SostituiscoDisco(app().percorso(QStringLiteral("TEMP")), d);
+}

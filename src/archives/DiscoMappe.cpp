@@ -1,0 +1,281 @@
+#include "archives/DiscoMappe.h"
+#include "archives/AlberoMappe.h"
+#include "archives/ArchiviProgramma.h"
+#include "archives/NomeCartella.h"
+#include "archives/Tabella.h"
+#include "core/FileCartelle.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <functional>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+namespace {
+
+int Dimensione(const char *campo) { return SchemaMappe().campo(QLatin1String(campo))->dimensione; }
+
+// The entries of a folder that make a map disk, as they are spelled there.
+QStringList VociDisco(const QString &cartella)
+{
+    QStringList r;
+    const QStringList nomi{QLatin1String(FileDiscoMappe), QStringLiteral("LPG"), QStringLiteral("CNG")};
+    const auto voci = QDir(cartella).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &v : voci)
+        if (nomi.contains(v, Qt::CaseInsensitive))
+            r << v;
+    return r;
+}
+
+// Moves entries from one folder to another of the same volume; on a failure
+// the entries moved so far go back and the answer is false.
+bool Sposto(const QString &da, const QString &a, const QStringList &nomi)
+{
+    QStringList fatti;
+    for (const QString &n : nomi) {
+        if (!QFile::rename(da + u'/' + n, a + u'/' + n) && !QDir().rename(da + u'/' + n, a + u'/' + n)) {
+            for (const QString &f : fatti)
+                QDir().rename(a + u'/' + f, da + u'/' + f);
+            return false;
+        }
+        fatti << n;
+    }
+    return true;
+}
+
+// True when every file below `copia` has the bytes of the same file below
+// `originale` and no file is missing or extra: a copy that a full medium cut
+// short is not taken for a copy.
+bool StessoContenuto(const QString &originale, const QString &copia)
+{
+    QStringList visti;
+    QDirIterator it(originale, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QString relativo = QDir(originale).relativeFilePath(it.filePath());
+        QFile a(it.filePath()), b(copia + u'/' + relativo);
+        if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size())
+            return false;
+        while (!a.atEnd())
+            if (a.read(1 << 16) != b.read(1 << 16))
+                return false;
+        visti << relativo;
+    }
+    qsizetype copiati = 0;
+    QDirIterator ic(copia, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (ic.hasNext()) {
+        ic.next();
+        ++copiati;
+    }
+    return copiati == visti.size();
+}
+
+} // namespace
+
+MappaRifiutata ControlloMappaDisco(const QString &tipo, const QString &marca, const QString &modello,
+                                   const QString &file)
+{
+    if (tipo.compare(u"LPG", Qt::CaseInsensitive) != 0 && tipo.compare(u"CNG", Qt::CaseInsensitive) != 0)
+        return MappaRifiutata::Tipo;
+    const QString parti[3] = {marca.trimmed(), modello.trimmed(), file.trimmed()};
+    const int dimensioni[3] = {Dimensione(CampiMappe::Marca), Dimensione(CampiMappe::Modello),
+                               Dimensione(CampiMappe::File)};
+    for (int i = 0; i < 3; ++i) {
+        if (parti[i].isEmpty())
+            return MappaRifiutata::Vuota;
+        if (parti[i].size() > dimensioni[i])
+            return MappaRifiutata::Lunga;
+        if (ControlloNome(parti[i]) != NomeRifiutato::Nessuno)
+            return MappaRifiutata::Nome;
+    }
+    // The file's name with its extension is one name too.
+    if (ControlloNome(parti[2] + QStringLiteral(".LVT")) != NomeRifiutato::Nessuno)
+        return MappaRifiutata::Nome;
+    return MappaRifiutata::Nessuna;
+}
+
+QList<MappaDisco> MappeValide(Tabella &t, int *rifiutate)
+{
+    QList<MappaDisco> r;
+    int no = 0;
+    t.Indice(QLatin1String(CampiMappe::PerNome));
+    for (bool ok = t.Primo(); ok; ok = t.Successivo()) {
+        const QVariant campi[4] = {t.Valore(CampiMappe::TipoImpianto), t.Valore(CampiMappe::Marca),
+                                   t.Valore(CampiMappe::Modello), t.Valore(CampiMappe::File)};
+        bool nullo = false;
+        for (const QVariant &c : campi)
+            nullo = nullo || c.isNull() || c.typeId() != QMetaType::QString;
+        if (nullo || ControlloMappaDisco(campi[0].toString(), campi[1].toString(), campi[2].toString(),
+                                         campi[3].toString())
+                         != MappaRifiutata::Nessuna) {
+            ++no;
+            continue;
+        }
+        r << MappaDisco{campi[0].toString(), campi[1].toString().trimmed(), campi[2].toString().trimmed(),
+                        campi[3].toString().trimmed(), t.Valore(CampiMappe::Note)};
+    }
+    if (rifiutate)
+        *rifiutate = no;
+    return r;
+}
+
+void TengoSoloMappe(QTreeWidget *albero, const QList<MappaDisco> &mappe)
+{
+    // The key every node of an accepted map has, by depth (as CaricoAlberoMappe builds them).
+    QSet<QString> chiavi[5];
+    const QChar tab(u'\t');
+    for (const MappaDisco &m : mappe) {
+        QString k = QStringLiteral("CMAPPATURE");
+        chiavi[0].insert(k.toCaseFolded());
+        const QString parti[4] = {m.tipo, m.marca, m.modello, m.file};
+        for (int i = 0; i < 4; ++i) {
+            k += tab + parti[i];
+            chiavi[i + 1].insert((i == 3 ? k + tab : k).toCaseFolded());
+        }
+    }
+    std::function<void(QTreeWidgetItem *, int)> poto = [&](QTreeWidgetItem *n, int livello) {
+        for (int i = n->childCount() - 1; i >= 0; --i) {
+            QTreeWidgetItem *f = n->child(i);
+            if (livello + 1 > 4 || !chiavi[livello + 1].contains(f->data(0, ChiaveRuolo).toString().toCaseFolded()))
+                delete n->takeChild(i);
+            else
+                poto(f, livello + 1);
+        }
+    };
+    for (int i = albero->topLevelItemCount() - 1; i >= 0; --i) {
+        QTreeWidgetItem *r = albero->topLevelItem(i);
+        if (!chiavi[0].contains(r->data(0, ChiaveRuolo).toString().toCaseFolded()))
+            delete albero->takeTopLevelItem(i);
+        else
+            poto(r, 0);
+    }
+    if (mappe.isEmpty())
+        albero->clear();
+}
+
+QString FileMappaIn(const QString &radice, const QString &tipo, const QString &marca, const QString &modello,
+                    const QString &file)
+{
+    QString cartella = radice;
+    QStringList parti;
+    for (const QString &p : {tipo, marca, modello}) {
+        const QString n = NomeInCartella(cartella, p);
+        parti << n;
+        cartella += u'/' + n;
+    }
+    const QString nome = NomeInCartella(cartella, file + QStringLiteral(".LVT"));
+    parti << nome;
+    if (ControlloPercorso(radice, parti) != NomeRifiutato::Nessuno)
+        return {};
+    return cartella + u'/' + nome;
+}
+
+bool CancelloTemp(const QString &cartella)
+{
+    const QFileInfo info(cartella);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    if (info.isSymLink() || !info.isDir())
+        return QFile::remove(cartella);
+    TolgoSolaLettura(cartella);
+    QDirIterator it(cartella, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        if (!it.fileInfo().isSymLink())
+            TolgoSolaLettura(it.filePath());
+    }
+    return CancelloCartella(cartella) && !QFileInfo::exists(cartella);
+}
+
+bool CopioFileSicuro(const QString &origine, const QString &destinazione)
+{
+    QFile in(origine);
+    if (!QFileInfo(origine).isFile() || QFileInfo(destinazione).isDir() || !in.open(QIODevice::ReadOnly))
+        return false;
+    TolgoSolaLettura(destinazione);
+    QSaveFile out(destinazione);
+    // Unbuffered, so that a write cut short (a full medium) shows at once.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    while (!in.atEnd()) {
+        const QByteArray blocco = in.read(1 << 16);
+        if (blocco.isEmpty() || out.write(blocco) != blocco.size()) {
+            out.cancelWriting();
+            return false;
+        }
+    }
+    if (!out.commit())
+        return false;
+    TolgoSolaLettura(destinazione);
+    return true;
+}
+
+bool CopioDiscoMappe(const QString &disco, const QString &immagine)
+{
+    if (!CreoCartelle(immagine + u'/'))
+        return false;
+    bool db = false;
+    for (const QString &v : VociDisco(disco)) {
+        const QString da = disco + u'/' + v;
+        const QFileInfo info(da);
+        if (info.isSymLink())
+            continue;
+        if (v.compare(QLatin1String(FileDiscoMappe), Qt::CaseInsensitive) == 0) {
+            if (info.isFile())
+                db = CopioFileSicuro(da, immagine + u'/' + QLatin1String(FileDiscoMappe));
+        } else if (info.isDir()) {
+            // A tree copied only in part is left out whole: its maps show as missing.
+            const QString a = immagine + u'/' + v.toUpper();
+            if (!CopioCartella(da, a) || !StessoContenuto(da, a))
+                CancelloTemp(a);
+        }
+    }
+    return db;
+}
+
+bool CartellaScrivibile(const QString &cartella)
+{
+    QString c = QDir::cleanPath(QFileInfo(cartella).absoluteFilePath());
+    while (!QFileInfo::exists(c) && c != u"/")
+        c = QFileInfo(c).absolutePath();
+    const QFileInfo info(c);
+    return info.isDir() && info.permission(QFileDevice::WriteOwner);
+}
+
+bool SostituiscoDisco(const QString &immagine, const QString &destinazione)
+{
+    const QString d = QDir::cleanPath(destinazione);
+    if (!CartellaScrivibile(d) || !CreoCartelle(d + u'/') || !QFileInfo(d).isDir() || !CartellaScrivibile(d))
+        return false;
+    // The new disk whole, beside the old one.
+    QTemporaryDir nuovo(d + QStringLiteral("/.DISCO_NUOVO-XXXXXX"));
+    if (!nuovo.isValid())
+        return false;
+    nuovo.setAutoRemove(false);
+    if (!CopioCartella(immagine, nuovo.path()) || !StessoContenuto(immagine, nuovo.path())) {
+        CancelloTemp(nuovo.path());
+        return false;
+    }
+    // The old disk aside, the new one in, the old one gone.
+    QTemporaryDir vecchio(d + QStringLiteral("/.DISCO_VECCHIO-XXXXXX"));
+    if (!vecchio.isValid()) {
+        CancelloTemp(nuovo.path());
+        return false;
+    }
+    vecchio.setAutoRemove(false);
+    const QStringList vecchie = VociDisco(d);
+    const QStringList nuove = QDir(nuovo.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    bool ok = Sposto(d, vecchio.path(), vecchie);
+    if (ok && !Sposto(nuovo.path(), d, nuove)) {
+        Sposto(vecchio.path(), d, vecchie);
+        ok = false;
+    }
+    CancelloTemp(nuovo.path());
+    CancelloTemp(vecchio.path());
+    return ok;
+}

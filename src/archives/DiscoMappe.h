@@ -1,0 +1,83 @@
+#pragma once
+// Map update disks: a folder holding "DBTEMP.MDB" (table MAPPE, one record per
+// map) and the map-set files <type>/<brand>/<model>/<file>.LVT. A disk is made
+// from the map archive of one installation (CreaDiscoMappe) and merged into
+// the archive of another (RipriMappe); both assemble or unpack it in the
+// folder TEMP of the program folder.
+//
+// A disk comes from outside: every record read from it is judged before its
+// names become folder and file names, and a bad one is left out.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class QTreeWidget;
+class Tabella;
+
+// The disk's database file and the folders of its map-set files.
+inline constexpr const char *FileDiscoMappe = "DBTEMP.MDB";
+
+// Why a map record cannot be taken (type, brand, model, file as read).
+enum class MappaRifiutata {
+    Nessuna,
+    Tipo,  // the type is not LPG or CNG
+    Vuota, // brand, model or file empty (or Null)
+    Lunga, // longer than its field in the MAPPE table
+    Nome,  // brand, model or file would not stay one name inside its folder
+};
+
+// Judges the four names of a map record: the type is "LPG" or "CNG" (any
+// letter case, no blanks), brand, model and file (taken trimmed) are not
+// empty, fit their fields and are each one name of a path (ControlloNome).
+MappaRifiutata ControlloMappaDisco(const QString &tipo, const QString &marca, const QString &modello,
+                                   const QString &file);
+
+// A map record as the tree and the restore use it.
+struct MappaDisco {
+    QString tipo, marca, modello, file; // trimmed
+    QVariant nota;
+    QString nome() const { return tipo + u'/' + marca + u'/' + modello + u'/' + file; }
+};
+
+// The records of a MAPPE table that ControlloMappaDisco accepts, in PER_NOME
+// order; `rifiutate` gets how many it refused.
+QList<MappaDisco> MappeValide(Tabella &tabella, int *rifiutate);
+
+// Takes out of a tree filled by CaricoAlberoMappe every node that does not
+// belong to one of the maps given (at its own depth), so that a refused
+// record leaves nothing behind; a tree left with its root only is emptied.
+void TengoSoloMappe(QTreeWidget *albero, const QList<MappaDisco> &mappe);
+
+// The map-set file <radice>/<type>/<brand>/<model>/<file>.LVT, each name
+// matched without regard to letter case against what exists; empty when the
+// path would leave `radice`.
+QString FileMappaIn(const QString &radice, const QString &tipo, const QString &marca, const QString &modello,
+                    const QString &file);
+
+// Deletes a scratch folder with everything in it, read-only entries included;
+// true when it is gone (or was never there).
+bool CancelloTemp(const QString &cartella);
+
+// Copies a file so that the destination is replaced only once the whole new
+// content is written (a file of another name in the same folder, then renamed
+// over it); the copy is never read-only.
+bool CopioFileSicuro(const QString &origine, const QString &destinazione);
+
+// Copies the disk in `disco` (its database and its LPG and CNG folders, names
+// matched without regard to letter case) into `immagine`, which must not
+// exist. The disk itself is only read. False when the database could not be
+// copied; a map-set file that could not be copied shows later as missing.
+bool CopioDiscoMappe(const QString &disco, const QString &immagine);
+
+// Puts the disk image `immagine` in place of the map content of an older disk
+// in `destinazione` (its DBTEMP.MDB and its LPG and CNG folders; anything else
+// stays). The new content is copied into a new folder inside the destination
+// first and only then swapped in, so that when the medium is read-only or full
+// the old disk stays whole. Makes the destination when missing.
+bool SostituiscoDisco(const QString &immagine, const QString &destinazione);
+
+// True when a folder (or, when it does not exist yet, its nearest existing
+// parent) may be written: its owner write bit.
+bool CartellaScrivibile(const QString &cartella);

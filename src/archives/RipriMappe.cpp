@@ -1,0 +1,225 @@
+#include "archives/RipriMappe.h"
+#include "archives/ArchiviProgramma.h"
+#include "archives/DiscoMappe.h"
+#include "archives/NomeCartella.h"
+#include "archives/SceltaCartella.h"
+#include "archives/SceltaMappe.h"
+#include "core/Applicazione.h"
+#include "core/FileCartelle.h"
+#include "core/VORNTellan.h"
+#include "platform/Colori.h"
+#include "shell/MsgBox1.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTreeView>
+#include <QTreeWidget>
+
+namespace {
+
+// The overwrite question with the map's name in place of "XXX" (any letter case).
+QString Domanda(const QString &testo, const MappaDisco &m)
+{
+    const qsizetype i = testo.indexOf(QStringLiteral("XXX"), 0, Qt::CaseInsensitive);
+    if (i < 0)
+        return testo;
+    return testo.left(i).trimmed() + u' ' + m.nome() + u' ' + testo.mid(i + 3).trimmed();
+}
+
+} // namespace
+
+RipriMappe::RipriMappe(Applicazione &app)
+    : SchermataDiscoMappe(app, QStringLiteral("RipriMappe"), false, QStringLiteral("DiscoDest"),
+                          QStringLiteral("Directory"), QStringLiteral("LabSalva"), QStringLiteral("Ripristina"),
+                          QStringLiteral("F1"), Qt::Key_F1)
+{
+    Posiziono(m_cartelle->Disco(), 120, 360, 4095, 315);
+    Posiziono(m_cartelle->Cartella(), 4320, 360, 4695, 1665);
+    Posiziono(m_scelta->ElencoMM(), 120, 2760, 5655, 2175);
+    Posiziono(m_scelta->ElencoAll(), 6000, 2760, 5775, 2175);
+    m_scelta->BoxTasti()->move(Twips::px(2880), Twips::px(5040));
+    Posiziono(m_etichette[0], 120, 120, 8895, 240);
+    Posiziono(m_etichette[1], 120, 2520, 5655, 240);
+    Posiziono(m_etichette[2], 6000, 2520, 5775, 240);
+    Posiziono(m_segnalazione, 120, 7680, 8895, 375);
+
+    // Load.
+    if (VORNTellan *f = app.finestraPrincipale)
+        f->setWindowTitle(app.LeggoTestoLingua("RipriMappe", "CAPTION"));
+    for (int i = 0; i < 3; ++i)
+        m_etichette[i]->setText(app.LeggoTestoLingua(QStringLiteral("RipriMappe"), QStringLiteral("LABSALVA.%1").arg(i)));
+    m_azione->setText(app.LeggoTestoLingua("TASTI", "AGGIORNA"));
+    m_esci->setText(app.LeggoTestoLingua("TASTI", "ESCI"));
+    CaricoMarchi(app.PercorsoProgramma, m_immagini);
+    connect(m_cartelle, &SceltaCartella::discoScelto, this, &RipriMappe::DiscoCambiato);
+    connect(m_cartelle, &SceltaCartella::cambioCartella, this, &RipriMappe::CartellaCambiata);
+    m_cartelle->Inizio(app.PercorsoProgramma);
+    m_disco = m_cartelle->Disco()->currentIndex();
+    Form_Resize();
+}
+
+void RipriMappe::Form_Resize()
+{
+    DisponoComune();
+    QTreeWidget *mm = m_scelta->ElencoMM(), *all = m_scelta->ElencoAll();
+    QComboBox *disco = m_cartelle->Disco();
+    disco->setGeometry(mm->x(), disco->y(), mm->width(), disco->height());
+    QTreeView *cartella = m_cartelle->Cartella();
+    cartella->setGeometry(all->x(), cartella->y(), all->width(), cartella->height());
+}
+
+// Another drive: a drive that cannot be opened is asked about again (Retry)
+// or given up (Cancel), which leaves the folder where it was and the restore
+// disabled until a drive opens.
+void RipriMappe::DiscoCambiato(int indice)
+{
+    m_segnalazione->clear();
+    m_azione->setEnabled(true);
+    QPointer<RipriMappe> io(this);
+    for (;;) {
+        const ErroreDisco e = m_cartelle->ImpostoDisco(indice);
+        if (e == ErroreDisco::Nessuno) {
+            m_disco = indice;
+            return;
+        }
+        const bool ancora = ChiedoRiprovaDisco(app(), e);
+        if (!io)
+            return;
+        if (!ancora) {
+            m_azione->setEnabled(false);
+            m_cartelle->Disco()->setCurrentIndex(m_disco);
+            return;
+        }
+    }
+}
+
+// The disk's maps: its database is only read, where it is.
+void RipriMappe::CartellaCambiata(const QString &percorso)
+{
+    m_scelta->ElencoMM()->clear();
+    const QString p = percorso.trimmed();
+    if (!EsisteFile(p + u'/' + QLatin1String(FileDiscoMappe), AttrNormale))
+        return;
+    Applicazione &a = app();
+    Archivio db;
+    if (db.apri(p + u'/' + NomeInCartella(p, QLatin1String(FileDiscoMappe)), {&SchemaMappe()},
+                ModoApertura::SolaLettura)) {
+        Tabella t = db.tabella(SchemaMappe());
+        int rifiutate = 0;
+        const QList<MappaDisco> mappe = MappeValide(t, &rifiutate);
+        CaricoAlberoMappe(t, m_scelta->ElencoMM(), m_immagini);
+        TengoSoloMappe(m_scelta->ElencoMM(), mappe);
+        m_scelta->ElencoMM()->expandToDepth(1);
+        if (rifiutate > 0)
+            m_segnalazione->setText(a.LeggoTestoLingua("RipriMappe", "MAPPE_NON_VALIDE")
+                                        .replace(QStringLiteral("XXX"), QString::number(rifiutate), Qt::CaseInsensitive));
+    } else {
+        m_segnalazione->setText(a.LeggoTestoLingua("RipriMappe", "DISCO_NON_LEGGIBILE"));
+    }
+    db.chiudi();
+}
+
+void RipriMappe::Azione_Click()
+{
+    Applicazione &a = app();
+    if (m_scelta->ElencoAll()->topLevelItemCount() == 0)
+        return;
+    const QString temp = a.percorso(QStringLiteral("TEMP"));
+    const QString p = m_cartelle->Percorso().trimmed();
+    if (p.isEmpty()) {
+        QApplication::beep();
+        m_cartelle->Cartella()->setFocus();
+        CancelloTemp(temp);
+        return;
+    }
+    QPointer<RipriMappe> io(this);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    setEnabled(false);
+    m_segnalazione->setText(a.LeggoTestoLingua("RipriMappe", "SEGNALAZIONE_2"));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    const QString archivio = a.percorso(QStringLiteral("MAPPATURE"));
+    CancelloTemp(temp);
+    const bool copiato = CopioDiscoMappe(p, temp);
+    Archivio dbArchivio, dbDisco;
+    const bool aperti = copiato && AproArchivioMappe(archivio, QStringLiteral("ARCHMAPPE.MDB"), dbArchivio)
+                        && AproArchivioMappe(temp, QLatin1String(FileDiscoMappe), dbDisco);
+    QStringList mancate;
+    if (aperti) {
+        Tabella mappe = dbArchivio.tabella(SchemaMappe());
+        Tabella disco = dbDisco.tabella(SchemaMappe());
+        mappe.Indice(QLatin1String(CampiMappe::PerNome));
+        disco.Indice(QLatin1String(CampiMappe::PerNome));
+        for (const ChiaveMappa &k : m_scelta->MappeScelte()) {
+            const MappaDisco m{k.tipo, k.marca.trimmed(), k.modello.trimmed(), k.file.trimmed(), {}};
+            const QVariantList chiavi{m.tipo, m.marca, m.modello, m.file};
+            // The map as the disk holds it: a valid record and its file.
+            if (ControlloMappaDisco(k.tipo, k.marca, k.modello, k.file) != MappaRifiutata::Nessuna
+                || !disco.Cerca(Ricerca::Uguale, chiavi)) {
+                mancate << m.nome();
+                continue;
+            }
+            const QVariant letta = disco.Valore(CampiMappe::Note);
+            const QVariant nota = letta.isNull() ? QVariant() : TestoONull(letta.toString());
+            const QString origine = FileMappaIn(temp, m.tipo, m.marca, m.modello, m.file);
+            if (!QFileInfo(origine).isFile()) {
+                mancate << m.nome();
+                continue;
+            }
+            const bool presente = mappe.Cerca(Ricerca::Uguale, chiavi);
+            if (presente) {
+                QApplication::restoreOverrideCursor();
+                const int r = MostroMessaggio(a, Domanda(a.LeggoTestoLingua("RipriMappe", "SEGNALAZIONE_1"), m), 36,
+                                              a.LeggoTestoLingua("SEGNALAZIONI", "TITOLO_1"), 0);
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+                if (!io)
+                    break;
+                if (r != MsgBox1::Si)
+                    continue;
+                mappe.Cerca(Ricerca::Uguale, chiavi);
+            }
+            // The file first, safely in place, then its record.
+            const QString destinazione = FileMappaIn(archivio, m.tipo, m.marca, m.modello, m.file);
+            const bool nuovoFile = !QFileInfo::exists(destinazione);
+            if (destinazione.isEmpty() || !CreoCartelle(QFileInfo(destinazione).path() + u'/')
+                || !CopioFileSicuro(origine, destinazione)) {
+                mancate << m.nome();
+                continue;
+            }
+            if (presente ? mappe.Modifica() : mappe.Nuovo()) {
+                mappe.Imposta(CampiMappe::TipoImpianto, m.tipo);
+                mappe.Imposta(CampiMappe::Marca, m.marca);
+                mappe.Imposta(CampiMappe::Modello, m.modello);
+                mappe.Imposta(CampiMappe::File, m.file);
+                mappe.Imposta(CampiMappe::Note, nota);
+            }
+            if (!mappe.Aggiorna()) {
+                if (nuovoFile)
+                    QFile::remove(destinazione);
+                mancate << m.nome();
+            }
+        }
+    }
+    dbArchivio.chiudi();
+    dbDisco.chiudi();
+    QApplication::restoreOverrideCursor();
+    if (io) {
+        QApplication::beep();
+        QString testo;
+        if (!aperti)
+            testo = a.LeggoTestoLingua("RipriMappe", "SEGNALAZIONE_4");
+        else if (!mancate.isEmpty())
+            testo = a.LeggoTestoLingua("RipriMappe", "MAPPE_NON_RIPRISTINATE")
+                        .replace(QStringLiteral("XXX"), mancate.join(QStringLiteral(", ")), Qt::CaseInsensitive);
+        else
+            testo = a.LeggoTestoLingua("RipriMappe", "SEGNALAZIONE_3");
+        m_segnalazione->setText(testo);
+        setEnabled(true);
+    }
+    CancelloTemp(temp);
+}

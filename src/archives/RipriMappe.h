@@ -1,0 +1,29 @@
+#pragma once
+// The map update disk restore screen: the technician chooses the drive and
+// folder of a disk, its maps (DBTEMP.MDB read in place, read-only) show in
+// the picker, and the chosen ones are merged into the map archive with their
+// notes and map-set files. A map the archive already holds is replaced only
+// after a question. The disk is copied into TEMP of the program folder for
+// the restore and TEMP is deleted at its end. Records of the disk whose names
+// cannot be used are not shown; a chosen map that the disk does not hold is
+// named as not restored.
+
+#include "archives/SchermataDiscoMappe.h"
+
+class RipriMappe : public SchermataDiscoMappe {
+    Q_OBJECT
+public:
+    explicit RipriMappe(Applicazione &app);
+
+    QPushButton *Ripristina() const { return Azione(); }
+    void Ripristina_Click() { Azione_Click(); }
+
+protected:
+    void Azione_Click() override;
+    void Form_Resize() override;
+
+private:
+    void DiscoCambiato(int indice);
+    void CartellaCambiata(const QString &percorso);
+    int m_disco = -1; // the drive the folder list is on
+};

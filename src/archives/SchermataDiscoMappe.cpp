@@ -1,0 +1,118 @@
+#include "archives/SchermataDiscoMappe.h"
+#include "archives/SceltaCartella.h"
+#include "archives/SceltaMappe.h"
+#include "core/Applicazione.h"
+#include "platform/Colori.h"
+#include "shell/AiutiSchermate.h"
+#include "shell/AnteprimaTasti.h"
+#include "shell/Navigazione.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTreeWidget>
+
+namespace {
+QFont Grassetto(QFont f)
+{
+    f.setBold(true);
+    return f;
+}
+} // namespace
+
+SchermataDiscoMappe::SchermataDiscoMappe(Applicazione &app, const QString &nome, bool conNome,
+                                         const QString &nomeDisco, const QString &nomeCartella,
+                                         const QString &etichette, const QString &azione,
+                                         const QString &suggerimento, int tasto)
+    : Schermata(app, nome), m_tasto(tasto)
+{
+    ColoreSfondo(this, QColor(255, 255, 192));
+    m_immagini.impostoImmagine(1, style()->standardIcon(QStyle::SP_DirIcon));
+    m_immagini.impostoImmagine(2, style()->standardIcon(QStyle::SP_FileIcon));
+    m_scelta = new SceltaMappe(this);
+    m_cartelle = new SceltaCartella(this, conNome, nomeDisco, nomeCartella);
+    if (QLineEdit *n = m_cartelle->Nome())
+        n->setFont(Grassetto(n->font()));
+    for (int i = 0; i < 3; ++i) {
+        auto *l = new QLabel(this);
+        l->setObjectName(QStringLiteral("%1(%2)").arg(etichette).arg(i));
+        l->setFont(Grassetto(l->font()));
+        ColoreTesto(l, QColor(0, 0, 192));
+        m_etichette[i] = l;
+    }
+    m_segnalazione = new QLabel(this);
+    m_segnalazione->setObjectName("Segnalazione");
+    m_segnalazione->setAlignment(Qt::AlignCenter);
+    m_segnalazione->setWordWrap(true);
+    m_segnalazione->setFont(Grassetto(m_segnalazione->font()));
+    ColoreTesto(m_segnalazione, Qt::red);
+    m_esci = new QPushButton(this);
+    m_esci->setObjectName("Esci");
+    m_esci->setToolTip(QStringLiteral("ESC"));
+    m_esci->setVisible(false);
+    m_azione = new QPushButton(this);
+    m_azione->setObjectName(azione);
+    m_azione->setToolTip(suggerimento);
+    for (QPushButton *b : {m_esci, m_azione}) {
+        b->resize(Twips::px(1695), Twips::px(495));
+        b->setAutoDefault(false);
+    }
+    connect(m_esci, &QPushButton::clicked, this, [this] { Esci_Click(); });
+    connect(m_azione, &QPushButton::clicked, this, [this] { Azione_Click(); });
+    new AnteprimaTasti(this, [this](QKeyEvent *e) { return Form_KeyDown(e); });
+    DimensionoFinestra(*this, 0);
+}
+
+void SchermataDiscoMappe::Posiziono(QWidget *w, int x, int y, int larghezza, int altezza)
+{
+    w->setGeometry(Twips::px(x), Twips::px(y), Twips::px(larghezza), Twips::px(altezza));
+}
+
+void SchermataDiscoMappe::resizeEvent(QResizeEvent *e)
+{
+    Schermata::resizeEvent(e);
+    Form_Resize();
+}
+
+void SchermataDiscoMappe::DisponoComune()
+{
+    const int w = width(), h = height();
+    QTreeWidget *mm = m_scelta->ElencoMM(), *all = m_scelta->ElencoAll();
+    const int sinistra = mm->x();
+    const int larghezza = qMax(1, (w - 3 * sinistra) / 2);
+    mm->resize(larghezza, mm->height());
+    all->setGeometry(2 * sinistra + larghezza, all->y(), larghezza, all->height());
+    m_etichette[2]->move(all->x(), m_etichette[2]->y());
+    QWidget *box = m_scelta->BoxTasti();
+    box->move(w / 2 - box->width() / 2, box->y());
+    // The action button only moves: it stays disabled when the screen disabled it.
+    const int top = qRound(h - 1.2 * m_esci->height());
+    m_esci->move(w / 2 - m_esci->width() / 2, top);
+    m_esci->setVisible(true);
+    m_esci->setEnabled(true);
+    m_azione->move(qRound(m_esci->x() + 1.2 * m_esci->width()), top);
+    const int altezza = m_segnalazione->height();
+    m_segnalazione->setGeometry(qRound(0.01 * w), qRound(m_esci->y() - 1.1 * altezza), qMax(1, qRound(0.98 * w)),
+                                altezza);
+}
+
+bool SchermataDiscoMappe::Form_KeyDown(QKeyEvent *e)
+{
+    if (AnteprimaTasti::Maiuscole(e) != Qt::NoModifier)
+        return false;
+    if (e->key() == m_tasto) {
+        if (m_azione->isEnabled() && m_azione->isVisible())
+            Azione_Click();
+        return true;
+    }
+    if (e->key() == Qt::Key_Escape) {
+        if (m_esci->isEnabled() && m_esci->isVisible())
+            Esci_Click();
+        return true;
+    }
+    return false;
+}
+
+void SchermataDiscoMappe::Esci_Click() { TornoAlMenu(app(), this); }

@@ -1,0 +1,62 @@
+#pragma once
+// What the map update disk screens (creation and restore) share: the map
+// picker (SceltaMappe) with its image list, the drive and folder choice
+// (SceltaCartella), three bold blue captions, the red message line and the
+// two buttons at the foot (Esci and the screen's action, each with its key).
+// Each screen places the controls itself.
+
+#include "archives/AlberoMappe.h"
+#include "core/Schermata.h"
+
+class QKeyEvent;
+class QLabel;
+class QPushButton;
+class SceltaCartella;
+class SceltaMappe;
+
+class SchermataDiscoMappe : public Schermata {
+    Q_OBJECT
+public:
+    SceltaMappe *Scelta() const { return m_scelta; }
+    SceltaCartella *Cartelle() const { return m_cartelle; }
+    QLabel *Segnalazione() const { return m_segnalazione; }
+    QLabel *Etichetta(int i) const { return (i >= 0 && i < 3) ? m_etichette[i] : nullptr; }
+    QPushButton *Esci() const { return m_esci; }
+    const ImmaginiAlbero &Immagini() const { return m_immagini; }
+
+    virtual void Esci_Click();
+
+protected:
+    // `etichette`: the captions' object names with "(i)"; `azione`: the action
+    // button's name, tool tip and key.
+    SchermataDiscoMappe(Applicazione &app, const QString &nome, bool conNome, const QString &nomeDisco,
+                        const QString &nomeCartella, const QString &etichette, const QString &azione,
+                        const QString &suggerimento, int tasto);
+
+    // The action button.
+    QPushButton *Azione() const { return m_azione; }
+    virtual void Azione_Click() = 0;
+    // Places the controls (Resize).
+    virtual void Form_Resize() = 0;
+    // The common part of the layout: the two trees side by side over the
+    // screen's width, the picker buttons centred, the foot buttons and the
+    // message line; the captions at their design places.
+    void DisponoComune();
+
+    // Captions, picker and foot placed at design size (twips).
+    void Posiziono(QWidget *w, int x, int y, int larghezza, int altezza);
+
+    void resizeEvent(QResizeEvent *e) override;
+
+    ImmaginiAlbero m_immagini;
+    SceltaMappe *m_scelta = nullptr;
+    SceltaCartella *m_cartelle = nullptr;
+    QLabel *m_etichette[3] = {};
+    QLabel *m_segnalazione = nullptr;
+    QPushButton *m_esci = nullptr;
+    QPushButton *m_azione = nullptr;
+
+private:
+    bool Form_KeyDown(QKeyEvent *e);
+    int m_tasto;
+};

@@ -1,0 +1,851 @@
+// The map update disk screens driven as the technician drives them: a disk
+// made from the map archive into a folder (the exact layout, a second disk in
+// place of the first, refusals, a read-only or full medium), a disk restored
+// into another program folder (new maps, maps replaced or kept after the
+// question, bad records, maps missing from the disk), the disk only read, and
+// the drive errors of the drive list.
+
+#include "../editors/BancoEditori.h"
+#include "Istantanea.h"
+#include "archives/AlberoMappe.h"
+#include "archives/ArchiviProgramma.h"
+#include "archives/CreaDiscoMappe.h"
+#include "archives/DiscoMappe.h"
+#include "archives/RipriMappe.h"
+#include "archives/SceltaCartella.h"
+#include "archives/SceltaMappe.h"
+#include "core/FileCartelle.h"
+#include "platform/Ansi.h"
+
+#include <QDirIterator>
+#include <QFileSystemModel>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray Casuali(int quanti, quint32 seme)
+{
+    QRandomGenerator g(seme);
+    QByteArray r(quanti, '\0');
+    for (char &c : r)
+        c = char(g.bounded(256));
+    return r;
+}
+
+struct Record {
+    QVariant tipo, marca, modello, file, nota;
+};
+
+// Every file below a folder as "path relative to it" -> bytes.
+QMap<QString, QByteArray> Contenuto(const QString &cartella)
+{
+    QMap<QString, QByteArray> r;
+    QDirIterator it(cartella, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        QFile f(it.filePath());
+        r[QDir(cartella).relativeFilePath(it.filePath())] = f.open(QIODevice::ReadOnly) ? f.readAll() : "<unreadable>";
+    }
+    return r;
+}
+
+// Every entry below a folder with its mode and modification time.
+QStringList Stato(const QString &cartella)
+{
+    QStringList r;
+    QDirIterator it(cartella, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        struct stat st {};
+        ::lstat(QFile::encodeName(it.filePath()).constData(), &st);
+        r << QStringLiteral("%1 %2 %3.%4")
+                 .arg(QDir(cartella).relativeFilePath(it.filePath()))
+                 .arg(st.st_mode, 0, 8)
+                 .arg(st.st_mtim.tv_sec)
+                 .arg(st.st_mtim.tv_nsec);
+    }
+    r.sort();
+    return r;
+}
+
+// The records of a MAPPE table as "type/brand/model/file/note", read only.
+QStringList RecordIn(const QString &file)
+{
+    Archivio db;
+    if (!db.apri(file, {&SchemaMappe()}, ModoApertura::SolaLettura))
+        return {"<" + db.errore() + ">"};
+    Tabella t = db.tabella(SchemaMappe());
+    t.Indice("PER_NOME");
+    QStringList r;
+    for (bool ok = t.Primo(); ok; ok = t.Successivo())
+        r << QStringList{t.Testo("TipoImpianto"), t.Testo("Marca"), t.Testo("Modello"), t.Testo("File"),
+                         t.Valore("NOTE").isNull() ? "<null>" : t.Testo("NOTE")}
+                 .join('/');
+    return r;
+}
+
+void ScrivoRecord(const QString &cartella, const QString &nome, const QList<Record> &record)
+{
+    Archivio db;
+    QVERIFY(AproArchivioMappe(cartella, nome, db));
+    Tabella t = db.tabella(SchemaMappe());
+    for (const Record &r : record)
+        QVERIFY2(t.Nuovo() && t.Imposta("TipoImpianto", r.tipo) && t.Imposta("Marca", r.marca)
+                     && t.Imposta("Modello", r.modello) && t.Imposta("File", r.file) && t.Imposta("NOTE", r.nota)
+                     && t.Aggiorna(),
+                 qPrintable(t.errore()));
+}
+
+// A disk database written without the program's checks, as another program
+// (or a damaged medium) might leave it: any text in any field.
+void ScrivoDiscoGrezzo(const QString &file, const QList<QStringList> &righe)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("grezzo"));
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec("CREATE TABLE MAPPE (TipoImpianto TEXT, Marca TEXT, Modello TEXT, File TEXT, NOTE TEXT)"));
+        for (const QStringList &r : righe) {
+            QVERIFY(q.prepare("INSERT INTO MAPPE VALUES (?, ?, ?, ?, ?)"));
+            for (const QString &v : r)
+                q.addBindValue(v);
+            q.addBindValue(QVariant());
+            QVERIFY(q.exec());
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("grezzo"));
+}
+
+void ScrivoFile(const QString &nome, const QByteArray &dati)
+{
+    QDir().mkpath(QFileInfo(nome).path());
+    QFile f(nome);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(dati) == dati.size());
+}
+
+// A whole tree made read-only, as on a write-protected medium.
+void SolaLetturaAlbero(const QString &cartella, bool si)
+{
+    QDirIterator it(cartella, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QStringList voci{cartella};
+    while (it.hasNext())
+        voci << it.next();
+    for (const QString &v : voci) {
+        const bool dir = QFileInfo(v).isDir();
+        ::chmod(QFile::encodeName(v).constData(), si ? (dir ? 0555 : 0444) : (dir ? 0755 : 0644));
+    }
+}
+
+const QString kM1 = "LPG\tFiat\tPunto\tM1\t";
+
+class Banco : public BancoEditori {
+public:
+    // A program folder whose archive holds three LPG maps and one CNG map
+    // (`seme` varies the files' bytes).
+    explicit Banco(quint32 seme = 1, bool conMappe = true) : BancoEditori(0.25, false)
+    {
+        if (!conMappe)
+            return;
+        mappa("LPG/Fiat/Punto/M1", "first map", Casuali(600, seme));
+        mappa("LPG/Fiat/Punto/M2", QVariant(), Casuali(700, seme + 1));
+        mappa("LPG/Fiat/Punto2/M3", "sibling model", Casuali(650, seme + 2));
+        mappa("CNG/Opel/Astra/A1", "gas", Casuali(800, seme + 3));
+    }
+
+    void mappa(const QString &nome, const QVariant &nota, const QByteArray &dati)
+    {
+        const QStringList p = nome.split('/');
+        ScrivoFile(archivio() + '/' + nome + ".LVT", dati);
+        ScrivoRecord(archivio(), "ARCHMAPPE.MDB", {{p[0], p[1], p[2], p[3], nota}});
+    }
+
+    QString archivio() const { return b.cartella.file("MAPPATURE"); }
+    QString temp() const { return b.cartella.file("TEMP"); }
+    QString testo(const char *sezione, const char *chiave) { return b.app.LeggoTestoLingua(sezione, chiave); }
+
+    template <class T> T *apro(int voce)
+    {
+        MainLambda *m = menu();
+        if (!m)
+            return nullptr;
+        m->SelezionoFunzione(4);
+        m->Opzioni_Click(voce);
+        auto *s = qobject_cast<T *>(b.app.schermate.attiva());
+        if (s) {
+            QApplication::setActiveWindow(s->window());
+            (void)QTest::qWaitForWindowActive(s->window());
+        }
+        return s;
+    }
+    CreaDiscoMappe *creo() { return apro<CreaDiscoMappe>(4); }
+    RipriMappe *ripristino() { return apro<RipriMappe>(5); }
+
+    // Chooses a node of the available tree with ">", or every one with ">>".
+    static bool aggiungo(SchermataDiscoMappe *s, const QString &chiave = {})
+    {
+        if (chiave.isEmpty()) {
+            QTest::mouseClick(s->Scelta()->Aggiungi(0), Qt::LeftButton);
+            return true;
+        }
+        QTreeWidgetItem *n = NodoPerChiave(s->Scelta()->ElencoMM(), "CMAPPATURE\t" + chiave);
+        if (!n)
+            return false;
+        s->Scelta()->ElencoMM()->setCurrentItem(n);
+        QTest::mouseClick(s->Scelta()->Aggiungi(1), Qt::LeftButton);
+        return true;
+    }
+
+    // The destination typed as the technician types it, then F2.
+    static void creaIn(CreaDiscoMappe *s, const QString &destinazione)
+    {
+        QLineEdit *e = s->Cartelle()->Nome();
+        e->setFocus(Qt::TabFocusReason);
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        QTest::keyClicks(e, destinazione);
+        QTest::keyClick(e, Qt::Key_F2);
+    }
+
+    // The folder list moved to a folder, as a click on it does.
+    static void vadoIn(SchermataDiscoMappe *s, const QString &cartella)
+    {
+        QTreeView *v = s->Cartelle()->Cartella();
+        auto *m = qobject_cast<QFileSystemModel *>(v->model());
+        const QModelIndex i = m->index(cartella);
+        if (i.isValid())
+            v->setCurrentIndex(i);
+        else
+            s->Cartelle()->ImpostoPercorso(cartella);
+    }
+
+    // The texts of the nodes of a tree, as "a/b/c" paths of its leaves.
+    static QStringList foglie(QTreeWidget *albero)
+    {
+        QStringList r;
+        for (QTreeWidgetItemIterator it(albero); *it; ++it)
+            if ((*it)->childCount() == 0)
+                r << PercorsoNodo(*it).join('/');
+        r.sort();
+        return r;
+    }
+};
+
+// A disk made by hand: records (type, brand, model, file, note) and the files
+// of those that get one.
+void FaccioDisco(const QString &cartella, const QList<Record> &record, const QMap<QString, QByteArray> &file)
+{
+    ScrivoRecord(cartella, "DBTEMP.MDB", record);
+    for (auto i = file.begin(); i != file.end(); ++i)
+        ScrivoFile(cartella + '/' + i.key(), i.value());
+}
+
+} // namespace
+
+class TstDiscoMappe : public QObject {
+    Q_OBJECT
+private slots:
+    void controlloDestinazione_data();
+    void controlloDestinazione();
+    void impostoDisco();
+    void controlloMappa_data();
+    void controlloMappa();
+    void discoCreato();
+    void discoSenzaMappe();
+    void mappaAssenteDallArchivio();
+    void rifiuti_data();
+    void rifiuti();
+    void supportoNonScrivibile();
+    void supportoPieno();
+    void copiaSuSupportoPieno();
+    void andataERitorno();
+    void ripristino_data();
+    void ripristino();
+    void recordNonValidi();
+    void mappeMancanti();
+    void erroriDisco();
+};
+
+void TstDiscoMappe::controlloDestinazione_data()
+{
+    QTest::addColumn<QString>("destinazione"); // {P} stands for the program folder
+    QTest::addColumn<int>("esito");
+    const int valida = int(EsitoDestinazione::Valida), vuota = int(EsitoDestinazione::Vuota);
+    const int relativa = int(EsitoDestinazione::Relativa), dentro = int(EsitoDestinazione::NelProgramma);
+    QTest::newRow("empty") << "" << vuota;
+    QTest::newRow("blanks") << "   " << vuota;
+    QTest::newRow("relative") << "disk/one" << relativa;
+    QTest::newRow("program") << "{P}" << dentro;
+    QTest::newRow("program, blanks") << "  {P}  " << dentro;
+    QTest::newRow("program, trailing slash") << "{P}/" << dentro;
+    QTest::newRow("program, other case") << "{P}!upper" << dentro;
+    QTest::newRow("inside") << "{P}/MAPPATURE" << dentro;
+    QTest::newRow("inside, not yet made") << "{P}/NEW/DISK" << dentro;
+    QTest::newRow("climbing back in") << "{P}/../{N}" << dentro;
+    QTest::newRow("holding it") << "{P}/.." << dentro;
+    QTest::newRow("root") << "/" << dentro;
+    QTest::newRow("beside it") << "{P}-disk" << valida;
+}
+
+void TstDiscoMappe::controlloDestinazione()
+{
+    QFETCH(QString, destinazione);
+    QFETCH(int, esito);
+    QTemporaryDir programma;
+    const QString p = programma.path();
+    QString d = destinazione;
+    if (d.endsWith("!upper"))
+        d = p.toUpper();
+    d.replace("{P}", p).replace("{N}", QFileInfo(p).fileName());
+    QCOMPARE(int(ControlloDestinazione(p, d)), esito);
+}
+
+void TstDiscoMappe::impostoDisco()
+{
+    QTemporaryDir pronto;
+    ImpostoFornitoreVolumi([&] {
+        return QList<Volume>{{pronto.path(), "READY", true},
+                             {pronto.path(), "NO MEDIUM", false},
+                             {pronto.path() + "/gone", "GONE", true}};
+    });
+    QWidget w;
+    SceltaCartella s(&w, false);
+    QCOMPARE(s.Disco()->count(), 3);
+    QCOMPARE(s.ImpostoDisco(0), ErroreDisco::Nessuno);
+    QCOMPARE(s.Percorso(), QDir::cleanPath(pronto.path()));
+    QCOMPARE(s.ImpostoDisco(1), ErroreDisco::NonPronto);
+    QCOMPARE(s.ImpostoDisco(2), ErroreDisco::Percorso);
+    QCOMPARE(s.ImpostoDisco(3), ErroreDisco::Altro);
+    QCOMPARE(s.ImpostoDisco(-1), ErroreDisco::Altro);
+    QCOMPARE(s.Percorso(), QDir::cleanPath(pronto.path())); // a failure leaves the folder
+    ImpostoFornitoreVolumi({});
+}
+
+void TstDiscoMappe::controlloMappa_data()
+{
+    QTest::addColumn<QStringList>("mappa");
+    QTest::addColumn<int>("esito");
+    const int ok = int(MappaRifiutata::Nessuna), tipo = int(MappaRifiutata::Tipo), vuota = int(MappaRifiutata::Vuota),
+              lunga = int(MappaRifiutata::Lunga), nome = int(MappaRifiutata::Nome);
+    QTest::newRow("good") << QStringList{"LPG", "Fiat", "Punto", "M1"} << ok;
+    QTest::newRow("lower-case type, blanks round names") << QStringList{"cng", " Opel ", "Astra ", " A1"} << ok;
+    QTest::newRow("other type") << QStringList{"GPL", "Fiat", "Punto", "M1"} << tipo;
+    QTest::newRow("type with blanks") << QStringList{" LPG", "Fiat", "Punto", "M1"} << tipo;
+    QTest::newRow("type climbing") << QStringList{"..", "Fiat", "Punto", "M1"} << tipo;
+    QTest::newRow("empty brand") << QStringList{"LPG", "  ", "Punto", "M1"} << vuota;
+    QTest::newRow("empty file") << QStringList{"LPG", "Fiat", "Punto", ""} << vuota;
+    QTest::newRow("brand of 50") << QStringList{"LPG", QString(50, 'b'), "Punto", "M1"} << ok;
+    QTest::newRow("brand of 51") << QStringList{"LPG", QString(51, 'b'), "Punto", "M1"} << lunga;
+    QTest::newRow("file of 21") << QStringList{"LPG", "Fiat", "Punto", QString(21, 'f')} << lunga;
+    QTest::newRow("brand climbing") << QStringList{"LPG", "..", "Punto", "M1"} << nome;
+    QTest::newRow("model with a slash") << QStringList{"LPG", "Fiat", "../../x", "M1"} << nome;
+    QTest::newRow("file with a backslash") << QStringList{"LPG", "Fiat", "Punto", "a\\b"} << nome;
+    QTest::newRow("brand with a tab") << QStringList{"LPG", "Fiat\tPunto", "X", "M1"} << nome;
+    QTest::newRow("file outside the code page") << QStringList{"LPG", "Fiat", "Punto", QString::fromUtf8("\xe2\x98\x83")}
+                                                << nome;
+}
+
+void TstDiscoMappe::controlloMappa()
+{
+    QFETCH(QStringList, mappa);
+    QFETCH(int, esito);
+    QCOMPARE(int(ControlloMappaDisco(mappa[0], mappa[1], mappa[2], mappa[3])), esito);
+}
+
+// Two disks into the same folder: the layout byte for byte, the notes (a Null
+// one stays Null), and the second disk in place of the first with the
+// folder's other content left alone.
+void TstDiscoMappe::discoCreato()
+{
+    Banco p;
+    QTemporaryDir destinazione;
+    const QString d = destinazione.path() + "/stick/MAPS";
+    ScrivoFile(destinazione.path() + "/stick/MAPS/NOTES.TXT", "keep me");
+    CreaDiscoMappe *s = p.creo();
+    QVERIFY(s);
+    QVERIFY(s->CreaAgg()->isEnabled());
+    QCOMPARE(Banco::foglie(s->Scelta()->ElencoMM()),
+             QStringList({"MAPPATURE/CNG/Opel/Astra/A1", "MAPPATURE/LPG/Fiat/Punto/M1", "MAPPATURE/LPG/Fiat/Punto/M2",
+                          "MAPPATURE/LPG/Fiat/Punto2/M3"}));
+    Banco::aggiungo(s);
+    QVERIFY(SalvoIstantanea(s->window(), "CreaDiscoMappe"));
+    {
+        RisponditoreBox si(0);
+        Banco::creaIn(s, d);
+        QCOMPARE(si.testi, QStringList{p.testo("SEGNALAZIONI", "SEGNALAZIONE_16")});
+    }
+    QCOMPARE(s->Segnalazione()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_20"));
+    QCOMPARE(RecordIn(d + "/DBTEMP.MDB"), QStringList({"CNG/Opel/Astra/A1/gas", "LPG/Fiat/Punto/M1/first map",
+                                                       "LPG/Fiat/Punto/M2/<null>", "LPG/Fiat/Punto2/M3/sibling model"}));
+    QMap<QString, QByteArray> atteso = Contenuto(p.archivio());
+    atteso.remove("ARCHMAPPE.MDB");
+    QMap<QString, QByteArray> trovato = Contenuto(d);
+    QCOMPARE(trovato.take("NOTES.TXT"), QByteArray("keep me"));
+    trovato.remove("DBTEMP.MDB");
+    QCOMPARE(trovato.keys(), atteso.keys());
+    QCOMPARE(trovato, atteso);
+    QCOMPARE(QDir(d).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList({"CNG", "DBTEMP.MDB", "LPG", "NOTES.TXT"}));
+    QVERIFY(QFileInfo::exists(p.temp() + "/DBTEMP.MDB")); // the image stays until the next disk
+
+    // The second disk: only the CNG map; the old LPG tree goes, the rest stays.
+    ScrivoFile(d + "/PHOTOS/car.jpg", "jpeg");
+    QTest::mouseClick(s->Scelta()->Rimuovi(0), Qt::LeftButton);
+    QVERIFY(Banco::aggiungo(s, "CNG\tOpel\tAstra\tA1\t"));
+    {
+        RisponditoreBox si(0);
+        QTest::keyClick(s->Cartelle()->Nome(), Qt::Key_F2);
+    }
+    QCOMPARE(s->Segnalazione()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_20"));
+    QCOMPARE(RecordIn(d + "/DBTEMP.MDB"), QStringList({"CNG/Opel/Astra/A1/gas"}));
+    QCOMPARE(QDir(d).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList({"CNG", "DBTEMP.MDB", "NOTES.TXT", "PHOTOS"}));
+    trovato = Contenuto(d);
+    trovato.remove("DBTEMP.MDB");
+    QCOMPARE(trovato.keys(), QStringList({"CNG/Opel/Astra/A1.LVT", "NOTES.TXT", "PHOTOS/car.jpg"}));
+    QCOMPARE(trovato["CNG/Opel/Astra/A1.LVT"], atteso["CNG/Opel/Astra/A1.LVT"]);
+}
+
+// A chosen tree left with a model and no file: a disk with an empty table,
+// in place of an older disk's maps.
+void TstDiscoMappe::discoSenzaMappe()
+{
+    Banco p;
+    QTemporaryDir fuori;
+    const QString d = fuori.path();
+    ScrivoFile(d + "/LPG/Old/Car/X.LVT", "old map");
+    ScrivoFile(d + "/cng/Old/Car/Y.LVT", "old map in a lower-case folder");
+    CreaDiscoMappe *s = p.creo();
+    QVERIFY(s);
+    QVERIFY(Banco::aggiungo(s, "LPG\tFiat\tPunto2"));
+    QTreeWidget *scelte = s->Scelta()->ElencoAll();
+    scelte->setCurrentItem(NodoPerChiave(scelte, "CMAPPATURE\tLPG\tFiat\tPunto2\tM3\t"));
+    QTest::mouseClick(s->Scelta()->Rimuovi(1), Qt::LeftButton);
+    QCOMPARE(Banco::foglie(scelte), QStringList{"MAPPATURE/LPG/Fiat/Punto2"});
+    RisponditoreBox si(0);
+    Banco::creaIn(s, d);
+    QCOMPARE(s->Segnalazione()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_20"));
+    QCOMPARE(RecordIn(d + "/DBTEMP.MDB"), QStringList());
+    QCOMPARE(QDir(d).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"DBTEMP.MDB"});
+}
+
+// A chosen map whose file the archive has lost: no disk is written, the map
+// is named, an older disk stays.
+void TstDiscoMappe::mappaAssenteDallArchivio()
+{
+    Banco p;
+    QTemporaryDir fuori;
+    ScrivoFile(fuori.path() + "/DBTEMP.MDB", "an older disk");
+    QVERIFY(QFile::remove(p.archivio() + "/LPG/Fiat/Punto/M2.LVT"));
+    CreaDiscoMappe *s = p.creo();
+    QVERIFY(s);
+    Banco::aggiungo(s);
+    RisponditoreBox si(0);
+    Banco::creaIn(s, fuori.path());
+    QCOMPARE(s->Segnalazione()->text(),
+             p.testo("SEGNALAZIONI", "SEGNALAZIONE_19") + '\n'
+                 + p.testo("CreaDiscoMappe", "MAPPE_NON_PRESE").replace("XXX", "LPG/Fiat/Punto/M2"));
+    QCOMPARE(Contenuto(fuori.path()).keys(), QStringList{"DBTEMP.MDB"});
+    QCOMPARE(Contenuto(fuori.path())["DBTEMP.MDB"], QByteArray("an older disk"));
+}
+
+void TstDiscoMappe::rifiuti_data()
+{
+    QTest::addColumn<QString>("destinazione"); // {P}: the program folder; {D}: a folder outside it
+    QTest::addColumn<bool>("scelte");
+    QTest::addColumn<int>("risposta");        // to the question; -1 none asked
+    QTest::addColumn<QString>("chiave");      // empty: the message line stays empty
+    QTest::newRow("nothing chosen") << "{D}" << false << -1 << "SEGNALAZIONE_17";
+    QTest::newRow("no destination") << "   " << true << -1 << "SEGNALAZIONE_18";
+    QTest::newRow("relative destination") << "MAPS/here" << true << -1 << "SEGNALAZIONE_18";
+    QTest::newRow("program folder") << "{P}" << true << -1 << "SEGNALAZIONE_21";
+    QTest::newRow("program folder in capitals") << "{P}!upper" << true << -1 << "SEGNALAZIONE_21";
+    QTest::newRow("program folder with blanks") << "  {P}  " << true << -1 << "SEGNALAZIONE_21";
+    QTest::newRow("inside the program folder") << "{P}/MAPPATURE" << true << -1 << "SEGNALAZIONE_21";
+    QTest::newRow("question answered No") << "{D}" << true << 1 << "";
+}
+
+void TstDiscoMappe::rifiuti()
+{
+    QFETCH(QString, destinazione);
+    QFETCH(bool, scelte);
+    QFETCH(int, risposta);
+    QFETCH(QString, chiave);
+    Banco p;
+    QTemporaryDir fuori;
+    QString d = destinazione;
+    if (d.endsWith("!upper"))
+        d = p.b.cartella.percorso().toUpper();
+    d.replace("{P}", p.b.cartella.percorso()).replace("{D}", fuori.path() + "/disk");
+    CreaDiscoMappe *s = p.creo();
+    QVERIFY(s);
+    if (scelte)
+        Banco::aggiungo(s);
+    RisponditoreBox box(qMax(risposta, 0));
+    Banco::creaIn(s, d);
+    QCOMPARE(box.testi.size(), risposta < 0 ? 0 : 1);
+    QCOMPARE(s->Segnalazione()->text(), chiave.isEmpty() ? QString() : p.testo("SEGNALAZIONI", qPrintable(chiave)));
+    QVERIFY(!QFileInfo::exists(p.temp()));
+    QVERIFY(!QFileInfo::exists(fuori.path() + "/disk"));
+    QCOMPARE(Contenuto(p.archivio()).keys().size(), 5);
+}
+
+// A write-protected destination: nothing written, the old disk whole.
+void TstDiscoMappe::supportoNonScrivibile()
+{
+    Banco p;
+    QTemporaryDir fuori;
+    const QString d = fuori.path() + "/disk";
+    CreaDiscoMappe *s = p.creo();
+    QVERIFY(s);
+    QVERIFY(Banco::aggiungo(s, "LPG\tFiat\tPunto"));
+    {
+        RisponditoreBox si(0);
+        Banco::creaIn(s, d);
+    }
+    QCOMPARE(s->Segnalazione()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_20"));
+    const QMap<QString, QByteArray> vecchio = Contenuto(d);
+    QCOMPARE(vecchio.size(), 3);
+
+    QTest::mouseClick(s->Scelta()->Rimuovi(0), Qt::LeftButton);
+    Banco::aggiungo(s);
+    SolaLetturaAlbero(d, true);
+    {
+        RisponditoreBox si(0);
+        QTest::keyClick(s->Cartelle()->Nome(), Qt::Key_F2);
+    }
+    SolaLetturaAlbero(d, false);
+    QCOMPARE(s->Segnalazione()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_19"));
+    QCOMPARE(Contenuto(d), vecchio);
+    QCOMPARE(QDir(d).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList({"DBTEMP.MDB", "LPG"}));
+
+    // A read-only folder that is not there yet cannot be made either.
+    SolaLetturaAlbero(fuori.path(), true);
+    {
+        RisponditoreBox si(0);
+        Banco::creaIn(s, fuori.path() + "/new");
+    }
+    SolaLetturaAlbero(fuori.path(), false);
+    QCOMPARE(s->Segnalazione()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_19"));
+    QVERIFY(!QFileInfo::exists(fuori.path() + "/new"));
+}
+
+// A medium that fills up while the new disk is copied (files cannot grow
+// past a limit): the copy fails and the old disk stays whole.
+void TstDiscoMappe::supportoPieno()
+{
+    Banco p;
+    QTemporaryDir fuori;
+    const QString d = fuori.path() + "/disk";
+    CreaDiscoMappe *s = p.creo();
+    QVERIFY(s);
+    QVERIFY(Banco::aggiungo(s, "CNG"));
+    {
+        RisponditoreBox si(0);
+        Banco::creaIn(s, d);
+    }
+    QCOMPARE(s->Segnalazione()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_20"));
+    const QMap<QString, QByteArray> vecchio = Contenuto(d);
+    // The next image, in TEMP, holds every map.
+    QTest::mouseClick(s->Scelta()->Aggiungi(0), Qt::LeftButton);
+    {
+        RisponditoreBox si(0);
+        Banco::creaIn(s, fuori.path() + "/other");
+    }
+    QCOMPARE(s->Segnalazione()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_20"));
+
+    struct rlimit prima {};
+    QVERIFY(::getrlimit(RLIMIT_FSIZE, &prima) == 0);
+    const auto segnale = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit piccolo = prima;
+    piccolo.rlim_cur = 1024; // the disk database is larger
+    QVERIFY(::setrlimit(RLIMIT_FSIZE, &piccolo) == 0);
+    const bool scritto = s->CopioCartellaOri(d);
+    ::setrlimit(RLIMIT_FSIZE, &prima);
+    std::signal(SIGXFSZ, segnale);
+    QVERIFY(!scritto);
+    QCOMPARE(Contenuto(d), vecchio);
+    QCOMPARE(QDir(d).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList({"CNG", "DBTEMP.MDB"}));
+}
+
+// The copies the disks rely on: a file that cannot grow to its whole size is
+// a failed copy, never a shorter file taken for a whole one.
+void TstDiscoMappe::copiaSuSupportoPieno()
+{
+    QTemporaryDir t;
+    const QByteArray dati = Casuali(12288, 3);
+    ScrivoFile(t.path() + "/a/f.bin", dati);
+    ScrivoFile(t.path() + "/c/f.bin", "old");
+    struct rlimit prima {};
+    QVERIFY(::getrlimit(RLIMIT_FSIZE, &prima) == 0);
+    const auto segnale = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit piccolo = prima;
+    piccolo.rlim_cur = 1024;
+    QVERIFY(::setrlimit(RLIMIT_FSIZE, &piccolo) == 0);
+    const bool cartella = CopioCartella(t.path() + "/a", t.path() + "/b");
+    const bool file = CopioFileSicuro(t.path() + "/a/f.bin", t.path() + "/c/f.bin");
+    ::setrlimit(RLIMIT_FSIZE, &prima);
+    std::signal(SIGXFSZ, segnale);
+    QVERIFY(!cartella);
+    QVERIFY(!file);
+    QCOMPARE(Contenuto(t.path() + "/c"), (QMap<QString, QByteArray>{{"f.bin", "old"}}));
+    QVERIFY(CopioFileSicuro(t.path() + "/a/f.bin", t.path() + "/c/f.bin"));
+    QCOMPARE(Contenuto(t.path() + "/c")["f.bin"], dati);
+}
+
+// A disk made in one program folder and restored into another.
+void TstDiscoMappe::andataERitorno()
+{
+    QTemporaryDir fuori;
+    const QString d = fuori.path() + "/disk";
+    QMap<QString, QByteArray> file;
+    {
+        Banco p(1);
+        file = Contenuto(p.archivio());
+        file.remove("ARCHMAPPE.MDB");
+        CreaDiscoMappe *s = p.creo();
+        QVERIFY(s);
+        Banco::aggiungo(s);
+        RisponditoreBox si(0);
+        Banco::creaIn(s, d);
+        QTRY_COMPARE(s->Segnalazione()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_20"));
+    }
+    Banco q(50, false);
+    q.mappa("LPG/Fiat/Punto/M1", "older note", Casuali(600, 99));
+    RipriMappe *s = q.ripristino();
+    QVERIFY(s);
+    QVERIFY(s->Ripristina()->isEnabled());
+    Banco::vadoIn(s, d);
+    QCOMPARE(Banco::foglie(s->Scelta()->ElencoMM()),
+             QStringList({"MAPPATURE/CNG/Opel/Astra/A1", "MAPPATURE/LPG/Fiat/Punto/M1", "MAPPATURE/LPG/Fiat/Punto/M2",
+                          "MAPPATURE/LPG/Fiat/Punto2/M3"}));
+    Banco::aggiungo(s);
+    QVERIFY(SalvoIstantanea(s->window(), "RipriMappe"));
+    RisponditoreBox si(0);
+    QTest::keyClick(s->Scelta()->ElencoAll(), Qt::Key_F1);
+    QCOMPARE(si.testi.size(), 1);
+    QCOMPARE(s->Segnalazione()->text(), q.testo("RipriMappe", "SEGNALAZIONE_3"));
+    QCOMPARE(RecordIn(q.archivio() + "/ARCHMAPPE.MDB"),
+             QStringList({"CNG/Opel/Astra/A1/gas", "LPG/Fiat/Punto/M1/first map", "LPG/Fiat/Punto/M2/<null>",
+                          "LPG/Fiat/Punto2/M3/sibling model"}));
+    QMap<QString, QByteArray> ora = Contenuto(q.archivio());
+    ora.remove("ARCHMAPPE.MDB");
+    QCOMPARE(ora, file);
+    QVERIFY(!QFileInfo::exists(q.temp()));
+}
+
+void TstDiscoMappe::ripristino_data()
+{
+    QTest::addColumn<int>("risposta");     // 0 Yes, 1 No
+    QTest::addColumn<QString>("domanda");  // the language text of the question
+    QTest::addColumn<QString>("attesa");   // the question asked
+    const QString nome = "LPG/Fiat/Punto/M1";
+    QTest::newRow("Yes") << 0 << "" << "";
+    QTest::newRow("No") << 1 << "" << "";
+    QTest::newRow("placeholder in lower case")
+        << 0 << "Map  xxx  :  overwrite?" << "Map " + nome + " :  overwrite?";
+    QTest::newRow("no placeholder") << 1 << "Overwrite it?" << "Overwrite it?";
+}
+
+// A disk on a write-protected medium restored: new maps added without a
+// question, a map the archive holds replaced (note included) only on Yes, the
+// restored files writable, the disk untouched, TEMP gone.
+void TstDiscoMappe::ripristino()
+{
+    QFETCH(int, risposta);
+    QFETCH(QString, domanda);
+    QFETCH(QString, attesa);
+    QTemporaryDir fuori;
+    const QString d = fuori.path() + "/stick";
+    const QByteArray m1Disco = Casuali(600, 7), a1Disco = Casuali(800, 8), m1Archivio = Casuali(600, 9);
+    FaccioDisco(d, {{"LPG", "Fiat", "Punto", "M1", "disk note"}, {"CNG", "Opel", "Astra", "A1", QVariant()}},
+                {{"LPG/Fiat/Punto/M1.LVT", m1Disco}, {"CNG/Opel/Astra/A1.LVT", a1Disco}});
+    ScrivoFile(d + "/README.TXT", "other things on the stick");
+    SolaLetturaAlbero(d, true);
+    const QStringList statoDisco = Stato(d);
+    const QMap<QString, QByteArray> contenutoDisco = Contenuto(d);
+
+    Banco q(50, false);
+    q.mappa("LPG/Fiat/Punto/M1", "archive note", m1Archivio);
+    if (!domanda.isEmpty()) {
+        QByteArray lingua = q.b.cartella.leggi("ENGLISH.LNG");
+        const QByteArray vecchia = Ansi::encode(q.testo("RipriMappe", "SEGNALAZIONE_1"));
+        lingua.replace("SEGNALAZIONE_1=" + vecchia, "SEGNALAZIONE_1=" + domanda.toLatin1());
+        q.b.cartella.scrivi("ENGLISH.LNG", lingua);
+        QCOMPARE(q.testo("RipriMappe", "SEGNALAZIONE_1"), domanda);
+    } else {
+        attesa = q.testo("RipriMappe", "SEGNALAZIONE_1").replace("XXX", "LPG/Fiat/Punto/M1");
+    }
+    RipriMappe *s = q.ripristino();
+    QVERIFY(s);
+    Banco::vadoIn(s, d);
+    QCOMPARE(Banco::foglie(s->Scelta()->ElencoMM()),
+             QStringList({"MAPPATURE/CNG/Opel/Astra/A1", "MAPPATURE/LPG/Fiat/Punto/M1"}));
+    QCOMPARE(s->Segnalazione()->text(), QString());
+    Banco::aggiungo(s);
+    {
+        RisponditoreBox box(risposta);
+        QTest::mouseClick(s->Ripristina(), Qt::LeftButton);
+        QCOMPARE(box.testi, QStringList{attesa});
+        QCOMPARE(box.titoli, QStringList{q.testo("SEGNALAZIONI", "TITOLO_1")});
+    }
+    QCOMPARE(s->Segnalazione()->text(), q.testo("RipriMappe", "SEGNALAZIONE_3"));
+    QVERIFY(s->isEnabled());
+    QVERIFY(!QApplication::overrideCursor());
+    const bool si = risposta == 0;
+    QCOMPARE(RecordIn(q.archivio() + "/ARCHMAPPE.MDB"),
+             QStringList({"CNG/Opel/Astra/A1/<null>", si ? "LPG/Fiat/Punto/M1/disk note" : "LPG/Fiat/Punto/M1/archive note"}));
+    const QMap<QString, QByteArray> archivio = Contenuto(q.archivio());
+    QCOMPARE(archivio["LPG/Fiat/Punto/M1.LVT"], si ? m1Disco : m1Archivio);
+    QCOMPARE(archivio["CNG/Opel/Astra/A1.LVT"], a1Disco);
+    for (const char *f : {"LPG/Fiat/Punto/M1.LVT", "CNG/Opel/Astra/A1.LVT"})
+        QVERIFY(QFileInfo(q.archivio() + '/' + f).permission(QFileDevice::WriteOwner));
+    QVERIFY(!QFileInfo::exists(q.temp()));
+    QCOMPARE(Stato(d), statoDisco);
+    QCOMPARE(Contenuto(d), contenutoDisco);
+    SolaLetturaAlbero(d, false);
+}
+
+// Records whose names cannot be used are not shown and never restored; the
+// good ones go on.
+void TstDiscoMappe::recordNonValidi()
+{
+    QTemporaryDir fuori;
+    const QString d = fuori.path() + "/disk";
+    QDir().mkpath(d);
+    ScrivoDiscoGrezzo(d + "/DBTEMP.MDB", {{"LPG", "Fiat", "Punto", "M1"},
+                                          {"GPL", "Fiat", "Punto", "M2"},
+                                          {"LPG", "..", "..", "escape"},
+                                          {"LPG", "Fiat", "../../..", "M3"},
+                                          {"LPG", "Fiat\tPunto", "X", "M4"},
+                                          {"LPG", "Fiat", "Punto", ""},
+                                          {"CNG", QString(51, 'b'), "Astra", "A1"}});
+    for (const char *f : {"LPG/Fiat/Punto/M1.LVT", "GPL/Fiat/Punto/M2.LVT", "LPG/../../escape.LVT",
+                          "LPG/Fiat/Punto/X/M4.LVT"})
+        ScrivoFile(d + '/' + f, "map");
+    Banco q(50, false);
+    RipriMappe *s = q.ripristino();
+    QVERIFY(s);
+    Banco::vadoIn(s, d);
+    QCOMPARE(Banco::foglie(s->Scelta()->ElencoMM()), QStringList({"MAPPATURE/LPG/Fiat/Punto/M1"}));
+    QCOMPARE(s->Segnalazione()->text(), q.testo("RipriMappe", "MAPPE_NON_VALIDE").replace("XXX", "6"));
+    Banco::aggiungo(s);
+    RisponditoreBox box(0);
+    QTest::mouseClick(s->Ripristina(), Qt::LeftButton);
+    QCOMPARE(box.testi.size(), 0);
+    QCOMPARE(s->Segnalazione()->text(), q.testo("RipriMappe", "SEGNALAZIONE_3"));
+    QCOMPARE(RecordIn(q.archivio() + "/ARCHMAPPE.MDB"), QStringList({"LPG/Fiat/Punto/M1/<null>"}));
+    QCOMPARE(Contenuto(q.archivio()).keys(), QStringList({"ARCHMAPPE.MDB", "LPG/Fiat/Punto/M1.LVT"}));
+    QVERIFY(!QFileInfo::exists(q.b.cartella.file("escape.LVT")));
+    QVERIFY(!QFileInfo::exists(q.b.cartella.file("MAPPATURE/escape.LVT")));
+
+    // A database that cannot be read says so.
+    ScrivoFile(fuori.path() + "/bad/DBTEMP.MDB", "not a database at all");
+    Banco::vadoIn(s, fuori.path() + "/bad");
+    QCOMPARE(s->Scelta()->ElencoMM()->topLevelItemCount(), 0);
+    QCOMPARE(s->Segnalazione()->text(), q.testo("RipriMappe", "DISCO_NON_LEGGIBILE"));
+}
+
+// A chosen map whose file the disk lacks is named, not announced as restored;
+// a folder without a disk empties the available maps but not the chosen ones,
+// and a restore from it opens nothing.
+void TstDiscoMappe::mappeMancanti()
+{
+    QTemporaryDir fuori;
+    const QString d = fuori.path() + "/disk";
+    FaccioDisco(d, {{"LPG", "Fiat", "Punto", "M1", "here"}, {"LPG", "Fiat", "Punto", "M9", "no file"}},
+                {{"LPG/Fiat/Punto/M1.LVT", "one"}});
+    Banco q(50, false);
+    RipriMappe *s = q.ripristino();
+    QVERIFY(s);
+    Banco::vadoIn(s, d);
+    Banco::aggiungo(s);
+    RisponditoreBox box(0);
+    QTest::keyClick(s->Scelta()->ElencoAll(), Qt::Key_F1);
+    QCOMPARE(s->Segnalazione()->text(),
+             q.testo("RipriMappe", "MAPPE_NON_RIPRISTINATE").replace("XXX", "LPG/Fiat/Punto/M9"));
+    QCOMPARE(RecordIn(q.archivio() + "/ARCHMAPPE.MDB"), QStringList({"LPG/Fiat/Punto/M1/here"}));
+    QVERIFY(!QFileInfo::exists(q.temp()));
+    QVERIFY(SalvoIstantanea(s->window(), "RipriMappe_MappaMancante"));
+
+    QDir().mkpath(fuori.path() + "/empty");
+    Banco::vadoIn(s, fuori.path() + "/empty");
+    QCOMPARE(s->Scelta()->ElencoMM()->topLevelItemCount(), 0);
+    QVERIFY(s->Scelta()->ElencoAll()->topLevelItemCount() > 0);
+    QTest::keyClick(s->Scelta()->ElencoAll(), Qt::Key_F1);
+    QCOMPARE(s->Segnalazione()->text(), q.testo("RipriMappe", "SEGNALAZIONE_4"));
+    QVERIFY(!QFileInfo::exists(q.temp()));
+    QCOMPARE(box.testi.size(), 0);
+}
+
+// The drive list: a drive without a medium asks Retry/Cancel (Cancel disables
+// the restore until a drive opens), a drive whose root is gone asks too; the
+// disk creation screen passes both over in silence.
+void TstDiscoMappe::erroriDisco()
+{
+    QTemporaryDir pronto;
+    ImpostoFornitoreVolumi([&] {
+        return QList<Volume>{{"/", "/", true},
+                             {pronto.path(), "NO MEDIUM", false},
+                             {pronto.path() + "/gone", "GONE", true},
+                             {pronto.path(), "STICK", true}};
+    });
+    Banco q(50, false);
+    RipriMappe *s = q.ripristino();
+    QVERIFY(s);
+    const QString prima = s->Cartelle()->Percorso();
+    QCOMPARE(prima, QDir::cleanPath(q.b.cartella.percorso()));
+    int visti = 0;
+    RisponditoreBox box(-1, [&](MsgBox1 *m) {
+        // Retry once, then Cancel.
+        m->Tasti().value(visti++ == 0 ? 0 : 1)->click();
+    });
+    BancoEditori::scelgo(s->Cartelle()->Disco(), 1);
+    QCOMPARE(box.testi, QStringList({q.testo("ERRORI", "ERRORE_7"), q.testo("ERRORI", "ERRORE_7")}));
+    QCOMPARE(box.titoli.value(0), q.testo("ERRORI", "TITOLO_2"));
+    QVERIFY(!s->Ripristina()->isEnabled());
+    QCOMPARE(s->Cartelle()->Percorso(), prima);
+    QCOMPARE(s->Cartelle()->Disco()->currentIndex(), 0);
+    // F1 does nothing while the restore is disabled.
+    QTest::keyClick(s->Scelta()->ElencoAll(), Qt::Key_F1);
+    QCOMPARE(s->Segnalazione()->text(), QString());
+
+    BancoEditori::scelgo(s->Cartelle()->Disco(), 3);
+    QVERIFY(s->Ripristina()->isEnabled());
+    QCOMPARE(s->Cartelle()->Percorso(), QDir::cleanPath(pronto.path()));
+
+    BancoEditori::scelgo(s->Cartelle()->Disco(), 2);
+    QCOMPARE(box.testi.size(), 3);
+    QCOMPARE(box.testi.value(2), q.testo("ERRORI", "ERRORE_10"));
+    QVERIFY(!s->Ripristina()->isEnabled());
+    QCOMPARE(s->Cartelle()->Percorso(), QDir::cleanPath(pronto.path()));
+    QTest::mouseClick(s->Esci(), Qt::LeftButton);
+
+    CreaDiscoMappe *c = q.creo();
+    QVERIFY(c);
+    const QString inizio = c->Cartelle()->Percorso();
+    BancoEditori::scelgo(c->Cartelle()->Disco(), 1);
+    BancoEditori::scelgo(c->Cartelle()->Disco(), 2);
+    QCOMPARE(box.testi.size(), 3);
+    QCOMPARE(c->Cartelle()->Percorso(), inizio);
+    QCOMPARE(c->Cartelle()->Nome()->text(), inizio);
+    BancoEditori::scelgo(c->Cartelle()->Disco(), 3);
+    QCOMPARE(c->Cartelle()->Nome()->text(), QDir::cleanPath(pronto.path()));
+    ImpostoFornitoreVolumi({});
+}
+
+QTEST_MAIN(TstDiscoMappe)
+#include "tst_discomappe.moc"
