@@ -1,7 +1,10 @@
 #include "archives/RegistroArchivi.h"
+#include "archives/CancelSW.h"
+#include "archives/CreaDiscoSW.h"
 #include "archives/ProgMappe.h"
 #include "archives/ProgSW.h"
 #include "archives/ReadMappe.h"
+#include "archives/RipriDiscoSW.h"
 #include "core/Applicazione.h"
 
 void RegistroSchermateArchivi(Applicazione &app)
@@ -9,4 +12,7 @@ void RegistroSchermateArchivi(Applicazione &app)
     app.schermate.registra(QStringLiteral("ProgSW"), [](Applicazione &a) { return new ProgSW(a); });
     app.schermate.registra(QStringLiteral("ProgMappe"), [](Applicazione &a) { return new ProgMappe(a); });
     app.schermate.registra(QStringLiteral("ReadMappe"), [](Applicazione &a) { return new ReadMappe(a); });
+    app.schermate.registra(QStringLiteral("CreaDiscoSW"), [](Applicazione &a) { return new CreaDiscoSW(a); });
+    app.schermate.registra(QStringLiteral("RipriDiscoSW"), [](Applicazione &a) { return new RipriDiscoSW(a); });
+    app.schermate.registra(QStringLiteral("CancelSW"), [](Applicazione &a) { return new CancelSW(a); });
 }
