@@ -39,7 +39,8 @@ void prova(const std::uint8_t *dati, std::size_t quanti)
     const QByteArray resto = in.resto();
     const qsizetype zero = resto.indexOf('\0');
     const QString nome = QString::fromUtf8(zero < 0 ? resto : resto.left(zero));
-    const QVariant versione = nulla ? QVariant() : QVariant(QString::fromUtf8(zero < 0 ? QByteArray() : resto.mid(zero + 1)));
+    const QVariant versione =
+        nulla ? QVariant() : QVariant(QString::fromUtf8(zero < 0 ? QByteArray() : resto.mid(zero + 1)));
 
     const SoftwareRifiutato r = ControlloSoftwareDisco(files19(), nome, versione);
     const QString domanda = TestoConSoftware(QStringLiteral("Replace xXx now?"), nome, versione.toString());

@@ -11,7 +11,8 @@
 
 CancelSW::CancelSW(Applicazione &app)
     : SchermataSoftware(app, QStringLiteral("CancelSW"),
-                        {QStringLiteral("BoxCancel"), QStringLiteral("Cancella"), QStringLiteral("CANCELLA"), {}, false})
+                        {QStringLiteral("BoxCancel"), QStringLiteral("Cancella"), QStringLiteral("CANCELLA"), {},
+                         false})
 {
     DidascalieSoftware(QStringLiteral("BOXCANCELLA.CAPTION"));
     CreoCartelle(app.percorso(QStringLiteral("SOFTWARE/FILES19/")));

@@ -69,7 +69,11 @@ bool Rimuovo(const QString &percorso)
     return !dopo.exists() && !dopo.isSymLink();
 }
 
-bool Rinomino(const QString &da, const QString &a) { return std::rename(QFile::encodeName(da), QFile::encodeName(a)) == 0; }
+// Replaces `a` in one step (a file or a folder that is not there).
+bool Rinomino(const QString &da, const QString &a)
+{
+    return std::rename(QFile::encodeName(da).constData(), QFile::encodeName(a).constData()) == 0;
+}
 
 bool Dentro(const QString &percorso, const QString &cartella)
 {
@@ -81,7 +85,7 @@ bool Dentro(const QString &percorso, const QString &cartella)
 // An entry of the folder, found without regard to letter case; empty when there is none.
 QString Voce(const QString &cartella, const QString &nome)
 {
-    const QString p = QDir(cartella).filePath(NomeInCartella(cartella, nome));
+    const QString p = PercorsoIn(cartella, NomeInCartella(cartella, nome));
     const QFileInfo f(p);
     return f.exists() || f.isSymLink() ? p : QString();
 }
@@ -252,7 +256,7 @@ EsitoRipristino RipristinoDisco(const QString &cartellaProgramma, const QString 
                 versione = d.Valore(Versione);
                 note = d.Valore(Note);
             }
-            const QString origine = FileSoftware(QDir(temp).filePath(kFiles19), nome);
+            const QString origine = FileSoftware(PercorsoIn(temp, kFiles19), nome);
             if (!QFileInfo(origine).isFile())
                 continue; // not on the disk
             if (const SoftwareRifiutato r = ControlloSoftwareDisco(files19, nome, versione);
@@ -273,7 +277,7 @@ EsitoRipristino RipristinoDisco(const QString &cartellaProgramma, const QString 
             }
             // The new file beside the archive's one, then the record, then the file in place.
             const QString finale = FileSoftware(files19, nome);
-            const QString appoggio = QDir(files19).filePath(u'.' + nome + QStringLiteral(".S19") + kNuovo);
+            const QString appoggio = PercorsoIn(files19, u'.' + nome + QStringLiteral(".S19") + kNuovo);
             const bool ok = Rimuovo(appoggio) && QFile::copy(origine, appoggio)
                             && QFile::setPermissions(appoggio, QFile::permissions(appoggio) | QFileDevice::WriteOwner
                                                                     | QFileDevice::ReadOwner)

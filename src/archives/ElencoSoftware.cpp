@@ -37,14 +37,19 @@ QString CartellaSoftwareArchivio(const QString &cartellaProgramma)
     return cartellaProgramma + QStringLiteral("/SOFTWARE/FILES19");
 }
 
+QString PercorsoIn(const QString &cartella, const QString &nome)
+{
+    return cartella.endsWith(u'/') ? cartella + nome : cartella + u'/' + nome;
+}
+
 QString CartellaFiles19(const QString &disco)
 {
-    return QDir(disco).filePath(NomeInCartella(disco, QStringLiteral("FILES19")));
+    return PercorsoIn(disco, NomeInCartella(disco, QStringLiteral("FILES19")));
 }
 
 QString FileSoftware(const QString &files19, const QString &nome)
 {
-    return QDir(files19).filePath(NomeInCartella(files19, nome + QStringLiteral(".S19")));
+    return PercorsoIn(files19, NomeInCartella(files19, nome + QStringLiteral(".S19")));
 }
 
 QStringList SoftwareInCartella(const QString &files19)
@@ -113,6 +118,16 @@ void RiquadriSoftware::ElencoSoftware(const QString &files19)
         nodo->setData(0, Qt::UserRole, n);
         nodo->setIcon(0, icona);
     }
+}
+
+QString RiquadriSoftware::NodoCliccato(QTreeWidgetItem *nodo, const QString &cartella, const QString &nomeFile,
+                                       ModoApertura modo)
+{
+    const QString nome = NomeSoftware(nodo);
+    Svuoto();
+    if (!nome.isEmpty() && !cartella.isEmpty())
+        Mostro(LeggoSchedaSoftware(cartella, nomeFile, nome, modo));
+    return nome;
 }
 
 void RiquadriSoftware::Mostro(const SchedaSoftware &s)

@@ -19,6 +19,9 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 
+// <cartella>/<nome> for a name from outside: unlike QDir::filePath, a name
+// that starts with ":" stays a file of the folder.
+QString PercorsoIn(const QString &cartella, const QString &nome);
 // The archive's software folder of the program folder.
 QString CartellaSoftwareArchivio(const QString &cartellaProgramma);
 // The "FILES19" folder of a disk folder as it is spelled there (any letter case).
@@ -58,6 +61,10 @@ public:
 
     // Clears the tree and lists the software of a FILES19 folder.
     void ElencoSoftware(const QString &files19);
+    // A node clicked: the software it stands for (empty without a node), its
+    // record of <cartella>/<nomeFile> shown in the boxes (emptied first).
+    QString NodoCliccato(QTreeWidgetItem *nodo, const QString &cartella, const QString &nomeFile,
+                         ModoApertura modo = ModoApertura::Esclusivo);
     // The boxes show the record (empty for a Null field, or without a record).
     void Mostro(const SchedaSoftware &scheda);
     void Svuoto();

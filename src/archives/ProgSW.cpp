@@ -52,11 +52,8 @@ void ProgSW::ElencoSoftware()
 
 void ProgSW::LSoftware_NodeClick(QTreeWidgetItem *nodo)
 {
-    m_scelto = NomeSoftware(nodo);
-    m_riquadri->Svuoto();
-    if (!m_scelto.isEmpty())
-        m_riquadri->Mostro(LeggoSchedaSoftware(app().percorso(QStringLiteral("SOFTWARE")),
-                                               QStringLiteral("SOFTWARE.MDB"), m_scelto));
+    m_scelto =
+        m_riquadri->NodoCliccato(nodo, app().percorso(QStringLiteral("SOFTWARE")), QStringLiteral("SOFTWARE.MDB"));
 }
 
 void ProgSW::Azione_Click()

@@ -53,13 +53,9 @@ void RipriDiscoSW::ElencoSoftware()
 
 void RipriDiscoSW::LSoftware_NodeClick(QTreeWidgetItem *nodo)
 {
-    m_scelto = NomeSoftware(nodo);
-    m_riquadri->Svuoto();
-    if (m_scelto.isEmpty() || m_sorgente.isEmpty())
-        return;
     // The disk's own database, read where it lies and left as it is.
-    m_riquadri->Mostro(LeggoSchedaSoftware(m_sorgente, NomeInCartella(m_sorgente, QLatin1String(kDbDiscoSW)),
-                                           m_scelto, ModoApertura::SolaLettura));
+    m_scelto = m_riquadri->NodoCliccato(nodo, m_sorgente, NomeInCartella(m_sorgente, QLatin1String(kDbDiscoSW)),
+                                        ModoApertura::SolaLettura);
 }
 
 void RipriDiscoSW::Azione_Click()

@@ -75,11 +75,8 @@ void SchermataSoftware::ElencoSoftware()
 
 void SchermataSoftware::LSoftware_NodeClick(QTreeWidgetItem *nodo)
 {
-    m_scelto = NomeSoftware(nodo);
-    m_riquadri->Svuoto();
-    if (!m_scelto.isEmpty())
-        m_riquadri->Mostro(LeggoSchedaSoftware(app().percorso(QStringLiteral("SOFTWARE")),
-                                               QStringLiteral("SOFTWARE.MDB"), m_scelto));
+    m_scelto =
+        m_riquadri->NodoCliccato(nodo, app().percorso(QStringLiteral("SOFTWARE")), QStringLiteral("SOFTWARE.MDB"));
 }
 
 void SchermataSoftware::Esci_Click() { TornoAlMenu(app(), this); }

@@ -154,7 +154,10 @@ public:
 
     QString file(const QString &nome) const { return b.cartella.file("SOFTWARE/FILES19/" + nome + ".S19"); }
     QStringList archivio() const { return Record(b.cartella.file("SOFTWARE/SOFTWARE.MDB")); }
-    QStringList elencati() const { return QDir(b.cartella.file("SOFTWARE/FILES19")).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+    QStringList elencati() const
+    {
+        return QDir(b.cartella.file("SOFTWARE/FILES19")).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
     QString testo(const char *sezione, const char *chiave) { return b.app.LeggoTestoLingua(sezione, chiave); }
     bool tempAssente() const { return !QFileInfo::exists(b.cartella.file("TEMP")); }
 
@@ -348,7 +351,8 @@ void TstDiscoSW::creazione()
         RisponditoreBox box(0);
         QTest::keyClick(s, Qt::Key_F2);
         QCOMPARE(s->Segnalazione1()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_20"));
-        QCOMPARE(Record(radice + "/SOFTRIPR.MDB"), QStringList{QString(nome) + (nome[3] == '1' ? "|2.07|Injection kit, 4 cylinders" : "|<null>|<null>")});
+        const QString resto = nome[3] == '1' ? "|2.07|Injection kit, 4 cylinders" : "|<null>|<null>";
+        QCOMPARE(Record(radice + "/SOFTRIPR.MDB"), QStringList{nome + resto});
         QCOMPARE(QDir(radice + "/FILES19").entryList(QDir::Files), QStringList{QString(nome) + ".S19"});
     }
     QCOMPARE(QDir(radice).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
@@ -580,6 +584,8 @@ void TstDiscoSW::erroriDisco()
     QTemporaryDir supporto;
     const QString disco = supporto.filePath("STICK");
     Scrivo(disco + "/FILES19/ECU5.S19", FileSoftware(5));
+    // A name that Qt would take for one of its resources.
+    Scrivo(disco + "/FILES19/:C5.S19", FileSoftware(6));
     Banco p;
     ImpostoFornitoreVolumi([&] {
         return QList<Volume>{{"/", "/", true}, {supporto.filePath("EMPTY"), "CARD", false},
@@ -613,13 +619,14 @@ void TstDiscoSW::erroriDisco()
     // A drive that opens: RIPRISTINA is back.
     Banco::scelgoDisco(s->Scelta(), 3);
     QVERIFY(s->RipristinaAgg()->isEnabled());
-    QCOMPARE(Banco::nodi(s->LSoftware()), QStringList{"ECU5"});
+    QCOMPARE(Banco::nodi(s->LSoftware()), (QStringList{":C5", "ECU5"}));
     QVERIFY(Banco::clicco(s->LSoftware(), "ECU5"));
     QCOMPARE(s->Versione()->text(), QString());
     // No database on the disk: the software comes in with Null version and note.
     QTest::keyClick(s, Qt::Key_F2);
     QCOMPARE(s->Segnalazione1()->text(), p.testo("RipriDiscoSW", "SEGNALAZIONE1.3"));
-    QCOMPARE(p.archivio(), QStringList{"ECU5|<null>|<null>"});
+    QCOMPARE(p.archivio(), (QStringList{":C5|<null>|<null>", "ECU5|<null>|<null>"}));
+    QCOMPARE(Leggo(p.file(":C5")), FileSoftware(6));
     QVERIFY(!QFileInfo::exists(disco + "/SOFTRIPR.MDB"));
 }
 
