@@ -44,7 +44,8 @@ NomeRifiutato ControlloPercorso(const QString &cartella, const QStringList &part
 
 QString NomeInCartella(const QString &cartella, const QString &nome)
 {
-    const QString uguale = QDir(cartella).filePath(nome);
+    // Not QDir::filePath, which takes a name that starts with ":" for a path of its own.
+    const QString uguale = cartella.endsWith(u'/') ? cartella + nome : cartella + u'/' + nome;
     if (QFileInfo::exists(uguale))
         return nome;
     const auto voci = QDir(cartella).entryInfoList(QDir::Dirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,

@@ -6,9 +6,12 @@
 
 #include "archives/SchermataProgrammazione.h"
 
+#include <memory>
+
 class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
+class RiquadriSoftware;
 class ScaricoSoftware;
 struct EsitoTrasferimento;
 
@@ -24,18 +27,16 @@ public:
     // Lists SOFTWARE/FILES19/*.S19 as the tree's nodes.
     void ElencoSoftware();
 
-    QTreeWidget *LSoftware() const { return m_albero; }
-    QLabel *Versione() const { return m_versione; }
-    QLabel *Note() const { return m_note; }
+    QTreeWidget *LSoftware() const;
+    QLabel *Versione() const;
+    QLabel *Note() const;
     QString SoftwareScelto() const { return m_scelto; }
     ScaricoSoftware *scarico() const { return m_scarico; }
 
 private:
     void Terminato(const EsitoTrasferimento &e);
 
-    QTreeWidget *m_albero = nullptr;
-    QLabel *m_versione = nullptr;
-    QLabel *m_note = nullptr;
+    std::unique_ptr<RiquadriSoftware> m_riquadri;
     QString m_scelto;
     ScaricoSoftware *m_scarico = nullptr;
 };

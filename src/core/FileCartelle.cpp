@@ -19,6 +19,13 @@ constexpr int AttrNascosto = 2;
 // program may run as a user whom the system lets write anyway.
 bool solaLettura(const QFileInfo &info) { return !info.permission(QFileDevice::WriteOwner); }
 
+// <cartella>/<nome>. QDir::filePath would take a name that starts with ":"
+// for a path of its own (a resource), and a copy would land elsewhere.
+QString dentroCartella(const QString &cartella, const QString &nome)
+{
+    return cartella.endsWith(u'/') ? cartella + nome : cartella + u'/' + nome;
+}
+
 bool haJolly(QStringView s) { return s.contains(u'*') || s.contains(u'?'); }
 
 // Windows-style wildcard match, regardless of case: '*' any run of
@@ -163,7 +170,7 @@ bool copiaAlbero(const QString &da, const QString &a, QSet<QString> &antenati)
     bool ok = true;
     const auto voci = QDir(da).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &voce : voci) {
-        const QString bersaglio = QDir(a).filePath(voce.fileName());
+        const QString bersaglio = dentroCartella(a, voce.fileName());
         if (voce.isDir())
             ok = copiaAlbero(voce.filePath(), bersaglio, antenati);
         else
@@ -182,7 +189,7 @@ bool EsisteFile(const QString &percorso, int attributi)
     QString cartella, modello;
     if (!dividi(percorso, &cartella, &modello))
         return false;
-    if (!haJolly(modello) && ammesso(QFileInfo(QDir(cartella).filePath(modello)), attributi))
+    if (!haJolly(modello) && ammesso(QFileInfo(dentroCartella(cartella, modello)), attributi))
         return true;
     return !cerca(percorso, attributi).isEmpty();
 }

@@ -1,0 +1,72 @@
+#pragma once
+// A software update disk: a folder holding "SOFTRIPR.MDB" (table SOFTWARE, as
+// in the software archive) and a folder "FILES19" with the software's ".S19"
+// files. The disk is assembled in the folder TEMP of the program folder and
+// copied into the chosen folder; a restore copies the disk into TEMP and
+// merges it into the archive from there.
+//
+// Nothing is removed before its replacement is in place: a new disk is
+// copied beside the old one under scratch names and swapped in by renaming;
+// a restored ".S19" file is copied beside the archive's one and renamed over
+// it once its record has been written.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+inline constexpr const char *kDbDiscoSW = "SOFTRIPR.MDB";
+
+// Deletes a scratch folder with everything in it, read-only files included;
+// true when it is gone.
+bool CancelloTemp(const QString &cartella);
+
+// Writes the image of the disk of one software into `temp` (which should be
+// empty): SOFTRIPR.MDB with the software's record (version and note copied
+// from the archive, Null when it has no record) and FILES19 with a copy of
+// its archive file, when there is one. False when a database cannot be
+// opened or written, or the file cannot be copied.
+bool PreparoImmagineDisco(const QString &cartellaProgramma, const QString &temp, const QString &nome);
+
+// Puts the image's SOFTRIPR.MDB and FILES19 into the folder `destinazione`
+// (made when missing) in place of the old ones; every other entry of the
+// folder stays. False when the folder or an old entry is read-only or the
+// copy fails: the folder then holds its old disk as it was.
+bool CopioImmagineDisco(const QString &immagine, const QString &destinazione);
+
+// Copies what a restore reads of the disk in `sorgente` (its SOFTRIPR.MDB and
+// its FILES19, whatever their letter case) into `temp`, emptied first; the
+// copies are writable. False when something could not be copied.
+bool CopioDiscoInTemp(const QString &sorgente, const QString &temp);
+
+// Why a software named on a disk cannot enter the archive.
+enum class SoftwareRifiutato {
+    Nessuno,
+    Nome,          // not one plain file name (separator, "..", control or foreign character)
+    NomeLungo,     // longer than the archive's field NomeSW
+    VersioneLunga, // version longer than the field Versione
+    FuoriCartella, // its file would lie outside the archive's FILES19
+};
+SoftwareRifiutato ControlloSoftwareDisco(const QString &files19Archivio, const QString &nome,
+                                         const QVariant &versione);
+
+// The overwrite question: the text's first "XXX" (any letter case) replaced
+// by name\version, the parts around it trimmed; the text as it is without one.
+QString TestoConSoftware(const QString &testo, const QString &nome, const QString &versione);
+// The same with the name alone.
+QString TestoConNome(const QString &testo, const QString &nome);
+
+struct EsitoRipristino {
+    bool aperti = false; // the archive and the disk's copy were both opened
+    bool guasto = false; // a record or file could not be written; the merge stopped there
+};
+
+// Merges the software `nomi` of the disk copied into `temp` into the archive
+// of the program folder: a software whose file is not on the disk is passed
+// over, a refused one is told to `rifiutato`; one that the archive lacks is
+// added, one that it has is replaced only when `sostituisco`(name, version)
+// answers true.
+EsitoRipristino RipristinoDisco(const QString &cartellaProgramma, const QString &temp, const QStringList &nomi,
+                                const std::function<bool(const QString &, const QString &)> &sostituisco,
+                                const std::function<void(const QString &, SoftwareRifiutato)> &rifiutato);

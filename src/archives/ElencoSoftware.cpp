@@ -1,0 +1,143 @@
+#include "archives/ElencoSoftware.h"
+#include "archives/ArchiviProgramma.h"
+#include "archives/NomeCartella.h"
+#include "platform/Colori.h"
+#include "shell/AiutiSchermate.h"
+
+#include <QDir>
+#include <QGridLayout>
+#include <QLabel>
+#include <QStyle>
+#include <QTreeWidget>
+
+namespace {
+QLabel *Riquadro(QWidget *padre, const char *nome)
+{
+    auto *l = new QLabel(padre);
+    l->setObjectName(QLatin1String(nome));
+    l->setFrameShape(QFrame::Box);
+    l->setAutoFillBackground(true);
+    ColoreSfondo(l, Qt::white);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    l->setMargin(4);
+    return l;
+}
+
+QLabel *Titolo(QWidget *padre, int i, const char *testo)
+{
+    auto *l = new QLabel(QLatin1String(testo), padre);
+    l->setObjectName(QStringLiteral("LabSW(%1)").arg(i));
+    ColoreTesto(l, Qt::blue);
+    return l;
+}
+} // namespace
+
+QString CartellaSoftwareArchivio(const QString &cartellaProgramma)
+{
+    return cartellaProgramma + QStringLiteral("/SOFTWARE/FILES19");
+}
+
+QString PercorsoIn(const QString &cartella, const QString &nome)
+{
+    return cartella.endsWith(u'/') ? cartella + nome : cartella + u'/' + nome;
+}
+
+QString CartellaFiles19(const QString &disco)
+{
+    return PercorsoIn(disco, NomeInCartella(disco, QStringLiteral("FILES19")));
+}
+
+QString FileSoftware(const QString &files19, const QString &nome)
+{
+    return PercorsoIn(files19, NomeInCartella(files19, nome + QStringLiteral(".S19")));
+}
+
+QStringList SoftwareInCartella(const QString &files19)
+{
+    QStringList r;
+    const auto file = QDir(files19).entryInfoList({QStringLiteral("*.s19")}, QDir::Files,
+                                                  QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo &f : file) {
+        const QString n = f.fileName().left(f.fileName().size() - 4).trimmed();
+        if (!n.isEmpty())
+            r << n;
+    }
+    return r;
+}
+
+QString NomeSoftware(const QTreeWidgetItem *nodo)
+{
+    return nodo ? nodo->data(0, Qt::UserRole).toString().trimmed() : QString();
+}
+
+SchedaSoftware LeggoSchedaSoftware(const QString &cartella, const QString &nomeFile, const QString &nome,
+                                   ModoApertura modo)
+{
+    SchedaSoftware s;
+    Archivio db;
+    if (AproArchivioSoftware(cartella, nomeFile, db, modo)) {
+        Tabella t = db.tabella(SchemaSoftware());
+        t.Indice(QLatin1String(CampiSoftware::PerNome));
+        if (t.Cerca(Ricerca::Uguale, {nome})) {
+            s.trovata = true;
+            s.versione = t.Valore(CampiSoftware::Versione);
+            s.note = t.Valore(CampiSoftware::Note);
+        }
+    }
+    db.chiudi();
+    return s;
+}
+
+RiquadriSoftware::RiquadriSoftware(QWidget *box, QGridLayout *g, int righeAlbero)
+{
+    m_albero = new QTreeWidget(box);
+    m_albero->setObjectName("LSoftware");
+    m_albero->setHeaderHidden(true);
+    m_albero->setRootIsDecorated(false);
+    m_versione = Riquadro(box, "Versione");
+    m_note = Riquadro(box, "Note");
+    m_note->setWordWrap(true);
+
+    g->addWidget(m_albero, 0, 0, righeAlbero, 1);
+    g->addWidget(Titolo(box, 0, "Versione"), 0, 1);
+    g->addWidget(m_versione, 1, 1);
+    g->addWidget(Titolo(box, 1, "Note"), 2, 1);
+    g->addWidget(m_note, 3, 1);
+    g->setColumnStretch(0, 1);
+    g->setColumnStretch(1, 1);
+    g->setRowStretch(3, 1);
+    m_versione->setMinimumHeight(m_versione->fontMetrics().height() + 10);
+}
+
+void RiquadriSoftware::ElencoSoftware(const QString &files19)
+{
+    m_albero->clear();
+    const QIcon icona = m_albero->style()->standardIcon(QStyle::SP_DriveHDIcon);
+    for (const QString &n : SoftwareInCartella(files19)) {
+        auto *nodo = new QTreeWidgetItem(m_albero, {n});
+        nodo->setData(0, Qt::UserRole, n);
+        nodo->setIcon(0, icona);
+    }
+}
+
+QString RiquadriSoftware::NodoCliccato(QTreeWidgetItem *nodo, const QString &cartella, const QString &nomeFile,
+                                       ModoApertura modo)
+{
+    const QString nome = NomeSoftware(nodo);
+    Svuoto();
+    if (!nome.isEmpty() && !cartella.isEmpty())
+        Mostro(LeggoSchedaSoftware(cartella, nomeFile, nome, modo));
+    return nome;
+}
+
+void RiquadriSoftware::Mostro(const SchedaSoftware &s)
+{
+    m_versione->setText(s.versione.toString());
+    m_note->setText(s.note.toString());
+}
+
+void RiquadriSoftware::Svuoto()
+{
+    m_versione->clear();
+    m_note->clear();
+}

@@ -1,0 +1,691 @@
+// The software utility screens driven as the technician drives them, in
+// temporary folders: an update disk written with its exact layout and written
+// again over an older one, destinations refused, a full or read-only medium;
+// the disk restored into another program folder along the add and overwrite
+// paths, from a read-only medium, names on a disk that the archive cannot
+// hold, drive errors; software deleted from the archive.
+
+#include "../editors/BancoEditori.h"
+#include "Istantanea.h"
+#include "RigaS19.h"
+#include "archives/ArchiviProgramma.h"
+#include "archives/CancelSW.h"
+#include "archives/CreaDiscoSW.h"
+#include "archives/DiscoSoftware.h"
+#include "archives/RipriDiscoSW.h"
+#include "archives/SceltaCartella.h"
+
+#include <QDirIterator>
+#include <QGroupBox>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray FileSoftware(quint32 seme, int quanti = 0x3700)
+{
+    QRandomGenerator g(seme);
+    QByteArray dati(quanti, '\0');
+    for (char &c : dati)
+        c = char(g.bounded(256));
+    QByteArray f = "S00F000068656C6C6F202020202000003C\r\n";
+    for (int i = 0; i < dati.size(); i += 32)
+        f += RigaS1(0xC000 + i, dati.mid(i, 32)) + "\r\n";
+    return f + "S9030000FC\r\n";
+}
+
+QByteArray Leggo(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void Scrivo(const QString &file, const QByteArray &dati)
+{
+    QDir().mkpath(QFileInfo(file).path());
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(dati);
+}
+
+// Every entry below a folder (relative path, "/" after a folder) with its bytes and mode.
+QMap<QString, QByteArray> Fotografia(const QString &cartella)
+{
+    QMap<QString, QByteArray> r;
+    QDirIterator it(cartella, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QString rel = QDir(cartella).relativeFilePath(it.filePath());
+        struct stat st {};
+        ::stat(QFile::encodeName(it.filePath()).constData(), &st);
+        const QByteArray modo = QByteArray::number(st.st_mode & 07777, 8);
+        r[it.fileInfo().isDir() ? rel + "/" : rel] = modo + ":" + (it.fileInfo().isDir() ? "" : Leggo(it.filePath()));
+    }
+    return r;
+}
+
+// Records of a software database as "name|version|note" (<null> for Null), read-only.
+QStringList Record(const QString &file)
+{
+    Archivio db;
+    if (!db.apri(file, {&SchemaSoftware()}, ModoApertura::SolaLettura))
+        return {"<" + db.errore() + ">"};
+    Tabella t = db.tabella(SchemaSoftware());
+    t.Indice("PER_NOME");
+    QStringList r;
+    auto testo = [&](const char *c) { return t.Valore(c).isNull() ? QString("<null>") : t.Testo(c); };
+    for (bool ok = t.Primo(); ok; ok = t.Successivo())
+        r << testo("NomeSW") + "|" + testo("Versione") + "|" + testo("NOTE");
+    return r;
+}
+
+void Aggiungo(const QString &cartella, const QString &nomeFile, const QList<QVariantList> &righe)
+{
+    Archivio db;
+    QVERIFY(AproArchivioSoftware(cartella, nomeFile, db));
+    Tabella t = db.tabella(SchemaSoftware());
+    t.Indice("PER_NOME");
+    for (const QVariantList &r : righe)
+        QVERIFY2((t.Cerca(Ricerca::Uguale, {r[0]}) ? t.Modifica() : t.Nuovo()) && t.Imposta("NomeSW", r[0])
+                     && t.Imposta("Versione", r[1]) && t.Imposta("NOTE", r[2]) && t.Aggiorna(),
+                 qPrintable(t.errore()));
+}
+
+void ModoRicorsivo(const QString &cartella, bool scrivibile)
+{
+    QDirIterator it(cartella, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QStringList voci{cartella};
+    while (it.hasNext())
+        voci << it.next();
+    for (const QString &v : voci) {
+        QFile::Permissions p = QFile::permissions(v);
+        const auto scrittura = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther
+                               | QFileDevice::WriteUser;
+        QFile::setPermissions(v, scrivibile ? p | QFileDevice::WriteOwner | QFileDevice::WriteUser : p & ~scrittura);
+    }
+}
+
+// Limits the size of any file the process writes, as a full medium would.
+class MezzoPieno {
+public:
+    explicit MezzoPieno(rlim_t byte)
+    {
+        m_segnale = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_prima);
+        rlimit r = m_prima;
+        r.rlim_cur = byte;
+        setrlimit(RLIMIT_FSIZE, &r);
+    }
+    ~MezzoPieno()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_prima);
+        std::signal(SIGXFSZ, m_segnale);
+    }
+
+private:
+    rlimit m_prima {};
+    void (*m_segnale)(int) = nullptr;
+};
+
+class Banco : public BancoEditori {
+public:
+    // The program folder's archive: each entry "name" gets the file
+    // SOFTWARE/FILES19/<name>.S19, and a record when a version is given.
+    explicit Banco(const QList<QVariantList> &software = {}) : BancoEditori(0.25, false)
+    {
+        QDir().mkpath(b.cartella.file("SOFTWARE/FILES19"));
+        QList<QVariantList> record;
+        quint32 seme = 1;
+        for (const QVariantList &s : software) {
+            Scrivo(file(s[0].toString()), FileSoftware(seme++));
+            if (s.size() > 1)
+                record << s;
+        }
+        Aggiungo(b.cartella.file("SOFTWARE"), "SOFTWARE.MDB", record);
+    }
+    ~Banco() { ImpostoFornitoreVolumi({}); }
+
+    QString file(const QString &nome) const { return b.cartella.file("SOFTWARE/FILES19/" + nome + ".S19"); }
+    QStringList archivio() const { return Record(b.cartella.file("SOFTWARE/SOFTWARE.MDB")); }
+    QStringList elencati() const
+    {
+        return QDir(b.cartella.file("SOFTWARE/FILES19")).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+    QString testo(const char *sezione, const char *chiave) { return b.app.LeggoTestoLingua(sezione, chiave); }
+    bool tempAssente() const { return !QFileInfo::exists(b.cartella.file("TEMP")); }
+
+    template <class T> T *apro(int voce)
+    {
+        MainLambda *m = menu();
+        if (!m)
+            return nullptr;
+        m->SelezionoFunzione(4);
+        m->Opzioni_Click(voce);
+        auto *s = qobject_cast<T *>(b.app.schermate.attiva());
+        if (s) {
+            QApplication::setActiveWindow(s->window());
+            (void)QTest::qWaitForWindowActive(s->window());
+        }
+        return s;
+    }
+
+    static QStringList nodi(QTreeWidget *albero)
+    {
+        QStringList r;
+        for (int i = 0; i < albero->topLevelItemCount(); ++i)
+            r << albero->topLevelItem(i)->text(0);
+        return r;
+    }
+
+    static bool clicco(QTreeWidget *albero, const QString &nome)
+    {
+        const auto voci = albero->findItems(nome, Qt::MatchExactly);
+        if (voci.isEmpty())
+            return false;
+        albero->setCurrentItem(voci.first());
+        QTest::mouseClick(albero->viewport(), Qt::LeftButton, {}, albero->visualItemRect(voci.first()).center());
+        return true;
+    }
+
+    static void scrivo(QLineEdit *e, const QString &testo)
+    {
+        e->setFocus(Qt::TabFocusReason);
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        QTest::keyClicks(e, testo);
+    }
+
+    static void scelgoDisco(SceltaCartella *s, int indice)
+    {
+        s->Disco()->setCurrentIndex(indice);
+        emit s->Disco()->activated(indice);
+    }
+};
+
+} // namespace
+
+class TstDiscoSW : public QObject {
+    Q_OBJECT
+private slots:
+    void testoDellaDomanda_data();
+    void testoDellaDomanda();
+    void nomiDelDisco_data();
+    void nomiDelDisco();
+    void creazione();
+    void creazioneRifiutata();
+    void mezzoPienoOSolaLettura();
+    void ripristinoInAltroProgramma();
+    void ripristinoDaSolaLettura();
+    void erroriDisco();
+    void cancellazione();
+};
+
+void TstDiscoSW::testoDellaDomanda_data()
+{
+    QTest::addColumn<QString>("testo");
+    QTest::addColumn<QString>("versione");
+    QTest::addColumn<QString>("atteso");
+    QTest::newRow("upper") << "The software XXX exists. Replace?" << "2.1" << "The software ABC\\2.1 exists. Replace?";
+    QTest::newRow("lower") << "The software xxx exists. Replace?" << "2.1" << "The software ABC\\2.1 exists. Replace?";
+    QTest::newRow("blanks") << "  Replace   XxX   now " << "" << "Replace ABC\\ now";
+    QTest::newRow("none") << "Replace it?" << "2.1" << "Replace it?";
+    QTest::newRow("first only") << "XXX or XXX" << "1" << " ABC\\1 or XXX";
+}
+
+void TstDiscoSW::testoDellaDomanda()
+{
+    QFETCH(QString, testo);
+    QFETCH(QString, versione);
+    QFETCH(QString, atteso);
+    QCOMPARE(TestoConSoftware(testo, "ABC", versione), atteso);
+}
+
+void TstDiscoSW::nomiDelDisco_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QVariant>("versione");
+    QTest::addColumn<int>("esito");
+    const auto ok = int(SoftwareRifiutato::Nessuno);
+    QTest::newRow("plain") << "ECU1" << QVariant("2.07") << ok;
+    QTest::newRow("null version") << "ECU1" << QVariant() << ok;
+    QTest::newRow("30 characters") << QString(30, 'A') << QVariant(QString(20, '9')) << ok;
+    QTest::newRow("31 characters") << QString(31, 'A') << QVariant() << int(SoftwareRifiutato::NomeLungo);
+    QTest::newRow("long version") << "ECU1" << QVariant(QString(21, '9')) << int(SoftwareRifiutato::VersioneLunga);
+    QTest::newRow("separator") << "../ECU1" << QVariant() << int(SoftwareRifiutato::Nome);
+    QTest::newRow("backslash") << "a\\b" << QVariant() << int(SoftwareRifiutato::Nome);
+    QTest::newRow("dots") << ".." << QVariant() << int(SoftwareRifiutato::Nome);
+    QTest::newRow("control") << "A\x01" "B" << QVariant() << int(SoftwareRifiutato::Nome);
+    QTest::newRow("blank") << " " << QVariant() << int(SoftwareRifiutato::Nome);
+}
+
+void TstDiscoSW::nomiDelDisco()
+{
+    QFETCH(QString, nome);
+    QFETCH(QVariant, versione);
+    QFETCH(int, esito);
+    QTemporaryDir d;
+    QCOMPARE(int(ControlloSoftwareDisco(d.path(), nome, versione)), esito);
+}
+
+void TstDiscoSW::creazione()
+{
+    Banco p({{"ECU1", "2.07", "Injection kit, 4 cylinders"}, {"ECU2"}});
+    QTemporaryDir supporto;
+    const QString disco = supporto.filePath("stick/UPDATE/SW");
+    // The stick as a drive whose root is a folder of its own.
+    const QString radice = supporto.filePath("root");
+    QDir().mkpath(radice);
+    ImpostoFornitoreVolumi([&] { return QList<Volume>{{"/", "/", true}, {radice, "STICK", true}}; });
+
+    auto *s = p.apro<CreaDiscoSW>(1);
+    QVERIFY(s);
+    QCOMPARE(Banco::nodi(s->LSoftware()), (QStringList{"ECU1", "ECU2"}));
+    QCOMPARE(s->NomeDestinazione()->text(), p.b.app.PercorsoProgramma);
+    QVERIFY(Banco::clicco(s->LSoftware(), "ECU1"));
+    QCOMPARE(s->Versione()->text(), QString("2.07"));
+    QCOMPARE(s->Note()->text(), QString("Injection kit, 4 cylinders"));
+
+    // No to the question: nothing at all.
+    Banco::scrivo(s->NomeDestinazione(), disco);
+    {
+        RisponditoreBox box(1);
+        QTest::keyClick(s, Qt::Key_F2);
+        QCOMPARE(box.testi, QStringList{p.testo("SEGNALAZIONI", "SEGNALAZIONE_16")});
+    }
+    QVERIFY(!QFileInfo::exists(disco));
+    QVERIFY(p.tempAssente());
+    QCOMPARE(s->Segnalazione1()->text(), QString());
+
+    // Yes: the folder is made with its parents and holds exactly the disk.
+    {
+        RisponditoreBox box(0);
+        QTest::keyClick(s, Qt::Key_F2);
+        QCOMPARE(box.testi.size(), 1);
+    }
+    QCOMPARE(s->Segnalazione1()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_20"));
+    QVERIFY(s->isEnabled() && !QApplication::overrideCursor());
+    QCOMPARE(QDir(disco).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+             (QStringList{"FILES19", "SOFTRIPR.MDB"}));
+    QCOMPARE(Record(disco + "/SOFTRIPR.MDB"), QStringList{"ECU1|2.07|Injection kit, 4 cylinders"});
+    QCOMPARE(QDir(disco + "/FILES19").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"ECU1.S19"});
+    QCOMPARE(Leggo(disco + "/FILES19/ECU1.S19"), Leggo(p.file("ECU1")));
+    QVERIFY(SalvoIstantanea(s->window(), "CreaDiscoSW"));
+
+    // A second disk into the same folder: only the second software is left
+    // there (Null version and note, as the archive has no record), other files stay.
+    Scrivo(disco + "/LEGGIMI.TXT", "keep me");
+    // The old disk's folder in another letter case goes as well.
+    QVERIFY(QDir(disco).rename("FILES19", "files19"));
+    Scrivo(disco + "/files19/old.S19", "old disk, other spelling");
+    QVERIFY(Banco::clicco(s->LSoftware(), "ECU2"));
+    QCOMPARE(s->Versione()->text(), QString());
+    {
+        RisponditoreBox box(0);
+        QTest::keyClick(s, Qt::Key_F2);
+    }
+    QCOMPARE(s->Segnalazione1()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_20"));
+    QCOMPARE(QDir(disco).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+             (QStringList{"FILES19", "LEGGIMI.TXT", "SOFTRIPR.MDB"}));
+    QCOMPARE(Record(disco + "/SOFTRIPR.MDB"), QStringList{"ECU2|<null>|<null>"});
+    QCOMPARE(QDir(disco + "/FILES19").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"ECU2.S19"});
+    QCOMPARE(Leggo(disco + "/FILES19/ECU2.S19"), Leggo(p.file("ECU2")));
+    QCOMPARE(Leggo(disco + "/LEGGIMI.TXT"), QByteArray("keep me"));
+    // The archive itself is untouched.
+    QCOMPARE(p.archivio(), QStringList{"ECU1|2.07|Injection kit, 4 cylinders"});
+    QCOMPARE(p.elencati(), (QStringList{"ECU1.S19", "ECU2.S19"}));
+
+    // The root folder of a drive, chosen in the drive list, twice.
+    Banco::scelgoDisco(s->Scelta(), 1);
+    QCOMPARE(s->NomeDestinazione()->text(), radice);
+    for (const char *nome : {"ECU1", "ECU2"}) {
+        QVERIFY(Banco::clicco(s->LSoftware(), nome));
+        RisponditoreBox box(0);
+        QTest::keyClick(s, Qt::Key_F2);
+        QCOMPARE(s->Segnalazione1()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_20"));
+        const QString resto = nome[3] == '1' ? "|2.07|Injection kit, 4 cylinders" : "|<null>|<null>";
+        QCOMPARE(Record(radice + "/SOFTRIPR.MDB"), QStringList{nome + resto});
+        QCOMPARE(QDir(radice + "/FILES19").entryList(QDir::Files), QStringList{QString(nome) + ".S19"});
+    }
+    QCOMPARE(QDir(radice).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+             (QStringList{"FILES19", "SOFTRIPR.MDB"}));
+    QVERIFY(p.b.app.chiaviMancanti.isEmpty());
+}
+
+void TstDiscoSW::creazioneRifiutata()
+{
+    const QString lungo = QString(31, 'L');
+    Banco p({{"ECU1", "2.07", "note"}, {lungo}});
+    QTemporaryDir supporto;
+    auto *s = p.apro<CreaDiscoSW>(1);
+    QVERIFY(s);
+    auto crea = [&](const QString &destinazione) {
+        Banco::scrivo(s->NomeDestinazione(), destinazione);
+        RisponditoreBox box(0);
+        QTest::keyClick(s, Qt::Key_F2);
+        return box.testi;
+    };
+    const QString programma = p.b.app.PercorsoProgramma;
+    // Nothing clicked.
+    QCOMPARE(crea(supporto.path()), QStringList{});
+    QCOMPARE(s->Segnalazione1()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_23"));
+
+    QVERIFY(Banco::clicco(s->LSoftware(), "ECU1"));
+    const QList<QPair<QString, const char *>> casi{
+        {"", "SEGNALAZIONE_32"},
+        {"   ", "SEGNALAZIONE_32"},
+        {"relative/folder", "SEGNALAZIONE_32"},
+        {"  " + programma.toUpper() + "  ", "SEGNALAZIONE_21"},
+        {programma + "/SOFTWARE", "SEGNALAZIONE_21"},
+        {programma + "/TEMP/NEW", "SEGNALAZIONE_21"},
+        {QFileInfo(programma).path(), "SEGNALAZIONE_21"},
+    };
+    for (const auto &c : casi) {
+        QCOMPARE(crea(c.first), QStringList{});
+        QCOMPARE(s->Segnalazione1()->text(), p.testo("SEGNALAZIONI", c.second));
+        if (c.second == QLatin1String("SEGNALAZIONE_32"))
+            QCOMPARE(QApplication::focusWidget(), s->Scelta()->Cartella());
+    }
+    // A name longer than the disk's field.
+    QVERIFY(Banco::clicco(s->LSoftware(), lungo));
+    QCOMPARE(crea(supporto.filePath("D")), QStringList{});
+    QCOMPARE(s->Segnalazione1()->text(), p.testo("CreaDiscoSW", "SEGNALAZIONE1.1"));
+    QVERIFY(!QFileInfo::exists(supporto.filePath("D")));
+    QVERIFY(p.tempAssente());
+    QCOMPARE(p.elencati(), (QStringList{"ECU1.S19", lungo + ".S19"}));
+
+    // An empty archive: SEGNALAZIONE_31 whatever else is set; Enter does nothing.
+    QFile::remove(p.file("ECU1"));
+    QFile::remove(p.file(lungo));
+    QTest::keyClick(s, Qt::Key_Escape);
+    s = p.apro<CreaDiscoSW>(1);
+    QVERIFY(s && s->LSoftware()->topLevelItemCount() == 0);
+    s->LSoftware()->setFocus();
+    QTest::keyClick(s->LSoftware(), Qt::Key_Return);
+    QCOMPARE(crea(supporto.filePath("D")), QStringList{});
+    QCOMPARE(s->Segnalazione1()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_31"));
+}
+
+void TstDiscoSW::mezzoPienoOSolaLettura()
+{
+    Banco p({{"ECU1", "2.07", "note"}, {"ECU2", "1.0", QVariant()}});
+    QTemporaryDir supporto;
+    const QString disco = supporto.filePath("D");
+    auto *s = p.apro<CreaDiscoSW>(1);
+    QVERIFY(s);
+    QVERIFY(Banco::clicco(s->LSoftware(), "ECU1"));
+    Banco::scrivo(s->NomeDestinazione(), disco);
+    {
+        RisponditoreBox box(0);
+        QTest::keyClick(s, Qt::Key_F2);
+    }
+    QCOMPARE(s->Segnalazione1()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_20"));
+    const auto prima = Fotografia(disco);
+    const qint64 db = QFileInfo(disco + "/SOFTRIPR.MDB").size();
+    QVERIFY(QFileInfo(p.file("ECU1")).size() > db + 4096);
+
+    // The medium fills up in the middle of the software file (the image of
+    // ECU1 is still in TEMP): the old disk stays whole, no scratch entry left.
+    {
+        MezzoPieno pieno(db + 4096);
+        QVERIFY(!s->CopioCartellaOri(disco));
+    }
+    QCOMPARE(Fotografia(disco), prima);
+
+    // Full while the disk is assembled.
+    QVERIFY(Banco::clicco(s->LSoftware(), "ECU2"));
+    {
+        std::unique_ptr<MezzoPieno> pieno;
+        RisponditoreBox box(0, [&](MsgBox1 *) { pieno = std::make_unique<MezzoPieno>(1024); });
+        QTest::keyClick(s, Qt::Key_F2);
+    }
+    QCOMPARE(s->Segnalazione1()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_19"));
+    QVERIFY(s->isEnabled() && !QApplication::overrideCursor());
+    QCOMPARE(Fotografia(disco), prima);
+    QCOMPARE(p.archivio(), (QStringList{"ECU1|2.07|note", "ECU2|1.0|<null>"}));
+
+    // A read-only medium, a read-only old disk.
+    for (const QString &solaLettura : {disco, disco + "/SOFTRIPR.MDB", disco + "/FILES19/ECU1.S19"}) {
+        QFile::setPermissions(solaLettura, QFile::permissions(solaLettura)
+                                               & ~(QFileDevice::WriteOwner | QFileDevice::WriteUser));
+        const auto fissa = Fotografia(disco);
+        RisponditoreBox box(0);
+        QTest::keyClick(s, Qt::Key_F2);
+        QCOMPARE(s->Segnalazione1()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_19"));
+        QCOMPARE(Fotografia(disco), fissa);
+        ModoRicorsivo(disco, true);
+    }
+    QCOMPARE(Record(disco + "/SOFTRIPR.MDB"), QStringList{"ECU1|2.07|note"});
+}
+
+void TstDiscoSW::ripristinoInAltroProgramma()
+{
+    QTemporaryDir supporto;
+    const QString disco = supporto.filePath("DISK");
+    QByteArray ecu1Disco;
+    // A disk written by one installation...
+    {
+        Banco p({{"ECU1", "2.07", "Injection kit"}});
+        auto *s = p.apro<CreaDiscoSW>(1);
+        QVERIFY(s && Banco::clicco(s->LSoftware(), "ECU1"));
+        Banco::scrivo(s->NomeDestinazione(), disco);
+        RisponditoreBox box(0);
+        QTest::keyClick(s, Qt::Key_F2);
+        QCOMPARE(s->Segnalazione1()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_20"));
+        ecu1Disco = Leggo(p.file("ECU1"));
+    }
+    // ...with a second software added, one without a record, and names the archive cannot take.
+    const QString lungo = QString(31, 'L');
+    Aggiungo(disco, "SOFTRIPR.MDB", {{"ECU3", "3.0", QVariant()}});
+    Scrivo(disco + "/FILES19/ECU3.S19", FileSoftware(33));
+    Scrivo(disco + "/FILES19/ECU4.s19", FileSoftware(44));
+    Scrivo(disco + "/FILES19/" + lungo + ".S19", FileSoftware(55));
+    Scrivo(disco + "/FILES19/A\tB.S19", FileSoftware(66));
+    QVERIFY(QDir(disco).rename("FILES19", "Files19"));
+    const auto fotoDisco = Fotografia(disco);
+
+    // ...restored by another, which has ECU1 in an older version.
+    Banco p({{"ECU1", "1.00", "old"}});
+    const QByteArray ecu1Vecchio = Leggo(p.file("ECU1"));
+    auto *s = p.apro<RipriDiscoSW>(2);
+    QVERIFY(s);
+    QCOMPARE(s->LSoftware()->topLevelItemCount(), 0);
+    QVERIFY(s->Scelta()->ImpostoPercorso(disco));
+    QCOMPARE(s->NomeDestinazione()->text(), disco);
+    QCOMPARE(Banco::nodi(s->LSoftware()), (QStringList{"A\tB", "ECU1", "ECU3", "ECU4", lungo}));
+
+    QTest::keyClick(s, Qt::Key_F2);
+    QCOMPARE(s->Segnalazione1()->text(), p.testo("RipriDiscoSW", "SEGNALAZIONE1.5"));
+    QVERIFY(p.tempAssente());
+
+    QVERIFY(Banco::clicco(s->LSoftware(), "ECU1"));
+    QCOMPARE(s->Versione()->text(), QString("2.07"));
+    QCOMPARE(s->Note()->text(), QString("Injection kit"));
+    QCOMPARE(Fotografia(disco), fotoDisco);
+    QVERIFY(SalvoIstantanea(s->window(), "RipriDiscoSW"));
+
+    const QString domanda = TestoConSoftware(p.testo("RipriDiscoSW", "SEGNALAZIONE1.1"), "ECU1", "2.07");
+    auto rifiuto = [&](const QString &n) { return TestoConNome(p.testo("RipriDiscoSW", "SEGNALAZIONE1.6"), n); };
+    // No: the new software come in, ECU1 stays as it was, the bad names are refused.
+    {
+        RisponditoreBox box(1);
+        QTest::keyClick(s, Qt::Key_F2);
+        QCOMPARE(box.testi, (QStringList{rifiuto("A\tB"), domanda, rifiuto(lungo)}));
+    }
+    QCOMPARE(s->Segnalazione1()->text(), p.testo("RipriDiscoSW", "SEGNALAZIONE1.3"));
+    QVERIFY(s->isEnabled() && !QApplication::overrideCursor());
+    QVERIFY(p.tempAssente());
+    QCOMPARE(p.archivio(), (QStringList{"ECU1|1.00|old", "ECU3|3.0|<null>", "ECU4|<null>|<null>"}));
+    QCOMPARE(p.elencati(), (QStringList{"ECU1.S19", "ECU3.S19", "ECU4.S19"}));
+    QCOMPARE(Leggo(p.file("ECU1")), ecu1Vecchio);
+    QCOMPARE(Leggo(p.file("ECU3")), FileSoftware(33));
+    QCOMPARE(Leggo(p.file("ECU4")), FileSoftware(44));
+
+    // Yes: replaced, record and file; each software the archive has is asked for.
+    QFile::setPermissions(p.file("ECU1"), QFileDevice::ReadOwner);
+    {
+        RisponditoreBox box(0);
+        QTest::keyClick(s, Qt::Key_F2);
+        QCOMPARE(box.testi.size(), 5);
+        QCOMPARE(box.testi[1], domanda);
+    }
+    QCOMPARE(s->Segnalazione1()->text(), p.testo("RipriDiscoSW", "SEGNALAZIONE1.3"));
+    QCOMPARE(p.archivio(), (QStringList{"ECU1|2.07|Injection kit", "ECU3|3.0|<null>", "ECU4|<null>|<null>"}));
+    QCOMPARE(p.elencati(), (QStringList{"ECU1.S19", "ECU3.S19", "ECU4.S19"}));
+    QCOMPARE(Leggo(p.file("ECU1")), ecu1Disco);
+    QVERIFY(QFileInfo(p.file("ECU1")).permission(QFileDevice::WriteOwner));
+    QVERIFY(p.tempAssente());
+    QCOMPARE(Fotografia(disco), fotoDisco);
+    QVERIFY(p.b.app.chiaviMancanti.isEmpty());
+}
+
+void TstDiscoSW::ripristinoDaSolaLettura()
+{
+    QTemporaryDir supporto;
+    const QString disco = supporto.filePath("RO");
+    Aggiungo(disco, "SOFTRIPR.MDB", {{"ECU7", "7.1", "from a locked stick"}});
+    Scrivo(disco + "/FILES19/ECU7.S19", FileSoftware(77));
+    ModoRicorsivo(disco, false);
+    const auto foto = Fotografia(disco);
+
+    Banco p;
+    // The stick as a drive whose root is the disk.
+    ImpostoFornitoreVolumi([&] { return QList<Volume>{{"/", "/", true}, {disco, "LOCKED", true}}; });
+    auto *s = p.apro<RipriDiscoSW>(2);
+    QVERIFY(s);
+    Banco::scelgoDisco(s->Scelta(), 1);
+    QCOMPARE(Banco::nodi(s->LSoftware()), QStringList{"ECU7"});
+    QVERIFY(Banco::clicco(s->LSoftware(), "ECU7"));
+    QCOMPARE(s->Versione()->text(), QString("7.1"));
+    {
+        RisponditoreBox box(0);
+        QTest::keyClick(s, Qt::Key_F2);
+        QCOMPARE(box.testi, QStringList{});
+    }
+    QCOMPARE(s->Segnalazione1()->text(), p.testo("RipriDiscoSW", "SEGNALAZIONE1.3"));
+    QCOMPARE(p.archivio(), QStringList{"ECU7|7.1|from a locked stick"});
+    QCOMPARE(Leggo(p.file("ECU7")), FileSoftware(77));
+    QVERIFY(QFileInfo(p.file("ECU7")).permission(QFileDevice::WriteOwner));
+    QVERIFY(p.tempAssente());
+    QCOMPARE(Fotografia(disco), foto);
+    ModoRicorsivo(disco, true);
+}
+
+void TstDiscoSW::erroriDisco()
+{
+    QTemporaryDir supporto;
+    const QString disco = supporto.filePath("STICK");
+    Scrivo(disco + "/FILES19/ECU5.S19", FileSoftware(5));
+    // A name that Qt would take for one of its resources.
+    Scrivo(disco + "/FILES19/:C5.S19", FileSoftware(6));
+    Banco p;
+    ImpostoFornitoreVolumi([&] {
+        return QList<Volume>{{"/", "/", true}, {supporto.filePath("EMPTY"), "CARD", false},
+                             {supporto.filePath("GONE"), "GONE", true}, {disco, "STICK", true}};
+    });
+    auto *s = p.apro<RipriDiscoSW>(2);
+    QVERIFY(s);
+    const QString prima = s->Scelta()->Percorso();
+
+    // No medium: the prompt comes back on Retry; Cancel leaves RIPRISTINA off.
+    int volte = 0;
+    {
+        RisponditoreBox box(-1, [&](MsgBox1 *m) { m->Tasti().value(++volte == 1 ? 0 : 1)->click(); });
+        Banco::scelgoDisco(s->Scelta(), 1);
+        QCOMPARE(box.testi, QStringList(2, p.testo("ERRORI", "ERRORE_7")));
+        QCOMPARE(box.titoli, QStringList(2, p.testo("ERRORI", "TITOLO_2")));
+    }
+    QVERIFY(!s->RipristinaAgg()->isEnabled());
+    QCOMPARE(s->Scelta()->Percorso(), prima);
+    QTest::keyClick(s, Qt::Key_F2);
+    QCOMPARE(s->Segnalazione1()->text(), QString());
+
+    // A drive whose root is missing.
+    {
+        RisponditoreBox box(1);
+        Banco::scelgoDisco(s->Scelta(), 2);
+        QCOMPARE(box.testi, QStringList{p.testo("ERRORI", "ERRORE_10")});
+    }
+    QVERIFY(!s->RipristinaAgg()->isEnabled());
+
+    // A drive that opens: RIPRISTINA is back.
+    Banco::scelgoDisco(s->Scelta(), 3);
+    QVERIFY(s->RipristinaAgg()->isEnabled());
+    QCOMPARE(Banco::nodi(s->LSoftware()), (QStringList{":C5", "ECU5"}));
+    QVERIFY(Banco::clicco(s->LSoftware(), "ECU5"));
+    QCOMPARE(s->Versione()->text(), QString());
+    // No database on the disk: the software comes in with Null version and note.
+    QTest::keyClick(s, Qt::Key_F2);
+    QCOMPARE(s->Segnalazione1()->text(), p.testo("RipriDiscoSW", "SEGNALAZIONE1.3"));
+    QCOMPARE(p.archivio(), (QStringList{":C5|<null>|<null>", "ECU5|<null>|<null>"}));
+    QCOMPARE(Leggo(p.file(":C5")), FileSoftware(6));
+    QVERIFY(!QFileInfo::exists(disco + "/SOFTRIPR.MDB"));
+}
+
+void TstDiscoSW::cancellazione()
+{
+    Banco p({{"ECU1", "2.07", "note"}, {"ECU2"}, {"ECU3", "3.0", QVariant()}, {"ECU4", "4.0", QVariant()}});
+    Aggiungo(p.b.cartella.file("SOFTWARE"), "SOFTWARE.MDB", {{"ORFANO", "0.1", QVariant()}});
+    auto *s = p.apro<CancelSW>(3);
+    QVERIFY(s);
+    QCOMPARE(Banco::nodi(s->LSoftware()), (QStringList{"ECU1", "ECU2", "ECU3", "ECU4"}));
+    {
+        RisponditoreBox box(0);
+        QTest::keyClick(s, Qt::Key_F2);
+        QCOMPARE(box.testi, QStringList{p.testo("SEGNALAZIONI", "SEGNALAZIONE_13")});
+    }
+    QVERIFY(Banco::clicco(s->LSoftware(), "ECU1"));
+    QCOMPARE(s->Versione()->text(), QString("2.07"));
+    QVERIFY(SalvoIstantanea(s->window(), "CancelSW"));
+    {
+        RisponditoreBox box(1);
+        QTest::keyClick(s, Qt::Key_F2);
+        QCOMPARE(box.testi, QStringList{p.testo("SEGNALAZIONI", "SEGNALAZIONE_26")});
+    }
+    QCOMPARE(p.elencati().size(), 4);
+    QCOMPARE(p.archivio().size(), 4);
+
+    // Yes: file and record go; ECU2 has no record, ECU3's file is read-only.
+    QFile::setPermissions(p.file("ECU3"), QFileDevice::ReadOwner);
+    for (const char *nome : {"ECU1", "ECU2", "ECU3"}) {
+        QVERIFY(Banco::clicco(s->LSoftware(), nome));
+        RisponditoreBox box(0);
+        QTest::keyClick(s, Qt::Key_F2);
+        QCOMPARE(box.testi, QStringList{p.testo("SEGNALAZIONI", "SEGNALAZIONE_26")});
+        QCOMPARE(s->Versione()->text(), QString());
+        QVERIFY(!Banco::nodi(s->LSoftware()).contains(nome));
+    }
+    QCOMPARE(p.elencati(), QStringList{"ECU4.S19"});
+    QCOMPARE(p.archivio(), (QStringList{"ECU4|4.0|<null>", "ORFANO|0.1|<null>"}));
+    // The deleted software is no longer chosen.
+    {
+        RisponditoreBox box(0);
+        QTest::keyClick(s, Qt::Key_F2);
+        QCOMPARE(box.testi, QStringList{p.testo("SEGNALAZIONI", "SEGNALAZIONE_13")});
+    }
+
+    // An archive that cannot be opened: the file goes, the record cannot, and the technician is told.
+    QVERIFY(Banco::clicco(s->LSoftware(), "ECU4"));
+    const QByteArray rotto = "this is not a database";
+    Scrivo(p.b.cartella.file("SOFTWARE/SOFTWARE.MDB"), rotto);
+    {
+        RisponditoreBox box(0);
+        QTest::keyClick(s, Qt::Key_F2);
+        QCOMPARE(box.testi, (QStringList{p.testo("SEGNALAZIONI", "SEGNALAZIONE_26"),
+                                         p.testo("CancelSW", "SEGNALAZIONE1.2")}));
+    }
+    QCOMPARE(Banco::nodi(s->LSoftware()), QStringList{});
+    QCOMPARE(Leggo(p.b.cartella.file("SOFTWARE/SOFTWARE.MDB")), rotto);
+    QVERIFY(p.b.app.chiaviMancanti.isEmpty());
+}
+
+QTEST_MAIN(TstDiscoSW)
+#include "tst_discosw.moc"
