@@ -174,24 +174,6 @@ QString FileMappaIn(const QString &radice, const QString &tipo, const QString &m
     return cartella + u'/' + nome;
 }
 
-bool CancelloTemp(const QString &cartella)
-{
-    const QFileInfo info(cartella);
-    if (!info.exists() && !info.isSymLink())
-        return true;
-    if (info.isSymLink() || !info.isDir())
-        return QFile::remove(cartella);
-    TolgoSolaLettura(cartella);
-    QDirIterator it(cartella, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        if (!it.fileInfo().isSymLink())
-            TolgoSolaLettura(it.filePath());
-    }
-    return CancelloCartella(cartella) && !QFileInfo::exists(cartella);
-}
-
 bool CopioFileSicuro(const QString &origine, const QString &destinazione)
 {
     QFile in(origine);

@@ -56,10 +56,6 @@ void TengoSoloMappe(QTreeWidget *albero, const QList<MappaDisco> &mappe);
 QString FileMappaIn(const QString &radice, const QString &tipo, const QString &marca, const QString &modello,
                     const QString &file);
 
-// Deletes a scratch folder with everything in it, read-only entries included;
-// true when it is gone (or was never there).
-bool CancelloTemp(const QString &cartella);
-
 // Copies a file so that the destination is replaced only once the whole new
 // content is written (a file of another name in the same folder, then renamed
 // over it); the copy is never read-only.

@@ -54,20 +54,7 @@ void RendoScrivibile(const QString &percorso)
 }
 
 // Removes a file, a link or a folder with everything in it; true when nothing is left.
-bool Rimuovo(const QString &percorso)
-{
-    const QFileInfo f(percorso);
-    if (!f.exists() && !f.isSymLink())
-        return true;
-    if (f.isDir() && !f.isSymLink()) {
-        RendoScrivibile(percorso);
-        QDir(percorso).removeRecursively();
-    } else {
-        QFile::remove(percorso);
-    }
-    const QFileInfo dopo(percorso);
-    return !dopo.exists() && !dopo.isSymLink();
-}
+bool Rimuovo(const QString &percorso) { return CancelloTemp(percorso); }
 
 // Replaces `a` in one step (a file or a folder that is not there).
 bool Rinomino(const QString &da, const QString &a)
@@ -91,8 +78,6 @@ QString Voce(const QString &cartella, const QString &nome)
 }
 
 } // namespace
-
-bool CancelloTemp(const QString &cartella) { return Rimuovo(cartella); }
 
 bool PreparoImmagineDisco(const QString &cartellaProgramma, const QString &temp, const QString &nome)
 {

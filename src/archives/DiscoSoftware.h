@@ -18,9 +18,6 @@
 
 inline constexpr const char *kDbDiscoSW = "SOFTRIPR.MDB";
 
-// Deletes a scratch folder with everything in it, read-only files included;
-// true when it is gone.
-bool CancelloTemp(const QString &cartella);
 
 // Writes the image of the disk of one software into `temp` (which should be
 // empty): SOFTRIPR.MDB with the software's record (version and note copied

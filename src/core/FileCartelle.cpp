@@ -255,3 +255,21 @@ void TolgoSolaLettura(const QString &percorso)
         return;
     ::chmod(nome.constData(), (st.st_mode & 07777) | S_IWUSR);
 }
+
+bool CancelloTemp(const QString &cartella)
+{
+    const QFileInfo info(cartella);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    if (info.isSymLink() || !info.isDir())
+        return QFile::remove(cartella);
+    TolgoSolaLettura(cartella);
+    QDirIterator it(cartella, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        if (!it.fileInfo().isSymLink())
+            TolgoSolaLettura(it.filePath());
+    }
+    return CancelloCartella(cartella) && !QFileInfo::exists(cartella);
+}

@@ -21,6 +21,9 @@ bool CreoCartelle(const QString &percorso);
 bool CopioCartella(const QString &origine, const QString &destinazione);
 // Deletes a folder with everything in it; a read-only file makes it fail.
 bool CancelloCartella(const QString &percorso);
+// Deletes a scratch folder with everything in it, read-only entries included;
+// true when it is gone (or was never there).
+bool CancelloTemp(const QString &cartella);
 // Clears the read-only attribute of a file or folder; a missing path is left alone.
 void TolgoSolaLettura(const QString &percorso);
 // The real place a path stands for (links resolved), also when its last
