@@ -7,6 +7,7 @@
 #include "link/RicevoEsito.h"
 #include "platform/SerialControl.h"
 
+#include <QApplication>
 #include <QWidget>
 
 TrasferimentoBlocchi::TrasferimentoBlocchi(Collegamento &collegamento, QList<qint16> codici,
@@ -44,8 +45,12 @@ bool TrasferimentoBlocchi::preparo(QWidget *schermata, const QString &testoPorta
         return false;
     }
     m_attivo = true;
-    if (schermata)
+    m_fuoco = nullptr;
+    if (schermata) {
+        if (QWidget *f = QApplication::focusWidget(); f && schermata->isAncestorOf(f))
+            m_fuoco = f;
         schermata->setEnabled(false);
+    }
     return true;
 }
 
@@ -80,6 +85,7 @@ void TrasferimentoBlocchi::termino(FineTrasferimento fine, const QString &testo)
     m_attivo = false;
     if (m_schermata)
         m_schermata->setEnabled(true);
+    RiprendoFuoco();
     emit terminato({fine, 0, testo});
 }
 
@@ -105,7 +111,21 @@ void TrasferimentoBlocchi::abbandonata(qint16 codice, int stato)
         if (const IntervalloCodici *r = CodiciRichiesta::intervallo(codice); r && r->testoTimeOut)
             e.testo = app().LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QLatin1String(r->testoTimeOut));
     }
+    RiprendoFuoco();
     emit terminato(e);
+}
+
+void TrasferimentoBlocchi::RiprendoFuoco()
+{
+    QWidget *s = m_schermata;
+    if (!s || !s->isEnabled() || !s->isVisible())
+        return;
+    if (QWidget *f = QApplication::focusWidget(); f && (f == s || s->isAncestorOf(f)))
+        return;
+    if (m_fuoco && m_fuoco->isVisible() && m_fuoco->isEnabled() && m_fuoco->focusPolicy() != Qt::NoFocus)
+        m_fuoco->setFocus(Qt::OtherFocusReason);
+    else
+        s->setFocus(Qt::OtherFocusReason);
 }
 
 // The cable was pulled or the device vanished: no reply can come.

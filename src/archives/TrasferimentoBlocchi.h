@@ -85,6 +85,11 @@ protected:
     QString m_testoPortaChiusa;
 
 private:
+    // Disabling the screen for the transfer takes the focus out of it, and
+    // its keys (Esc, F2) would then go nowhere: once it is enabled again the
+    // control that held the focus gets it back (the screen itself when that
+    // control is gone or cannot take it).
+    void RiprendoFuoco();
     void abbandonata(qint16 codice, int stato);
     void portaPersa();
     bool mioCodice(qint16 codice) const { return m_codici.contains(codice); }
@@ -92,4 +97,5 @@ private:
     Collegamento &m_collegamento;
     QList<qint16> m_codici;
     bool m_attivo = false;
+    QPointer<QWidget> m_fuoco;
 };

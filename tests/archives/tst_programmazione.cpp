@@ -330,6 +330,8 @@ void TstProgrammazione::mappaScrittaERiletta()
     QVERIFY(p.attendo(w));
     QVERIFY(foto);
     QCOMPARE(w->Segnalazione1()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_15"));
+    // The focus is back inside the screen, so that Esc and F2 reach it.
+    QVERIFY(w->isAncestorOf(QApplication::focusWidget()));
     QVERIFY(w->MappeProgrammate());
     QVERIFY(p.aRiposo(w));
     QCOMPARE(p.ecu().bytes(0xC100, 512), Mappa(11).memoria());
@@ -363,6 +365,7 @@ void TstProgrammazione::mappaScrittaERiletta()
     QVERIFY(p.attendo(r));
     QVERIFY(foto);
     QCOMPARE(r->Segnalazione1()->text(), p.testo("ReadMappe", "SEGNALAZIONE1.4"));
+    QVERIFY(r->isAncestorOf(QApplication::focusWidget()));
     QVERIFY(p.aRiposo(r));
     QCOMPARE(p.b.cartella.leggi("MAPPATURE/LPG/Lancia/Ypsilon/R1.LVT"),
              p.b.cartella.leggi("MAPPATURE/LPG/Fiat/Punto/M1.LVT"));
