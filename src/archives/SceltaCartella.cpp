@@ -110,6 +110,10 @@ SceltaCartella::SceltaCartella(QWidget *padre, bool conNome, const QString &nome
         m_nome->setObjectName(QStringLiteral("NomeDestinazione"));
     }
     connect(m_disco, &QComboBox::activated, this, &SceltaCartella::discoScelto);
+    connect(m_modello, &QFileSystemModel::directoryLoaded, this, [this](const QString &cartella) {
+        if (m_percorso == cartella || m_percorso.startsWith(cartella.endsWith(u'/') ? cartella : cartella + u'/'))
+            EspandoPercorso();
+    });
     connect(m_cartella->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &attuale) {
                 if (m_interno || !attuale.isValid())
@@ -197,12 +201,21 @@ void SceltaCartella::MostroPercorso()
             radice = r;
     }
     m_cartella->setRootIndex(m_modello->setRootPath(radice));
+    m_interno = false;
+    EspandoPercorso();
+}
+
+// The path's folder current and its parents open. The folders are listed in
+// the background: this runs again as each level arrives.
+void SceltaCartella::EspandoPercorso()
+{
     const QModelIndex i = m_modello->index(m_percorso);
-    if (i.isValid()) {
-        m_cartella->setCurrentIndex(i);
-        for (QModelIndex a = i.parent(); a.isValid(); a = a.parent())
-            m_cartella->expand(a);
-        m_cartella->scrollTo(i);
-    }
+    if (!i.isValid())
+        return;
+    m_interno = true;
+    m_cartella->setCurrentIndex(i);
+    for (QModelIndex a = i.parent(); a.isValid(); a = a.parent())
+        m_cartella->expand(a);
+    m_cartella->scrollTo(i);
     m_interno = false;
 }

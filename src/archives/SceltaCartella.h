@@ -96,6 +96,7 @@ signals:
 
 private:
     void MostroPercorso();
+    void EspandoPercorso();
 
     QComboBox *m_disco = nullptr;
     QTreeView *m_cartella = nullptr;
