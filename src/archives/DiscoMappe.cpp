@@ -6,72 +6,20 @@
 #include "core/FileCartelle.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <functional>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 
 namespace {
 
 int Dimensione(const char *campo) { return SchemaMappe().campo(QLatin1String(campo))->dimensione; }
 
-// The entries of a folder that make a map disk, as they are spelled there.
-QStringList VociDisco(const QString &cartella)
+// The entries of a folder that make a map disk.
+const QStringList &NomiDisco()
 {
-    QStringList r;
-    const QStringList nomi{QLatin1String(FileDiscoMappe), QStringLiteral("LPG"), QStringLiteral("CNG")};
-    const auto voci = QDir(cartella).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &v : voci)
-        if (nomi.contains(v, Qt::CaseInsensitive))
-            r << v;
-    return r;
-}
-
-// Moves entries from one folder to another of the same volume; on a failure
-// the entries moved so far go back and the answer is false.
-bool Sposto(const QString &da, const QString &a, const QStringList &nomi)
-{
-    QStringList fatti;
-    for (const QString &n : nomi) {
-        if (!QFile::rename(da + u'/' + n, a + u'/' + n) && !QDir().rename(da + u'/' + n, a + u'/' + n)) {
-            for (const QString &f : fatti)
-                QDir().rename(a + u'/' + f, da + u'/' + f);
-            return false;
-        }
-        fatti << n;
-    }
-    return true;
-}
-
-// True when every file below `copia` has the bytes of the same file below
-// `originale` and no file is missing or extra: a copy that a full medium cut
-// short is not taken for a copy.
-bool StessoContenuto(const QString &originale, const QString &copia)
-{
-    QStringList visti;
-    QDirIterator it(originale, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QString relativo = QDir(originale).relativeFilePath(it.filePath());
-        QFile a(it.filePath()), b(copia + u'/' + relativo);
-        if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size())
-            return false;
-        while (!a.atEnd())
-            if (a.read(1 << 16) != b.read(1 << 16))
-                return false;
-        visti << relativo;
-    }
-    qsizetype copiati = 0;
-    QDirIterator ic(copia, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (ic.hasNext()) {
-        ic.next();
-        ++copiati;
-    }
-    return copiati == visti.size();
+    static const QStringList nomi{QLatin1String(FileDiscoMappe), QStringLiteral("LPG"), QStringLiteral("CNG")};
+    return nomi;
 }
 
 } // namespace
@@ -174,35 +122,12 @@ QString FileMappaIn(const QString &radice, const QString &tipo, const QString &m
     return cartella + u'/' + nome;
 }
 
-bool CopioFileSicuro(const QString &origine, const QString &destinazione)
-{
-    QFile in(origine);
-    if (!QFileInfo(origine).isFile() || QFileInfo(destinazione).isDir() || !in.open(QIODevice::ReadOnly))
-        return false;
-    TolgoSolaLettura(destinazione);
-    QSaveFile out(destinazione);
-    // Unbuffered, so that a write cut short (a full medium) shows at once.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    while (!in.atEnd()) {
-        const QByteArray blocco = in.read(1 << 16);
-        if (blocco.isEmpty() || out.write(blocco) != blocco.size()) {
-            out.cancelWriting();
-            return false;
-        }
-    }
-    if (!out.commit())
-        return false;
-    TolgoSolaLettura(destinazione);
-    return true;
-}
-
 bool CopioDiscoMappe(const QString &disco, const QString &immagine)
 {
     if (!CreoCartelle(immagine + u'/'))
         return false;
     bool db = false;
-    for (const QString &v : VociDisco(disco)) {
+    for (const QString &v : VociIn(disco, NomiDisco())) {
         const QString da = disco + u'/' + v;
         const QFileInfo info(da);
         if (info.isSymLink())
@@ -220,44 +145,7 @@ bool CopioDiscoMappe(const QString &disco, const QString &immagine)
     return db;
 }
 
-bool CartellaScrivibile(const QString &cartella)
-{
-    QString c = QDir::cleanPath(QFileInfo(cartella).absoluteFilePath());
-    while (!QFileInfo::exists(c) && c != u"/")
-        c = QFileInfo(c).absolutePath();
-    const QFileInfo info(c);
-    return info.isDir() && info.permission(QFileDevice::WriteOwner);
-}
-
 bool SostituiscoDisco(const QString &immagine, const QString &destinazione)
 {
-    const QString d = QDir::cleanPath(destinazione);
-    if (!CartellaScrivibile(d) || !CreoCartelle(d + u'/') || !QFileInfo(d).isDir() || !CartellaScrivibile(d))
-        return false;
-    // The new disk whole, beside the old one.
-    QTemporaryDir nuovo(d + QStringLiteral("/.DISCO_NUOVO-XXXXXX"));
-    if (!nuovo.isValid())
-        return false;
-    nuovo.setAutoRemove(false);
-    if (!CopioCartella(immagine, nuovo.path()) || !StessoContenuto(immagine, nuovo.path())) {
-        CancelloTemp(nuovo.path());
-        return false;
-    }
-    // The old disk aside, the new one in, the old one gone.
-    QTemporaryDir vecchio(d + QStringLiteral("/.DISCO_VECCHIO-XXXXXX"));
-    if (!vecchio.isValid()) {
-        CancelloTemp(nuovo.path());
-        return false;
-    }
-    vecchio.setAutoRemove(false);
-    const QStringList vecchie = VociDisco(d);
-    const QStringList nuove = QDir(nuovo.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    bool ok = Sposto(d, vecchio.path(), vecchie);
-    if (ok && !Sposto(nuovo.path(), d, nuove)) {
-        Sposto(vecchio.path(), d, vecchie);
-        ok = false;
-    }
-    CancelloTemp(nuovo.path());
-    CancelloTemp(vecchio.path());
-    return ok;
+    return SostituiscoVoci(immagine, destinazione, NomiDisco());
 }

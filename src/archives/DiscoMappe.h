@@ -56,11 +56,6 @@ void TengoSoloMappe(QTreeWidget *albero, const QList<MappaDisco> &mappe);
 QString FileMappaIn(const QString &radice, const QString &tipo, const QString &marca, const QString &modello,
                     const QString &file);
 
-// Copies a file so that the destination is replaced only once the whole new
-// content is written (a file of another name in the same folder, then renamed
-// over it); the copy is never read-only.
-bool CopioFileSicuro(const QString &origine, const QString &destinazione);
-
 // Copies the disk in `disco` (its database and its LPG and CNG folders, names
 // matched without regard to letter case) into `immagine`, which must not
 // exist. The disk itself is only read. False when the database could not be
@@ -73,7 +68,3 @@ bool CopioDiscoMappe(const QString &disco, const QString &immagine);
 // first and only then swapped in, so that when the medium is read-only or full
 // the old disk stays whole. Makes the destination when missing.
 bool SostituiscoDisco(const QString &immagine, const QString &destinazione);
-
-// True when a folder (or, when it does not exist yet, its nearest existing
-// parent) may be written: its owner write bit.
-bool CartellaScrivibile(const QString &cartella);

@@ -5,69 +5,11 @@
 #include "core/FileCartelle.h"
 
 #include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
-
-#include <cstdio>
 
 namespace {
 
 const QString kFiles19 = QStringLiteral("FILES19");
-// Scratch names beside the disk's own entries while a new disk is swapped in.
-const QString kNuovo = QStringLiteral(".NUOVO");
-const QString kVecchio = QStringLiteral(".VECCHIO");
-
-bool SolaLettura(const QFileInfo &f) { return !f.isSymLink() && !f.permission(QFileDevice::WriteOwner); }
-
-// The entry and, for a folder, everything in it can be written.
-bool Scrivibile(const QString &percorso)
-{
-    const QFileInfo f(percorso);
-    if (SolaLettura(f))
-        return false;
-    if (!f.isDir() || f.isSymLink())
-        return true;
-    QDirIterator it(percorso, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        if (SolaLettura(it.fileInfo()))
-            return false;
-    }
-    return true;
-}
-
-void RendoScrivibile(const QString &percorso)
-{
-    TolgoSolaLettura(percorso);
-    const QFileInfo f(percorso);
-    if (!f.isDir() || f.isSymLink())
-        return;
-    QDirIterator it(percorso, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        if (!it.fileInfo().isSymLink())
-            TolgoSolaLettura(it.filePath());
-    }
-}
-
-// Removes a file, a link or a folder with everything in it; true when nothing is left.
-bool Rimuovo(const QString &percorso) { return CancelloTemp(percorso); }
-
-// Replaces `a` in one step (a file or a folder that is not there).
-bool Rinomino(const QString &da, const QString &a)
-{
-    return std::rename(QFile::encodeName(da).constData(), QFile::encodeName(a).constData()) == 0;
-}
-
-bool Dentro(const QString &percorso, const QString &cartella)
-{
-    const QString p = QFileInfo(percorso).canonicalFilePath();
-    const QString c = QFileInfo(cartella).canonicalFilePath();
-    return !p.isEmpty() && !c.isEmpty() && (p == c || p.startsWith(c.endsWith(u'/') ? c : c + u'/'));
-}
 
 // An entry of the folder, found without regard to letter case; empty when there is none.
 QString Voce(const QString &cartella, const QString &nome)
@@ -101,8 +43,7 @@ bool PreparoImmagineDisco(const QString &cartellaProgramma, const QString &temp,
              && d.Imposta(Versione, versione) && d.Imposta(Note, note) && d.Aggiorna();
         const QString file = FileSoftware(CartellaSoftwareArchivio(cartellaProgramma), nome);
         if (ok && CreoCartelle(temp + QStringLiteral("/FILES19/")) && QFileInfo(file).exists())
-            ok = QFileInfo(file).isFile()
-                 && QFile::copy(file, temp + QStringLiteral("/FILES19/") + nome + QStringLiteral(".S19"));
+            ok = CopioFileSicuro(file, temp + QStringLiteral("/FILES19/") + nome + QStringLiteral(".S19"));
     }
     archivio.chiudi();
     immagine.chiudi();
@@ -112,71 +53,25 @@ bool PreparoImmagineDisco(const QString &cartellaProgramma, const QString &temp,
 bool CopioImmagineDisco(const QString &immagine, const QString &destinazione)
 {
     const QString d = QDir::cleanPath(destinazione.trimmed());
-    if (d.isEmpty() || !CreoCartelle(d.endsWith(u'/') ? d : d + u'/') || SolaLettura(QFileInfo(d)))
-        return false;
-    const QDir cartella(d);
     const QString db = QLatin1String(kDbDiscoSW);
-
+    if (d.isEmpty() || !QFileInfo(PercorsoIn(immagine, db)).isFile())
+        return false;
     // The old disk: refused when part of it is read-only, as it could not be replaced whole.
-    const QString vecchioDb = Voce(d, db);
-    const QString vecchiFile = Voce(d, kFiles19);
-    if ((!vecchioDb.isEmpty() && !Scrivibile(vecchioDb)) || (!vecchiFile.isEmpty() && !Scrivibile(vecchiFile)))
-        return false;
-
-    // Scratch entries of an earlier creation that was cut short.
-    for (const QString &n : {db + kNuovo, kFiles19 + kNuovo, db + kVecchio, kFiles19 + kVecchio})
-        if (!Rimuovo(cartella.filePath(n)))
+    for (const QString &nome : {db, kFiles19})
+        if (const QString vecchio = Voce(d, nome); !vecchio.isEmpty() && !TuttoScrivibile(vecchio))
             return false;
-
-    // 1. The new disk beside the old one.
-    const QString nuovoDb = cartella.filePath(db + kNuovo);
-    const QString nuoviFile = cartella.filePath(kFiles19 + kNuovo);
-    const QString immagineFile = QDir(immagine).filePath(kFiles19);
-    bool ok = QFile::copy(QDir(immagine).filePath(db), nuovoDb);
-    if (ok && QFileInfo(immagineFile).isDir())
-        ok = CopioCartella(immagineFile, nuoviFile);
-    if (!ok) {
-        Rimuovo(nuovoDb);
-        Rimuovo(nuoviFile);
-        return false;
-    }
-
-    // 2. The old one out of the way, the new one in its place; undone when a step fails.
-    QList<QPair<QString, QString>> fatti;
-    auto passo = [&](const QString &da, const QString &a) {
-        if (da.isEmpty() || !(QFileInfo(da).exists() || QFileInfo(da).isSymLink()))
-            return true;
-        if (!Rinomino(da, a))
-            return false;
-        fatti.append({da, a});
-        return true;
-    };
-    ok = passo(vecchiFile, cartella.filePath(kFiles19 + kVecchio))
-         && passo(vecchioDb, cartella.filePath(db + kVecchio)) && passo(nuoviFile, cartella.filePath(kFiles19))
-         && passo(nuovoDb, cartella.filePath(db));
-    if (!ok) {
-        for (auto i = fatti.crbegin(); i != fatti.crend(); ++i)
-            Rinomino(i->second, i->first);
-        Rimuovo(nuovoDb);
-        Rimuovo(nuoviFile);
-        return false;
-    }
-
-    // 3. The old disk goes.
-    Rimuovo(cartella.filePath(kFiles19 + kVecchio));
-    Rimuovo(cartella.filePath(db + kVecchio));
-    return true;
+    return SostituiscoVoci(immagine, d, {db, kFiles19});
 }
 
 bool CopioDiscoInTemp(const QString &sorgente, const QString &temp)
 {
     // A disk inside TEMP would go with it.
-    if (Dentro(sorgente, temp) || !CancelloTemp(temp) || !CreoCartelle(temp + u'/'))
+    if (StaDentro(sorgente, temp) || !CancelloTemp(temp) || !CreoCartelle(temp + u'/'))
         return false;
     bool ok = true;
     const QString db = Voce(sorgente, QLatin1String(kDbDiscoSW));
     if (!db.isEmpty())
-        ok = QFileInfo(db).isFile() && QFile::copy(db, QDir(temp).filePath(QLatin1String(kDbDiscoSW)));
+        ok = CopioFileSicuro(db, QDir(temp).filePath(QLatin1String(kDbDiscoSW)));
     const QString file = Voce(sorgente, kFiles19);
     if (ok && !file.isEmpty())
         ok = QFileInfo(file).isDir() && CopioCartella(file, QDir(temp).filePath(kFiles19));
@@ -262,16 +157,14 @@ EsitoRipristino RipristinoDisco(const QString &cartellaProgramma, const QString 
             }
             // The new file beside the archive's one, then the record, then the file in place.
             const QString finale = FileSoftware(files19, nome);
-            const QString appoggio = PercorsoIn(files19, u'.' + nome + QStringLiteral(".S19") + kNuovo);
-            const bool ok = Rimuovo(appoggio) && QFile::copy(origine, appoggio)
-                            && QFile::setPermissions(appoggio, QFile::permissions(appoggio) | QFileDevice::WriteOwner
-                                                                    | QFileDevice::ReadOwner)
+            const QString appoggio = PercorsoIn(files19, u'.' + nome + QStringLiteral(".S19.NUOVO"));
+            const bool ok = CancelloTemp(appoggio) && CopioFileSicuro(origine, appoggio)
                             && a.Imposta(NomeSW, nome) && a.Imposta(Versione, TestoONull(versione.toString()))
                             && a.Imposta(Note, TestoONull(note.toString())) && a.Aggiorna()
                             && Rinomino(appoggio, finale);
             if (!ok) {
                 a.Annulla();
-                Rimuovo(appoggio);
+                CancelloTemp(appoggio);
                 e.guasto = true;
                 break;
             }

@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
+#include <QTemporaryDir>
+
+#include <cstdio>
 
 #include <algorithm>
 #include <fcntl.h>
@@ -125,17 +128,14 @@ bool dentro(const QString &percorso, const QString &cartella)
     return percorso == cartella || percorso.startsWith(cartella.endsWith(u'/') ? cartella : cartella + u'/');
 }
 
-// Copies one file over another (atomically), with the source's mode and times.
-bool copiaFile(const QString &da, const QString &a)
+// Writes the rest of `in` into `a` through a file of another name in the same
+// folder, renamed over `a` only once it is whole.
+bool scrivoIntero(QFile &in, const QString &a)
 {
-    const QFileInfo dest(a);
-    if ((dest.exists() && (dest.isDir() || solaLettura(dest))) || (!dest.exists() && dest.isSymLink()))
-        return false;
-    QFile in(da);
     QSaveFile out(a);
     // Unbuffered: a write cut short (a full medium) must show, not be taken
     // for a whole file when the buffer is flushed.
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     while (!in.atEnd()) {
         const QByteArray blocco = in.read(1 << 16);
@@ -144,7 +144,17 @@ bool copiaFile(const QString &da, const QString &a)
             return false;
         }
     }
-    if (!out.commit())
+    return out.commit();
+}
+
+// Copies one file over another (atomically), with the source's mode and times.
+bool copiaFile(const QString &da, const QString &a)
+{
+    const QFileInfo dest(a);
+    if ((dest.exists() && (dest.isDir() || solaLettura(dest))) || (!dest.exists() && dest.isSymLink()))
+        return false;
+    QFile in(da);
+    if (!in.open(QIODevice::ReadOnly) || !scrivoIntero(in, a))
         return false;
     struct stat st {};
     const QByteArray origine = QFile::encodeName(da), destinazione = QFile::encodeName(a);
@@ -221,7 +231,7 @@ bool CopioCartella(const QString &origine, const QString &destinazione)
     if (origine.isEmpty() || destinazione.isEmpty() || !QFileInfo(origine).isDir())
         return false;
     // A folder cannot be copied into itself.
-    if (dentro(PercorsoReale(destinazione), QFileInfo(origine).canonicalFilePath()))
+    if (StaDentro(destinazione, origine))
         return false;
     QSet<QString> antenati;
     return copiaAlbero(origine, destinazione, antenati);
@@ -234,16 +244,8 @@ bool CancelloCartella(const QString &percorso)
         return false;
     // Everything is checked before anything goes, so a read-only entry leaves
     // the folder whole.
-    if (solaLettura(info))
+    if (!TuttoScrivibile(percorso))
         return false;
-    QDirIterator it(percorso, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo voce = it.fileInfo();
-        if (!voce.isSymLink() && solaLettura(voce))
-            return false;
-    }
     return QDir(percorso).removeRecursively();
 }
 
@@ -263,13 +265,171 @@ bool CancelloTemp(const QString &cartella)
         return true;
     if (info.isSymLink() || !info.isDir())
         return QFile::remove(cartella);
-    TolgoSolaLettura(cartella);
-    QDirIterator it(cartella, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+    RendoScrivibile(cartella);
+    return CancelloCartella(cartella) && !QFileInfo::exists(cartella);
+}
+
+void RendoScrivibile(const QString &percorso)
+{
+    TolgoSolaLettura(percorso);
+    const QFileInfo f(percorso);
+    if (!f.isDir() || f.isSymLink())
+        return;
+    QDirIterator it(percorso, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
         if (!it.fileInfo().isSymLink())
             TolgoSolaLettura(it.filePath());
     }
-    return CancelloCartella(cartella) && !QFileInfo::exists(cartella);
+}
+
+bool TuttoScrivibile(const QString &percorso)
+{
+    const auto bloccato = [](const QFileInfo &f) { return !f.isSymLink() && solaLettura(f); };
+    const QFileInfo f(percorso);
+    if (bloccato(f))
+        return false;
+    if (!f.isDir() || f.isSymLink())
+        return true;
+    QDirIterator it(percorso, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        if (bloccato(it.fileInfo()))
+            return false;
+    }
+    return true;
+}
+
+bool CartellaScrivibile(const QString &cartella)
+{
+    QString c = QDir::cleanPath(QFileInfo(cartella).absoluteFilePath());
+    while (!QFileInfo::exists(c) && c != u"/")
+        c = QFileInfo(c).absolutePath();
+    const QFileInfo info(c);
+    return info.isDir() && info.permission(QFileDevice::WriteOwner);
+}
+
+bool StaDentro(const QString &percorso, const QString &cartella)
+{
+    return dentro(PercorsoReale(percorso), PercorsoReale(cartella));
+}
+
+bool Rinomino(const QString &da, const QString &a)
+{
+    return std::rename(QFile::encodeName(da).constData(), QFile::encodeName(a).constData()) == 0;
+}
+
+bool CopioFileSicuro(const QString &origine, const QString &destinazione)
+{
+    QFile in(origine);
+    if (!QFileInfo(origine).isFile() || QFileInfo(destinazione).isDir() || !in.open(QIODevice::ReadOnly))
+        return false;
+    TolgoSolaLettura(destinazione);
+    if (!scrivoIntero(in, destinazione))
+        return false;
+    TolgoSolaLettura(destinazione);
+    return true;
+}
+
+QStringList VociIn(const QString &cartella, const QStringList &nomi)
+{
+    QStringList r;
+    const auto voci = QDir(cartella).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &v : voci)
+        if (nomi.contains(v, Qt::CaseInsensitive))
+            r << v;
+    return r;
+}
+
+namespace {
+
+// Moves entries from one folder to another of the same volume; on a failure
+// the entries moved so far go back and the answer is false.
+bool sposto(const QString &da, const QString &a, const QStringList &nomi)
+{
+    QStringList fatti;
+    for (const QString &n : nomi) {
+        if (!Rinomino(dentroCartella(da, n), dentroCartella(a, n))) {
+            for (const QString &f : fatti)
+                Rinomino(dentroCartella(a, f), dentroCartella(da, f));
+            return false;
+        }
+        fatti << n;
+    }
+    return true;
+}
+
+// True when two files hold the same bytes.
+bool stessiByte(const QString &originale, const QString &copia)
+{
+    QFile a(originale), b(copia);
+    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size())
+        return false;
+    while (!a.atEnd())
+        if (a.read(1 << 16) != b.read(1 << 16))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool StessoContenuto(const QString &originale, const QString &copia)
+{
+    if (!QFileInfo(originale).isDir())
+        return stessiByte(originale, copia);
+    qsizetype visti = 0;
+    QDirIterator it(originale, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        if (!stessiByte(it.filePath(), dentroCartella(copia, QDir(originale).relativeFilePath(it.filePath()))))
+            return false;
+        ++visti;
+    }
+    qsizetype copiati = 0;
+    QDirIterator ic(copia, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (ic.hasNext()) {
+        ic.next();
+        ++copiati;
+    }
+    return copiati == visti;
+}
+
+bool SostituiscoVoci(const QString &immagine, const QString &destinazione, const QStringList &voci)
+{
+    const QString d = QDir::cleanPath(destinazione);
+    if (!CartellaScrivibile(d) || !CreoCartelle(d + u'/') || !QFileInfo(d).isDir() || !CartellaScrivibile(d))
+        return false;
+    // The new entries whole, beside the old ones.
+    QTemporaryDir nuovo(d + QStringLiteral("/.DISCO_NUOVO-XXXXXX"));
+    if (!nuovo.isValid())
+        return false;
+    nuovo.setAutoRemove(false);
+    const QStringList nuove = VociIn(immagine, voci);
+    for (const QString &n : nuove) {
+        const QString da = dentroCartella(immagine, n), a = dentroCartella(nuovo.path(), n);
+        const QFileInfo info(da);
+        const bool copiata = info.isDir() ? CopioCartella(da, a) : info.isFile() && copiaFile(da, a);
+        if (!copiata || !StessoContenuto(da, a)) {
+            CancelloTemp(nuovo.path());
+            return false;
+        }
+    }
+    // The old entries aside, the new ones in, the old ones gone.
+    QTemporaryDir vecchio(d + QStringLiteral("/.DISCO_VECCHIO-XXXXXX"));
+    if (!vecchio.isValid()) {
+        CancelloTemp(nuovo.path());
+        return false;
+    }
+    vecchio.setAutoRemove(false);
+    const QStringList vecchie = VociIn(d, voci);
+    bool ok = sposto(d, vecchio.path(), vecchie);
+    if (ok && !sposto(nuovo.path(), d, nuove)) {
+        sposto(vecchio.path(), d, vecchie);
+        ok = false;
+    }
+    CancelloTemp(nuovo.path());
+    CancelloTemp(vecchio.path());
+    return ok;
 }

@@ -4,6 +4,7 @@
 // Windows directory search, and names match case-insensitively.
 
 #include <QString>
+#include <QStringList>
 
 // Attribute masks of EsisteFile.
 enum : int {
@@ -26,6 +27,38 @@ bool CancelloCartella(const QString &percorso);
 bool CancelloTemp(const QString &cartella);
 // Clears the read-only attribute of a file or folder; a missing path is left alone.
 void TolgoSolaLettura(const QString &percorso);
+// The same for a folder and everything in it (links are not followed).
+void RendoScrivibile(const QString &percorso);
+// True when the entry and, for a folder, everything in it may be written
+// (links themselves are not judged).
+bool TuttoScrivibile(const QString &percorso);
+// True when a folder (or, when it does not exist yet, its nearest existing
+// parent) may be written: its owner write bit.
+bool CartellaScrivibile(const QString &cartella);
+// True when the real place of `percorso` is `cartella` or lies inside it
+// (links resolved on both sides).
+bool StaDentro(const QString &percorso, const QString &cartella);
+// Renames in one step, replacing a file that stands at `a`.
+bool Rinomino(const QString &da, const QString &a);
+// Copies a file so that the destination is replaced only once the whole new
+// content is written (a file of another name in the same folder, then renamed
+// over it); the copy is never read-only.
+bool CopioFileSicuro(const QString &origine, const QString &destinazione);
+// The entries of a folder with one of the names given (matched without regard
+// to letter case), as they are spelled there.
+QStringList VociIn(const QString &cartella, const QStringList &nomi);
+// True when `copia` has the bytes of the file `originale`, or, for a folder,
+// when every file below `copia` has the bytes of the same file below
+// `originale` and no file is missing or extra: a copy that a full medium cut
+// short is not taken for a copy.
+bool StessoContenuto(const QString &originale, const QString &copia);
+// Puts the entries named `voci` of the folder `immagine` (names matched
+// without regard to letter case) in place of the entries of the same names in
+// `destinazione`; every other entry of the destination stays. The new entries
+// are copied into a new folder inside the destination first and checked, and
+// only then swapped in by renaming, so that when the medium is read-only or
+// full the old entries stay whole. Makes the destination when missing.
+bool SostituiscoVoci(const QString &immagine, const QString &destinazione, const QStringList &voci);
 // The real place a path stands for (links resolved), also when its last
 // folders do not exist yet.
 QString PercorsoReale(const QString &percorso);

@@ -5,7 +5,7 @@
 // question, bad records, maps missing from the disk), the disk only read, and
 // the drive errors of the drive list.
 
-#include "../editors/BancoEditori.h"
+#include "BancoArchivi.h"
 #include "Istantanea.h"
 #include "archives/AlberoMappe.h"
 #include "archives/ArchiviProgramma.h"
@@ -19,31 +19,15 @@
 
 #include <QDirIterator>
 #include <QFileSystemModel>
-#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QTreeWidget>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
-
-QByteArray Casuali(int quanti, quint32 seme)
-{
-    QRandomGenerator g(seme);
-    QByteArray r(quanti, '\0');
-    for (char &c : r)
-        c = char(g.bounded(256));
-    return r;
-}
-
-struct Record {
-    QVariant tipo, marca, modello, file, nota;
-};
 
 // Every file below a folder as "path relative to it" -> bytes.
 QMap<QString, QByteArray> Contenuto(const QString &cartella)
@@ -78,34 +62,6 @@ QStringList Stato(const QString &cartella)
     return r;
 }
 
-// The records of a MAPPE table as "type/brand/model/file/note", read only.
-QStringList RecordIn(const QString &file)
-{
-    Archivio db;
-    if (!db.apri(file, {&SchemaMappe()}, ModoApertura::SolaLettura))
-        return {"<" + db.errore() + ">"};
-    Tabella t = db.tabella(SchemaMappe());
-    t.Indice("PER_NOME");
-    QStringList r;
-    for (bool ok = t.Primo(); ok; ok = t.Successivo())
-        r << QStringList{t.Testo("TipoImpianto"), t.Testo("Marca"), t.Testo("Modello"), t.Testo("File"),
-                         t.Valore("NOTE").isNull() ? "<null>" : t.Testo("NOTE")}
-                 .join('/');
-    return r;
-}
-
-void ScrivoRecord(const QString &cartella, const QString &nome, const QList<Record> &record)
-{
-    Archivio db;
-    QVERIFY(AproArchivioMappe(cartella, nome, db));
-    Tabella t = db.tabella(SchemaMappe());
-    for (const Record &r : record)
-        QVERIFY2(t.Nuovo() && t.Imposta("TipoImpianto", r.tipo) && t.Imposta("Marca", r.marca)
-                     && t.Imposta("Modello", r.modello) && t.Imposta("File", r.file) && t.Imposta("NOTE", r.nota)
-                     && t.Aggiorna(),
-                 qPrintable(t.errore()));
-}
-
 // A disk database written without the program's checks, as another program
 // (or a damaged medium) might leave it: any text in any field.
 void ScrivoDiscoGrezzo(const QString &file, const QList<QStringList> &righe)
@@ -128,13 +84,6 @@ void ScrivoDiscoGrezzo(const QString &file, const QList<QStringList> &righe)
     QSqlDatabase::removeDatabase(QStringLiteral("grezzo"));
 }
 
-void ScrivoFile(const QString &nome, const QByteArray &dati)
-{
-    QDir().mkpath(QFileInfo(nome).path());
-    QFile f(nome);
-    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(dati) == dati.size());
-}
-
 // A whole tree made read-only, as on a write-protected medium.
 void SolaLetturaAlbero(const QString &cartella, bool si)
 {
@@ -150,11 +99,11 @@ void SolaLetturaAlbero(const QString &cartella, bool si)
 
 const QString kM1 = "LPG\tFiat\tPunto\tM1\t";
 
-class Banco : public BancoEditori {
+class Banco : public BancoArchivi {
 public:
     // A program folder whose archive holds three LPG maps and one CNG map
     // (`seme` varies the files' bytes).
-    explicit Banco(quint32 seme = 1, bool conMappe = true) : BancoEditori(0.25, false)
+    explicit Banco(quint32 seme = 1, bool conMappe = true) : BancoArchivi()
     {
         if (!conMappe)
             return;
@@ -173,24 +122,9 @@ public:
 
     QString archivio() const { return b.cartella.file("MAPPATURE"); }
     QString temp() const { return b.cartella.file("TEMP"); }
-    QString testo(const char *sezione, const char *chiave) { return b.app.LeggoTestoLingua(sezione, chiave); }
 
-    template <class T> T *apro(int voce)
-    {
-        MainLambda *m = menu();
-        if (!m)
-            return nullptr;
-        m->SelezionoFunzione(4);
-        m->Opzioni_Click(voce);
-        auto *s = qobject_cast<T *>(b.app.schermate.attiva());
-        if (s) {
-            QApplication::setActiveWindow(s->window());
-            (void)QTest::qWaitForWindowActive(s->window());
-        }
-        return s;
-    }
-    CreaDiscoMappe *creo() { return apro<CreaDiscoMappe>(4); }
-    RipriMappe *ripristino() { return apro<RipriMappe>(5); }
+    CreaDiscoMappe *creo() { return apro<CreaDiscoMappe>(4, 4); }
+    RipriMappe *ripristino() { return apro<RipriMappe>(4, 5); }
 
     // Chooses a node of the available tree with ">", or every one with ">>".
     static bool aggiungo(SchermataDiscoMappe *s, const QString &chiave = {})
@@ -244,7 +178,7 @@ public:
 
 // A disk made by hand: records (type, brand, model, file, note) and the files
 // of those that get one.
-void FaccioDisco(const QString &cartella, const QList<Record> &record, const QMap<QString, QByteArray> &file)
+void FaccioDisco(const QString &cartella, const QList<RecordMappa> &record, const QMap<QString, QByteArray> &file)
 {
     ScrivoRecord(cartella, "DBTEMP.MDB", record);
     for (auto i = file.begin(); i != file.end(); ++i)
@@ -566,15 +500,12 @@ void TstDiscoMappe::supportoPieno()
     }
     QCOMPARE(s->Segnalazione()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_20"));
 
-    struct rlimit prima {};
-    QVERIFY(::getrlimit(RLIMIT_FSIZE, &prima) == 0);
-    const auto segnale = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit piccolo = prima;
-    piccolo.rlim_cur = 1024; // the disk database is larger
-    QVERIFY(::setrlimit(RLIMIT_FSIZE, &piccolo) == 0);
-    const bool scritto = s->CopioCartellaOri(d);
-    ::setrlimit(RLIMIT_FSIZE, &prima);
-    std::signal(SIGXFSZ, segnale);
+    bool scritto = true;
+    {
+        MezzoPieno pieno(1024); // the disk database is larger
+        QVERIFY(pieno.attivo());
+        scritto = s->CopioCartellaOri(d);
+    }
     QVERIFY(!scritto);
     QCOMPARE(Contenuto(d), vecchio);
     QCOMPARE(QDir(d).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -589,16 +520,13 @@ void TstDiscoMappe::copiaSuSupportoPieno()
     const QByteArray dati = Casuali(12288, 3);
     ScrivoFile(t.path() + "/a/f.bin", dati);
     ScrivoFile(t.path() + "/c/f.bin", "old");
-    struct rlimit prima {};
-    QVERIFY(::getrlimit(RLIMIT_FSIZE, &prima) == 0);
-    const auto segnale = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit piccolo = prima;
-    piccolo.rlim_cur = 1024;
-    QVERIFY(::setrlimit(RLIMIT_FSIZE, &piccolo) == 0);
-    const bool cartella = CopioCartella(t.path() + "/a", t.path() + "/b");
-    const bool file = CopioFileSicuro(t.path() + "/a/f.bin", t.path() + "/c/f.bin");
-    ::setrlimit(RLIMIT_FSIZE, &prima);
-    std::signal(SIGXFSZ, segnale);
+    bool cartella = true, file = true;
+    {
+        MezzoPieno pieno(1024);
+        QVERIFY(pieno.attivo());
+        cartella = CopioCartella(t.path() + "/a", t.path() + "/b");
+        file = CopioFileSicuro(t.path() + "/a/f.bin", t.path() + "/c/f.bin");
+    }
     QVERIFY(!cartella);
     QVERIFY(!file);
     QCOMPARE(Contenuto(t.path() + "/c"), (QMap<QString, QByteArray>{{"f.bin", "old"}}));

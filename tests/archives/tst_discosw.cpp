@@ -5,9 +5,8 @@
 // paths, from a read-only medium, names on a disk that the archive cannot
 // hold, drive errors; software deleted from the archive.
 
-#include "../editors/BancoEditori.h"
+#include "BancoArchivi.h"
 #include "Istantanea.h"
-#include "RigaS19.h"
 #include "archives/ArchiviProgramma.h"
 #include "archives/CancelSW.h"
 #include "archives/CreaDiscoSW.h"
@@ -17,41 +16,20 @@
 
 #include <QDirIterator>
 #include <QGroupBox>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QTreeWidget>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
 
-QByteArray FileSoftware(quint32 seme, int quanti = 0x3700)
-{
-    QRandomGenerator g(seme);
-    QByteArray dati(quanti, '\0');
-    for (char &c : dati)
-        c = char(g.bounded(256));
-    QByteArray f = "S00F000068656C6C6F202020202000003C\r\n";
-    for (int i = 0; i < dati.size(); i += 32)
-        f += RigaS1(0xC000 + i, dati.mid(i, 32)) + "\r\n";
-    return f + "S9030000FC\r\n";
-}
+QByteArray FileSoftware(quint32 seme, int quanti = 0x3700) { return FileS19(Casuali(quanti, seme)); }
 
 QByteArray Leggo(const QString &file)
 {
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void Scrivo(const QString &file, const QByteArray &dati)
-{
-    QDir().mkpath(QFileInfo(file).path());
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(dati);
 }
 
 // Every entry below a folder (relative path, "/" after a folder) with its bytes and mode.
@@ -112,39 +90,17 @@ void ModoRicorsivo(const QString &cartella, bool scrivibile)
     }
 }
 
-// Limits the size of any file the process writes, as a full medium would.
-class MezzoPieno {
-public:
-    explicit MezzoPieno(rlim_t byte)
-    {
-        m_segnale = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_prima);
-        rlimit r = m_prima;
-        r.rlim_cur = byte;
-        setrlimit(RLIMIT_FSIZE, &r);
-    }
-    ~MezzoPieno()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_prima);
-        std::signal(SIGXFSZ, m_segnale);
-    }
-
-private:
-    rlimit m_prima {};
-    void (*m_segnale)(int) = nullptr;
-};
-
-class Banco : public BancoEditori {
+class Banco : public BancoArchivi {
 public:
     // The program folder's archive: each entry "name" gets the file
     // SOFTWARE/FILES19/<name>.S19, and a record when a version is given.
-    explicit Banco(const QList<QVariantList> &software = {}) : BancoEditori(0.25, false)
+    explicit Banco(const QList<QVariantList> &software = {}) : BancoArchivi()
     {
         QDir().mkpath(b.cartella.file("SOFTWARE/FILES19"));
         QList<QVariantList> record;
         quint32 seme = 1;
         for (const QVariantList &s : software) {
-            Scrivo(file(s[0].toString()), FileSoftware(seme++));
+            ScrivoFile(file(s[0].toString()), FileSoftware(seme++));
             if (s.size() > 1)
                 record << s;
         }
@@ -158,23 +114,7 @@ public:
     {
         return QDir(b.cartella.file("SOFTWARE/FILES19")).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
-    QString testo(const char *sezione, const char *chiave) { return b.app.LeggoTestoLingua(sezione, chiave); }
     bool tempAssente() const { return !QFileInfo::exists(b.cartella.file("TEMP")); }
-
-    template <class T> T *apro(int voce)
-    {
-        MainLambda *m = menu();
-        if (!m)
-            return nullptr;
-        m->SelezionoFunzione(4);
-        m->Opzioni_Click(voce);
-        auto *s = qobject_cast<T *>(b.app.schermate.attiva());
-        if (s) {
-            QApplication::setActiveWindow(s->window());
-            (void)QTest::qWaitForWindowActive(s->window());
-        }
-        return s;
-    }
 
     static QStringList nodi(QTreeWidget *albero)
     {
@@ -192,14 +132,6 @@ public:
         albero->setCurrentItem(voci.first());
         QTest::mouseClick(albero->viewport(), Qt::LeftButton, {}, albero->visualItemRect(voci.first()).center());
         return true;
-    }
-
-    static void scrivo(QLineEdit *e, const QString &testo)
-    {
-        e->setFocus(Qt::TabFocusReason);
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Delete);
-        QTest::keyClicks(e, testo);
     }
 
     static void scelgoDisco(SceltaCartella *s, int indice)
@@ -284,7 +216,7 @@ void TstDiscoSW::creazione()
     QDir().mkpath(radice);
     ImpostoFornitoreVolumi([&] { return QList<Volume>{{"/", "/", true}, {radice, "STICK", true}}; });
 
-    auto *s = p.apro<CreaDiscoSW>(1);
+    auto *s = p.apro<CreaDiscoSW>(4, 1);
     QVERIFY(s);
     QCOMPARE(Banco::nodi(s->LSoftware()), (QStringList{"ECU1", "ECU2"}));
     QCOMPARE(s->NomeDestinazione()->text(), p.b.app.PercorsoProgramma);
@@ -321,10 +253,10 @@ void TstDiscoSW::creazione()
 
     // A second disk into the same folder: only the second software is left
     // there (Null version and note, as the archive has no record), other files stay.
-    Scrivo(disco + "/LEGGIMI.TXT", "keep me");
+    ScrivoFile(disco + "/LEGGIMI.TXT", "keep me");
     // The old disk's folder in another letter case goes as well.
     QVERIFY(QDir(disco).rename("FILES19", "files19"));
-    Scrivo(disco + "/files19/old.S19", "old disk, other spelling");
+    ScrivoFile(disco + "/files19/old.S19", "old disk, other spelling");
     QVERIFY(Banco::clicco(s->LSoftware(), "ECU2"));
     QCOMPARE(s->Versione()->text(), QString());
     {
@@ -365,7 +297,7 @@ void TstDiscoSW::creazioneRifiutata()
     const QString lungo = QString(31, 'L');
     Banco p({{"ECU1", "2.07", "note"}, {lungo}});
     QTemporaryDir supporto;
-    auto *s = p.apro<CreaDiscoSW>(1);
+    auto *s = p.apro<CreaDiscoSW>(4, 1);
     QVERIFY(s);
     auto crea = [&](const QString &destinazione) {
         Banco::scrivo(s->NomeDestinazione(), destinazione);
@@ -406,7 +338,7 @@ void TstDiscoSW::creazioneRifiutata()
     QFile::remove(p.file("ECU1"));
     QFile::remove(p.file(lungo));
     QTest::keyClick(s, Qt::Key_Escape);
-    s = p.apro<CreaDiscoSW>(1);
+    s = p.apro<CreaDiscoSW>(4, 1);
     QVERIFY(s && s->LSoftware()->topLevelItemCount() == 0);
     s->LSoftware()->setFocus();
     QTest::keyClick(s->LSoftware(), Qt::Key_Return);
@@ -419,7 +351,7 @@ void TstDiscoSW::mezzoPienoOSolaLettura()
     Banco p({{"ECU1", "2.07", "note"}, {"ECU2", "1.0", QVariant()}});
     QTemporaryDir supporto;
     const QString disco = supporto.filePath("D");
-    auto *s = p.apro<CreaDiscoSW>(1);
+    auto *s = p.apro<CreaDiscoSW>(4, 1);
     QVERIFY(s);
     QVERIFY(Banco::clicco(s->LSoftware(), "ECU1"));
     Banco::scrivo(s->NomeDestinazione(), disco);
@@ -474,7 +406,7 @@ void TstDiscoSW::ripristinoInAltroProgramma()
     // A disk written by one installation...
     {
         Banco p({{"ECU1", "2.07", "Injection kit"}});
-        auto *s = p.apro<CreaDiscoSW>(1);
+        auto *s = p.apro<CreaDiscoSW>(4, 1);
         QVERIFY(s && Banco::clicco(s->LSoftware(), "ECU1"));
         Banco::scrivo(s->NomeDestinazione(), disco);
         RisponditoreBox box(0);
@@ -485,17 +417,17 @@ void TstDiscoSW::ripristinoInAltroProgramma()
     // ...with a second software added, one without a record, and names the archive cannot take.
     const QString lungo = QString(31, 'L');
     Aggiungo(disco, "SOFTRIPR.MDB", {{"ECU3", "3.0", QVariant()}});
-    Scrivo(disco + "/FILES19/ECU3.S19", FileSoftware(33));
-    Scrivo(disco + "/FILES19/ECU4.s19", FileSoftware(44));
-    Scrivo(disco + "/FILES19/" + lungo + ".S19", FileSoftware(55));
-    Scrivo(disco + "/FILES19/A\tB.S19", FileSoftware(66));
+    ScrivoFile(disco + "/FILES19/ECU3.S19", FileSoftware(33));
+    ScrivoFile(disco + "/FILES19/ECU4.s19", FileSoftware(44));
+    ScrivoFile(disco + "/FILES19/" + lungo + ".S19", FileSoftware(55));
+    ScrivoFile(disco + "/FILES19/A\tB.S19", FileSoftware(66));
     QVERIFY(QDir(disco).rename("FILES19", "Files19"));
     const auto fotoDisco = Fotografia(disco);
 
     // ...restored by another, which has ECU1 in an older version.
     Banco p({{"ECU1", "1.00", "old"}});
     const QByteArray ecu1Vecchio = Leggo(p.file("ECU1"));
-    auto *s = p.apro<RipriDiscoSW>(2);
+    auto *s = p.apro<RipriDiscoSW>(4, 2);
     QVERIFY(s);
     QCOMPARE(s->LSoftware()->topLevelItemCount(), 0);
     QVERIFY(s->Scelta()->ImpostoPercorso(disco));
@@ -552,14 +484,14 @@ void TstDiscoSW::ripristinoDaSolaLettura()
     QTemporaryDir supporto;
     const QString disco = supporto.filePath("RO");
     Aggiungo(disco, "SOFTRIPR.MDB", {{"ECU7", "7.1", "from a locked stick"}});
-    Scrivo(disco + "/FILES19/ECU7.S19", FileSoftware(77));
+    ScrivoFile(disco + "/FILES19/ECU7.S19", FileSoftware(77));
     ModoRicorsivo(disco, false);
     const auto foto = Fotografia(disco);
 
     Banco p;
     // The stick as a drive whose root is the disk.
     ImpostoFornitoreVolumi([&] { return QList<Volume>{{"/", "/", true}, {disco, "LOCKED", true}}; });
-    auto *s = p.apro<RipriDiscoSW>(2);
+    auto *s = p.apro<RipriDiscoSW>(4, 2);
     QVERIFY(s);
     Banco::scelgoDisco(s->Scelta(), 1);
     QCOMPARE(Banco::nodi(s->LSoftware()), QStringList{"ECU7"});
@@ -583,15 +515,15 @@ void TstDiscoSW::erroriDisco()
 {
     QTemporaryDir supporto;
     const QString disco = supporto.filePath("STICK");
-    Scrivo(disco + "/FILES19/ECU5.S19", FileSoftware(5));
+    ScrivoFile(disco + "/FILES19/ECU5.S19", FileSoftware(5));
     // A name that Qt would take for one of its resources.
-    Scrivo(disco + "/FILES19/:C5.S19", FileSoftware(6));
+    ScrivoFile(disco + "/FILES19/:C5.S19", FileSoftware(6));
     Banco p;
     ImpostoFornitoreVolumi([&] {
         return QList<Volume>{{"/", "/", true}, {supporto.filePath("EMPTY"), "CARD", false},
                              {supporto.filePath("GONE"), "GONE", true}, {disco, "STICK", true}};
     });
-    auto *s = p.apro<RipriDiscoSW>(2);
+    auto *s = p.apro<RipriDiscoSW>(4, 2);
     QVERIFY(s);
     const QString prima = s->Scelta()->Percorso();
 
@@ -634,7 +566,7 @@ void TstDiscoSW::cancellazione()
 {
     Banco p({{"ECU1", "2.07", "note"}, {"ECU2"}, {"ECU3", "3.0", QVariant()}, {"ECU4", "4.0", QVariant()}});
     Aggiungo(p.b.cartella.file("SOFTWARE"), "SOFTWARE.MDB", {{"ORFANO", "0.1", QVariant()}});
-    auto *s = p.apro<CancelSW>(3);
+    auto *s = p.apro<CancelSW>(4, 3);
     QVERIFY(s);
     QCOMPARE(Banco::nodi(s->LSoftware()), (QStringList{"ECU1", "ECU2", "ECU3", "ECU4"}));
     {
@@ -675,7 +607,7 @@ void TstDiscoSW::cancellazione()
     // An archive that cannot be opened: the file goes, the record cannot, and the technician is told.
     QVERIFY(Banco::clicco(s->LSoftware(), "ECU4"));
     const QByteArray rotto = "this is not a database";
-    Scrivo(p.b.cartella.file("SOFTWARE/SOFTWARE.MDB"), rotto);
+    ScrivoFile(p.b.cartella.file("SOFTWARE/SOFTWARE.MDB"), rotto);
     {
         RisponditoreBox box(0);
         QTest::keyClick(s, Qt::Key_F2);

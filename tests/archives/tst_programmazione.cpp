@@ -4,9 +4,8 @@
 // middle of a transfer, the port closed, names that would leave the archive's
 // folders, and the map trees built from folders and records.
 
-#include "../editors/BancoEditori.h"
+#include "BancoArchivi.h"
 #include "Istantanea.h"
-#include "RigaS19.h"
 #include "archives/AlberoMappe.h"
 #include "archives/ArchiviProgramma.h"
 #include "archives/ImmagineSoftware.h"
@@ -21,21 +20,11 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QProgressBar>
-#include <QRandomGenerator>
 #include <QTreeWidget>
 
 using namespace BlocchiEsadecimali;
 
 namespace {
-
-QByteArray Casuali(int quanti, quint32 seme)
-{
-    QRandomGenerator g(seme);
-    QByteArray r(quanti, '\0');
-    for (char &c : r)
-        c = char(g.bounded(256));
-    return r;
-}
 
 ImmagineEsadecimale Mappa(quint32 seme)
 {
@@ -46,27 +35,15 @@ ImmagineEsadecimale Mappa(quint32 seme)
     return im;
 }
 
-QByteArray FileSoftware(const QByteArray &dati)
-{
-    QByteArray f = "S00F000068656C6C6F202020202000003C\r\n";
-    for (int i = 0; i < dati.size(); i += 32)
-        f += RigaS1(0xC000 + i, dati.mid(i, 32)) + "\r\n";
-    return f + "S9030000FC\r\n";
-}
-
-struct Record {
-    QVariant tipo, marca, modello, file, nota;
-};
-
-class Banco : public BancoEditori {
+class Banco : public BancoArchivi {
 public:
-    explicit Banco(bool porta = true) : BancoEditori(0.25, porta)
+    explicit Banco(bool porta = true) : BancoArchivi(porta)
     {
         for (const char *d : {"MAPPATURE/LPG/Fiat/Punto", "MAPPATURE/CNG", "SOFTWARE/FILES19"})
             QDir().mkpath(b.cartella.file(d));
         b.cartella.scrivi("MAPPATURE/LPG/Fiat/Punto/M1.LVT", Mappa(11).testo());
         b.cartella.scrivi("MAPPATURE/LPG/Fiat/Punto/M2.LVT", Mappa(12).testo());
-        b.cartella.scrivi("SOFTWARE/FILES19/ECU1.S19", FileSoftware(Casuali(0x3700, 7)));
+        b.cartella.scrivi("SOFTWARE/FILES19/ECU1.S19", FileS19(Casuali(0x3700, 7)));
         mappe({{"LPG", "Fiat", "Punto", "M1", "first map"}});
         Archivio db;
         QVERIFY(AproArchivioSoftware(b.cartella.file("SOFTWARE"), "SOFTWARE.MDB", db));
@@ -75,49 +52,10 @@ public:
                 && t.Imposta("NOTE", "Injection kit, 4 cylinders") && t.Aggiorna());
     }
 
-    void mappe(const QList<Record> &record)
-    {
-        Archivio db;
-        QVERIFY(AproArchivioMappe(b.cartella.file("MAPPATURE"), "ARCHMAPPE.MDB", db));
-        Tabella t = db.tabella(SchemaMappe());
-        for (const Record &r : record)
-            QVERIFY2(t.Nuovo() && t.Imposta("TipoImpianto", r.tipo) && t.Imposta("Marca", r.marca)
-                         && t.Imposta("Modello", r.modello) && t.Imposta("File", r.file) && t.Imposta("NOTE", r.nota)
-                         && t.Aggiorna(),
-                     qPrintable(t.errore()));
-    }
+    void mappe(const QList<RecordMappa> &record) { ScrivoRecord(b.cartella.file("MAPPATURE"), "ARCHMAPPE.MDB", record); }
 
     // The archive's records as "type/brand/model/file/note".
-    QStringList record()
-    {
-        Archivio db;
-        if (!db.apri(b.cartella.file("MAPPATURE/ARCHMAPPE.MDB"), {&SchemaMappe()}, ModoApertura::SolaLettura))
-            return {"<" + db.errore() + ">"};
-        Tabella t = db.tabella(SchemaMappe());
-        t.Indice("PER_NOME");
-        QStringList r;
-        for (bool ok = t.Primo(); ok; ok = t.Successivo())
-            r << QStringList{t.Testo("TipoImpianto"), t.Testo("Marca"), t.Testo("Modello"), t.Testo("File"),
-                             t.Valore("NOTE").isNull() ? "<null>" : t.Testo("NOTE")}
-                     .join('/');
-        return r;
-    }
-
-    template <class T> T *apro(int gruppo, int voce)
-    {
-        MainLambda *m = menu();
-        if (!m)
-            return nullptr;
-        m->SelezionoFunzione(gruppo);
-        m->Opzioni_Click(voce);
-        auto *s = qobject_cast<T *>(b.app.schermate.attiva());
-        if (s) {
-            // A message box that closed may have left no window active.
-            QApplication::setActiveWindow(s->window());
-            (void)QTest::qWaitForWindowActive(s->window());
-        }
-        return s;
-    }
+    QStringList record() const { return RecordIn(b.cartella.file("MAPPATURE/ARCHMAPPE.MDB")); }
 
     // Clicks the tree node of that path ("MAPPATURE/LPG/Fiat").
     static QTreeWidgetItem *clicco(QTreeWidget *albero, const QString &percorso)
@@ -145,21 +83,11 @@ public:
         return true;
     }
 
-    static void scrivo(QLineEdit *e, const QString &testo)
-    {
-        e->setFocus(Qt::TabFocusReason);
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Delete);
-        QTest::keyClicks(e, testo);
-    }
-
     bool aRiposo(SchermataProgrammazione *s)
     {
         return b.app.link.RichiestaInCorso == -1 && !b.app.TimeOutReq.isActive() && s->isEnabled()
                && !QApplication::overrideCursor();
     }
-
-    QString testo(const char *sezione, const char *chiave) { return b.app.LeggoTestoLingua(sezione, chiave); }
 };
 
 // A picture of the screen when the transfer reaches block n.

@@ -1,0 +1,141 @@
+#pragma once
+// What the archive tests share: random bytes, software files, map records
+// written and read back, a medium that fills up, and a program folder whose
+// archive screens open from the main menu.
+
+#include "../editors/BancoEditori.h"
+#include "RigaS19.h"
+#include "archives/ArchiviProgramma.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+// `quanti` bytes drawn from a generator with that seed.
+inline QByteArray Casuali(int quanti, quint32 seme)
+{
+    QRandomGenerator g(seme);
+    QByteArray r(quanti, '\0');
+    for (char &c : r)
+        c = char(g.bounded(256));
+    return r;
+}
+
+// A software file holding `dati` from address C000 on.
+inline QByteArray FileS19(const QByteArray &dati)
+{
+    QByteArray f = "S00F000068656C6C6F202020202000003C\r\n";
+    for (int i = 0; i < dati.size(); i += 32)
+        f += RigaS1(0xC000 + i, dati.mid(i, 32)) + "\r\n";
+    return f + "S9030000FC\r\n";
+}
+
+// Writes a file whole, making its folders.
+inline void ScrivoFile(const QString &nome, const QByteArray &dati)
+{
+    QDir().mkpath(QFileInfo(nome).path());
+    QFile f(nome);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(dati) == dati.size());
+}
+
+// A map record as it goes into a MAPPE table.
+struct RecordMappa {
+    QVariant tipo, marca, modello, file, nota;
+};
+
+// Adds map records to the MAPPE table of <cartella>/<nome>.
+inline void ScrivoRecord(const QString &cartella, const QString &nome, const QList<RecordMappa> &record)
+{
+    Archivio db;
+    QVERIFY(AproArchivioMappe(cartella, nome, db));
+    Tabella t = db.tabella(SchemaMappe());
+    for (const RecordMappa &r : record)
+        QVERIFY2(t.Nuovo() && t.Imposta("TipoImpianto", r.tipo) && t.Imposta("Marca", r.marca)
+                     && t.Imposta("Modello", r.modello) && t.Imposta("File", r.file) && t.Imposta("NOTE", r.nota)
+                     && t.Aggiorna(),
+                 qPrintable(t.errore()));
+}
+
+// The records of a MAPPE table as "type/brand/model/file/note", read only.
+inline QStringList RecordIn(const QString &file)
+{
+    Archivio db;
+    if (!db.apri(file, {&SchemaMappe()}, ModoApertura::SolaLettura))
+        return {"<" + db.errore() + ">"};
+    Tabella t = db.tabella(SchemaMappe());
+    t.Indice("PER_NOME");
+    QStringList r;
+    for (bool ok = t.Primo(); ok; ok = t.Successivo())
+        r << QStringList{t.Testo("TipoImpianto"), t.Testo("Marca"), t.Testo("Modello"), t.Testo("File"),
+                         t.Valore("NOTE").isNull() ? "<null>" : t.Testo("NOTE")}
+                 .join('/');
+    return r;
+}
+
+// Limits the size of any file the process writes, as a full medium would.
+class MezzoPieno {
+public:
+    explicit MezzoPieno(rlim_t byte)
+    {
+        m_segnale = std::signal(SIGXFSZ, SIG_IGN);
+        m_attivo = getrlimit(RLIMIT_FSIZE, &m_prima) == 0;
+        rlimit r = m_prima;
+        r.rlim_cur = byte;
+        m_attivo = m_attivo && setrlimit(RLIMIT_FSIZE, &r) == 0;
+    }
+    ~MezzoPieno()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_prima);
+        std::signal(SIGXFSZ, m_segnale);
+    }
+    MezzoPieno(const MezzoPieno &) = delete;
+    MezzoPieno &operator=(const MezzoPieno &) = delete;
+    // True when the limit is in force.
+    bool attivo() const { return m_attivo; }
+
+private:
+    rlimit m_prima {};
+    bool m_attivo = false;
+    void (*m_segnale)(int) = nullptr;
+};
+
+// A program folder with the main window, whose screens open from the main menu.
+class BancoArchivi : public BancoEditori {
+public:
+    explicit BancoArchivi(bool porta = false) : BancoEditori(0.25, porta) {}
+
+    // Opens the screen of entry `voce` of the menu's group `gruppo`.
+    template <class T> T *apro(int gruppo, int voce)
+    {
+        MainLambda *m = menu();
+        if (!m)
+            return nullptr;
+        m->SelezionoFunzione(gruppo);
+        m->Opzioni_Click(voce);
+        auto *s = qobject_cast<T *>(b.app.schermate.attiva());
+        if (s) {
+            // A message box that closed may have left no window active.
+            QApplication::setActiveWindow(s->window());
+            (void)QTest::qWaitForWindowActive(s->window());
+        }
+        return s;
+    }
+
+    QString testo(const char *sezione, const char *chiave) { return b.app.LeggoTestoLingua(sezione, chiave); }
+
+    // A field typed over as the user does: everything selected and deleted, then the text.
+    static void scrivo(QLineEdit *e, const QString &testo)
+    {
+        e->setFocus(Qt::TabFocusReason);
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        QTest::keyClicks(e, testo);
+    }
+};
