@@ -227,10 +227,13 @@ void TstIdentificazione::silenzio()
     // 2000 ms without live data: the ECU counts as not identified again.
     BancoCollegamento b;
     QVERIFY(b.identifico());
-    b.ecu.sendLiveFrame();
-    QTRY_VERIFY(b.app.ecu.DatiValidi);
+    // Timed from before the frame goes out: the watchdog starts when the
+    // frame arrives, which the polling below may notice much later on a busy
+    // machine. A coarse timer may fire up to 5 % early.
     QElapsedTimer t;
     t.start();
+    b.ecu.sendLiveFrame();
+    QTRY_VERIFY(b.app.ecu.DatiValidi);
     QTRY_VERIFY_WITH_TIMEOUT(b.app.ecu.CentralinaDaIdentificare, 4000);
     QVERIFY2(t.elapsed() >= 1900, qPrintable(QString::number(t.elapsed())));
     // The next frame starts a new identification.
