@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -105,11 +106,24 @@ SceltaCartella::SceltaCartella(QWidget *padre, bool conNome, const QString &nome
     for (int c = 1; c < m_modello->columnCount(); ++c)
         m_cartella->hideColumn(c);
     m_cartella->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_cartella->installEventFilter(this);
+    m_cartella->viewport()->installEventFilter(this);
     if (conNome) {
         m_nome = new QLineEdit(padre);
         m_nome->setObjectName(QStringLiteral("NomeDestinazione"));
     }
     connect(m_disco, &QComboBox::activated, this, &SceltaCartella::discoScelto);
+    // Folders listed later push the chosen one down: it is kept in view until
+    // the technician moves in the list.
+    const auto segui = [this] {
+        if (m_seguo)
+            QMetaObject::invokeMethod(this, [this] {
+                if (m_seguo)
+                    m_cartella->scrollTo(m_cartella->currentIndex(), QAbstractItemView::PositionAtCenter);
+            }, Qt::QueuedConnection);
+    };
+    connect(m_modello, &QAbstractItemModel::rowsInserted, this, segui);
+    connect(m_modello, &QAbstractItemModel::layoutChanged, this, segui);
     connect(m_modello, &QFileSystemModel::directoryLoaded, this, [this](const QString &cartella) {
         if (m_percorso == cartella || m_percorso.startsWith(cartella.endsWith(u'/') ? cartella : cartella + u'/'))
             EspandoPercorso();
@@ -121,6 +135,28 @@ SceltaCartella::SceltaCartella(QWidget *padre, bool conNome, const QString &nome
                 ImpostoPercorso(m_modello->filePath(attuale));
             });
     AggiornoVolumi();
+}
+
+// A folder list placed or shown after its folder was chosen brings that
+// folder into view again (scrolling needs the list's real size).
+bool SceltaCartella::eventFilter(QObject *o, QEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::Show:
+    case QEvent::Resize:
+        if (o == m_cartella)
+            m_cartella->scrollTo(m_cartella->currentIndex(), QAbstractItemView::PositionAtCenter);
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+        // The technician moves in the list: it no longer follows the chosen folder.
+        m_seguo = false;
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(o, e);
 }
 
 QString SceltaCartella::Testo() const { return m_nome ? m_nome->text() : m_percorso; }
@@ -213,9 +249,10 @@ void SceltaCartella::EspandoPercorso()
     if (!i.isValid())
         return;
     m_interno = true;
+    m_seguo = true;
     m_cartella->setCurrentIndex(i);
     for (QModelIndex a = i.parent(); a.isValid(); a = a.parent())
         m_cartella->expand(a);
-    m_cartella->scrollTo(i);
+    m_cartella->scrollTo(i, QAbstractItemView::PositionAtCenter);
     m_interno = false;
 }

@@ -87,6 +87,9 @@ public:
     // Lists the volumes again (a stick put in since).
     void AggiornoVolumi();
 
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
 signals:
     // The technician chose another drive in the drive list.
     void discoScelto(int indice);
@@ -105,4 +108,5 @@ private:
     QList<Volume> m_volumi;
     QString m_percorso;
     bool m_interno = false;
+    bool m_seguo = false; // keep the chosen folder in view
 };
