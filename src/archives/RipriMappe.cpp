@@ -5,6 +5,7 @@
 #include "archives/SceltaCartella.h"
 #include "archives/SceltaMappe.h"
 #include "core/Applicazione.h"
+#include "shell/Fuoco.h"
 #include "core/FileCartelle.h"
 #include "core/VORNTellan.h"
 #include "platform/Colori.h"
@@ -138,6 +139,7 @@ void RipriMappe::Azione_Click()
         return;
     }
     QPointer<RipriMappe> io(this);
+    const QPointer<QWidget> fuoco = FuocoIn(this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setEnabled(false);
     m_segnalazione->setText(a.LeggoTestoLingua("RipriMappe", "SEGNALAZIONE_2"));
@@ -220,6 +222,7 @@ void RipriMappe::Azione_Click()
             testo = a.LeggoTestoLingua("RipriMappe", "SEGNALAZIONE_3");
         m_segnalazione->setText(testo);
         setEnabled(true);
+        RestituiscoFuoco(this, fuoco);
     }
     CancelloTemp(temp);
 }

@@ -2,6 +2,7 @@
 #include "archives/ElencoSoftware.h"
 #include "archives/SceltaCartella.h"
 #include "core/Applicazione.h"
+#include "shell/Fuoco.h"
 #include "platform/Colori.h"
 #include "shell/Navigazione.h"
 
@@ -87,11 +88,13 @@ void SchermataSoftware::Occupato(bool occupato)
         return;
     m_occupato = occupato;
     if (occupato) {
+        m_fuoco = FuocoIn(this);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         setEnabled(false);
     } else {
         QApplication::restoreOverrideCursor();
         setEnabled(true);
+        RestituiscoFuoco(this, m_fuoco);
     }
 }
 

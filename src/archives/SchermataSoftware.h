@@ -7,6 +7,7 @@
 
 #include "archives/SchermataProgrammazione.h"
 
+#include <QPointer>
 #include <memory>
 
 class RiquadriSoftware;
@@ -61,4 +62,5 @@ private:
     void Form_Resize();
     bool m_cartellaSopra = false;
     bool m_occupato = false;
+    QPointer<QWidget> m_fuoco; // who held the focus before the screen was busy
 };

@@ -6,8 +6,8 @@
 #include "link/Messaggio.h"
 #include "link/RicevoEsito.h"
 #include "platform/SerialControl.h"
+#include "shell/Fuoco.h"
 
-#include <QApplication>
 #include <QWidget>
 
 TrasferimentoBlocchi::TrasferimentoBlocchi(Collegamento &collegamento, QList<qint16> codici,
@@ -45,10 +45,8 @@ bool TrasferimentoBlocchi::preparo(QWidget *schermata, const QString &testoPorta
         return false;
     }
     m_attivo = true;
-    m_fuoco = nullptr;
     if (schermata) {
-        if (QWidget *f = QApplication::focusWidget(); f && schermata->isAncestorOf(f))
-            m_fuoco = f;
+        m_fuoco = FuocoIn(schermata);
         schermata->setEnabled(false);
     }
     return true;
@@ -115,18 +113,7 @@ void TrasferimentoBlocchi::abbandonata(qint16 codice, int stato)
     emit terminato(e);
 }
 
-void TrasferimentoBlocchi::RiprendoFuoco()
-{
-    QWidget *s = m_schermata;
-    if (!s || !s->isEnabled() || !s->isVisible())
-        return;
-    if (QWidget *f = QApplication::focusWidget(); f && (f == s || s->isAncestorOf(f)))
-        return;
-    if (m_fuoco && m_fuoco->isVisible() && m_fuoco->isEnabled() && m_fuoco->focusPolicy() != Qt::NoFocus)
-        m_fuoco->setFocus(Qt::OtherFocusReason);
-    else
-        s->setFocus(Qt::OtherFocusReason);
-}
+void TrasferimentoBlocchi::RiprendoFuoco() { RestituiscoFuoco(m_schermata, m_fuoco); }
 
 // The cable was pulled or the device vanished: no reply can come.
 void TrasferimentoBlocchi::portaPersa()

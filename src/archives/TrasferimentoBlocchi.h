@@ -85,10 +85,8 @@ protected:
     QString m_testoPortaChiusa;
 
 private:
-    // Disabling the screen for the transfer takes the focus out of it, and
-    // its keys (Esc, F2) would then go nowhere: once it is enabled again the
-    // control that held the focus gets it back (the screen itself when that
-    // control is gone or cannot take it).
+    // Once the screen is enabled again, the control that held the focus
+    // before the transfer gets it back (so Esc and F2 reach the screen).
     void RiprendoFuoco();
     void abbandonata(qint16 codice, int stato);
     void portaPersa();

@@ -566,6 +566,8 @@ void TstDiscoMappe::andataERitorno()
     QTest::keyClick(s->Scelta()->ElencoAll(), Qt::Key_F1);
     QCOMPARE(si.testi.size(), 1);
     QCOMPARE(s->Segnalazione()->text(), q.testo("RipriMappe", "SEGNALAZIONE_3"));
+    // The focus is back in the screen, so that its keys act at once.
+    QVERIFY(s->isAncestorOf(s->window()->focusWidget()));
     QCOMPARE(RecordIn(q.archivio() + "/ARCHMAPPE.MDB"),
              QStringList({"CNG/Opel/Astra/A1/gas", "LPG/Fiat/Punto/M1/first map", "LPG/Fiat/Punto/M2/<null>",
                           "LPG/Fiat/Punto2/M3/sibling model"}));

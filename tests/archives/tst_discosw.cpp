@@ -243,6 +243,8 @@ void TstDiscoSW::creazione()
     }
     QCOMPARE(s->Segnalazione1()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_20"));
     QVERIFY(s->isEnabled() && !QApplication::overrideCursor());
+    // The focus is back in the screen, so that its keys act at once.
+    QVERIFY(s->isAncestorOf(s->window()->focusWidget()));
     QCOMPARE(QDir(disco).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
              (QStringList{"FILES19", "SOFTRIPR.MDB"}));
     QCOMPARE(Record(disco + "/SOFTRIPR.MDB"), QStringList{"ECU1|2.07|Injection kit, 4 cylinders"});
