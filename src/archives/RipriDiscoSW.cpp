@@ -78,6 +78,12 @@ void RipriDiscoSW::Azione_Click()
         CancelloTemp(temp);
         return;
     }
+    // The archive's own folders are no update disk: merging them into the
+    // archive would only empty its versions and notes.
+    if (NelProgramma(a.PercorsoProgramma, m_sorgente)) {
+        Avviso(testo("SORGENTE_NEL_PROGRAMMA"));
+        return;
+    }
 
     Occupato(true);
     m_segnalazione->setText(testo("SEGNALAZIONE1.2"));

@@ -84,11 +84,14 @@ EsitoDestinazione ControlloDestinazione(const QString &cartellaProgramma, const 
         return EsitoDestinazione::Vuota;
     if (QDir::isRelativePath(d))
         return EsitoDestinazione::Relativa;
-    const QString reale = PercorsoReale(d);
-    const QString programma = PercorsoReale(Pulito(cartellaProgramma));
-    if (Dentro(reale, programma) || Dentro(programma, reale))
+    if (NelProgramma(cartellaProgramma, d) || NelProgramma(d, cartellaProgramma))
         return EsitoDestinazione::NelProgramma;
     return EsitoDestinazione::Valida;
+}
+
+bool NelProgramma(const QString &cartellaProgramma, const QString &percorso)
+{
+    return Dentro(PercorsoReale(Pulito(percorso)), PercorsoReale(Pulito(cartellaProgramma)));
 }
 
 SceltaCartella::SceltaCartella(QWidget *padre, bool conNome, const QString &nomeDisco, const QString &nomeCartella)

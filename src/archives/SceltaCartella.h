@@ -57,6 +57,9 @@ enum class EsitoDestinazione {
     NelProgramma, // the program folder, a folder inside it or one that holds it
 };
 EsitoDestinazione ControlloDestinazione(const QString &cartellaProgramma, const QString &destinazione);
+// The folder is the program folder or lies inside it (links resolved, letter
+// case ignored): an update disk read from there would be the archive itself.
+bool NelProgramma(const QString &cartellaProgramma, const QString &percorso);
 
 class SceltaCartella : public QObject {
     Q_OBJECT

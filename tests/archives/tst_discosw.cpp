@@ -155,6 +155,7 @@ private slots:
     void mezzoPienoOSolaLettura();
     void ripristinoInAltroProgramma();
     void ripristinoDaSolaLettura();
+    void sorgenteNelProgramma();
     void erroriDisco();
     void cancellazione();
 };
@@ -511,6 +512,28 @@ void TstDiscoSW::ripristinoDaSolaLettura()
     QVERIFY(p.tempAssente());
     QCOMPARE(Fotografia(disco), foto);
     ModoRicorsivo(disco, true);
+}
+
+// The archive's own software folder chosen as the disk: refused before
+// anything is copied or asked, the archive left as it was.
+void TstDiscoSW::sorgenteNelProgramma()
+{
+    Banco p({{"ECU1", "1.00", "old"}});
+    const QByteArray prima = Leggo(p.file("ECU1"));
+    auto *s = p.apro<RipriDiscoSW>(4, 2);
+    QVERIFY(s);
+    QVERIFY(s->Scelta()->ImpostoPercorso(p.b.cartella.file("SOFTWARE")));
+    QCOMPARE(Banco::nodi(s->LSoftware()), QStringList{"ECU1"});
+    QVERIFY(Banco::clicco(s->LSoftware(), "ECU1"));
+    {
+        RisponditoreBox box(0);
+        QTest::keyClick(s, Qt::Key_F2);
+        QCOMPARE(box.testi, QStringList{});
+    }
+    QCOMPARE(s->Segnalazione1()->text(), p.testo("RipriDiscoSW", "SORGENTE_NEL_PROGRAMMA"));
+    QCOMPARE(p.archivio(), QStringList{"ECU1|1.00|old"});
+    QCOMPARE(Leggo(p.file("ECU1")), prima);
+    QVERIFY(p.tempAssente());
 }
 
 void TstDiscoSW::erroriDisco()
