@@ -401,6 +401,12 @@ bool SostituiscoVoci(const QString &immagine, const QString &destinazione, const
     const QString d = QDir::cleanPath(destinazione);
     if (!CartellaScrivibile(d) || !CreoCartelle(d + u'/') || !QFileInfo(d).isDir() || !CartellaScrivibile(d))
         return false;
+    // What an earlier swap cut short (the program stopped) left of its new
+    // entries goes: they were copies. Its old entries set aside stay: they
+    // may be the only copy of the older disk.
+    for (const QString &resto : QDir(d).entryList({QStringLiteral(".DISCO_NUOVO-*")},
+                                                  QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        CancelloTemp(dentroCartella(d, resto));
     // The new entries whole, beside the old ones.
     QTemporaryDir nuovo(d + QStringLiteral("/.DISCO_NUOVO-XXXXXX"));
     if (!nuovo.isValid())
