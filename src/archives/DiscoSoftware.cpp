@@ -3,6 +3,7 @@
 #include "archives/ElencoSoftware.h"
 #include "archives/NomeCartella.h"
 #include "core/FileCartelle.h"
+#include "shell/AiutiSchermate.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -97,22 +98,10 @@ SoftwareRifiutato ControlloSoftwareDisco(const QString &files19Archivio, const Q
     return SoftwareRifiutato::Nessuno;
 }
 
-namespace {
-QString Sostituisco(const QString &testo, const QString &con)
-{
-    const qsizetype p = testo.indexOf(QStringLiteral("XXX"), 0, Qt::CaseInsensitive);
-    if (p < 0)
-        return testo;
-    return testo.left(p).trimmed() + u' ' + con + u' ' + testo.mid(p + 3).trimmed();
-}
-} // namespace
-
 QString TestoConSoftware(const QString &testo, const QString &nome, const QString &versione)
 {
-    return Sostituisco(testo, nome + u'\\' + versione);
+    return TestoConNome(testo, nome + u'\\' + versione);
 }
-
-QString TestoConNome(const QString &testo, const QString &nome) { return Sostituisco(testo, nome); }
 
 EsitoRipristino RipristinoDisco(const QString &cartellaProgramma, const QString &temp, const QStringList &nomi,
                                 const std::function<bool(const QString &, const QString &)> &sostituisco,

@@ -50,9 +50,8 @@ SoftwareRifiutato ControlloSoftwareDisco(const QString &files19Archivio, const Q
 
 // The overwrite question: the text's first "XXX" (any letter case) replaced
 // by name\version, the parts around it trimmed; the text as it is without one.
+// (TestoConNome, shell/AiutiSchermate.h, names an item alone.)
 QString TestoConSoftware(const QString &testo, const QString &nome, const QString &versione);
-// The same with the name alone.
-QString TestoConNome(const QString &testo, const QString &nome);
 
 struct EsitoRipristino {
     bool aperti = false; // the archive and the disk's copy were both opened

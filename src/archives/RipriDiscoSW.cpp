@@ -5,6 +5,7 @@
 #include "archives/SceltaCartella.h"
 #include "core/Applicazione.h"
 #include "core/FileCartelle.h"
+#include "shell/AiutiSchermate.h"
 #include "shell/MsgBox1.h"
 
 #include <QApplication>

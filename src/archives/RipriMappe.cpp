@@ -9,6 +9,7 @@
 #include "core/FileCartelle.h"
 #include "core/VORNTellan.h"
 #include "platform/Colori.h"
+#include "shell/AiutiSchermate.h"
 #include "shell/MsgBox1.h"
 
 #include <QApplication>
@@ -20,19 +21,6 @@
 #include <QPushButton>
 #include <QTreeView>
 #include <QTreeWidget>
-
-namespace {
-
-// The overwrite question with the map's name in place of "XXX" (any letter case).
-QString Domanda(const QString &testo, const MappaDisco &m)
-{
-    const qsizetype i = testo.indexOf(QStringLiteral("XXX"), 0, Qt::CaseInsensitive);
-    if (i < 0)
-        return testo;
-    return testo.left(i).trimmed() + u' ' + m.nome() + u' ' + testo.mid(i + 3).trimmed();
-}
-
-} // namespace
 
 RipriMappe::RipriMappe(Applicazione &app)
     : SchermataDiscoMappe(app, QStringLiteral("RipriMappe"), false, QStringLiteral("DiscoDest"),
@@ -176,8 +164,9 @@ void RipriMappe::Azione_Click()
             const bool presente = mappe.Cerca(Ricerca::Uguale, chiavi);
             if (presente) {
                 QApplication::restoreOverrideCursor();
-                const int r = MostroMessaggio(a, Domanda(a.LeggoTestoLingua("RipriMappe", "SEGNALAZIONE_1"), m), 36,
-                                              a.LeggoTestoLingua("SEGNALAZIONI", "TITOLO_1"), 0);
+                const int r =
+                    MostroMessaggio(a, TestoConNome(a.LeggoTestoLingua("RipriMappe", "SEGNALAZIONE_1"), m.nome()), 36,
+                                    a.LeggoTestoLingua("SEGNALAZIONI", "TITOLO_1"), 0);
                 QApplication::setOverrideCursor(Qt::WaitCursor);
                 if (!io)
                     break;

@@ -5,6 +5,7 @@
 #include "platform/Colori.h"
 #include "shell/AiutiSchermate.h"
 #include "shell/AnteprimaTasti.h"
+#include "shell/TastiF2Esc.h"
 #include "shell/Navigazione.h"
 
 #include <QKeyEvent>
@@ -100,19 +101,7 @@ void SchermataDiscoMappe::DisponoComune()
 
 bool SchermataDiscoMappe::Form_KeyDown(QKeyEvent *e)
 {
-    if (AnteprimaTasti::Maiuscole(e) != Qt::NoModifier)
-        return false;
-    if (e->key() == m_tasto) {
-        if (m_azione->isEnabled() && m_azione->isVisible())
-            Azione_Click();
-        return true;
-    }
-    if (e->key() == Qt::Key_Escape) {
-        if (m_esci->isEnabled() && m_esci->isVisible())
-            Esci_Click();
-        return true;
-    }
-    return false;
+    return TastoF2OEsc(e, this, m_azione, [this] { Azione_Click(); }, m_esci, [this] { Esci_Click(); }, m_tasto);
 }
 
 void SchermataDiscoMappe::Esci_Click() { TornoAlMenu(app(), this); }

@@ -87,6 +87,14 @@ QString TolgoAmpersand(const QString &testo)
     return t.remove(u'&');
 }
 
+QString TestoConNome(const QString &testo, const QString &nome)
+{
+    const qsizetype p = testo.indexOf(QStringLiteral("XXX"), 0, Qt::CaseInsensitive);
+    if (p < 0)
+        return testo;
+    return testo.left(p).trimmed() + u' ' + nome + u' ' + testo.mid(p + 3).trimmed();
+}
+
 int CercoInLista(const QString &testo, const QStringList &voci, int da, int predefinito)
 {
     const QString cercato = testo.trimmed();

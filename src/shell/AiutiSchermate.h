@@ -28,6 +28,11 @@ double LeggoNumero(const QString &testo);
 // The text without any "&".
 QString TolgoAmpersand(const QString &testo);
 
+// A question or message of the language file naming an item: its first "XXX"
+// (any letter case) replaced by the name, the parts around it trimmed and
+// joined with blanks; the text as it is without the placeholder.
+QString TestoConNome(const QString &testo, const QString &nome);
+
 // Index of the first entry from 'da' on that equals the text (both trimmed,
 // letter case ignored); 'predefinito' when there is none.
 int CercoInLista(const QString &testo, const QStringList &voci, int da, int predefinito);

@@ -6,11 +6,11 @@
 
 bool TastoF2OEsc(QKeyEvent *e, const QWidget *schermata, const QPushButton *azione,
                  const std::function<void()> &clicAzione, const QPushButton *esci,
-                 const std::function<void()> &clicEsci)
+                 const std::function<void()> &clicEsci, int tastoAzione)
 {
     if (AnteprimaTasti::Maiuscole(e) != Qt::NoModifier)
         return false;
-    const QPushButton *tasto = e->key() == Qt::Key_F2 ? azione : e->key() == Qt::Key_Escape ? esci : nullptr;
+    const QPushButton *tasto = e->key() == tastoAzione ? azione : e->key() == Qt::Key_Escape ? esci : nullptr;
     if (!tasto)
         return false;
     if (tasto->isEnabled() && schermata->isEnabled())

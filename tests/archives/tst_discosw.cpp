@@ -13,6 +13,7 @@
 #include "archives/DiscoSoftware.h"
 #include "archives/RipriDiscoSW.h"
 #include "archives/SceltaCartella.h"
+#include "shell/AiutiSchermate.h"
 
 #include <QDirIterator>
 #include <QGroupBox>

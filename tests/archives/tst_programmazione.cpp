@@ -83,6 +83,26 @@ public:
         return true;
     }
 
+    // One of the three programming screens opened with something to send:
+    // 0 the software ECU1, 1 the map set `mappa` of LPG/Fiat/Punto, 2 a map
+    // set R9 of that model to read. Null when it could not be made ready.
+    SchermataProgrammazione *aproPronta(int schermata, const QString &mappa)
+    {
+        if (schermata == 0) {
+            auto *sw = apro<ProgSW>(0, 0);
+            return sw && clicco(sw->LSoftware(), "ECU1") ? sw : nullptr;
+        }
+        if (schermata == 1) {
+            auto *w = apro<ProgMappe>(0, 1);
+            return w && clicco(w->LMappe(), "MAPPATURE/LPG/Fiat/Punto") && scelgo(w->Mappe(), mappa) ? w : nullptr;
+        }
+        auto *r = apro<ReadMappe>(4, 7);
+        if (!r || !clicco(r->LMappe(), "MAPPATURE/LPG/Fiat/Punto"))
+            return nullptr;
+        scrivo(r->NomeZepMod(), "R9");
+        return r;
+    }
+
     bool aRiposo(SchermataProgrammazione *s)
     {
         return b.app.link.RichiestaInCorso == -1 && !b.app.TimeOutReq.isActive() && s->isEnabled()
@@ -366,21 +386,8 @@ void TstProgrammazione::guasti()
     else
         p.ecu().setNoAnswer(1, lettera, dopo);
 
-    SchermataProgrammazione *s = nullptr;
-    if (schermata == 0) {
-        auto *sw = p.apro<ProgSW>(0, 0);
-        QVERIFY(sw && Banco::clicco(sw->LSoftware(), "ECU1"));
-        s = sw;
-    } else if (schermata == 1) {
-        auto *w = p.apro<ProgMappe>(0, 1);
-        QVERIFY(w && Banco::clicco(w->LMappe(), "MAPPATURE/LPG/Fiat/Punto") && Banco::scelgo(w->Mappe(), "M2"));
-        s = w;
-    } else {
-        auto *r = p.apro<ReadMappe>(4, 7);
-        QVERIFY(r && Banco::clicco(r->LMappe(), "MAPPATURE/LPG/Fiat/Punto"));
-        Banco::scrivo(r->NomeZepMod(), "R9");
-        s = r;
-    }
+    SchermataProgrammazione *s = p.aproPronta(schermata, "M2");
+    QVERIFY(s);
     QTest::keyClick(s, Qt::Key_F2);
     QVERIFY(p.attendo(s, 30000));
     const char *timeOut = schermata == 0 ? "SEGNALAZIONE_10" : "SEGNALAZIONE_14";
@@ -413,21 +420,8 @@ void TstProgrammazione::portaChiusa()
     QFETCH(QString, sezione);
     QFETCH(QString, chiave);
     Banco p(false);
-    SchermataProgrammazione *s = nullptr;
-    if (schermata == 0) {
-        auto *sw = p.apro<ProgSW>(0, 0);
-        QVERIFY(sw && Banco::clicco(sw->LSoftware(), "ECU1"));
-        s = sw;
-    } else if (schermata == 1) {
-        auto *w = p.apro<ProgMappe>(0, 1);
-        QVERIFY(w && Banco::clicco(w->LMappe(), "MAPPATURE/LPG/Fiat/Punto") && Banco::scelgo(w->Mappe(), "M1"));
-        s = w;
-    } else {
-        auto *r = p.apro<ReadMappe>(4, 7);
-        QVERIFY(r && Banco::clicco(r->LMappe(), "MAPPATURE/LPG/Fiat/Punto"));
-        Banco::scrivo(r->NomeZepMod(), "R9");
-        s = r;
-    }
+    SchermataProgrammazione *s = p.aproPronta(schermata, "M1");
+    QVERIFY(s);
     QTest::keyClick(s, Qt::Key_F2);
     // The screen's text, and that the port is closed.
     QVERIFY(!p.testo(qPrintable(sezione), qPrintable(chiave)).isEmpty());
