@@ -13,6 +13,7 @@
 #include "shell/AiutiSchermate.h"
 #include "shell/AnteprimaTasti.h"
 #include "shell/MsgBox1.h"
+#include "shell/RotellaListe.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -288,6 +289,7 @@ EditorBase::Lista &EditorBase::dichiaroLista(QComboBox *w, const QString &sezion
     l.voci = voci;
     l.parametro = El(membro, elemento);
     m_liste.push_back(l);
+    ListaSenzaRotella(w);
     w->installEventFilter(this);
     m_ordineTab.push_back(w);
     const QString nome = l.nome;
@@ -538,6 +540,7 @@ void EditorBase::Form_Load()
     Collegamento *c = Collegamento::di(a);
     if (!c || !aperta)
         return; // nothing is read: the fields stay empty, ESCI closes at once
+    limitiPredefiniti();
     registroLotto();
     Segnalo(TestoSegnalazioni("SEGNALAZIONE_1"));
     c->AvvioRichiesta(m_dich.codiceCarico, coda, this, true);
@@ -583,6 +586,46 @@ void EditorBase::registroLotto()
             prima(ctx);
     };
     Collegamento::di(app())->RegistroLotto(m_dich.codiceCarico, std::move(t));
+}
+
+// The limits the read batch sets start from their defaults: the parameter
+// table's own limit, or the constant the batch gives. A load broken off then
+// leaves the rows it never read within limits that typed values can meet
+// (not at -1, nor at what another screen set). Each reply sets its limits
+// again, so a load that ends leaves the same limits as before.
+const TabellaParametri &EditorBase::parametriIniziali()
+{
+    static const TabellaParametri iniziale = [] {
+        TabellaParametri t;
+        InizializzoParametri(t);
+        return t;
+    }();
+    return iniziale;
+}
+
+void EditorBase::limitiPredefiniti()
+{
+    const TabellaParametri &iniziale = parametriIniziali();
+    TabellaParametri &t = app().parametri;
+    // First every limit at the table's own, then the constants: a constant
+    // wins wherever a row gives one.
+    for (const bool costanti : {false, true})
+        for (const RigaLotto &r : m_lotto.righe) {
+            const int risposte = std::max(r.ultimaRisposta, r.risposta) - r.risposta + 1;
+            for (int k = 0; k < risposte * r.elementi; ++k)
+                for (const LimiteRiga &l : r.limiti) {
+                    if ((l.fonte.tipo == Fonte::Costante) != costanti)
+                        continue;
+                    const int indice = l.bersaglio.indice + (l.bersaglio.relativo ? r.parametro.indice + k : 0);
+                    const QLatin1String membro(l.bersaglio.membro);
+                    DescrParametro *d = t.trova(membro, indice);
+                    const DescrParametro *proprio = iniziale.trova(membro, indice);
+                    if (!d || !proprio)
+                        continue;
+                    (l.massimo ? d->Massimo : d->Minimo) =
+                        costanti ? l.fonte.costante : (l.massimo ? proprio->Massimo : proprio->Minimo);
+                }
+        }
 }
 
 void EditorBase::fineCaricamento()

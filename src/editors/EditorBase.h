@@ -83,7 +83,9 @@
 //   a status text that names its row, unless the field still holds the value
 //   its load read (under the row's comparison) and its bytes were kept: it
 //   then goes back as read (the hidden throttle rows without a sensor hold
-//   whatever the ECU has, out of limits that pin them to 255);
+//   whatever the ECU has, out of limits that pin them to 255). A field
+//   locked by the throttle rules is exempt on the same terms: it cannot be
+//   edited, so a value read out of its limits would block APPLICA for good;
 // - Confronto::ComeMostrato (RigaEditore::comeMostrato) compares values as
 //   the screen shows them, so 19.93 read and 20 applied is no change;
 // - the save question goes away if the screen is closed while it waits
@@ -111,7 +113,12 @@
 //   Form_Resize()          the layout (MP_Lavoro, MP_PienoCarico)
 // Derived partners (RigaEditore::deriva): rows the screen does not show and
 // sets from a field (MP_Lavoro): on APPLICA, and as the field is left where
-// declared. A derived value equal to the value read goes back as read.
+// declared. A derived value equal to the value read goes back as read; any
+// derived value is held within its row's own limits (the parameter table's)
+// and what the row's bytes hold. Where a field sets a partner as it is left,
+// ESCI answered Yes runs APPLICA's check first: a bad typed value has
+// already moved its partner, which the exit write would store; on a failed
+// check nothing is written and the screen stays open.
 // Non-virtual helpers for the differences: bloccoCampo, nascondoRiga,
 // LimitiInCatena (an array, or a chain of members), CambioEntrata, MostroValore, RinnovoSuggerimento,
 // TestoLimiti, Segnalo, scelta, campoDi, descr / valore of an element.
@@ -420,16 +427,26 @@ private:
     bool tastoCampo(Campo &c, QKeyEvent *e);
     void inviaTab(QWidget *w);
     void fineCaricamento();
+    // Before the load: the limits its batch sets, at their defaults.
+    void limitiPredefiniti();
+    // The parameter table as the program starts: each row's own limits.
+    static const TabellaParametri &parametriIniziali();
+    // A derived partner's value from its field's value, held within the
+    // partner row's own limits and what its bytes can hold.
+    double valoreDerivato(const Derivato &d, double valore) const;
     void segnoLetti(const char *membro, int primo, int quanti);
     void tengoBytes(const char *membro, int indice, const QByteArray &bytes);
-    // A field the technician cannot see that still holds the value read,
-    // whose bytes go back as they were read: the check leaves it alone.
-    bool nascostoComeLetto(const Campo &c) const;
+    // A field the technician cannot see or edit (hidden, or locked by the
+    // throttle rules) that still holds the value read, whose bytes go back
+    // as they were read: the check leaves it alone.
+    bool esenteComeLetto(const Campo &c) const;
     // The write row that holds an element (nullptr: none).
     const RigaScrittura *rigaScrittura(const Elemento &e) const;
     // A row may be written: read, or typed (not for the values read).
     bool scrivibile(const char *membro, int indice, bool valoriLetti) const;
     void rinnovoTestoPrecedente(bool applicato);
+    // Some field sets a written partner as it is left (before any APPLICA).
+    bool partnerUscendo() const;
     // Runs the step on the value record of every element that MEMORIZZA keeps.
     void perOgniValoreMemorizzato(const std::function<void(ValoreParametro &)> &passo);
     friend struct ContestoEditore;

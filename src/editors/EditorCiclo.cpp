@@ -31,9 +31,9 @@ const RigaScrittura *EditorBase::rigaScrittura(const Elemento &e) const
     return nullptr;
 }
 
-bool EditorBase::nascostoComeLetto(const Campo &c) const
+bool EditorBase::esenteComeLetto(const Campo &c) const
 {
-    if (c.w->isVisibleTo(this) || !letto(c.parametro.membro, c.parametro.indice))
+    if ((c.w->isVisibleTo(this) && !c.bloccato) || !letto(c.parametro.membro, c.parametro.indice))
         return false;
     const QString t = c.w->text();
     const RigaScrittura *r = rigaScrittura(c.parametro);
@@ -57,10 +57,10 @@ bool EditorBase::ControlloCampi()
         const double v = LeggoNumero(t);
         if (numerico(t) && v >= d.Minimo && v <= d.Massimo)
             continue;
-        // Out of its limits but unseen and untouched: it goes back with the
-        // bytes read, and refusing it would leave the technician no way to
-        // apply the rows that can be seen.
-        if (nascostoComeLetto(c))
+        // Out of its limits but unseen (or locked) and untouched: it goes
+        // back with the bytes read, and refusing it would leave the
+        // technician no way to apply the rows that can be edited.
+        if (esenteComeLetto(c))
             continue;
         StileEditor::campo(c.w, StileEditor::NonValido);
         // A field the technician cannot see can show neither its red mark
@@ -262,6 +262,15 @@ void EditorBase::Ripristina_Click()
 
 // --- ESCI -----------------------------------------------------------------------------
 
+bool EditorBase::partnerUscendo() const
+{
+    for (const Campo &c : m_campi)
+        for (const Derivato &d : c.derivati)
+            if (d.uscendo)
+                return true;
+    return false;
+}
+
 bool EditorBase::ControlloCambiamenti()
 {
     for (const RigaScrittura &r : m_righe)
@@ -288,10 +297,19 @@ void EditorBase::Esci_Click()
     if (!io || !a.schermate.caricate().contains(io.data()))
         return;
     m_domandaAperta = false;
-    if (risposta == MsgBox1::Si)
+    if (risposta == MsgBox1::Si) {
+        if (partnerUscendo() && !ControlloLimiti()) {
+            // The bad entry is marked and has the focus; the status text
+            // says why nothing was stored (unless it names hidden rows).
+            if (m_testoNascosti.isEmpty() || m_segnalazione->text() != m_testoNascosti)
+                Segnalo(TestoSegnalazioni(m_dich.testoControlloFallito ? m_dich.testoControlloFallito
+                                                                        : "SEGNALAZIONE_59"));
+            return;
+        }
         ApplicaValori(0, codiceUscita(), m_dich.esciSi.ram, m_dich.esciSi.eeprom);
-    else if (risposta == MsgBox1::No)
+    } else if (risposta == MsgBox1::No) {
         ApplicaValori(1, codiceUscita(), m_dich.esciNo.ram, m_dich.esciNo.eeprom);
+    }
 }
 
 void EditorBase::Esci_Out_Click()

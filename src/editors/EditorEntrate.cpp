@@ -15,6 +15,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+#include <cmath>
+
 bool EditorBase::numerico(const QString &testo)
 {
     return Vb::isNumeric(testo);
@@ -157,11 +160,26 @@ void EditorBase::RegoleCampoPerso(Campo &c, double v)
     }
 }
 
+double EditorBase::valoreDerivato(const Derivato &d, double v) const
+{
+    double x = d.da(v);
+    // -1 in the table is a limit set at run time by a partner, not a bound.
+    if (const DescrParametro *proprio = parametriIniziali().trova(QLatin1String(d.membro))) {
+        if (proprio->Minimo != -1)
+            x = std::max(x, proprio->Minimo);
+        if (proprio->Massimo != -1)
+            x = std::min(x, proprio->Massimo);
+        if (proprio->NumByte > 0 && proprio->NumByte < 4)
+            x = std::min(x, std::ldexp(1.0, 8 * proprio->NumByte) - 1);
+    }
+    return x;
+}
+
 void EditorBase::DerivoUscendo(Campo &c, double v)
 {
     for (const Derivato &d : c.derivati)
         if (d.uscendo)
-            valore(El(d.membro)).Modificato = d.da(v);
+            valore(El(d.membro)).Modificato = valoreDerivato(d, v);
 }
 
 void EditorBase::DerivoTutti()
@@ -169,7 +187,7 @@ void EditorBase::DerivoTutti()
     for (Campo &c : m_campi) {
         const double v = valore(c.parametro).Modificato;
         for (const Derivato &d : c.derivati) {
-            valore(El(d.membro)).Modificato = d.da(v);
+            valore(El(d.membro)).Modificato = valoreDerivato(d, v);
             if (numerico(c.w->text()))
                 segnoDigitato(El(d.membro));
         }

@@ -4,6 +4,7 @@
 // with its load run to the end (the frames of the load dropped).
 
 #include "BancoEditori.h"
+#include "editors/StileEditor.h"
 
 #include <functional>
 
@@ -124,6 +125,22 @@ public:
 private:
     QString m_gruppo;
 };
+
+// A throttle field locked and read out of its limits: with `testo` typed
+// into field `campo`, APPLICA goes out as `attesi` (the locked row with the
+// bytes read), no status text, the locked field still green on black.
+template <class S>
+void ApplicoConBloccato(EditorCaricato<S> &t, int bloccato, int campo, const QString &testo,
+                        std::span<const RigaEcu> righe, const QList<quint32> &attesi)
+{
+    QVERIFY(t.s);
+    QVERIFY(t.campo(bloccato)->isReadOnly());
+    BancoEditori::scrivoCampo(t.campo(campo), testo);
+    QVERIFY(t.applico());
+    QCOMPARE(t.b.ricevuti(), FrameRighe(righe, attesi, false));
+    QCOMPARE(t.s->Segnalazione()->text(), QString());
+    QCOMPARE(StileEditor::sfondoDi(t.campo(bloccato)), StileEditor::nero());
+}
 
 // The rows of a test that applies a change and then leaves the screen.
 inline void RighePercorso()

@@ -11,6 +11,8 @@
 #include "link/CodiciRichiesta.h"
 #include "link/ParametriCentralina.h"
 
+#include <QWheelEvent>
+
 namespace {
 
 constexpr RigaEcu kRighe[] = {
@@ -42,6 +44,8 @@ private slots:
     void applicaEdEsci_data();
     void applicaEdEsci();
     void campiPrimaDellaLista();
+    void bloccatoFuoriLimiti();
+    void rotellaSoloConFuoco();
     void caricamentoFallito_data();
     void caricamentoFallito();
     void immagine();
@@ -193,6 +197,47 @@ void TstMpCutOff::campiPrimaDellaLista()
 // A load refused or left without an answer: the second exit button
 // replaces ESCI, Esc does nothing, the second exit button closes without a
 // question.
+// The thresholds locked, the exit threshold read (raw 440: 110) above the
+// upper throttle limit (raw 400: 100): the locked field is left as read and
+// APPLICA goes out, the row with the bytes read.
+void TstMpCutOff::bloccatoFuoriLimiti()
+{
+    Caricato t([](SimulatedEcu &e) {
+        TpsAutoadattato(e);
+        e.setValue(0xC112, 2, 400);
+        e.setValue(0x0096, 2, 440);
+    });
+    QList<quint32> v = Seminati();
+    v[3] = 440;
+    v[4] = 60;
+    ApplicoConBloccato(t, 3, 4, QStringLiteral("60"), kRighe, v);
+}
+
+// The wheel turned while the pointer passes over the cut-off type leaves its
+// choice alone; once the list has the focus, the wheel moves it.
+void TstMpCutOff::rotellaSoloConFuoco()
+{
+    Caricato t;
+    QVERIFY(t.s);
+    QComboBox *l = t.s->lista("TipoCO");
+    QCOMPARE(l->currentIndex(), 1);
+    QCOMPARE(l->focusPolicy(), Qt::StrongFocus);
+    const auto rotella = [l] {
+        const QPointF centro = QRectF(l->rect()).center();
+        QWheelEvent e(centro, l->mapToGlobal(centro), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(l, &e);
+    };
+    t.campo(0)->setFocus(Qt::TabFocusReason);
+    rotella();
+    QCOMPARE(l->currentIndex(), 1);
+    QVERIFY(!l->hasFocus());
+    QVERIFY(!t.acceso("Applica"));
+    l->setFocus(Qt::TabFocusReason);
+    rotella();
+    QCOMPARE(l->currentIndex(), 0);
+}
+
 void TstMpCutOff::caricamentoFallito_data()
 {
     QTest::addColumn<bool>("rifiuto");

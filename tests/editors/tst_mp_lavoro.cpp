@@ -87,10 +87,13 @@ private slots:
     void derivati_data();
     void derivati();
     void partnerUscendo();
+    void uscitaControllata_data();
+    void uscitaControllata();
     void scritture_data();
     void scritture();
     void tipoPienoCarico_data();
     void tipoPienoCarico();
+    void vociTipoPienoCarico();
     void ripristino();
     void liste();
     void controllo_data();
@@ -233,6 +236,7 @@ void TstMpLavoro::derivati_data()
     QTest::newRow("full-load speed 3500 -> 3300") << false << "DatoPC" << 0 << "3500" << 0x00AE << Byte(3300, 2);
     QTest::newRow("full-load throttle 40 -> 35") << false << "DatoPC" << 1 << "40" << 0x00AA << Byte(In1023(35), 2);
     QTest::newRow("full-load lambda 5 -> 0") << false << "DatoPC" << 2 << "5" << 0x00B0 << Byte(0, 2);
+    QTest::newRow("full-load speed 500 -> 400, its row's floor") << false << "DatoPC" << 0 << "500" << 0x00AE << Byte(400, 2);
     QTest::newRow("raw probe: lambda 5 -> 0") << true << "DatoMinimo" << 2 << "5" << 0x00A4 << Byte(0, 2);
     QTest::newRow("raw probe: lambda 100 -> 90") << true << "DatoPC" << 2 << "100" << 0x00B0 << Byte(90, 2);
 }
@@ -283,6 +287,56 @@ void TstMpLavoro::partnerUscendo()
     QTest::mouseClick(t.s->pulsante("Applica"), Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), t.campo("DatoMinimo", 1));
     QCOMPARE(StileEditor::sfondoDi(t.campo("DatoPC", 1)), StileEditor::rosso());
+}
+
+// ESCI Yes stores the partners a field moved as it was left: the check runs
+// first, as for APPLICA. A bad entry is refused (nothing written, the screen
+// open, the field with the focus, a status text); a derived partner is held
+// within its own row's limits and what its two bytes hold.
+void TstMpLavoro::uscitaControllata_data()
+{
+    QTest::addColumn<QString>("testo");       // typed into the idle entry speed
+    QTest::addColumn<quint32>("cutOffUscita"); // GiriUscitaCutOff read: the idle entry's maximum
+    QTest::addColumn<double>("derivato");      // GiriUscitaMinimo once the field is left
+    QTest::addColumn<QString>("fuoco");        // the field refused; empty: stored
+    QTest::newRow("99999 above its maximum: refused, partner held at 65535")
+        << "99999" << 1400u << 65535.0 << "DatoMinimo(0)";
+    QTest::newRow("65500 within its maximum: the cut-off entry refused")
+        << "65500" << 65535u << 65535.0 << "DatoCutOff(0)";
+    QTest::newRow("1050: stored with its partner") << "1050" << 1400u << 1150.0 << "";
+}
+
+void TstMpLavoro::uscitaControllata()
+{
+    QFETCH(QString, testo);
+    QFETCH(quint32, cutOffUscita);
+    QFETCH(double, derivato);
+    QFETCH(QString, fuoco);
+    Caricato t([&](SimulatedEcu &e) { e.setValue(0x009A, 2, cutOffUscita); });
+    QVERIFY(t.s);
+    QLineEdit *w = t.campo("DatoMinimo", 0);
+    BancoEditori::scrivoCampo(w, testo);
+    QCOMPARE(t.b.parametri().ValoriParametri.GiriUscitaMinimo.Modificato, derivato);
+    RisponditoreBox si(0);
+    QTest::keyClick(w, Qt::Key_Escape);
+    QCOMPARE(si.testi.size(), 1);
+    if (!fuoco.isEmpty()) {
+        // Refused: no batch started, nothing sent.
+        QCOMPARE(t.b.app().link.RichiestaInCorso, qint16(-1));
+        QVERIFY(t.b.ricevuti().isEmpty());
+        QWidget *f = t.s->window()->focusWidget();
+        QVERIFY(f);
+        QCOMPARE(f->objectName(), fuoco);
+        QCOMPARE(t.s->Segnalazione()->text(), t.b.app().LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_59"));
+        QVERIFY(t.b.app().schermate.caricata("MP_Lavoro"));
+        return;
+    }
+    QVERIFY(t.chiusa());
+    // The applied values, the idle exit speed as its field was left.
+    const QList<QByteArray> f = t.b.ricevuti();
+    QCOMPARE(f.size(), 52);
+    QCOMPARE(f.value(2 * Ordine(0x00A2)), FrameScrittura(0x00A2, Byte(quint32(derivato), 2)));
+    QCOMPARE(f.value(2 * Ordine(0x00A2) + 1), FrameScrittura(0xC12A, Byte(quint32(derivato), 2)));
 }
 
 // APPLICA writes 26 rows to RAM, every partner derived; ESCI Yes 52, RAM and
@@ -346,6 +400,22 @@ void TstMpLavoro::tipoPienoCarico()
     t.clic("Esci");
     QVERIFY(t.chiusa());
     QCOMPARE(t.b.ricevuti().value(22), FrameByte(0x0130, letto));
+}
+
+// The two items name the two lambda modes as the full-load editor words
+// them (item 0 is byte 0xCC, item 1 byte 0xFF), in both languages.
+void TstMpLavoro::vociTipoPienoCarico()
+{
+    BancoEditori b;
+    Applicazione &a = b.app();
+    for (const char *lingua : {"ENGLISH", "ITALIANO"}) {
+        a.NomeLingua = QLatin1String(lingua);
+        for (int i : {0, 1}) {
+            const QString voce = a.LeggoTestoLingua("TIPOPCAM", QStringLiteral("TIPOPCAM.%1").arg(i));
+            QVERIFY2(!voce.isEmpty(), lingua);
+            QCOMPARE(voce, a.LeggoTestoLingua("TIPOPC", QStringLiteral("TIPOPC.%1").arg(i + 1)));
+        }
+    }
 }
 
 // MEMORIZZA after an APPLICA, further edits applied, RIPRISTINA: the fields,
@@ -416,8 +486,8 @@ void TstMpLavoro::liste()
     QVERIFY(!t.acceso("Applica"));
 }
 
-// The check: fields frame by frame (a locked idle field exempt, a throttle
-// number skipped without a sensor), then TipoCO, then TipoPC.
+// The check: fields frame by frame (a locked field left as read exempt, a
+// throttle number skipped without a sensor), then TipoCO, then TipoPC.
 void TstMpLavoro::controllo_data()
 {
     QTest::addColumn<int>("caso");
@@ -425,7 +495,7 @@ void TstMpLavoro::controllo_data()
     QTest::newRow("idle speed 399") << 0 << "DatoMinimo(0)";
     QTest::newRow("cut-off equal to idle exit passes") << 1 << "";
     QTest::newRow("locked idle throttle out of range passes") << 2 << "";
-    QTest::newRow("locked cut-off throttle out of range blocks") << 3 << "DatoCutOff(1)";
+    QTest::newRow("locked cut-off throttle out of range, left as read, passes") << 3 << "";
     QTest::newRow("no sensor: throttle out of range skipped") << 4 << "";
     QTest::newRow("no cut-off type, no full-load type") << 5 << "TipoCO";
 }
@@ -547,6 +617,9 @@ void TstMpLavoro::immagini()
         QVERIFY(!zona.intersects(s->Segnalazione()->geometry()));
         QVERIFY(!riquadri[3].intersects(s->Segnalazione()->geometry()));
         QVERIFY(s->Segnalazione()->geometry().bottom() < s->pulsante("Esci")->geometry().top());
+        // The row captions are bold, as the fields are.
+        for (int i = 0; i < 16; ++i)
+            QVERIFY(s->findChild<QLabel *>(QStringLiteral("LabParametro(%1)").arg(i))->font().bold());
         const QRect lista = s->lista("TipoCO")->geometry();
         QVERIFY(lista.right() < riquadri[2].width());
         QVERIFY(lista.width() >= s->lista("TipoCO")->fontMetrics().horizontalAdvance(s->lista("TipoCO")->currentText()));

@@ -42,6 +42,7 @@ private slots:
     void esci_data();
     void esci();
     void rigaNascostaComeLetta();
+    void bloccatoFuoriLimiti();
     void f2DaUnCampoAppenaScritto_data();
     void f2DaUnCampoAppenaScritto();
     void guasti_data();
@@ -216,6 +217,25 @@ void TstMpMinimo::rigaNascostaComeLetta()
     v[0] = 1100;
     QCOMPARE(t.b.ricevuti(), FrameRighe(kRighe, v, false));
     QVERIFY(!t.acceso("Applica"));
+}
+
+// The ECU adapts its throttle range (the thresholds locked) and holds an
+// exit threshold (raw 140: 35) below the lower throttle limit (raw 400: 100):
+// the locked field cannot be corrected, so it is no reason to refuse APPLICA
+// and goes back with the bytes read.
+void TstMpMinimo::bloccatoFuoriLimiti()
+{
+    Caricato t([](SimulatedEcu &e) {
+        TpsAutoadattato(e);
+        e.setValue(0xC110, 2, 400);
+        e.setValue(0x009E, 2, 140);
+    });
+    QVERIFY(t.s);
+    QCOMPARE(t.testo(3), QStringLiteral("35"));
+    QList<quint32> v = Seminati();
+    v[3] = 140;
+    v[7] = 12;
+    ApplicoConBloccato(t, 3, 7, QStringLiteral("12"), kRighe, v);
 }
 
 // F2 while a field still holds the focus with a new text: the text is

@@ -224,6 +224,8 @@ void TstMpPienoCarico::disposizioni()
         QCOMPARE(g->columnWidth(0), Twips::px(1300));
         QCOMPARE(g->columnWidth(1), Twips::px(colonnaTps));
         QCOMPARE(g->columnWidth(2), Twips::px(colonnaPassi));
+        // As wide as the columns it shows, with no empty block beside them.
+        QCOMPARE(g->width(), Twips::px(1300) + Twips::px(colonnaTps) + Twips::px(colonnaPassi) + 2 * g->frameWidth());
     }
     // A choice that differs from the value read (type 0, mode 0) lights APPLICA.
     QCOMPARE(t.pulsante("Applica")->isEnabled(), tipo != 0 || modo != 0);

@@ -26,6 +26,7 @@ private slots:
     void conferma();
     void controllo();
     void ripristino();
+    void grigliaSeminata();
     void schermate();
 };
 
@@ -192,6 +193,26 @@ void TstMpPienoCaricoGriglia::ripristino()
     QCOMPARE(g->ColonnaGriglia(), 1);
 }
 
+// The simulated ECU's plausible settings keep the step column where the
+// editor reads it (eight bytes from 0xC220): the grid shows the eight steps
+// and a change elsewhere is applied with the block as read.
+void TstMpPienoCaricoGriglia::grigliaSeminata()
+{
+    BancoEditori b;
+    QVERIFY(b.pronta());
+    auto *s = b.aproCaricato<MP_PienoCarico>(2);
+    QVERIFY(s);
+    GrigliaCelle *g = s->griglia();
+    QVERIFY(g->columnWidth(2) > 0);
+    for (int i = 0; i < 8; ++i)
+        QCOMPARE(g->testo(1 + i, 2).trimmed(), QString::number(60 + 15 * i));
+    BancoEditori::scrivoCampo(s->campo(QStringLiteral("DatoPC"), 0), "3100");
+    QTest::mouseClick(s->pulsante(QStringLiteral("Applica")), Qt::LeftButton);
+    QVERIFY(b.attendo(s));
+    QCOMPARE(s->Segnalazione()->text(), QString());
+    QVERIFY(b.ricevuti().contains(FrameScrittura(0xC220, Esa("3C 4B 5A 69 78 87 96 A5"))));
+}
+
 void TstMpPienoCaricoGriglia::schermate()
 {
     const QString cartella = CartellaImmagini();
@@ -211,6 +232,14 @@ void TstMpPienoCaricoGriglia::schermate()
         QVERIFY(t.apro());
         t.scelgo("TipoPC", 2);
         QVERIFY(t.s->grab().save(cartella + "/mp_pienocarico_soglie.png"));
+    }
+    {
+        // Lambda control with the fixed entry: the steps column hidden, the
+        // grid as narrow as its two columns.
+        BancoPienoCarico t;
+        QVERIFY(t.apro());
+        t.scelgo("TipoPC", 1);
+        QVERIFY(t.s->grab().save(cartella + "/mp_pienocarico_senza_passi.png"));
     }
 }
 

@@ -84,6 +84,7 @@ private slots:
     void guasti_data();
     void guasti();
     void caricoInterrottoPoiDigitato();
+    void caricoInterrottoLimitiPredefiniti();
     void menuDopoScarico();
     void immagine();
 };
@@ -433,6 +434,31 @@ void TstMpPompata::caricoInterrottoPoiDigitato()
     QList<quint32> v = Seminati();
     v[5] = 4;
     QCOMPARE(b.ricevuti(), FrameRighe(kRighe, v, false, 9));
+}
+
+// The load stops after two breakpoints: the fourth one's ceiling, which only
+// the fourth reply would set, is its default (10000), so the technician can
+// type every missing cell and apply them with the two read.
+void TstMpPompata::caricoInterrottoLimitiPredefiniti()
+{
+    EditorGuasto<MP_Pompata> t(1, FaseGuasto::Carico, 0, {}, 2, false);
+    QVERIFY(t.pronto);
+    MP_Pompata *s = t.s;
+    BancoEditori &b = t.b;
+    const DescrParametro &quarto = *b.parametri().trova("GiriPompata4");
+    QCOMPARE(quarto.Massimo, 10000.0);
+    QCOMPARE(s->griglia()->testo(0, 3).trimmed(), QString());
+    b.ricevuti();
+    const struct {
+        int r, c;
+        const char *testo;
+    } celle[] = {{0, 3, "3500"}, {0, 4, "4500"}, {1, 1, "-5"}, {1, 2, "0"}, {1, 3, "5"}, {1, 4, "10"}, {1, 5, "-10"}};
+    for (const auto &c : celle)
+        ScrivoCella(s->griglia(), c.r, c.c, QLatin1String(c.testo));
+    QCOMPARE(quarto.Minimo, 3500.0);
+    QTest::mouseClick(s->pulsante("Applica"), Qt::LeftButton);
+    QVERIFY(b.attendo(s));
+    QCOMPARE(b.ricevuti(), FrameRighe(kRighe, Seminati(), false, 9));
 }
 
 // However the screen is unloaded, the main menu comes back.

@@ -1,6 +1,7 @@
 // Writing from the normal-zone editor to the simulated ECU: APPLICA with the
 // fixed pair (8 frames) and with the map (99), the ECU's memory matching the
-// screen afterwards, ESCI answered Yes, No and Cancel, MEMORIZZA and
+// screen afterwards, ESCI answered Yes, No (the map back as read also after
+// a switch to the fixed pair) and Cancel, MEMORIZZA and
 // RIPRISTINA, the probe type's encoding, and the frequencies read as 0.
 
 #include "EditorCaricato.h"
@@ -80,6 +81,7 @@ private slots:
     void applicaMappa();
     void esciSi_data();
     void esciSi();
+    void esciNo_data();
     void esciNo();
     void esciAnnulla();
     void esciSenzaCambiamenti();
@@ -177,22 +179,39 @@ void TstMpNormaleScrittura::esciSi()
     QCOMPARE(int(t.b.ecu().value(0xC145, 1)), 12);
 }
 
-// Answered No: the values read go back into the RAM.
+// Answered No: the values read go back into the RAM, the map and its axes
+// too once a changed map was applied, whatever the list shows by then (the
+// ECU would otherwise run the discarded map after a later switch back).
+void TstMpNormaleScrittura::esciNo_data()
+{
+    QTest::addColumn<bool>("poiSoglie"); // then the fixed pair chosen and applied
+    QTest::newRow("map shown") << false;
+    QTest::newRow("map applied, then the fixed pair") << true;
+}
+
 void TstMpNormaleScrittura::esciNo()
 {
+    QFETCH(bool, poiSoglie);
     Caricato t;
     QVERIFY(t.s);
     const QByteArray ramPrima = t.b.ecu().bytes(0x0090, 0x0200 - 0x0090);
     const QByteArray eepromPrima = t.b.ecu().bytes(0xC100, 0x0200);
-    t.scrivoCella(6, 4, "170");
+    t.scrivoCella(11, 2, "70"); // lean 0, read as 80
     t.scrivoCampo(4, "60");
     QVERIFY(t.applico());
+    QVERIFY(t.b.ricevuti().contains(FrameScrittura(0x015E, Byte(In1023(70), 2))));
+    if (poiSoglie) {
+        t.scelgo(1);
+        QVERIFY(t.applico());
+        QCOMPARE(t.b.ricevuti().size(), 8);
+    }
     QVERIFY(t.b.ecu().bytes(0x0090, 0x0200 - 0x0090) != ramPrima);
-    t.b.ricevuti();
     RisponditoreBox no(1);
     QTest::keyClick(t.campo(0), Qt::Key_Escape);
     QTRY_VERIFY(!t.b.app().schermate.caricata("MP_Normale"));
-    QCOMPARE(t.b.ricevuti().size(), 99);
+    const QList<QByteArray> scritti = t.b.ricevuti();
+    QCOMPARE(scritti.size(), 99);
+    QVERIFY(scritti.contains(FrameScrittura(0x015E, Byte(In1023(80), 2))));
     QCOMPARE(t.b.ecu().bytes(0x0090, 0x0200 - 0x0090), ramPrima);
     QCOMPARE(t.b.ecu().bytes(0xC100, 0x0200), eepromPrima);
 }

@@ -117,6 +117,20 @@ quint32 codifico(Codifica codifica, double valore)
     return quint32(std::lround(valore));
 }
 
+// The full-load grid's columns: each one block in the ECU, its values back
+// to back from the first element's address, where the editor reads and
+// writes it (the table's spacing of the later elements is not the layout:
+// the step column's one-byte values are consecutive, not two bytes apart).
+constexpr const char *blocchi[] = {"GiriGrigliaPienoCarico", "TpsGrigliaPienoCarico", "PassiGrigliaPienoCarico"};
+
+bool inBlocco(const char *membro)
+{
+    for (const char *b : blocchi)
+        if (QLatin1StringView(b) == QLatin1StringView(membro))
+            return true;
+    return false;
+}
+
 const Seme *semeDi(const char *membro)
 {
     for (const Seme &s : semi)
@@ -149,8 +163,10 @@ void SimulatedEcu::seminaValoriPlausibili()
             codifica = valore < 0 ? Codifica::Segno : Codifica::Grezzo;
         }
         const quint32 grezzo = codifico(codifica, valore);
-        for (qint32 indirizzo : {d->IndirizzoRAM, d->IndirizzoEEPROM})
+        const DescrParametro *primo = inBlocco(voce.membro) ? tabella.trova(QLatin1String(voce.membro)) : d;
+        const qint32 scarto = inBlocco(voce.membro) ? qint32(voce.indice) * d->NumByte : 0;
+        for (qint32 indirizzo : {primo->IndirizzoRAM, primo->IndirizzoEEPROM})
             if (indirizzo >= 0)
-                setValue(indirizzo, d->NumByte, grezzo);
+                setValue(indirizzo + scarto, d->NumByte, grezzo);
     }
 }

@@ -54,7 +54,8 @@ public:
     // Fills both copies (RAM and EEPROM) of every row of the parameter table
     // with a plausible value inside its limits; rows whose limits come from a
     // partner get values that respect that partner (entry below exit, lean
-    // below rich, breakpoints rising, ...).
+    // below rich, breakpoints rising, ...). The full-load grid's columns are
+    // kept as the editor reads them: each one block, values back to back.
     void seminaValoriPlausibili();
 
     // --- identification -------------------------------------------------

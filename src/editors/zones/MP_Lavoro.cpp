@@ -133,13 +133,19 @@ MP_Lavoro::MP_Lavoro(Applicazione &app) : EditorBase(app, QStringLiteral("MP_Lav
     col.misura = 5160;
     col.larghezzaMisura = 660;
     dichiaroRighe(std::move(righe), riquadri, RiquadroLavoro, rigaTop, col, 1815);
+    // The fields and the row captions are bold on this page.
+    const auto grassetto = [](QWidget *w) {
+        QFont f = w->font();
+        f.setBold(true);
+        w->setFont(f);
+    };
     for (const char *array : {"DatoMinimo", "DatoNormale", "DatoCutOff", "DatoPC"})
         for (int i = 0; i < 4; ++i)
-            if (QLineEdit *w = campo(QLatin1String(array), i)) {
-                QFont f = w->font();
-                f.setBold(true);
-                w->setFont(f);
-            }
+            if (QLineEdit *w = campo(QLatin1String(array), i))
+                grassetto(w);
+    for (int i = 0; i < 16; ++i)
+        if (QLabel *l = findChild<QLabel *>(QStringLiteral("LabParametro(%1)").arg(i)))
+            grassetto(l);
 
     // The two lists start under the captions' end, so that their items read
     // whole in a half-page frame; their colons come with them.

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <cstring>
+
 namespace {
 
 EditorBase::Dichiarazione dichiarazioneNormale()
@@ -37,6 +39,19 @@ bool mappaMostrata(const EditorBase &e)
 double tipoModificato(const EditorBase &e)
 {
     return e.app().parametri.ValoriParametri.TipoControlloNormale.Modificato;
+}
+
+// The map and its axes go out while the list shows the map; ESCI No also
+// sends them back as read once a changed map went to the ECU this visit.
+bool mappaScritta(const EditorBase &e)
+{
+    const auto *n = qobject_cast<const MP_Normale *>(&e);
+    return mappaMostrata(e) || (n && n->MappaDaRiportare());
+}
+
+bool diMappa(const char *membro)
+{
+    return std::strncmp(membro, "MappaLambda", 11) == 0 || std::strncmp(membro, "Asse", 4) == 0;
 }
 
 bool soglieMostrate(const EditorBase &e)
@@ -66,14 +81,15 @@ RigheEditore RigheNormale()
       // Any byte but 0 is the fixed pair; item 1 goes back as 0xFF.
       << RigaEditore::lista("TipoControlloNormale", "TipoNOR", "TIPONOR", 2, 5).unita(5)
              .codec(Codec::lista({{0x00, 0}, {0xFF, 1}}, 1, 0xFF));
-    // The map and its axes, written only while the list shows the map.
+    // The map and its axes, written while the list shows the map (and by
+    // ESCI No after a changed map was applied).
     for (int i = 0; i < 4; ++i)
-        r << RigaEditore::senzaControllo("AsseTpsMappaLambda", i).codec(Codec::tps()).scrittaSe(mappaMostrata);
+        r << RigaEditore::senzaControllo("AsseTpsMappaLambda", i).codec(Codec::tps()).scrittaSe(mappaScritta);
     for (int j = 0; j < 7; ++j)
-        r << RigaEditore::senzaControllo("AsseGiriMappaLambda", j).scrittaSe(mappaMostrata);
+        r << RigaEditore::senzaControllo("AsseGiriMappaLambda", j).scrittaSe(mappaScritta);
     for (int n = 0; n < 40; ++n)
         for (const char *membro : {"MappaLambdaMagro", "MappaLambdaRicco"})
-            r << RigaEditore::senzaControllo(membro, n).codec(Codec::lambda()).scrittaSe(mappaMostrata)
+            r << RigaEditore::senzaControllo(membro, n).codec(Codec::lambda()).scrittaSe(mappaScritta)
                      .confrontataSe(tipoMappa);
     return r;
 }
@@ -118,6 +134,22 @@ void MP_Normale::TestiPropri()
 {
     m_mappa->TestiIntestazione(app().LeggoTestoLingua(nome(), QStringLiteral("MAPPALAMBDA.0")),
                                app().LeggoTestoLingua(nome(), QStringLiteral("MAPPALAMBDA.1")));
+}
+
+QByteArray MP_Normale::CodaScrittura(bool valoriLetti, bool ram, bool eeprom) const
+{
+    if (!valoriLetti && mappaMostrata(*this)) {
+        const TabellaParametri &t = app().parametri;
+        for (const RigaScrittura &r : righe()) {
+            const ValoreParametro *v = diMappa(r.membro) ? t.trovaValore(QLatin1String(r.membro), r.indice) : nullptr;
+            if (v && v->Modificato != v->Letto)
+                m_mappaApplicata = true;
+        }
+    }
+    m_mappaComeLetta = valoriLetti && m_mappaApplicata;
+    const QByteArray coda = EditorBase::CodaScrittura(valoriLetti, ram, eeprom);
+    m_mappaComeLetta = false;
+    return coda;
 }
 
 void MP_Normale::TipoNOR_Click()

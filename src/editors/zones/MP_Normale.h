@@ -6,7 +6,8 @@
 //
 // Its differences from the editor base: the list lays the screen out (map,
 // or the two threshold rows); the map and its axes are written only while
-// the list shows the map; the change test compares the map or the fixed
+// the list shows the map, and by ESCI No (as read) once a changed map was
+// applied during the visit, whatever the list shows; the change test compares the map or the fixed
 // pair by the edited control type, the two frequencies by whole parts; a
 // failed check says "SEGNALAZIONE_59".
 
@@ -30,10 +31,17 @@ public:
 
     // The choice of the control type (by the user, a read reply, RIPRISTINA).
     Q_INVOKABLE void TipoNOR_Click();
+    // The write of the values read (ESCI No) under way, after a map that
+    // differed from the map read was written during this visit: the map and
+    // its axes go back as read, whatever the list shows.
+    bool MappaDaRiportare() const { return m_mappaComeLetta; }
 
 protected:
     void TestiPropri() override;
+    QByteArray CodaScrittura(bool valoriLetti, bool ram, bool eeprom) const override;
 
 private:
     MappaLambda *m_mappa = nullptr;
+    mutable bool m_mappaApplicata = false; // a changed map went to the ECU
+    mutable bool m_mappaComeLetta = false; // set while ESCI No builds its batch
 };

@@ -187,6 +187,11 @@ void MP_PienoCarico::disponoGriglia()
     g->setColumnWidth(ColonnaGiri, Twips::px(LarghezzaColonna));
     g->setColumnWidth(ColonnaTps, Twips::px(d.larghezzaTps));
     g->setColumnWidth(ColonnaPassi, Twips::px(d.larghezzaPassi));
+    // The grid is as wide as the columns it shows: no empty block beside them.
+    int larghezza = 2 * g->frameWidth();
+    for (int c = 0; c < ColonneGriglia; ++c)
+        larghezza += g->columnWidth(c);
+    g->resize(larghezza, g->height());
 }
 
 void MP_PienoCarico::TipoPC_Click()
