@@ -588,11 +588,6 @@ void EditorBase::registroLotto()
     Collegamento::di(app())->RegistroLotto(m_dich.codiceCarico, std::move(t));
 }
 
-// The limits the read batch sets start from their defaults: the parameter
-// table's own limit, or the constant the batch gives. A load broken off then
-// leaves the rows it never read within limits that typed values can meet
-// (not at -1, nor at what another screen set). Each reply sets its limits
-// again, so a load that ends leaves the same limits as before.
 const TabellaParametri &EditorBase::parametriIniziali()
 {
     static const TabellaParametri iniziale = [] {
@@ -603,6 +598,12 @@ const TabellaParametri &EditorBase::parametriIniziali()
     return iniziale;
 }
 
+// The limits the read batch sets start from their defaults: the constant the
+// batch gives (the last breakpoint's 10000), else the parameter table's own.
+// A load broken off then leaves the rows it never read within limits that
+// typed values can meet, not unset nor as an earlier visit or another screen
+// left them. Each reply sets its limits again, so a load that ends leaves
+// the same limits as before.
 void EditorBase::limitiPredefiniti()
 {
     const TabellaParametri &iniziale = parametriIniziali();

@@ -14,9 +14,12 @@
 // change before the reformat, and only for a number; the two lists compare
 // with their choice at the last focus (or at load), and do nothing before
 // the load has set them; the check skips a throttle field while no sensor is
-// fitted and, in the idle frame only, a locked one; then TipoCO, then TipoPC;
-// the full-load type list (two items for three ECU types) writes back the
-// byte read while its item is unchanged; its own layout; the main menu comes
+// fitted and, in the idle frame, a locked one (in the other frames a locked
+// one left as read passes, as on every editor); then TipoCO, then TipoPC;
+// the full-load type list (two items, the two lambda modes, for three ECU
+// types) writes back the byte read while its item is unchanged; ESCI Yes
+// runs the check first, since leaving three fields moves written partners;
+// the row captions are bold; its own layout; the main menu comes
 // back however the page is unloaded.
 
 #include "editors/EditorBase.h"
