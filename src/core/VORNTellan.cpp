@@ -189,6 +189,12 @@ void VORNTellan::PortaPersa(const QString &motivo)
                    Qt::ElideRight);
 }
 
+void VORNTellan::PortaRiaperta()
+{
+    if (TestoIntero(m_segnalazione).startsWith(m_app.LeggoTestoLingua("VORNTELLAN", "PORTA_PERSA") + " ("))
+        m_segnalazione->clear();
+}
+
 void VORNTellan::closeEvent(QCloseEvent *e)
 {
     // The close box and the system menu do not end the program: only the main

@@ -33,6 +33,8 @@ public:
     static void MostroAdattato(QLabel *etichetta, const QString &testo, Qt::TextElideMode modo);
     // The whole text a status label shows, cut to fit or not.
     static QString TestoIntero(const QLabel *etichetta);
+    // The serial port is open again: a report of its loss goes.
+    void PortaRiaperta();
 
 protected:
     void closeEvent(QCloseEvent *e) override;

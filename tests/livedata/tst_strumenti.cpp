@@ -6,6 +6,7 @@
 #include "BancoLive.h"
 #include "RisponditoreBox.h"
 #include "archives/ArchiviProgramma.h"
+#include "core/Seriale.h"
 #include "link/Conversioni.h"
 #include "livedata/Memorf.h"
 
@@ -311,6 +312,7 @@ void TstStrumenti::portaPersa()
 {
     QFETCH(bool, strumenti);
     BancoLive b;
+    b.finestra->resize(1100, 820);
     QVERIFY(b.pronta(10));
     b.ecu().setEngineSweep(800, 6000, 100);
     QPointer<Strumenti> s;
@@ -326,6 +328,15 @@ void TstStrumenti::portaPersa()
     QCOMPARE(boxes.testi, QStringList{});
     if (!strumenti) {
         QVERIFY(b.menu());
+        // The adapter plugged in again and the serial settings saved: the
+        // port opens and the report goes.
+        SimulatedEcu di_nuovo;
+        QVERIFY(di_nuovo.isRunning());
+        b.scrivoIni("[PORTE]\r\nCOM1=" + di_nuovo.slavePath().toLocal8Bit() + "\r\n");
+        LeggoParametriSeriale(b.app());
+        AproPortaSeriale(b.app());
+        QVERIFY(b.app().Comunic().isOpen());
+        QCOMPARE(b.finestra->Segnalazione()->text(), QString());
         return;
     }
     QVERIFY(s);
