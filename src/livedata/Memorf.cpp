@@ -204,7 +204,6 @@ void Memorf::FiltroElenco()
     const QString b = m_box[0]->text().trimmed(), m = m_box[1]->text().trimmed();
     if (!m_tabella.Cerca(Ricerca::MaggioreUguale, {b, m}))
         return;
-    QList<QListWidgetItem *> voci;
     do {
         const QString marca = m_tabella.Testo(CampiDati::Marca).trimmed();
         const QString modello = m_tabella.Testo(CampiDati::Modello).trimmed();
@@ -217,11 +216,9 @@ void Memorf::FiltroElenco()
         const QStringList chiave{m_tabella.Testo(CampiDati::Marca), m_tabella.Testo(CampiDati::Modello),
                                  m_tabella.Testo(CampiDati::File)};
         voce->setData(Qt::UserRole, chiave);
-        voci << voce;
+        m_elenco->addItem(voce);
         m_nomeEsi << chiave[2];
     } while (m_tabella.Successivo());
-    for (QListWidgetItem *voce : std::as_const(voci))
-        m_elenco->addItem(voce);
 }
 
 void Memorf::ElencoEsi_Click()

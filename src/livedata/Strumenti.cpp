@@ -290,9 +290,6 @@ void Strumenti::PortaPersa()
     m_lambda->impostoValore(m_lambda->minimo());
     m_motorinoZ->impostoTopForma(m_topInizialeStepG);
     m_motorinoG->impostoTopForma(m_topInizialeStepP);
-    // Whatever comes after is drawn anew.
-    for (int k = 1; k <= 11; ++k)
-        a.ecu.DatiCentralina[1].Valori[k] = -1;
 }
 
 void Strumenti::PosizionoMarcatori(int risposta)
