@@ -1,5 +1,6 @@
 #include "core/Seriale.h"
 #include "core/Applicazione.h"
+#include "core/VORNTellan.h"
 #include "platform/Ansi.h"
 #include "platform/PrivateProfile.h"
 #include "platform/SerialControl.h"
@@ -77,6 +78,8 @@ void AproPortaSeriale(Applicazione &app)
     c.setResolver([a](int porta) { return DispositivoPorta(*a, porta); });
     QString errore;
     const bool aperta = c.setSettings(StringaImpostazioni(app)) && c.open(&errore);
+    if (aperta && app.finestraPrincipale)
+        app.finestraPrincipale->PortaRiaperta();
     if (!aperta) {
         QMessageBox::critical(nullptr, app.LeggoTestoLingua("SEGNALAZIONI", "TITOLO_2"),
                               app.LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_3"));

@@ -1,19 +1,68 @@
 #include "core/VORNTellan.h"
 #include "core/Applicazione.h"
 #include "core/Schermata.h"
+#include "livedata/Registrazione.h"
 #include "platform/Colori.h"
+#include "platform/SerialControl.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
+// A field of the status strip. A text shown cut to fit keeps its whole form,
+// cut again when the field changes size and offered as the tool tip, for as
+// long as the field still shows it.
+class EtichettaStriscia : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    void mostroAdattato(const QString &testo, Qt::TextElideMode modo)
+    {
+        m_intero = testo;
+        m_modo = modo;
+        adatto();
+    }
+
+    QString intero() const { return adattato() ? m_intero : text(); }
+
+protected:
+    void resizeEvent(QResizeEvent *e) override
+    {
+        QLabel::resizeEvent(e);
+        if (adattato())
+            adatto();
+    }
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::ToolTip && adattato() && m_mostrato != m_intero) {
+            QToolTip::showText(static_cast<QHelpEvent *>(e)->globalPos(), m_intero, this);
+            return true;
+        }
+        return QLabel::event(e);
+    }
+
+private:
+    bool adattato() const { return !m_mostrato.isNull() && text() == m_mostrato; }
+    void adatto()
+    {
+        const int spazio = qMax(0, contentsRect().width() - 2 * margin() - 2 * indent() - 4);
+        m_mostrato = fontMetrics().elidedText(m_intero, m_modo, spazio);
+        setText(m_mostrato);
+    }
+
+    QString m_intero, m_mostrato;
+    Qt::TextElideMode m_modo = Qt::ElideRight;
+};
+
 QLabel *EtichettaStato(QWidget *parent, const QString &nome)
 {
-    auto *l = new QLabel(parent);
+    auto *l = new EtichettaStriscia(parent);
     l->setObjectName(nome);
     l->setFrameShape(QFrame::Box);
     l->setAutoFillBackground(true);
@@ -73,7 +122,11 @@ VORNTellan::VORNTellan(Applicazione &app, QWidget *parent) : QMainWindow(parent)
     resize(800, 600);
 
     // The session ending closes the program like its own exit does.
-    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this] { m_chiusuraConsentita = true; });
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &VORNTellan::fineSessione);
+    // However the program ends, a recording loses no sample kept in memory.
+    Applicazione *a = &m_app;
+    connect(qGuiApp, &QCoreApplication::aboutToQuit, this, [a] { SalvoRegistrazione(*a, false); });
+    connect(&m_app.Comunic(), &SerialControl::lostPort, this, &VORNTellan::PortaPersa);
 
     m_app.schermate.impostaOspite([this](Schermata *s) { ospita(s); });
     MDIForm_Load();
@@ -107,6 +160,39 @@ void VORNTellan::chiudiDalProgramma()
 {
     m_chiusuraConsentita = true;
     close();
+}
+
+void VORNTellan::fineSessione()
+{
+    m_chiusuraConsentita = true;
+    SalvoRegistrazione(m_app, false);
+}
+
+void VORNTellan::MostroAdattato(QLabel *etichetta, const QString &testo, Qt::TextElideMode modo)
+{
+    if (auto *e = dynamic_cast<EtichettaStriscia *>(etichetta))
+        e->mostroAdattato(testo, modo);
+    else if (etichetta)
+        etichetta->setText(testo);
+}
+
+QString VORNTellan::TestoIntero(const QLabel *etichetta)
+{
+    if (auto *e = dynamic_cast<const EtichettaStriscia *>(etichetta))
+        return e->intero();
+    return etichetta ? etichetta->text() : QString();
+}
+
+void VORNTellan::PortaPersa(const QString &motivo)
+{
+    MostroAdattato(m_segnalazione, m_app.LeggoTestoLingua("VORNTELLAN", "PORTA_PERSA") + " (" + motivo + ")",
+                   Qt::ElideRight);
+}
+
+void VORNTellan::PortaRiaperta()
+{
+    if (TestoIntero(m_segnalazione).startsWith(m_app.LeggoTestoLingua("VORNTELLAN", "PORTA_PERSA") + " ("))
+        m_segnalazione->clear();
 }
 
 void VORNTellan::closeEvent(QCloseEvent *e)

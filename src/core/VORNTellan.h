@@ -23,6 +23,18 @@ public:
 
     // Closing by the program's own code (the main menu's exit) is let through.
     void chiudiDalProgramma();
+    // The desktop session is ending: the close that follows is let through and
+    // the samples a recording still holds in memory go to its file.
+    void fineSessione();
+
+    // Shows a text in a status label cut to the label's width as `modo` says
+    // (the whole text in its tool tip); it is cut again when the label changes
+    // size, until another text is written into it.
+    static void MostroAdattato(QLabel *etichetta, const QString &testo, Qt::TextElideMode modo);
+    // The whole text a status label shows, cut to fit or not.
+    static QString TestoIntero(const QLabel *etichetta);
+    // The serial port is open again: a report of its loss goes.
+    void PortaRiaperta();
 
 protected:
     void closeEvent(QCloseEvent *e) override;
@@ -30,6 +42,8 @@ protected:
 private:
     void MDIForm_Load();
     void ospita(Schermata *s);
+    // The serial device vanished: said once in the status strip.
+    void PortaPersa(const QString &motivo);
 
     Applicazione &m_app;
     QMdiArea *m_area = nullptr;

@@ -39,6 +39,19 @@ constexpr RigaMenu MenuReg[] = {
 };
 constexpr std::array<bool, 3> MenuFileScheda{true, false, false};
 
+QString TestoScritturaFallita(const Applicazione &app)
+{
+    return app.LeggoTestoLingua("REGISTRAZIONE", "SCRITTURA_FALLITA");
+}
+
+// A recording started well: a report of an earlier failed write goes.
+void TolgoScritturaFallita(Applicazione &app)
+{
+    VORNTellan *f = app.finestraPrincipale;
+    if (f && VORNTellan::TestoIntero(f->Segnalazione1()).startsWith(TestoScritturaFallita(app) + " "))
+        f->Segnalazione1()->clear();
+}
+
 // The label in front of the file name (shared by both live screens).
 QString EtichettaFile(const Applicazione &app, const QString &file)
 {
@@ -143,6 +156,8 @@ void RegistrazioneInizio(Applicazione &app, SchermataRegistrazione &s)
             r.StatoRegistrazione = Stato::InRegistrazione;
             SalvoRegistrazione(app, true); // a failed write leaves it stopped
         }
+        if (r.StatoRegistrazione == Stato::InRegistrazione)
+            TolgoScritturaFallita(app);
     } else {
         const QString sezione = s.sezioneRegistrazione();
         MostroMessaggio(app, app.LeggoTestoLingua(sezione, QStringLiteral("SEGNALAZIONE.0")), 64,
@@ -186,7 +201,8 @@ void InterrompoRegistrazione(Applicazione &app)
 {
     const QString file = app.registrazione.FileRegistrazione;
     FermoRegistrazione(app, SchermataAperta(app));
-    // Segnalazione shows every frame received; this report has to stay.
+    // Segnalazione shows every frame received; this report has to stay. Cut
+    // to fit, it keeps its start and the file's name.
     if (VORNTellan *f = app.finestraPrincipale)
-        f->Segnalazione1()->setText(app.LeggoTestoLingua("REGISTRAZIONE", "SCRITTURA_FALLITA") + " " + file);
+        VORNTellan::MostroAdattato(f->Segnalazione1(), TestoScritturaFallita(app) + " " + file, Qt::ElideMiddle);
 }

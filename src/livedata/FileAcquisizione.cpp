@@ -19,6 +19,20 @@ QByteArray Unisco(const QList<QByteArray> &campi)
     riga += FineRiga;
     return riga;
 }
+
+// What ends the file's last line when it was cut short (a full disk, a copied
+// fragment): CR LF, or LF after a lone CR; nothing when the file ends a line,
+// is empty or cannot be read.
+QByteArray ChiusuraRiga(const QString &percorso)
+{
+    QFile f(percorso);
+    if (!f.open(QIODevice::ReadOnly) || f.isSequential() || f.size() == 0 || !f.seek(f.size() - 1))
+        return {};
+    char ultimo = 0;
+    if (!f.getChar(&ultimo) || ultimo == '\n')
+        return {};
+    return ultimo == '\r' ? QByteArray("\n") : FineRiga;
+}
 } // namespace
 
 QByteArray Campo(double valore)
@@ -50,7 +64,7 @@ QByteArray Riga(const Campione &campione)
 bool Accodo(const QString &percorso, const QByteArray &righe, const QByteArray &intestazione)
 {
     const bool nuovo = !QFileInfo::exists(percorso);
-    const QByteArray dati = nuovo ? intestazione + righe : righe;
+    const QByteArray dati = nuovo ? intestazione + righe : ChiusuraRiga(percorso) + righe;
 
     QFile f(percorso);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))

@@ -25,9 +25,11 @@ QByteArray Intestazione(const std::array<Canale, 16> &canali);
 QByteArray Riga(const Campione &campione);
 
 // Appends the lines to the file, in one write. When the file does not exist it
-// is created and the header goes in front. A write that fails or is cut short
-// is taken back (a file created here is removed, an existing one is brought
-// back to its former length), so no half line stays in it. False on failure.
+// is created and the header goes in front; when its last line was cut short
+// (a full disk, a copied fragment), that line is ended first, so the new
+// samples start on a line of their own. A write that fails or is cut short is
+// taken back (a file created here is removed, an existing one is brought back
+// to its former length), so no half line stays in it. False on failure.
 bool Accodo(const QString &percorso, const QByteArray &righe, const QByteArray &intestazione);
 
 } // namespace FileAcquisizione

@@ -13,6 +13,13 @@
 
 namespace {
 constexpr int margine = 4; // the panel's and the charts' top inside the area
+
+// A value box's own colours: green on black.
+void ColoriCasella(QLabel *d)
+{
+    ColoreSfondo(d, Qt::black);
+    ColoreTesto(d, Colori::bgr(0x0000FF00));
+}
 }
 
 void CasellaValore::mousePressEvent(QMouseEvent *e)
@@ -51,8 +58,7 @@ Grafici::Grafici(Applicazione &app)
         QFont f = d->font();
         f.setBold(true);
         d->setFont(f);
-        ColoreSfondo(d, Qt::black);
-        ColoreTesto(d, Colori::bgr(0x0000FF00));
+        ColoriCasella(d);
         d->setCursor(Qt::PointingHandCursor);
         d->hide();
         d->setEnabled(false);
@@ -182,6 +188,17 @@ void Grafici::VisDati_Timer()
         }
     }
     m_motore.Aggiorno();
+}
+
+// As with the port closed at load: the panel's values empty (the charts keep
+// what they drew, and no new sample comes to move them).
+void Grafici::PortaPersa()
+{
+    app().ecu.DatiValidi = false;
+    for (CasellaValore *d : std::as_const(m_datiMot)) {
+        d->clear();
+        ColoriCasella(d);
+    }
 }
 
 void Grafici::TastoProprio(const QString &k)

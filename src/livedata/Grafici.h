@@ -45,6 +45,7 @@ public:
 
 protected:
     void TastoProprio(const QString &chiaveMaiuscola) override;
+    void PortaPersa() override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:

@@ -4,6 +4,7 @@
 #include "archives/NomeCartella.h"
 #include "core/Applicazione.h"
 #include "core/FileCartelle.h"
+#include "livedata/Registrazione.h"
 #include "platform/Ansi.h"
 #include "platform/Colori.h"
 #include "platform/PrivateProfile.h"
@@ -97,7 +98,8 @@ Memorf::Memorf(Applicazione &app) : Schermata(app, QStringLiteral("Memorf"))
     new AnteprimaTasti(this, [this](QKeyEvent *e) { return Form_KeyDown(e); });
 
     // Load.
-    DimensionoFinestra(*this, -300);
+    // A frameless child like every screen: it fits the space above the status strip.
+    DimensionoFinestra(*this, 0);
     setWindowTitle(app.LeggoTestoLingua("Memorf", "CAPTION"));
     for (int i = 0; i < 4; ++i)
         m_etichette[i]->setText(app.LeggoTestoLingua(QStringLiteral("Memorf"), QStringLiteral("LABSCHEDA.%1").arg(i)));
@@ -139,12 +141,16 @@ void Memorf::TitoloScheda(bool conNomi)
     m_scheda->setTitle(t + u' ');
 }
 
-// The screen writes a box: no filtering, and the text counts as accepted.
+// The screen writes a box: no filtering, and the text counts as accepted. A
+// box being typed in keeps the cursor at the end; any other shows its text
+// from the start (notes are stored padded with blanks).
 void Memorf::ImpostoTesto(int i, const QString &testo)
 {
     const bool filtro = m_filtro;
     m_filtro = false;
     m_box[i]->setText(testo);
+    if (!m_box[i]->hasFocus())
+        m_box[i]->setCursorPosition(0);
     m_accettato[i] = m_box[i]->text();
     m_filtro = filtro;
 }
@@ -198,7 +204,6 @@ void Memorf::FiltroElenco()
     const QString b = m_box[0]->text().trimmed(), m = m_box[1]->text().trimmed();
     if (!m_tabella.Cerca(Ricerca::MaggioreUguale, {b, m}))
         return;
-    QStringList voci;
     do {
         const QString marca = m_tabella.Testo(CampiDati::Marca).trimmed();
         const QString modello = m_tabella.Testo(CampiDati::Modello).trimmed();
@@ -206,10 +211,14 @@ void Memorf::FiltroElenco()
             continue;
         if (!Collazione::IniziaCon(marca, b) || !Collazione::IniziaCon(modello, m))
             break;
-        voci << Riempito(marca.toUpper(), kLarghezzaCampo) + Riempito(modello, kLarghezzaCampo);
-        m_nomeEsi << m_tabella.Testo(CampiDati::File);
+        auto *voce = new QListWidgetItem(Riempito(marca.toUpper(), kLarghezzaCampo) + Riempito(modello, kLarghezzaCampo));
+        // The entry finds its record by the key as stored, whatever upper-casing made of it.
+        const QStringList chiave{m_tabella.Testo(CampiDati::Marca), m_tabella.Testo(CampiDati::Modello),
+                                 m_tabella.Testo(CampiDati::File)};
+        voce->setData(Qt::UserRole, chiave);
+        m_elenco->addItem(voce);
+        m_nomeEsi << chiave[2];
     } while (m_tabella.Successivo());
-    m_elenco->addItems(voci);
 }
 
 void Memorf::ElencoEsi_Click()
@@ -219,10 +228,9 @@ void Memorf::ElencoEsi_Click()
     if (riga < 0 || !m_tabella.valida())
         return;
     m_filtro = false;
-    const QString voce = m_elenco->item(riga)->text();
+    const QStringList chiave = m_elenco->item(riga)->data(Qt::UserRole).toStringList();
     m_tabella.Indice(CampiDati::PerFile);
-    if (m_tabella.Cerca(Ricerca::Uguale, {voce.left(kLarghezzaCampo), voce.mid(kLarghezzaCampo, kLarghezzaCampo),
-                                            m_nomeEsi.value(riga).trimmed().toUpper()})) {
+    if (chiave.size() == 3 && m_tabella.Cerca(Ricerca::Uguale, {chiave[0], chiave[1], chiave[2]})) {
         ImpostoTesto(0, m_tabella.Testo(CampiDati::Marca));
         ImpostoTesto(1, m_tabella.Testo(CampiDati::Modello));
         ImpostoTesto(2, m_tabella.Testo(CampiDati::File));
@@ -318,7 +326,11 @@ void Memorf::Memorizza_Click()
         }
     }
     a.registrazione.FileRegistrazione = registro;
-    PrivateProfile::writeString(a.fileImpostazioni(), "MEMORIZZAZIONE", "FileMemor", Ansi::encode(registro.trimmed()));
+    if (!ScrivoFileRegistrazione(a, registro)) {
+        // The file serves this session; the sheet stays open to say it will not be remembered.
+        Segnalo(a.LeggoTestoLingua("Memorf", "SEGNALAZIONE.8") + u'\n' + QDir::toNativeSeparators(registro), -1);
+        return;
+    }
     Esci_Click();
 }
 
@@ -384,6 +396,15 @@ bool Memorf::eventFilter(QObject *o, QEvent *e)
             TitoloScheda(true);
     }
     return Schermata::eventFilter(o, e);
+}
+
+void Memorf::showEvent(QShowEvent *e)
+{
+    Schermata::showEvent(e);
+    // Without the catalogue Esci is all that works: it takes the focus, so
+    // that the keys typed reach the screen.
+    if (!m_archivio.aperto())
+        m_esci->setFocus(Qt::OtherFocusReason);
 }
 
 void Memorf::resizeEvent(QResizeEvent *e)

@@ -45,17 +45,36 @@ void SalvoRegistrazione(Applicazione &app, bool dalPiuVecchio)
         InterrompoRegistrazione(app);
 }
 
+namespace {
+// The longest value the settings file gives back whole.
+constexpr int LunghezzaValore = 254;
+
+// A stored path that is not absolute: relative to the program folder. A path
+// of the old Windows form (a backslash or a drive letter) or one that climbs
+// out of the program folder names no file of ours: empty.
+QString PercorsoRelativo(const Applicazione &app, const QString &relativo)
+{
+    const bool unita = relativo.size() >= 2 && relativo[1] == u':' && relativo[0].isLetter();
+    if (unita || relativo.contains(u'\\'))
+        return {};
+    const QStringList parti = relativo.split(u'/', Qt::SkipEmptyParts);
+    if (parti.isEmpty() || parti.contains(QStringLiteral("..")))
+        return {};
+    return app.percorso(parti.join(u'/'));
+}
+} // namespace
+
 QString LeggoFileRegistrazione(const Applicazione &app)
 {
-    const QString percorso = Ansi::decode(PrivateProfile::getString(
-                                              app.fileImpostazioni(), "MEMORIZZAZIONE", "FileMemor", QByteArray()))
-                                 .trimmed();
+    QString percorso = Ansi::decode(PrivateProfile::getString(
+                                        app.fileImpostazioni(), "MEMORIZZAZIONE", "FileMemor", QByteArray()))
+                           .trimmed();
     if (percorso.isEmpty())
         return {};
-    // A path that is not absolute (for one, a path of the old Windows form)
-    // names no file of ours.
+    if (!QDir::isAbsolutePath(percorso))
+        percorso = PercorsoRelativo(app, percorso);
     const QFileInfo info(percorso);
-    if (!QDir::isAbsolutePath(percorso) || info.fileName().isEmpty())
+    if (percorso.isEmpty() || info.fileName().isEmpty())
         return {};
     if (info.exists()) {
         QFile f(percorso);
@@ -65,4 +84,17 @@ QString LeggoFileRegistrazione(const Applicazione &app)
     }
     // A file yet to be written is fine when its folder is there.
     return QFileInfo(info.absolutePath()).isDir() ? percorso : QString();
+}
+
+bool ScrivoFileRegistrazione(const Applicazione &app, const QString &percorso)
+{
+    // Inside the program folder the path is kept relative to it, so that it
+    // reads back whatever characters the program folder's own path holds.
+    const QString cartella = app.PercorsoProgramma + u'/';
+    const QString valore = percorso.trimmed().startsWith(cartella) ? percorso.trimmed().mid(cartella.size())
+                                                                   : percorso.trimmed();
+    const QByteArray byte = Ansi::encode(valore);
+    if (Ansi::decode(byte) != valore || byte.size() > LunghezzaValore)
+        return false;
+    return PrivateProfile::writeString(app.fileImpostazioni(), "MEMORIZZAZIONE", "FileMemor", byte);
 }

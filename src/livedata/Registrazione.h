@@ -22,8 +22,14 @@ void AzzeroRegistrazione(Applicazione &app);
 void SalvoRegistrazione(Applicazione &app, bool dalPiuVecchio);
 
 // The recording file named by the settings file (MEMORIZZAZIONE/FileMemor),
-// trimmed, or empty when none is set or its folder cannot hold it.
+// trimmed, or empty when none is set or its folder cannot hold it. A path
+// that is not absolute lies in the program folder.
 QString LeggoFileRegistrazione(const Applicazione &app);
+// Stores the recording file in the settings file: relative to the program
+// folder when it lies inside it, else as it is. False, with nothing written,
+// when the settings file cannot hold the path whole (characters outside its
+// code page, too long) or cannot be written.
+bool ScrivoFileRegistrazione(const Applicazione &app, const QString &percorso);
 
 // What a live screen offers to the recording actions.
 class SchermataRegistrazione {

@@ -2,6 +2,7 @@
 #include "core/Applicazione.h"
 #include "core/Tempi.h"
 #include "livedata/IconeLive.h"
+#include "platform/SerialControl.h"
 #include "shell/AiutiSchermate.h"
 #include "shell/Navigazione.h"
 
@@ -100,6 +101,8 @@ SchermataLive::SchermataLive(Applicazione &app, const QString &nome, const QStri
     m_area->setObjectName(QStringLiteral("Area"));
     colonna->addWidget(m_area, 1);
 
+    connect(&app.Comunic(), &SerialControl::lostPort, this, [this] { PortaPersa(); });
+
     setFocusPolicy(Qt::StrongFocus);
     m_visDati.setObjectName(QStringLiteral("VisDati"));
     m_visDati.setInterval(Tempi::ms(Tempi::Aggiornamento));
@@ -161,8 +164,13 @@ void SchermataLive::AproSchedaRegistrazione()
     setEnabled(false);
     QPointer<SchermataLive> io(this);
     connect(scheda, &Schermata::scaricata, this, [io] {
-        if (io)
-            io->setEnabled(true);
+        if (!io)
+            return;
+        io->setEnabled(true);
+        // A box answered on the sheet (the overwrite question) may leave the
+        // main window without the keyboard: the screen takes it back at once.
+        io->activateWindow();
+        io->setFocus(Qt::OtherFocusReason);
     });
 }
 

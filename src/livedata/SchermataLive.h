@@ -78,6 +78,9 @@ protected:
     void TestiMenu();
     // The buttons this screen adds to the recording ones.
     virtual void TastoProprio(const QString &chiaveMaiuscola) { Q_UNUSED(chiaveMaiuscola); }
+    // The serial device vanished while the screen is open: it shows what it
+    // shows when opened with the port closed, nothing that looks live.
+    virtual void PortaPersa() = 0;
     // The screen takes the focus whenever it becomes usable (shown, or enabled
     // again after a read or the data sheet), so that its keys and the menu
     // shortcuts work.

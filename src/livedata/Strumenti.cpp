@@ -242,8 +242,7 @@ void Strumenti::Form_Load()
     CaricoRegistrazioneStrumenti(a, *this);
 
     const bool aperta = a.Comunic().isOpen();
-    for (const char *box : {"BoxGiri", "BoxTPS", "BoxLambda", "BoxMotorino", "BoxInf"})
-        Riquadro(QLatin1String(box))->setEnabled(aperta);
+    AbilitoStrumenti(aperta);
 
     mostra();
     m_topInizialeStepG = m_motorinoZ->topForma();
@@ -264,6 +263,33 @@ void Strumenti::Form_Load()
         return; // no link: the instruments stay still
     c->RegistroLotto(Codice::CaricoStrumenti, tabella);
     c->AvvioRichiesta(Codice::CaricoStrumenti, coda, this, true);
+}
+
+void Strumenti::AbilitoStrumenti(bool aperta)
+{
+    for (const char *box : {"BoxGiri", "BoxTPS", "BoxLambda", "BoxMotorino", "BoxInf"})
+        Riquadro(QLatin1String(box))->setEnabled(aperta);
+}
+
+// As with the port closed at load: the instruments greyed, at rest, with no
+// live value shown.
+void Strumenti::PortaPersa()
+{
+    Applicazione &a = app();
+    VisDati().stop();
+    AbilitoStrumenti(false);
+    a.ecu.DatiValidi = false;
+    for (int i = 0; i <= 3; ++i)
+        Etichetta(QStringLiteral("DatoCanale"), i)->clear();
+    for (const char *stato : {"ZonaLavoro", "StatoAlim", "StatoPompata"}) {
+        Etichetta(QLatin1String(stato))->clear();
+        ColoreSfondo(Etichetta(QLatin1String(stato)), Qt::white);
+    }
+    m_giri->impostoValore(m_giri->minimo());
+    m_tps->impostoValore(m_tps->minimo());
+    m_lambda->impostoValore(m_lambda->minimo());
+    m_motorinoZ->impostoTopForma(m_topInizialeStepG);
+    m_motorinoG->impostoTopForma(m_topInizialeStepP);
 }
 
 void Strumenti::PosizionoMarcatori(int risposta)

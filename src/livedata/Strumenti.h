@@ -48,9 +48,12 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
+    void PortaPersa() override;
 
 private:
     void Testi();
+    // The instruments' frames usable or greyed by the port's state.
+    void AbilitoStrumenti(bool aperta);
     void RegistroLotto();
 
     Contagiri *m_giri = nullptr;

@@ -58,6 +58,27 @@ public:
     int ram(const char *membro) { return parametri().trova(QLatin1String(membro))->IndirizzoRAM; }
     double letto(const char *membro) { return parametri().trovaValore(QLatin1String(membro))->Letto; }
 
+    // The serial device vanishes (the adapter pulled out); answers once the
+    // main window's status line says so.
+    bool tolgoDispositivo()
+    {
+        ecu().vanish();
+        const QString detto = app().LeggoTestoLingua("VORNTELLAN", "PORTA_PERSA");
+        return !detto.isEmpty() && attendoChe([&] {
+            return VORNTellan::TestoIntero(finestra->Segnalazione()).startsWith(detto + " (");
+        });
+    }
+    // After the loss: the watchdog expires (at once) and nothing more is said,
+    // no box opens.
+    bool quietaDopoPerdita()
+    {
+        const QString detto = VORNTellan::TestoIntero(finestra->Segnalazione());
+        app().TimeOutDati.start(1);
+        const bool scaduto = attendoChe([&] { return app().ecu.CentralinaDaIdentificare; });
+        return scaduto && !QApplication::activeModalWidget() && VORNTellan::TestoIntero(finestra->Segnalazione()) == detto
+               && !app().Comunic().isOpen();
+    }
+
     // The settings file of the program folder.
     void scrivoIni(const QByteArray &testo) { b.cartella.scrivi("VORNTELLAN.INI", testo); }
 };

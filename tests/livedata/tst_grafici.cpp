@@ -21,6 +21,7 @@ private slots:
     void finestraCheSiMuove();
     void bloccoESblocco();
     void tastiEMenu();
+    void portaPersa();
 };
 
 void TstGrafici::ripristinoEClic()
@@ -171,6 +172,25 @@ void TstGrafici::tastiEMenu()
     QVERIFY(b.menu());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!guardia);
+}
+
+// The serial device vanishes: the status line says so once; the panel's
+// values go empty, as with the port closed, and the charts stop.
+void TstGrafici::portaPersa()
+{
+    BancoLive b;
+    Grafici *g = b.aproGraficiInGiro("[GRAFICI]\r\nGrafico_1=2\r\n");
+    QVERIFY(g);
+    QVERIFY(BancoEditori::attendoChe([&] { return g->motore().ContatoreGrafici >= 20; }, 20000));
+    QVERIFY(!g->DatiMot(0)->text().isEmpty());
+    RisponditoreBox boxes(-1);
+    QVERIFY(b.tolgoDispositivo());
+    QVERIFY(b.quietaDopoPerdita());
+    QCOMPARE(boxes.testi, QStringList{});
+    for (int i = 0; i < g->motore().FinePannello(); ++i)
+        QVERIFY2(g->DatiMot(i)->text().isEmpty(), qPrintable(g->DatiMot(i)->text()));
+    QVERIFY(!b.app().ecu.DatiValidi);
+    QVERIFY(b.finestra->grab().save(CartellaImmagini() + "/Grafici-port-lost.png"));
 }
 
 QTEST_MAIN(TstGrafici)

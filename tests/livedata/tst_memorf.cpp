@@ -6,6 +6,7 @@
 #include "Istantanea.h"
 #include "archives/ArchiviProgramma.h"
 #include "livedata/Memorf.h"
+#include "livedata/Registrazione.h"
 #include "livedata/RegistroLive.h"
 #include "platform/PrivateProfile.h"
 
@@ -13,6 +14,8 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -79,6 +82,14 @@ public:
     {
         m->Inf_Scheda(box)->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(m->Inf_Scheda(box), testo);
+    }
+
+    // Brand, model and file name typed (b, m, f unless given), then F2.
+    static void salvo(Memorf *m, const QStringList &nomi = {"b", "m", "f"})
+    {
+        for (int i = 0; i < 3; ++i)
+            scrivi(m, i, nomi[i]);
+        ProvaShell::tasto(m, Qt::Key_F2);
     }
 
     static void incolla(Memorf *m, int box, const QString &testo)
@@ -166,8 +177,10 @@ private slots:
         const QString registro = p.dati() + "/Fiat/Punto/F9.ACQ";
         QVERIFY(!QFileInfo::exists(registro));
         QCOMPARE(p.app.registrazione.FileRegistrazione, registro);
+        // Kept relative to the program folder; it reads back as the whole path.
         QCOMPARE(PrivateProfile::getString(p.app.fileImpostazioni(), "MEMORIZZAZIONE", "FileMemor", "-"),
-                 QFile::encodeName(registro));
+                 QByteArray("DATI/Fiat/Punto/F9.ACQ"));
+        QCOMPARE(LeggoFileRegistrazione(p.app), registro);
         {
             Archivio db;
             QVERIFY(db.apri(p.dati() + "/ARCHDATI.MDB", {&SchemaDati()}, ModoApertura::SolaLettura));
@@ -260,10 +273,7 @@ private slots:
         ProvaMemorf p;
         QVERIFY(QDir().mkpath(p.dati() + "/b/m/F.ACQ/inside"));
         Memorf *m = p.apri();
-        const QStringList nomi{"b", "m", "f"};
-        for (int i = 0; i < 3; ++i)
-            ProvaMemorf::scrivi(m, i, nomi[i]);
-        ProvaShell::tasto(m, Qt::Key_F2);
+        ProvaMemorf::salvo(m);
         QVERIFY(p.app.schermate.caricata("Memorf"));
         QCOMPARE(m->Segnalazione()->text(), p.testo("Memorf", "SEGNALAZIONE.7"));
         QVERIFY(p.app.registrazione.FileRegistrazione.isEmpty());
@@ -348,14 +358,119 @@ private slots:
         QVERIFY(m->Segnalazione()->text().startsWith(p.testo("Memorf", "SEGNALAZIONE.0")));
         if (contenuto.isEmpty())
             QVERIFY(SalvoIstantanea(p.finestra, "Memorf-no-catalogue"));
-        ProvaShell::tasto(m, Qt::Key_F2);
-        ProvaShell::tasto(m, Qt::Key_Escape);
+        // Esci, all that works, holds the focus: the keys typed reach the screen.
+        QTRY_VERIFY2(QApplication::focusWidget() && m->isAncestorOf(QApplication::focusWidget()),
+                     qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString("none")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        QVERIFY(p.app.schermate.caricata("Memorf"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(!p.app.schermate.caricata("Memorf"));
         QVERIFY(p.app.schermate.trova("Strumenti")->isEnabled());
         if (contenuto.isEmpty())
             QVERIFY(!QFileInfo::exists(p.dati()));
         else
             QCOMPARE(p.dir.leggi("DATI/ARCHDATI.MDB"), contenuto);
+    }
+
+    // An entry finds its own record whatever upper-casing made of its letters
+    // ("Straße" is listed as "STRASSE").
+    void voceConLettereSpeciali_data()
+    {
+        QTest::addColumn<int>("voce");
+        QTest::addColumn<QStringList>("attesi"); // brand, model, file
+        QTest::newRow("sharp s in brand and file") << 1 << QStringList{"Straße", "Weg", "maß"};
+        QTest::newRow("dotted i") << 0 << QStringList{"istanbul", "İzmir", "fı"};
+        QTest::newRow("plain letters") << 2 << QStringList{"Zeta", "uno", "z1"};
+    }
+    void voceConLettereSpeciali()
+    {
+        QFETCH(int, voce);
+        QFETCH(QStringList, attesi);
+        ProvaMemorf p;
+        p.catalogo({{"Straße", "Weg", "maß", "sharp"}, {"istanbul", "İzmir", "fı", "dotless"}, {"Zeta", "uno", "z1", "plain"}});
+        Memorf *m = p.apri();
+        QVERIFY(m);
+        QCOMPARE(ProvaMemorf::elenco(m), (QStringList{"ISTANBUL/İzmir", "STRASSE/Weg", "ZETA/uno"}));
+        QListWidget *l = m->ElencoEsi();
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(voce)).center());
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(m->Inf_Scheda(i)->text(), attesi[i]);
+        QVERIFY(m->Scheda()->title().contains(attesi[0] + " " + attesi[1]));
+    }
+
+    // The sheet fits the space above the status strip, and notes stored
+    // padded with blanks show from their start.
+    void sistemazione()
+    {
+        ProvaMemorf p;
+        p.catalogo({{"Fiat", "Punto", "P1", "first run; idle" + QString(285, ' ')}});
+        Memorf *m = p.apri();
+        QVERIFY(m);
+        QMdiArea *area = p.finestra->area();
+        QTRY_VERIFY(area->viewport()->rect().contains(m->parentWidget()->geometry()));
+        QVERIFY(!area->horizontalScrollBar()->isVisible());
+        QVERIFY(!area->verticalScrollBar()->isVisible());
+        for (QWidget *w : std::initializer_list<QWidget *>{m->ElencoEsi(), m->Scheda(), m->Memorizza(), m->Esci(), m->Segnalazione()})
+            QVERIFY2(m->rect().contains(w->geometry()), qPrintable(w->objectName()));
+
+        QListWidget *l = m->ElencoEsi();
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(0)).center());
+        QLineEdit *note = m->Inf_Scheda(3);
+        QCOMPARE(note->text(), "first run; idle" + QString(285, ' '));
+        QCOMPARE(note->cursorPosition(), 0);
+        // Typed in, the notes are trimmed with the cursor at the end; left,
+        // padded again and shown from the start.
+        note->setFocus(Qt::TabFocusReason);
+        QCOMPARE(note->text(), "first run; idle");
+        QTest::keyClick(note, Qt::Key_End);
+        QTest::keyClicks(note, " then load");
+        QTest::keyClick(note, Qt::Key_Return);
+        QVERIFY(!note->hasFocus());
+        QCOMPARE(note->text(), "first run; idle then load" + QString(275, ' '));
+        QCOMPARE(note->cursorPosition(), 0);
+        QVERIFY(SalvoIstantanea(p.finestra, "Memorf-notes"));
+    }
+
+    // A program folder whose path holds characters outside the settings
+    // file's code page (a per-user folder under a Cyrillic user name): the
+    // recording file is stored so that it reads back at the next start.
+    void cartellaProgrammaCirillica()
+    {
+        ProvaMemorf p;
+        const QString cartella = p.dir.file(QString::fromUtf8("Пётр/vorntellan"));
+        QVERIFY(QDir().mkpath(cartella + "/DATI"));
+        for (const QString &f : {QStringLiteral("ENGLISH.LNG"), QStringLiteral("VORNTELLAN.INI")})
+            QVERIFY(QFile::copy(p.dir.file(f), cartella + "/" + f));
+        p.app.PercorsoProgramma = cartella;
+        Memorf *m = p.apri();
+        QVERIFY(m);
+        ProvaMemorf::salvo(m);
+        QTRY_VERIFY(!p.app.schermate.caricata("Memorf"));
+        const QString registro = cartella + "/DATI/b/m/F.ACQ";
+        QCOMPARE(p.app.registrazione.FileRegistrazione, registro);
+        QCOMPARE(PrivateProfile::getString(p.app.fileImpostazioni(), "MEMORIZZAZIONE", "FileMemor", "-"),
+                 QByteArray("DATI/b/m/F.ACQ"));
+        QCOMPARE(LeggoFileRegistrazione(p.app), registro);
+    }
+
+    // A settings file that cannot be written: the sheet is saved and the file
+    // serves this session, and the sheet says it will not be remembered.
+    void fileNonMemorizzabile()
+    {
+        ProvaMemorf p;
+        QVERIFY(QFile::remove(p.app.fileImpostazioni()));
+        QVERIFY(QDir().mkdir(p.app.fileImpostazioni()));
+        Memorf *m = p.apri();
+        QVERIFY(m);
+        ProvaMemorf::salvo(m);
+        QVERIFY(p.app.schermate.caricata("Memorf"));
+        const QString registro = p.dati() + "/b/m/F.ACQ";
+        QCOMPARE(p.app.registrazione.FileRegistrazione, registro);
+        QCOMPARE(m->Segnalazione()->text(), p.testo("Memorf", "SEGNALAZIONE.8") + "\n" + registro);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!p.app.schermate.caricata("Memorf"));
+        QCOMPARE(p.app.registrazione.FileRegistrazione, registro);
+        QCOMPARE(p.record(), QStringList{"b/m/f/"});
     }
 
     void immagine()

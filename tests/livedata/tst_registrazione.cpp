@@ -204,7 +204,7 @@ struct Banco {
     QString titolo() const { return finestra->windowTitle(); }
     // The status label that holds the recording's reports (the other one
     // shows each frame received).
-    QString segnalazione() const { return finestra->Segnalazione1()->text(); }
+    QString segnalazione() const { return VORNTellan::TestoIntero(finestra->Segnalazione1()); }
 };
 
 QByteArray Campo(double v) { return QByteArray::number(qint64(v)).rightJustified(8, ' '); }
@@ -252,8 +252,14 @@ private slots:
     void scritturaFallita();
     void scritturaTroncata_data();
     void scritturaTroncata();
+    void ultimaRigaTroncata_data();
+    void ultimaRigaTroncata();
     void leggoFileRegistrazione_data();
     void leggoFileRegistrazione();
+    void scrivoFileRegistrazione_data();
+    void scrivoFileRegistrazione();
+    void segnalazioneFallitaLunga();
+    void fineSessione();
 };
 
 void TstRegistrazione::fileRegistrazione_data()
@@ -558,6 +564,35 @@ void TstRegistrazione::scritturaTroncata()
              (prima.isNull() ? Intestazione : prima) + RigheAttese("0:42:3"));
 }
 
+void TstRegistrazione::ultimaRigaTroncata_data()
+{
+    QTest::addColumn<QByteArray>("prima");  // the file as it was left
+    QTest::addColumn<QByteArray>("chiusa"); // what the new samples follow
+
+    const QByteArray riga = RigaAttesa(7, 7);
+    QTest::newRow("cut inside a sample") << riga + riga.left(20) << riga + riga.left(20) + "\r\n";
+    QTest::newRow("cut between CR and LF") << riga + riga.chopped(1) << riga + riga;
+    QTest::newRow("cut inside the header") << Intestazione.left(30) << Intestazione.left(30) + "\r\n";
+    QTest::newRow("whole lines: nothing added") << riga << riga;
+    QTest::newRow("empty file: nothing added") << QByteArray("") << QByteArray("");
+}
+
+// Appending to a file whose last line was cut short (a full disk, a copied
+// fragment) ends that line first: every new sample is a line of its own.
+void TstRegistrazione::ultimaRigaTroncata()
+{
+    QFETCH(QByteArray, prima);
+    QFETCH(QByteArray, chiusa);
+    Banco b;
+    b.impostoFile(b.file());
+    b.cartella.scrivi("PROVA.ACQ", prima);
+    b.eseguo("S d3 I d2 F");
+    const QByteArray dopo = b.cartella.leggi("PROVA.ACQ");
+    QCOMPARE(dopo, chiusa + RigheAttese("1:1:5"));
+    for (const QByteArray &r : dopo.mid(chiusa.size()).split('\n').mid(0, 5))
+        QCOMPARE(r.size(), 107 + 1);
+}
+
 void TstRegistrazione::leggoFileRegistrazione_data()
 {
     QTest::addColumn<QByteArray>("valore"); // null: no key; <P> the program folder
@@ -571,8 +606,12 @@ void TstRegistrazione::leggoFileRegistrazione_data()
     QTest::newRow("missing folder") << QByteArray("<P>/DATI/GONE/NEW.ACQ") << "";
     QTest::newRow("a folder") << QByteArray("<P>/DATI") << "";
     QTest::newRow("ends in a separator") << QByteArray("<P>/DATI/") << "";
-    QTest::newRow("not an absolute path") << QByteArray("DATI/NEW.ACQ") << "";
+    QTest::newRow("relative: in the program folder") << QByteArray("DATI/OLD.ACQ") << "<P>/DATI/OLD.ACQ";
+    QTest::newRow("relative, yet to be written") << QByteArray(" DATI//NEW.ACQ ") << "<P>/DATI/NEW.ACQ";
+    QTest::newRow("relative, missing folder") << QByteArray("DATI/GONE/NEW.ACQ") << "";
+    QTest::newRow("relative, climbing out") << QByteArray("DATI/../../NEW.ACQ") << "";
     QTest::newRow("old Windows form") << QByteArray("C:\\VORN\\DATI\\NEW.ACQ") << "";
+    QTest::newRow("old Windows form, relative") << QByteArray("DATI\\NEW.ACQ") << "";
 }
 
 void TstRegistrazione::leggoFileRegistrazione()
@@ -588,6 +627,109 @@ void TstRegistrazione::leggoFileRegistrazione()
         PrivateProfile::writeString(b.app.fileImpostazioni(), "MEMORIZZAZIONE", "FileMemor", valore);
     }
     QCOMPARE(LeggoFileRegistrazione(b.app), atteso.replace("<P>", b.cartella.percorso()));
+}
+
+void TstRegistrazione::scrivoFileRegistrazione_data()
+{
+    QTest::addColumn<QString>("programma"); // the program folder inside the test folder
+    QTest::addColumn<QString>("file");      // <P>: the program folder
+    QTest::addColumn<QByteArray>("valore"); // stored; null: nothing stored
+
+    const QString cirillico = QString::fromUtf8("Пётр/vorntellan");
+    QTest::newRow("inside: relative") << "vt" << "<P>/DATI/b/m/F.ACQ" << QByteArray("DATI/b/m/F.ACQ");
+    QTest::newRow("inside a Cyrillic program folder") << cirillico << "<P>/DATI/b/m/F.ACQ"
+                                                       << QByteArray("DATI/b/m/F.ACQ");
+    QTest::newRow("code page 1252 name") << "vt" << QString::fromUtf8("<P>/DATI/Caffè/m/F.ACQ")
+                                         << QByteArray("DATI/Caff\xE8/m/F.ACQ");
+    QTest::newRow("outside: as it is") << "vt" << "/tmp/elsewhere/F.ACQ" << QByteArray("/tmp/elsewhere/F.ACQ");
+    QTest::newRow("outside, Cyrillic: not stored") << "vt" << QString::fromUtf8("/tmp/Пётр/F.ACQ") << QByteArray();
+    QTest::newRow("too long: not stored") << "vt" << "<P>/DATI/" + QString(250, 'x') + ".ACQ" << QByteArray();
+}
+
+// The recording file is stored so that it reads back whole, or not at all.
+void TstRegistrazione::scrivoFileRegistrazione()
+{
+    QFETCH(QString, programma);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, valore);
+    Banco b;
+    const QString cartella = b.cartella.file(programma);
+    QVERIFY(QDir().mkpath(cartella + "/DATI"));
+    b.app.PercorsoProgramma = cartella;
+    file.replace("<P>", cartella);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    PrivateProfile::writeString(b.app.fileImpostazioni(), "MEMORIZZAZIONE", "FileMemor", "OLD.ACQ");
+
+    QCOMPARE(ScrivoFileRegistrazione(b.app, file), !valore.isNull());
+    const QByteArray letto = PrivateProfile::getString(b.app.fileImpostazioni(), "MEMORIZZAZIONE", "FileMemor", "-");
+    if (valore.isNull()) {
+        QCOMPARE(letto, QByteArray("OLD.ACQ"));
+        return;
+    }
+    QCOMPARE(letto, valore);
+    QCOMPARE(LeggoFileRegistrazione(b.app), file);
+}
+
+// The report of a failed write fits its field: its start and the file's name
+// show (the whole of it in the tool tip), also after the window changes size;
+// it goes when a recording next starts well, and only then.
+void TstRegistrazione::segnalazioneFallitaLunga()
+{
+    Banco b;
+    b.finestra->resize(800, 600);
+    b.finestra->show();
+    QVERIFY(QTest::qWaitForWindowExposed(b.finestra));
+    const QString cartella = b.cartella.file("DATI/" + QString(60, 'b') + "/" + QString(60, 'm'));
+    QVERIFY(QDir().mkpath(cartella));
+    const QString file = cartella + "/PROVA.ACQ";
+    b.impostoFile(file);
+    b.eseguo("S");
+    QVERIFY(QDir(b.cartella.file("DATI")).removeRecursively());
+    b.eseguo("d5 I");
+    QLabel *l = b.finestra->Segnalazione1();
+    const QString intero = "Cannot write: " + file;
+    QCOMPARE(b.segnalazione(), intero);
+    for (int larghezza : {800, 1400, 640}) {
+        b.finestra->resize(larghezza, 600);
+        const auto adattata = [&] {
+            return b.finestra->BoxMessaggi()->width() == larghezza && l->width() < larghezza / 2
+                   && l->fontMetrics().horizontalAdvance(l->text()) <= l->contentsRect().width()
+                   && l->text().startsWith("Cannot") && l->text().endsWith("/PROVA.ACQ");
+        };
+        QTRY_VERIFY2(adattata(), qPrintable(l->text()));
+        QCOMPARE(b.segnalazione(), intero);
+    }
+
+    // Failing again keeps the report; a start that goes well takes it away.
+    b.eseguo("d5 I");
+    QCOMPARE(b.segnalazione(), intero);
+    QVERIFY(QDir().mkpath(cartella));
+    b.eseguo("d5 I");
+    QCOMPARE(b.app.registrazione.StatoRegistrazione, qint16(1));
+    QCOMPARE(b.segnalazione(), QString());
+    // Another report (an ECU refusal) is not taken away by a start.
+    b.eseguo("F");
+    l->setText("Refused by the ECU");
+    b.eseguo("I");
+    QCOMPARE(l->text(), QString("Refused by the ECU"));
+}
+
+// The desktop session ending writes the samples a recording still holds in
+// memory, as leaving the screen does; a session that goes on keeps recording.
+void TstRegistrazione::fineSessione()
+{
+    Banco b;
+    b.impostoFile(b.file());
+    b.eseguo("S I d41 d7");
+    QCOMPARE(b.cartella.leggi("PROVA.ACQ"), Intestazione + RigheAttese("1:1:41"));
+    b.finestra->fineSessione();
+    QCOMPARE(b.cartella.leggi("PROVA.ACQ"), Intestazione + RigheAttese("1:1:48"));
+    QCOMPARE(b.app.registrazione.StatoRegistrazione, qint16(1));
+    b.eseguo("d3 F");
+    QCOMPARE(b.cartella.leggi("PROVA.ACQ"), Intestazione + RigheAttese("1:1:51"));
+    // The close that follows is let through.
+    b.finestra->show();
+    QVERIFY(b.finestra->close());
 }
 
 QTEST_MAIN(TstRegistrazione)

@@ -5,7 +5,12 @@
 
 #include "BancoLive.h"
 #include "RisponditoreBox.h"
+#include "archives/ArchiviProgramma.h"
+#include "core/Seriale.h"
 #include "link/Conversioni.h"
+#include "livedata/Memorf.h"
+
+#include <QLineEdit>
 
 class TstStrumenti : public QObject {
     Q_OBJECT
@@ -18,6 +23,10 @@ private slots:
     void chiusaDuranteLettura();
     void uscitaETasti();
     void schedaRegistrazione();
+    void portaPersa_data();
+    void portaPersa();
+    void tastiDopoScheda_data();
+    void tastiDopoScheda();
 };
 
 void TstStrumenti::soglieEMarcatori_data()
@@ -288,6 +297,117 @@ void TstStrumenti::schedaRegistrazione()
     b.app().schermate.scarica("Memorf");
     QVERIFY(s->isEnabled());
     QVERIFY(s->hasFocus());
+}
+
+void TstStrumenti::portaPersa_data()
+{
+    QTest::addColumn<bool>("strumenti"); // the instruments open, else the main menu
+    QTest::newRow("main menu") << false;
+    QTest::newRow("instruments") << true;
+}
+
+// The serial device vanishes: the status line says so once, whatever screen is
+// open; the instruments show what they show with the port closed.
+void TstStrumenti::portaPersa()
+{
+    QFETCH(bool, strumenti);
+    BancoLive b;
+    b.finestra->resize(1100, 820);
+    QVERIFY(b.pronta(10));
+    b.ecu().setEngineSweep(800, 6000, 100);
+    QPointer<Strumenti> s;
+    if (strumenti) {
+        s = b.aproStrumenti();
+        QVERIFY(s && b.attendo(s));
+        QTRY_VERIFY(!Testo(s, "DatoCanale(2)").isEmpty());
+        QVERIFY(s->VisDati().isActive());
+    }
+    RisponditoreBox boxes(-1);
+    QVERIFY(b.tolgoDispositivo());
+    QVERIFY(b.quietaDopoPerdita());
+    QCOMPARE(boxes.testi, QStringList{});
+    if (!strumenti) {
+        QVERIFY(b.menu());
+        // The adapter plugged in again and the serial settings saved: the
+        // port opens and the report goes.
+        SimulatedEcu di_nuovo;
+        QVERIFY(di_nuovo.isRunning());
+        b.scrivoIni("[PORTE]\r\nCOM1=" + di_nuovo.slavePath().toLocal8Bit() + "\r\n");
+        LeggoParametriSeriale(b.app());
+        AproPortaSeriale(b.app());
+        QVERIFY(b.app().Comunic().isOpen());
+        QCOMPARE(b.finestra->Segnalazione()->text(), QString());
+        return;
+    }
+    QVERIFY(s);
+    QVERIFY(!s->VisDati().isActive());
+    for (const char *box : {"BoxGiri", "BoxTPS", "BoxLambda", "BoxMotorino", "BoxInf"})
+        QVERIFY(!s->Riquadro(box)->isEnabled());
+    // No value that looks live: the instruments at rest, no text.
+    for (const char *l : {"DatoCanale(0)", "DatoCanale(1)", "DatoCanale(2)", "DatoCanale(3)", "ZonaLavoro",
+                          "StatoAlim", "StatoPompata"})
+        QVERIFY2(Testo(s, l).isEmpty(), l);
+    QCOMPARE(s->Dato_Giri()->valore(), s->Dato_Giri()->minimo());
+    QCOMPARE(s->Dato_TPS()->valore(), s->Dato_TPS()->minimo());
+    QCOMPARE(s->Dato_Lambda()->valore(), s->Dato_Lambda()->minimo());
+    QCOMPARE(s->MotorinoZ()->topForma(), s->TopInizialeStepG());
+    QCOMPARE(s->MotorinoG()->topForma(), s->TopInizialeStepP());
+    // The screen still answers its keys.
+    QVERIFY(s->isEnabled());
+    QVERIFY(b.finestra->grab().save(CartellaImmagini() + "/Strumenti-port-lost.png"));
+    BancoEditori::tasto(Qt::Key_Escape);
+    QTRY_VERIFY(b.menu());
+}
+
+void TstStrumenti::tastiDopoScheda_data()
+{
+    QTest::addColumn<int>("risposta"); // to the overwrite question: 0 Yes, 1 No; -1 none asked
+    QTest::newRow("new sheet") << -1;
+    QTest::newRow("overwritten (Yes)") << 0;
+}
+
+// The data sheet saved, through the overwrite question or not: the
+// instruments answer their keys at once, without a click.
+void TstStrumenti::tastiDopoScheda()
+{
+    QFETCH(int, risposta);
+    BancoLive b;
+    QVERIFY(b.pronta());
+    {
+        QVERIFY(QDir().mkpath(b.b.cartella.file("DATI")));
+        Archivio db;
+        QVERIFY(AproArchivioDati(b.b.cartella.file("DATI"), "ARCHDATI.MDB", db));
+        Tabella t = db.tabella(SchemaDati());
+        QVERIFY(t.Nuovo() && t.Imposta("MARCA", "Fiat") && t.Imposta("MODELLO", "Punto") && t.Imposta("FILE", "P1")
+                && t.Aggiorna());
+    }
+    Strumenti *s = b.aproStrumenti();
+    QVERIFY(s && b.attendo(s));
+    s->VoceMenu("MenuFile", 0)->trigger();
+    auto *m = qobject_cast<Memorf *>(b.app().schermate.trova("Memorf"));
+    QVERIFY(m);
+    const QStringList nomi{"Fiat", "Punto", risposta < 0 ? "P2" : "P1"};
+    for (int i = 0; i < 3; ++i) {
+        m->Inf_Scheda(i)->setFocus(Qt::TabFocusReason);
+        BancoEditori::scrivo(nomi[i]);
+    }
+    RisponditoreBox box(risposta < 0 ? 1 : risposta);
+    BancoEditori::tasto(Qt::Key_F2);
+    QCOMPARE(box.testi.size(), risposta < 0 ? 0 : 1);
+    QTRY_VERIFY(!b.app().schermate.caricata("Memorf"));
+    QVERIFY(b.app().registrazione.FileRegistrazione.endsWith(nomi[2] + ".ACQ"));
+    QVERIFY(s->isEnabled());
+    const auto fuoco = [] {
+        QWidget *f = QApplication::focusWidget();
+        QWidget *w = QApplication::activeWindow();
+        return QString("%1 %2 / active %3").arg(f ? f->metaObject()->className() : "none", f ? f->objectName() : "",
+                                                 w ? w->objectName() : "none");
+    };
+    QTRY_VERIFY2(QApplication::focusWidget() && (QApplication::focusWidget() == s || s->isAncestorOf(QApplication::focusWidget())),
+                 qPrintable(fuoco()));
+    QPointer<Strumenti> guardia(s);
+    BancoEditori::tasto(Qt::Key_Escape);
+    QVERIFY(!b.app().schermate.caricata("Strumenti"));
 }
 
 QTEST_MAIN(TstStrumenti)
