@@ -1,13 +1,15 @@
 // The judgement of a map record read from an update disk. A record it accepts
 // has the type LPG or CNG and a brand, model and file that are not empty, fit
 // their fields, and each make one name: the map-set file's path built from
-// them stays, four names deep, inside the folder it is built in.
+// them stays, four names deep, inside the folder it is built in; its type
+// goes into the archive in capitals.
 //
 // Input: four length bytes, then type, brand, model and file as UTF-8.
 
 #include "../Proprieta.h"
 #include "archives/ArchiviProgramma.h"
 #include "archives/DiscoMappe.h"
+#include "archives/SceltaMappe.h"
 
 #include <QDir>
 #include <QStringList>
@@ -29,6 +31,9 @@ void prova(const std::uint8_t *dati, std::size_t quanti)
     VT_VERIFICA(tipoBuono || r == MappaRifiutata::Tipo, dettaglio);
     if (r != MappaRifiutata::Nessuna)
         return;
+    // The archive takes the type in capitals, whatever its letter case on the disk.
+    const MappaDisco m = MappaScelta({parti[0], parti[1], parti[2], parti[3]});
+    VT_VERIFICA(m.tipo == u"LPG" || m.tipo == u"CNG", dettaglio);
     const int dimensioni[4] = {3, 50, 50, 20};
     const char *campi[4] = {CampiMappe::TipoImpianto, CampiMappe::Marca, CampiMappe::Modello, CampiMappe::File};
     const QString base = QStringLiteral("/archivio/MAPPATURE");

@@ -4,6 +4,7 @@
 #include "archives/SceltaMappe.h"
 #include "core/Applicazione.h"
 #include "core/FileCartelle.h"
+#include "core/VORNTellan.h"
 #include "platform/Colori.h"
 #include "shell/AiutiSchermate.h"
 #include "shell/AnteprimaTasti.h"
@@ -73,6 +74,8 @@ CancelMappe::CancelMappe(Applicazione &app) : Schermata(app, QStringLiteral("Can
     // Load.
     DimensionoFinestra(*this, 0);
     setWindowTitle(app.LeggoTestoLingua(kSezione, QStringLiteral("CAPTION")));
+    if (VORNTellan *f = app.finestraPrincipale)
+        f->setWindowTitle(windowTitle());
     m_esci->setText(app.LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ESCI")));
     m_cancella->setText(app.LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("CANCELLA")));
     for (int i = 0; i < 2; ++i) {

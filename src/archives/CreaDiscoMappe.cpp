@@ -80,12 +80,12 @@ void CreaDiscoMappe::Form_Resize()
     cartella->setGeometry(all->x(), cartella->y(), all->width(), cartella->height());
 }
 
-// A drive that cannot be opened is passed over: the folder list stays.
+// A drive that cannot be opened is passed over: the folder list and the
+// drive list stay.
 void CreaDiscoMappe::DiscoScelto(int indice)
 {
-    const QString prima = m_cartelle->Percorso();
     if (m_cartelle->ImpostoDisco(indice) != ErroreDisco::Nessuno)
-        m_cartelle->Inizio(prima);
+        m_cartelle->RimettoDisco();
     m_cartelle->Nome()->setText(m_cartelle->Percorso());
 }
 
@@ -108,8 +108,7 @@ void CreaDiscoMappe::Azione_Click()
     }
     if (chiave.isEmpty()) {
         QPointer<CreaDiscoMappe> io(this);
-        const int r = MostroMessaggio(a, a.LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_16"), 36,
-                                      a.LeggoTestoLingua("SEGNALAZIONI", "TITOLO_1"), 0);
+        const int r = MostroMessaggio(a, DomandaScrivoDisco(a, d), 36, a.LeggoTestoLingua("SEGNALAZIONI", "TITOLO_1"), 0);
         if (!io || r != MsgBox1::Si)
             return;
         QStringList mancanti;
@@ -146,7 +145,8 @@ bool CreaDiscoMappe::CreoImmagine(QStringList *mancanti)
         mappe.Indice(QLatin1String(CampiMappe::PerNome));
         disco.Indice(QLatin1String(CampiMappe::PerNome));
         for (const ChiaveMappa &k : m_scelta->MappeScelte()) {
-            const MappaDisco m{k.tipo, k.marca.trimmed(), k.modello.trimmed(), k.file.trimmed(), {}};
+            // The type in capitals on the disk, whatever its letter case in the archive.
+            const MappaDisco m = MappaScelta(k);
             const QString origine = FileMappaIn(archivio, k.tipo, m.marca, m.modello, m.file);
             if (ControlloMappaDisco(k.tipo, k.marca, k.modello, k.file) != MappaRifiutata::Nessuna
                 || !QFileInfo(origine).isFile()) {

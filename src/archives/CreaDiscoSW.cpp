@@ -23,10 +23,13 @@ CreaDiscoSW::CreaDiscoSW(Applicazione &app)
     CreoCartelle(app.percorso(QStringLiteral("SOFTWARE/FILES19/")));
     ElencoSoftware();
 
-    // A drive that cannot be opened is passed over: the folder list keeps its folder.
+    // A drive that cannot be opened is passed over: the folder list keeps its
+    // folder and the drive list its drive.
     connect(m_scelta, &SceltaCartella::discoScelto, this, [this](int indice) {
-        if (m_scelta->ImpostoDisco(indice) != ErroreDisco::Nessuno)
+        if (m_scelta->ImpostoDisco(indice) != ErroreDisco::Nessuno) {
+            m_scelta->RimettoDisco();
             m_scelta->Nome()->setText(m_scelta->Percorso());
+        }
     });
     m_scelta->Inizio(app.PercorsoProgramma);
     m_scelto.clear();
@@ -70,7 +73,7 @@ void CreaDiscoSW::Azione_Click()
         return;
     }
 
-    if (MostroMessaggio(a, segnalazione("SEGNALAZIONE_16"), 36, segnalazione("TITOLO_1"), 0) != MsgBox1::Si)
+    if (MostroMessaggio(a, DomandaScrivoDisco(a, destinazione), 36, segnalazione("TITOLO_1"), 0) != MsgBox1::Si)
         return;
 
     Occupato(true);

@@ -2,6 +2,7 @@
 #include "archives/AlberoMappe.h"
 #include "archives/ArchiviProgramma.h"
 #include "archives/NomeCartella.h"
+#include "archives/SceltaMappe.h"
 #include "archives/Tabella.h"
 #include "core/FileCartelle.h"
 
@@ -46,7 +47,33 @@ MappaRifiutata ControlloMappaDisco(const QString &tipo, const QString &marca, co
     return MappaRifiutata::Nessuna;
 }
 
-QList<MappaDisco> MappeValide(Tabella &t, int *rifiutate)
+MappaDisco MappaScelta(const ChiaveMappa &k)
+{
+    return {k.tipo.toUpper(), k.marca.trimmed(), k.modello.trimmed(), k.file.trimmed(), {}};
+}
+
+bool VoceCollegata(const QString &cartella, const QString &nome)
+{
+    return QFileInfo(cartella + u'/' + NomeInCartella(cartella, nome)).isSymLink();
+}
+
+namespace {
+
+// The map's file on the disk, or a folder on its way, is a link.
+bool PerCollegamento(const QString &disco, const MappaDisco &m)
+{
+    QString cartella = disco;
+    for (const QString &p : {m.tipo, m.marca, m.modello, m.file + QStringLiteral(".LVT")}) {
+        if (VoceCollegata(cartella, p))
+            return true;
+        cartella += u'/' + NomeInCartella(cartella, p);
+    }
+    return false;
+}
+
+} // namespace
+
+QList<MappaDisco> MappeValide(Tabella &t, int *rifiutate, const QString &disco)
 {
     QList<MappaDisco> r;
     int no = 0;
@@ -63,8 +90,13 @@ QList<MappaDisco> MappeValide(Tabella &t, int *rifiutate)
             ++no;
             continue;
         }
-        r << MappaDisco{campi[0].toString(), campi[1].toString().trimmed(), campi[2].toString().trimmed(),
-                        campi[3].toString().trimmed(), t.Valore(CampiMappe::Note)};
+        const MappaDisco m{campi[0].toString().toUpper(), campi[1].toString().trimmed(),
+                           campi[2].toString().trimmed(), campi[3].toString().trimmed(), t.Valore(CampiMappe::Note)};
+        if (!disco.isEmpty() && PerCollegamento(disco, m)) {
+            ++no;
+            continue;
+        }
+        r << m;
     }
     if (rifiutate)
         *rifiutate = no;
@@ -136,9 +168,10 @@ bool CopioDiscoMappe(const QString &disco, const QString &immagine)
             if (info.isFile())
                 db = CopioFileSicuro(da, immagine + u'/' + QLatin1String(FileDiscoMappe));
         } else if (info.isDir()) {
-            // A tree copied only in part is left out whole: its maps show as missing.
+            // A tree copied only in part is left out whole: its maps show as
+            // missing. Links in it are left out alone.
             const QString a = immagine + u'/' + v.toUpper();
-            if (!CopioCartella(da, a) || !StessoContenuto(da, a))
+            if (!CopioDalDisco(da, a, nullptr))
                 CancelloTemp(a);
         }
     }
@@ -149,3 +182,5 @@ bool SostituiscoDisco(const QString &immagine, const QString &destinazione)
 {
     return SostituiscoVoci(immagine, destinazione, NomiDisco());
 }
+
+bool RiparoDiscoMappe(const QString &disco) { return RiparoSostituzione(disco, NomiDisco()); }

@@ -15,6 +15,7 @@
 
 class QTreeWidget;
 class Tabella;
+struct ChiaveMappa;
 
 // The disk's database file and the folders of its map-set files.
 inline constexpr const char *FileDiscoMappe = "DBTEMP.MDB";
@@ -36,14 +37,25 @@ MappaRifiutata ControlloMappaDisco(const QString &tipo, const QString &marca, co
 
 // A map record as the tree and the restore use it.
 struct MappaDisco {
-    QString tipo, marca, modello, file; // trimmed
+    QString tipo, marca, modello, file; // the type in capitals, the rest trimmed
     QVariant nota;
     QString nome() const { return tipo + u'/' + marca + u'/' + modello + u'/' + file; }
+    // As the overwrite question names it.
+    QString nomeDomanda() const { return tipo + u'\\' + marca + u'\\' + modello + u'\\' + file; }
 };
 
+// The map a key of the picker stands for: the type in capitals (as the
+// archive stores it, whatever its letter case on a disk), the rest trimmed.
+MappaDisco MappaScelta(const ChiaveMappa &chiave);
+
 // The records of a MAPPE table that ControlloMappaDisco accepts, in PER_NOME
-// order; `rifiutate` gets how many it refused.
-QList<MappaDisco> MappeValide(Tabella &tabella, int *rifiutate);
+// order; `rifiutate` gets how many it refused. With `disco` (the disk's
+// folder) a map whose file there is a link, or lies under a folder that is
+// one, is refused too: nothing of a disk is read through a link.
+QList<MappaDisco> MappeValide(Tabella &tabella, int *rifiutate, const QString &disco = {});
+
+// The entry `nome` of the folder (any letter case) is a link.
+bool VoceCollegata(const QString &cartella, const QString &nome);
 
 // Takes out of a tree filled by CaricoAlberoMappe every node that does not
 // belong to one of the maps given (at its own depth), so that a refused
@@ -58,8 +70,10 @@ QString FileMappaIn(const QString &radice, const QString &tipo, const QString &m
 
 // Copies the disk in `disco` (its database and its LPG and CNG folders, names
 // matched without regard to letter case) into `immagine`, which must not
-// exist. The disk itself is only read. False when the database could not be
-// copied; a map-set file that could not be copied shows later as missing.
+// exist. The disk itself is only read, and never through a link: a database
+// that is a link is not copied, a link in the folders is left out. False when
+// the database could not be copied; a map-set file that could not be copied
+// shows later as missing.
 bool CopioDiscoMappe(const QString &disco, const QString &immagine);
 
 // Puts the disk image `immagine` in place of the map content of an older disk
@@ -68,3 +82,5 @@ bool CopioDiscoMappe(const QString &disco, const QString &immagine);
 // first and only then swapped in, so that when the medium is read-only or full
 // the old disk stays whole. Makes the destination when missing.
 bool SostituiscoDisco(const QString &immagine, const QString &destinazione);
+// Puts back together a map disk in `disco` whose swap was cut short.
+bool RiparoDiscoMappe(const QString &disco);

@@ -1,5 +1,6 @@
 #include "archives/DiscoSoftware.h"
 #include "archives/ArchiviProgramma.h"
+#include "archives/DiscoMappe.h"
 #include "archives/ElencoSoftware.h"
 #include "archives/NomeCartella.h"
 #include "core/FileCartelle.h"
@@ -7,6 +8,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <unistd.h>
 
 namespace {
 
@@ -64,21 +67,34 @@ bool CopioImmagineDisco(const QString &immagine, const QString &destinazione)
     return SostituiscoVoci(immagine, d, {db, kFiles19});
 }
 
-bool CopioDiscoInTemp(const QString &sorgente, const QString &temp)
+bool CopioDiscoInTemp(const QString &sorgente, const QString &temp, QStringList *lasciate)
 {
     // A disk inside TEMP would go with it.
-    if (StaDentro(sorgente, temp) || !CancelloTemp(temp) || !CreoCartelle(temp + u'/'))
+    if (StaDentro(sorgente, temp) || DatabaseDiscoSWCollegato(sorgente) || !CancelloTemp(temp)
+        || !CreoCartelle(temp + u'/'))
         return false;
     bool ok = true;
     const QString db = Voce(sorgente, QLatin1String(kDbDiscoSW));
     if (!db.isEmpty())
         ok = CopioFileSicuro(db, QDir(temp).filePath(QLatin1String(kDbDiscoSW)));
     const QString file = Voce(sorgente, kFiles19);
-    if (ok && !file.isEmpty())
-        ok = QFileInfo(file).isDir() && CopioCartella(file, QDir(temp).filePath(kFiles19));
+    QStringList fuori;
+    if (ok && !file.isEmpty()) {
+        if (QFileInfo(file).isSymLink())
+            fuori << QString();
+        else
+            ok = QFileInfo(file).isDir() && CopioDalDisco(file, QDir(temp).filePath(kFiles19), &fuori);
+    }
+    if (lasciate)
+        for (const QString &f : fuori)
+            *lasciate << (f.isEmpty() ? kFiles19 : kFiles19 + u'/' + f);
     RendoScrivibile(temp);
     return ok;
 }
+
+bool DatabaseDiscoSWCollegato(const QString &disco) { return VoceCollegata(disco, QLatin1String(kDbDiscoSW)); }
+
+bool RiparoDiscoSW(const QString &disco) { return RiparoSostituzione(disco, {QLatin1String(kDbDiscoSW), kFiles19}); }
 
 SoftwareRifiutato ControlloSoftwareDisco(const QString &files19Archivio, const QString &nome,
                                          const QVariant &versione)
@@ -102,6 +118,38 @@ QString TestoConSoftware(const QString &testo, const QString &nome, const QStrin
 {
     return TestoConNome(testo, nome + u'\\' + versione);
 }
+
+namespace {
+
+// Puts the file `appoggio` in the archive as `finale`, keeping the old file
+// (when there is one) under the name `riserva` too until `scrivoRecord` has
+// written the record; when it cannot, the old file goes back. The archive
+// has a file under `finale` at every moment. An archive entry of that name
+// that is not a plain file is left alone and the software is not restored.
+bool MettoSoftware(const QString &appoggio, const QString &finale, const QString &riserva,
+                   const std::function<bool()> &scrivoRecord)
+{
+    const QFileInfo prima(finale);
+    const bool cera = prima.exists() || prima.isSymLink();
+    if (cera && (!prima.isFile() || prima.isSymLink()))
+        return false;
+    if (cera
+        && (!CancelloTemp(riserva)
+            || (::link(QFile::encodeName(finale).constData(), QFile::encodeName(riserva).constData()) != 0
+                && !CopioFileSicuro(finale, riserva))))
+        return false;
+    bool ok = Rinomino(appoggio, finale);
+    if (ok && !scrivoRecord()) {
+        ok = false;
+        if (!cera)
+            QFile::remove(finale);
+    }
+    if (cera)
+        ok ? (void)CancelloTemp(riserva) : (void)Rinomino(riserva, finale);
+    return ok;
+}
+
+} // namespace
 
 EsitoRipristino RipristinoDisco(const QString &cartellaProgramma, const QString &temp, const QStringList &nomi,
                                 const std::function<bool(const QString &, const QString &)> &sostituisco,
@@ -131,35 +179,31 @@ EsitoRipristino RipristinoDisco(const QString &cartellaProgramma, const QString 
             if (const SoftwareRifiutato r = ControlloSoftwareDisco(files19, nome, versione);
                 r != SoftwareRifiutato::Nessuno) {
                 rifiutato(nome, r);
+                e.nonRipristinati << nome;
                 continue;
             }
-            if (a.Cerca(Ricerca::Uguale, {nome})) {
-                if (!sostituisco(nome, versione.toString()))
-                    continue;
-                if (!a.Modifica()) {
-                    e.guasto = true;
-                    break;
-                }
-            } else if (!a.Nuovo()) {
-                e.guasto = true;
-                break;
-            }
-            // The new file beside the archive's one, then the record, then the file in place.
+            const bool presente = a.Cerca(Ricerca::Uguale, {nome});
+            if (presente && !sostituisco(nome, versione.toString()))
+                continue;
+            // The new file beside the archive's one, then in its place, then the record.
             const QString finale = FileSoftware(files19, nome);
             const QString appoggio = PercorsoIn(files19, u'.' + nome + QStringLiteral(".S19.NUOVO"));
+            const QString riserva = PercorsoIn(files19, u'.' + nome + QStringLiteral(".S19.VECCHIO"));
+            const auto scrivoRecord = [&] {
+                const bool ok = (presente ? a.Cerca(Ricerca::Uguale, {nome}) && a.Modifica() : a.Nuovo())
+                                && a.Imposta(NomeSW, nome) && a.Imposta(Versione, TestoONull(versione.toString()))
+                                && a.Imposta(Note, TestoONull(note.toString())) && a.Aggiorna();
+                if (!ok)
+                    a.Annulla();
+                return ok;
+            };
             const bool ok = CancelloTemp(appoggio) && CopioFileSicuro(origine, appoggio)
-                            && a.Imposta(NomeSW, nome) && a.Imposta(Versione, TestoONull(versione.toString()))
-                            && a.Imposta(Note, TestoONull(note.toString())) && a.Aggiorna()
-                            && Rinomino(appoggio, finale);
-            if (!ok) {
-                a.Annulla();
-                CancelloTemp(appoggio);
-                e.guasto = true;
-                break;
-            }
+                            && MettoSoftware(appoggio, finale, riserva, scrivoRecord);
+            CancelloTemp(appoggio);
+            (ok ? e.ripristinati : e.nonRipristinati) << nome;
         }
     } else if (e.aperti) {
-        e.guasto = true;
+        e.nonRipristinati = nomi;
     }
     archivio.chiudi();
     disco.chiudi();

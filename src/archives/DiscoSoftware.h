@@ -34,8 +34,15 @@ bool CopioImmagineDisco(const QString &immagine, const QString &destinazione);
 
 // Copies what a restore reads of the disk in `sorgente` (its SOFTRIPR.MDB and
 // its FILES19, whatever their letter case) into `temp`, emptied first; the
-// copies are writable. False when something could not be copied.
-bool CopioDiscoInTemp(const QString &sorgente, const QString &temp);
+// copies are writable. Nothing is read through a link: a FILES19 that is one,
+// or a link in it, is left out and named in `lasciate` (as FILES19/<name>).
+// False when something could not be copied, or the database is a link.
+bool CopioDiscoInTemp(const QString &sorgente, const QString &temp, QStringList *lasciate = nullptr);
+
+// The disk's SOFTRIPR.MDB is a link: the disk is not read.
+bool DatabaseDiscoSWCollegato(const QString &disco);
+// Puts back together a software disk in `disco` whose swap was cut short.
+bool RiparoDiscoSW(const QString &disco);
 
 // Why a software named on a disk cannot enter the archive.
 enum class SoftwareRifiutato {
@@ -54,15 +61,18 @@ SoftwareRifiutato ControlloSoftwareDisco(const QString &files19Archivio, const Q
 QString TestoConSoftware(const QString &testo, const QString &nome, const QString &versione);
 
 struct EsitoRipristino {
-    bool aperti = false; // the archive and the disk's copy were both opened
-    bool guasto = false; // a record or file could not be written; the merge stopped there
+    bool aperti = false;          // the archive and the disk's copy were both opened
+    QStringList ripristinati;     // file and record in the archive
+    QStringList nonRipristinati;  // refused, or a file or record that could not be written
 };
 
 // Merges the software `nomi` of the disk copied into `temp` into the archive
 // of the program folder: a software whose file is not on the disk is passed
 // over, a refused one is told to `rifiutato`; one that the archive lacks is
 // added, one that it has is replaced only when `sostituisco`(name, version)
-// answers true.
+// answers true. A software's record changes only once its new file is in
+// place; when the record cannot be written the old file goes back. A
+// software that fails does not stop the others.
 EsitoRipristino RipristinoDisco(const QString &cartellaProgramma, const QString &temp, const QStringList &nomi,
                                 const std::function<bool(const QString &, const QString &)> &sostituisco,
                                 const std::function<void(const QString &, SoftwareRifiutato)> &rifiutato);

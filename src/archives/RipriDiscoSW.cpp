@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -35,27 +36,39 @@ void RipriDiscoSW::DiscoDestinazione_Change(int indice)
 {
     m_segnalazione->clear();
     m_azione->setEnabled(true);
+    QPointer<RipriDiscoSW> io(this);
     for (;;) {
         const ErroreDisco errore = m_scelta->ImpostoDisco(indice);
         if (errore == ErroreDisco::Nessuno)
             return;
-        if (!ChiedoRiprovaDisco(app(), errore)) {
+        const bool ancora = ChiedoRiprovaDisco(app(), errore);
+        if (!io)
+            return;
+        if (!ancora) {
+            // The drive list back on the drive whose folders are listed.
             m_azione->setEnabled(false);
+            m_scelta->RimettoDisco();
             return;
         }
     }
 }
 
+// The software of the disk (a disk whose writing was cut short is put back
+// together first).
 void RipriDiscoSW::ElencoSoftware()
 {
     m_sorgente = m_scelta->Nome()->text().trimmed();
+    if (!m_sorgente.isEmpty())
+        RiparoDiscoSW(m_sorgente);
     m_riquadri->ElencoSoftware(m_sorgente.isEmpty() ? QString() : CartellaFiles19(m_sorgente));
 }
 
 void RipriDiscoSW::LSoftware_NodeClick(QTreeWidgetItem *nodo)
 {
-    // The disk's own database, read where it lies and left as it is.
-    m_scelto = m_riquadri->NodoCliccato(nodo, m_sorgente, NomeInCartella(m_sorgente, QLatin1String(kDbDiscoSW)),
+    // The disk's own database, read where it lies and left as it is; never through a link.
+    const bool leggibile = !m_sorgente.isEmpty() && !DatabaseDiscoSWCollegato(m_sorgente);
+    m_scelto = m_riquadri->NodoCliccato(nodo, leggibile ? m_sorgente : QString(),
+                                        NomeInCartella(m_sorgente, QLatin1String(kDbDiscoSW)),
                                         ModoApertura::SolaLettura);
 }
 
@@ -85,13 +98,19 @@ void RipriDiscoSW::Azione_Click()
         Avviso(testo("SORGENTE_NEL_PROGRAMMA"));
         return;
     }
+    if (DatabaseDiscoSWCollegato(m_sorgente)) {
+        Avviso(a.LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("DISCO_COLLEGAMENTO")));
+        return;
+    }
 
     Occupato(true);
     m_segnalazione->setText(testo("SEGNALAZIONE1.2"));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     EsitoRipristino esito;
-    if (CopioDiscoInTemp(m_sorgente, temp)) {
+    QStringList lasciate;
+    RiparoDiscoSW(m_sorgente);
+    if (CopioDiscoInTemp(m_sorgente, temp, &lasciate)) {
         const QString titolo = a.LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_1"));
         auto sostituisco = [&](const QString &n, const QString &versione) {
             // The normal pointer while the question is open.
@@ -107,8 +126,28 @@ void RipriDiscoSW::Azione_Click()
         };
         esito = RipristinoDisco(a.PercorsoProgramma, temp, nomi, sostituisco, rifiutato);
     }
+    // A software whose file on the disk is a link (or lies in a FILES19 that is one) was left out.
+    const QString files19 = QStringLiteral("FILES19");
+    for (const QString &n : nomi) {
+        const QString file = files19 + u'/' + n + QStringLiteral(".S19");
+        if (lasciate.contains(files19, Qt::CaseInsensitive) || lasciate.contains(file, Qt::CaseInsensitive))
+            esito.nonRipristinati << n;
+    }
     Occupato(false);
     QApplication::beep();
-    m_segnalazione->setText(testo(esito.aperti && !esito.guasto ? "SEGNALAZIONE1.3" : "SEGNALAZIONE1.4"));
+    QString fine;
+    if (!esito.aperti)
+        fine = testo("SEGNALAZIONE1.4");
+    else if (esito.nonRipristinati.isEmpty())
+        fine = testo("SEGNALAZIONE1.3");
+    else {
+        if (!esito.ripristinati.isEmpty())
+            fine = testo("RIPRISTINATI").replace(QStringLiteral("XXX"), esito.ripristinati.join(QStringLiteral(", ")),
+                                                 Qt::CaseInsensitive)
+                   + u' ';
+        fine += testo("NON_RIPRISTINATI")
+                    .replace(QStringLiteral("XXX"), esito.nonRipristinati.join(QStringLiteral(", ")), Qt::CaseInsensitive);
+    }
+    m_segnalazione->setText(fine);
     CancelloTemp(temp);
 }

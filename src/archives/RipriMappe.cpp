@@ -48,7 +48,6 @@ RipriMappe::RipriMappe(Applicazione &app)
     connect(m_cartelle, &SceltaCartella::discoScelto, this, &RipriMappe::DiscoCambiato);
     connect(m_cartelle, &SceltaCartella::cambioCartella, this, &RipriMappe::CartellaCambiata);
     m_cartelle->Inizio(app.PercorsoProgramma);
-    m_disco = m_cartelle->Disco()->currentIndex();
     Form_Resize();
 }
 
@@ -72,35 +71,41 @@ void RipriMappe::DiscoCambiato(int indice)
     QPointer<RipriMappe> io(this);
     for (;;) {
         const ErroreDisco e = m_cartelle->ImpostoDisco(indice);
-        if (e == ErroreDisco::Nessuno) {
-            m_disco = indice;
+        if (e == ErroreDisco::Nessuno)
             return;
-        }
         const bool ancora = ChiedoRiprovaDisco(app(), e);
         if (!io)
             return;
         if (!ancora) {
             m_azione->setEnabled(false);
-            m_cartelle->Disco()->setCurrentIndex(m_disco);
+            m_cartelle->RimettoDisco();
             return;
         }
     }
 }
 
-// The disk's maps: its database is only read, where it is.
+// The disk's maps: its database is only read, where it is (a disk whose
+// writing was cut short is put back together first). What the last folder
+// had to say goes with it.
 void RipriMappe::CartellaCambiata(const QString &percorso)
 {
     m_scelta->ElencoMM()->clear();
+    m_segnalazione->clear();
     const QString p = percorso.trimmed();
+    Applicazione &a = app();
+    if (VoceCollegata(p, QLatin1String(FileDiscoMappe))) {
+        m_segnalazione->setText(a.LeggoTestoLingua("SEGNALAZIONI", "DISCO_COLLEGAMENTO"));
+        return;
+    }
+    RiparoDiscoMappe(p);
     if (!EsisteFile(p + u'/' + QLatin1String(FileDiscoMappe), AttrNormale))
         return;
-    Applicazione &a = app();
     Archivio db;
     if (db.apri(p + u'/' + NomeInCartella(p, QLatin1String(FileDiscoMappe)), {&SchemaMappe()},
                 ModoApertura::SolaLettura)) {
         Tabella t = db.tabella(SchemaMappe());
         int rifiutate = 0;
-        const QList<MappaDisco> mappe = MappeValide(t, &rifiutate);
+        const QList<MappaDisco> mappe = MappeValide(t, &rifiutate, p);
         CaricoAlberoMappe(t, m_scelta->ElencoMM(), m_immagini);
         TengoSoloMappe(m_scelta->ElencoMM(), mappe);
         m_scelta->ElencoMM()->expandToDepth(1);
@@ -126,6 +131,11 @@ void RipriMappe::Azione_Click()
         CancelloTemp(temp);
         return;
     }
+    if (VoceCollegata(p, QLatin1String(FileDiscoMappe))) {
+        QApplication::beep();
+        m_segnalazione->setText(a.LeggoTestoLingua("SEGNALAZIONI", "DISCO_COLLEGAMENTO"));
+        return;
+    }
     QPointer<RipriMappe> io(this);
     const QPointer<QWidget> fuoco = FuocoIn(this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -135,6 +145,7 @@ void RipriMappe::Azione_Click()
 
     const QString archivio = a.percorso(QStringLiteral("MAPPATURE"));
     CancelloTemp(temp);
+    RiparoDiscoMappe(p);
     const bool copiato = CopioDiscoMappe(p, temp);
     Archivio dbArchivio, dbDisco;
     const bool aperti = copiato && AproArchivioMappe(archivio, QStringLiteral("ARCHMAPPE.MDB"), dbArchivio)
@@ -146,7 +157,7 @@ void RipriMappe::Azione_Click()
         mappe.Indice(QLatin1String(CampiMappe::PerNome));
         disco.Indice(QLatin1String(CampiMappe::PerNome));
         for (const ChiaveMappa &k : m_scelta->MappeScelte()) {
-            const MappaDisco m{k.tipo, k.marca.trimmed(), k.modello.trimmed(), k.file.trimmed(), {}};
+            const MappaDisco m = MappaScelta(k);
             const QVariantList chiavi{m.tipo, m.marca, m.modello, m.file};
             // The map as the disk holds it: a valid record and its file.
             if (ControlloMappaDisco(k.tipo, k.marca, k.modello, k.file) != MappaRifiutata::Nessuna
@@ -165,7 +176,7 @@ void RipriMappe::Azione_Click()
             if (presente) {
                 QApplication::restoreOverrideCursor();
                 const int r =
-                    MostroMessaggio(a, TestoConNome(a.LeggoTestoLingua("RipriMappe", "SEGNALAZIONE_1"), m.nome()), 36,
+                    MostroMessaggio(a, TestoConNome(a.LeggoTestoLingua("RipriMappe", "SEGNALAZIONE_1"), m.nomeDomanda()), 36,
                                     a.LeggoTestoLingua("SEGNALAZIONI", "TITOLO_1"), 0);
                 QApplication::setOverrideCursor(Qt::WaitCursor);
                 if (!io)

@@ -5,8 +5,9 @@
 // notes and map-set files. A map the archive already holds is replaced only
 // after a question. The disk is copied into TEMP of the program folder for
 // the restore and TEMP is deleted at its end. Records of the disk whose names
-// cannot be used are not shown; a chosen map that the disk does not hold is
-// named as not restored.
+// cannot be used, and maps whose files are links, are not shown; a chosen map
+// that the disk does not hold is named as not restored. A disk whose database
+// is a link is not read at all.
 
 #include "archives/SchermataDiscoMappe.h"
 
@@ -25,5 +26,4 @@ protected:
 private:
     void DiscoCambiato(int indice);
     void CartellaCambiata(const QString &percorso);
-    int m_disco = -1; // the drive the folder list is on
 };

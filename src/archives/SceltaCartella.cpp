@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QStorageInfo>
 #include <QTreeView>
 
@@ -89,6 +90,14 @@ EsitoDestinazione ControlloDestinazione(const QString &cartellaProgramma, const 
     return EsitoDestinazione::Valida;
 }
 
+QString DomandaScrivoDisco(Applicazione &app, const QString &cartella)
+{
+    const QString sezione = QStringLiteral("SEGNALAZIONI");
+    return app.LeggoTestoLingua(sezione, QStringLiteral("SEGNALAZIONE_16")) + u'\n'
+           + app.LeggoTestoLingua(sezione, QStringLiteral("CARTELLA_DISCO"))
+                 .replace(QStringLiteral("XXX"), Pulito(cartella), Qt::CaseInsensitive);
+}
+
 bool NelProgramma(const QString &cartellaProgramma, const QString &percorso)
 {
     return Dentro(PercorsoReale(Pulito(percorso)), PercorsoReale(Pulito(cartellaProgramma)));
@@ -116,26 +125,28 @@ SceltaCartella::SceltaCartella(QWidget *padre, bool conNome, const QString &nome
         m_nome->setObjectName(QStringLiteral("NomeDestinazione"));
     }
     connect(m_disco, &QComboBox::activated, this, &SceltaCartella::discoScelto);
-    // Folders listed later push the chosen one down: it is kept in view until
-    // the technician moves in the list.
+    // Folders listed later push a folder the program chose down: it is kept
+    // in view until the technician moves in the list. The list never moves
+    // under the technician's pointer.
     const auto segui = [this] {
         if (m_seguo)
-            QMetaObject::invokeMethod(this, [this] {
-                if (m_seguo)
-                    m_cartella->scrollTo(m_cartella->currentIndex(), QAbstractItemView::PositionAtCenter);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this] { PortoInVista(); }, Qt::QueuedConnection);
     };
     connect(m_modello, &QAbstractItemModel::rowsInserted, this, segui);
     connect(m_modello, &QAbstractItemModel::layoutChanged, this, segui);
     connect(m_modello, &QFileSystemModel::directoryLoaded, this, [this](const QString &cartella) {
-        if (m_percorso == cartella || m_percorso.startsWith(cartella.endsWith(u'/') ? cartella : cartella + u'/'))
+        if (m_seguo
+            && (m_percorso == cartella || m_percorso.startsWith(cartella.endsWith(u'/') ? cartella : cartella + u'/')))
             EspandoPercorso();
     });
+    connect(m_cartella->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { m_seguo = false; });
+    // A folder the technician picks in the list: the list stays as it is.
     connect(m_cartella->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &attuale) {
                 if (m_interno || !attuale.isValid())
                     return;
-                ImpostoPercorso(m_modello->filePath(attuale));
+                m_seguo = false;
+                Scelgo(m_modello->filePath(attuale));
             });
     AggiornoVolumi();
 }
@@ -148,7 +159,7 @@ bool SceltaCartella::eventFilter(QObject *o, QEvent *e)
     case QEvent::Show:
     case QEvent::Resize:
         if (o == m_cartella)
-            m_cartella->scrollTo(m_cartella->currentIndex(), QAbstractItemView::PositionAtCenter);
+            PortoInVista();
         break;
     case QEvent::MouseButtonPress:
     case QEvent::Wheel:
@@ -174,6 +185,13 @@ void SceltaCartella::AggiornoVolumi()
     for (int i = 0; i < m_volumi.size(); ++i)
         if (m_volumi[i].radice == prima)
             m_disco->setCurrentIndex(i);
+    m_discoAttuale = m_disco->currentIndex();
+}
+
+void SceltaCartella::RimettoDisco()
+{
+    if (m_discoAttuale >= 0 && m_discoAttuale < m_disco->count())
+        m_disco->setCurrentIndex(m_discoAttuale);
 }
 
 void SceltaCartella::Inizio(const QString &percorso)
@@ -189,8 +207,10 @@ void SceltaCartella::Inizio(const QString &percorso)
             lunghezza = r.size();
         }
     }
-    if (scelto >= 0)
+    if (scelto >= 0) {
         m_disco->setCurrentIndex(scelto);
+        m_discoAttuale = scelto;
+    }
     ImpostoPercorso(percorso);
 }
 
@@ -210,6 +230,7 @@ ErroreDisco SceltaCartella::ImpostoDisco(int indice)
         return ErroreDisco::Altro;
     if (m_disco->currentIndex() != indice)
         m_disco->setCurrentIndex(indice);
+    m_discoAttuale = indice;
     return ErroreDisco::Nessuno;
 }
 
@@ -218,9 +239,20 @@ bool SceltaCartella::ImpostoPercorso(const QString &percorso)
     const QString p = Pulito(percorso);
     if (p.isEmpty() || !QFileInfo(p).isDir())
         return false;
+    m_seguo = true;
+    return Scelgo(p);
+}
+
+// The chosen folder taken (by the list when the program chose it).
+bool SceltaCartella::Scelgo(const QString &percorso)
+{
+    const QString p = Pulito(percorso);
+    if (p.isEmpty() || !QFileInfo(p).isDir())
+        return false;
     const bool cambiato = p != m_percorso;
     m_percorso = p;
-    MostroPercorso();
+    if (m_seguo)
+        MostroPercorso();
     if (m_nome)
         m_nome->setText(m_percorso);
     if (cambiato)
@@ -252,10 +284,16 @@ void SceltaCartella::EspandoPercorso()
     if (!i.isValid())
         return;
     m_interno = true;
-    m_seguo = true;
     m_cartella->setCurrentIndex(i);
     for (QModelIndex a = i.parent(); a.isValid(); a = a.parent())
         m_cartella->expand(a);
-    m_cartella->scrollTo(i, QAbstractItemView::PositionAtCenter);
     m_interno = false;
+    PortoInVista();
+}
+
+// The folder the program chose in the middle of the list.
+void SceltaCartella::PortoInVista()
+{
+    if (m_seguo)
+        m_cartella->scrollTo(m_cartella->currentIndex(), QAbstractItemView::PositionAtCenter);
 }

@@ -57,6 +57,9 @@ enum class EsitoDestinazione {
     NelProgramma, // the program folder, a folder inside it or one that holds it
 };
 EsitoDestinazione ControlloDestinazione(const QString &cartellaProgramma, const QString &destinazione);
+// The question before an update disk is written: it names the folder.
+QString DomandaScrivoDisco(Applicazione &app, const QString &cartella);
+
 // The folder is the program folder or lies inside it (links resolved, letter
 // case ignored): an update disk read from there would be the archive itself.
 bool NelProgramma(const QString &cartellaProgramma, const QString &percorso);
@@ -89,6 +92,9 @@ public:
     ErroreDisco ImpostoDisco(int indice);
     // Lists the volumes again (a stick put in since).
     void AggiornoVolumi();
+    // The drive list back on the drive the folder list is on (after a drive
+    // that could not be opened was chosen in it).
+    void RimettoDisco();
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -101,8 +107,10 @@ signals:
     void cambioCartella(const QString &percorso);
 
 private:
+    bool Scelgo(const QString &percorso);
     void MostroPercorso();
     void EspandoPercorso();
+    void PortoInVista();
 
     QComboBox *m_disco = nullptr;
     QTreeView *m_cartella = nullptr;
@@ -111,5 +119,8 @@ private:
     QList<Volume> m_volumi;
     QString m_percorso;
     bool m_interno = false;
-    bool m_seguo = false; // keep the chosen folder in view
+    int m_discoAttuale = -1; // the drive the folder list is on
+    // The folder was chosen by the program (at the start, with a drive):
+    // it is kept in view as folders load, until the technician moves in the list.
+    bool m_seguo = false;
 };

@@ -2,6 +2,7 @@
 #include "archives/ElencoSoftware.h"
 #include "archives/SceltaCartella.h"
 #include "core/Applicazione.h"
+#include "core/VORNTellan.h"
 #include "shell/Fuoco.h"
 #include "platform/Colori.h"
 #include "shell/Navigazione.h"
@@ -63,6 +64,8 @@ void SchermataSoftware::DidascalieSoftware(const QString &chiaveBox, const QStri
 {
     Applicazione &a = app();
     setWindowTitle(a.LeggoTestoLingua(nome(), QStringLiteral("CAPTION")));
+    if (VORNTellan *f = a.finestraPrincipale)
+        f->setWindowTitle(windowTitle());
     m_box->setTitle(a.LeggoTestoLingua(nome(), chiaveBox));
     if (m_boxCartella)
         m_boxCartella->setTitle(chiaveBoxCartella.isEmpty() ? QStringLiteral("DESTINAZIONE")

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -128,6 +129,8 @@ bool dentro(const QString &percorso, const QString &cartella)
     return percorso == cartella || percorso.startsWith(cartella.endsWith(u'/') ? cartella : cartella + u'/');
 }
 
+bool stessiByte(const QString &originale, const QString &copia);
+
 // Writes the rest of `in` into `a` through a file of another name in the same
 // folder, renamed over `a` only once it is whole.
 bool scrivoIntero(QFile &in, const QString &a)
@@ -148,13 +151,26 @@ bool scrivoIntero(QFile &in, const QString &a)
 }
 
 // Copies one file over another (atomically), with the source's mode and times.
-bool copiaFile(const QString &da, const QString &a)
+// Without `seguo` a source that is a link is not opened.
+bool copiaFile(const QString &da, const QString &a, bool seguo = true)
 {
     const QFileInfo dest(a);
     if ((dest.exists() && (dest.isDir() || solaLettura(dest))) || (!dest.exists() && dest.isSymLink()))
         return false;
-    QFile in(da);
-    if (!in.open(QIODevice::ReadOnly) || !scrivoIntero(in, a))
+    QFile in;
+    if (seguo) {
+        in.setFileName(da);
+        if (!in.open(QIODevice::ReadOnly))
+            return false;
+    } else {
+        const int fd = ::open(QFile::encodeName(da).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0 || !in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            if (fd >= 0)
+                ::close(fd);
+            return false;
+        }
+    }
+    if (!scrivoIntero(in, a))
         return false;
     struct stat st {};
     const QByteArray origine = QFile::encodeName(da), destinazione = QFile::encodeName(a);
@@ -168,7 +184,11 @@ bool copiaFile(const QString &da, const QString &a)
 
 // 'antenati' holds the real paths of the folders being copied, so that a
 // link back up the tree ends the copy with an error instead of looping.
-bool copiaAlbero(const QString &da, const QString &a, QSet<QString> &antenati)
+// With `lasciate` no link is followed: links, and entries that are neither a
+// file nor a folder, are left out and named there (as paths below `radice`),
+// and every file copied is read back.
+bool copiaAlbero(const QString &da, const QString &a, QSet<QString> &antenati, QStringList *lasciate = nullptr,
+                 const QString &radice = {})
 {
     const QString reale = QFileInfo(da).canonicalFilePath();
     if (antenati.contains(reale))
@@ -181,8 +201,14 @@ bool copiaAlbero(const QString &da, const QString &a, QSet<QString> &antenati)
     const auto voci = QDir(da).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &voce : voci) {
         const QString bersaglio = dentroCartella(a, voce.fileName());
+        if (lasciate && (voce.isSymLink() || (!voce.isDir() && !voce.isFile()))) {
+            *lasciate << QDir(radice).relativeFilePath(voce.filePath());
+            continue;
+        }
         if (voce.isDir())
-            ok = copiaAlbero(voce.filePath(), bersaglio, antenati);
+            ok = copiaAlbero(voce.filePath(), bersaglio, antenati, lasciate, radice);
+        else if (lasciate)
+            ok = copiaFile(voce.filePath(), bersaglio, false) && stessiByte(voce.filePath(), bersaglio);
         else
             ok = voce.isFile() && copiaFile(voce.filePath(), bersaglio);
         if (!ok)
@@ -235,6 +261,20 @@ bool CopioCartella(const QString &origine, const QString &destinazione)
         return false;
     QSet<QString> antenati;
     return copiaAlbero(origine, destinazione, antenati);
+}
+
+bool CopioDalDisco(const QString &origine, const QString &destinazione, QStringList *lasciate)
+{
+    QStringList l;
+    const QFileInfo info(origine);
+    if (origine.isEmpty() || destinazione.isEmpty() || info.isSymLink() || !info.isDir()
+        || StaDentro(destinazione, origine))
+        return false;
+    QSet<QString> antenati;
+    const bool ok = copiaAlbero(origine, destinazione, antenati, &l, origine);
+    if (lasciate)
+        *lasciate << l;
+    return ok;
 }
 
 bool CancelloCartella(const QString &percorso)
@@ -396,24 +436,130 @@ bool StessoContenuto(const QString &originale, const QString &copia)
     return copiati == visti;
 }
 
+namespace {
+
+// What a swap of disk entries makes in the destination while it runs: the new
+// entries copied whole, the old entries set aside (with the list of the names
+// the old disk had), and folders on their way out.
+const QString kNuovo = QStringLiteral(".DISCO_NUOVO-");
+const QString kVecchio = QStringLiteral(".DISCO_VECCHIO-");
+const QString kVia = QStringLiteral(".DISCO_VIA-");
+const QString kElencoVecchie = QStringLiteral(".VOCI");
+
+std::function<void()> &spia()
+{
+    static std::function<void()> s;
+    return s;
+}
+
+// Before each step that changes the destination.
+void passo()
+{
+    if (spia())
+        spia()();
+}
+
+// The folders of the destination that an earlier swap left (links never).
+QStringList resti(const QString &d, const QString &prefisso)
+{
+    return QDir(d).entryList({prefisso + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot,
+                             QDir::Name);
+}
+
+// Moves entries one by one, each step told to the spy; on a failure the
+// entries moved so far go back.
+bool spostoAPassi(const QString &da, const QString &a, const QStringList &nomi)
+{
+    QStringList fatti;
+    for (const QString &n : nomi) {
+        passo();
+        if (!Rinomino(dentroCartella(da, n), dentroCartella(a, n))) {
+            sposto(a, da, fatti);
+            return false;
+        }
+        fatti << n;
+    }
+    return true;
+}
+
+// The old disk whose entries were set aside in `vecchio` goes back in place
+// of whatever new entries had come in already.
+bool rimettoVecchio(const QString &d, const QString &vecchio, const QStringList &voci)
+{
+    QStringList elenco;
+    bool conElenco = false;
+    if (QFile f(dentroCartella(vecchio, kElencoVecchie)); f.open(QIODevice::ReadOnly)) {
+        conElenco = true;
+        elenco = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+    QStringList messeDaParte = VociIn(vecchio, voci);
+    const QStringList presenti = VociIn(d, voci);
+    // With the list, an entry of the destination is new when its old one was
+    // set aside or when the old disk had none of that name. Without it (a swap
+    // of an older version of the program, which a later disk may have followed)
+    // nothing of the destination is taken for new: only the old entries it
+    // lacks go back.
+    QStringList nuove;
+    for (const QString &n : presenti)
+        if (conElenco && (messeDaParte.contains(n, Qt::CaseInsensitive) || !elenco.contains(n, Qt::CaseInsensitive)))
+            nuove << n;
+    if (!conElenco)
+        messeDaParte.removeIf([&](const QString &n) { return presenti.contains(n, Qt::CaseInsensitive); });
+    if (!nuove.isEmpty()) {
+        QTemporaryDir via(d + u'/' + kVia + QStringLiteral("XXXXXX"));
+        if (!via.isValid())
+            return false;
+        via.setAutoRemove(false);
+        if (!spostoAPassi(d, via.path(), nuove))
+            return false;
+    }
+    if (!spostoAPassi(vecchio, d, messeDaParte))
+        return false;
+    passo();
+    return CancelloTemp(vecchio);
+}
+
+} // namespace
+
+void ImpostoSpiaSostituzione(std::function<void()> s) { spia() = std::move(s); }
+
+bool RiparoSostituzione(const QString &destinazione, const QStringList &voci)
+{
+    const QString d = QDir::cleanPath(destinazione);
+    const QFileInfo info(d);
+    if (!info.isDir() || info.isSymLink())
+        return true;
+    const QStringList vecchie = resti(d, kVecchio);
+    if (vecchie.isEmpty() && resti(d, kNuovo).isEmpty() && resti(d, kVia).isEmpty())
+        return true;
+    bool ok = true;
+    for (const QString &v : vecchie)
+        ok = rimettoVecchio(d, dentroCartella(d, v), voci) && ok;
+    // What is left are copies: new entries never swapped in, entries on their way out.
+    for (const QString &prefisso : {kNuovo, kVia})
+        for (const QString &resto : resti(d, prefisso)) {
+            passo();
+            ok = CancelloTemp(dentroCartella(d, resto)) && ok;
+        }
+    return ok;
+}
+
 bool SostituiscoVoci(const QString &immagine, const QString &destinazione, const QStringList &voci)
 {
     const QString d = QDir::cleanPath(destinazione);
     if (!CartellaScrivibile(d) || !CreoCartelle(d + u'/') || !QFileInfo(d).isDir() || !CartellaScrivibile(d))
         return false;
-    // What an earlier swap cut short (the program stopped) left of its new
-    // entries goes: they were copies. Its old entries set aside stay: they
-    // may be the only copy of the older disk.
-    for (const QString &resto : QDir(d).entryList({QStringLiteral(".DISCO_NUOVO-*")},
-                                                  QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
-        CancelloTemp(dentroCartella(d, resto));
+    // A swap cut short (the program stopped) is put back together first.
+    if (!RiparoSostituzione(d, voci))
+        return false;
     // The new entries whole, beside the old ones.
-    QTemporaryDir nuovo(d + QStringLiteral("/.DISCO_NUOVO-XXXXXX"));
+    QTemporaryDir nuovo(d + u'/' + kNuovo + QStringLiteral("XXXXXX"));
     if (!nuovo.isValid())
         return false;
     nuovo.setAutoRemove(false);
     const QStringList nuove = VociIn(immagine, voci);
     for (const QString &n : nuove) {
+        passo();
         const QString da = dentroCartella(immagine, n), a = dentroCartella(nuovo.path(), n);
         const QFileInfo info(da);
         const bool copiata = info.isDir() ? CopioCartella(da, a) : info.isFile() && copiaFile(da, a);
@@ -422,20 +568,34 @@ bool SostituiscoVoci(const QString &immagine, const QString &destinazione, const
             return false;
         }
     }
-    // The old entries aside, the new ones in, the old ones gone.
-    QTemporaryDir vecchio(d + QStringLiteral("/.DISCO_VECCHIO-XXXXXX"));
-    if (!vecchio.isValid()) {
-        CancelloTemp(nuovo.path());
-        return false;
-    }
-    vecchio.setAutoRemove(false);
+    // The old entries aside (with the list of their names, so that a swap cut
+    // short can tell them from the new ones), the new ones in, the old ones gone.
     const QStringList vecchie = VociIn(d, voci);
-    bool ok = sposto(d, vecchio.path(), vecchie);
-    if (ok && !sposto(nuovo.path(), d, nuove)) {
+    QTemporaryDir vecchio(d + u'/' + kVecchio + QStringLiteral("XXXXXX"));
+    bool ok = vecchio.isValid();
+    if (ok) {
+        vecchio.setAutoRemove(false);
+        QSaveFile elenco(dentroCartella(vecchio.path(), kElencoVecchie));
+        ok = elenco.open(QIODevice::WriteOnly) && elenco.write(vecchie.join(u'\n').toUtf8() + '\n') >= 0
+             && elenco.commit();
+    }
+    ok = ok && spostoAPassi(d, vecchio.path(), vecchie);
+    if (ok && !spostoAPassi(nuovo.path(), d, nuove)) {
         sposto(vecchio.path(), d, vecchie);
         ok = false;
     }
+    // The swap is done once the old entries' folder has another name.
+    const QString via = d + u'/' + kVia + QFileInfo(vecchio.path()).fileName().mid(kVecchio.size());
+    if (ok) {
+        passo();
+        if (!Rinomino(vecchio.path(), via)) {
+            sposto(d, nuovo.path(), nuove);
+            sposto(vecchio.path(), d, vecchie);
+            ok = false;
+        }
+    }
+    passo();
     CancelloTemp(nuovo.path());
-    CancelloTemp(vecchio.path());
+    CancelloTemp(ok ? via : vecchio.path());
     return ok;
 }

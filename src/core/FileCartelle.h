@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Attribute masks of EsisteFile.
 enum : int {
     AttrNormale = 0,   // normal files (read-only included), not hidden, not folders
@@ -57,8 +59,25 @@ bool StessoContenuto(const QString &originale, const QString &copia);
 // `destinazione`; every other entry of the destination stays. The new entries
 // are copied into a new folder inside the destination first and checked, and
 // only then swapped in by renaming, so that when the medium is read-only or
-// full the old entries stay whole. Makes the destination when missing.
+// full the old entries stay whole; a swap cut short earlier is put back
+// together first (RiparoSostituzione). Makes the destination when missing.
 bool SostituiscoVoci(const QString &immagine, const QString &destinazione, const QStringList &voci);
+// Puts a disk that a swap of SostituiscoVoci left half done (the program was
+// stopped in the middle) back together in `destinazione`: the old entries set
+// aside go back in place of the new ones that had come in, and what the swap
+// left of its own (hidden folders) goes. Nothing is written when there is no
+// such remnant. False when something could not be put back.
+bool RiparoSostituzione(const QString &destinazione, const QStringList &voci);
+// For tests: called before each step of SostituiscoVoci and RiparoSostituzione
+// that changes the destination, so that a test can stop there as if the
+// program had been killed (null: nothing is called).
+void ImpostoSpiaSostituzione(std::function<void()> spia);
+// Copies a folder of an update disk into a new folder without following any
+// link: a link (to a file or a folder, at any depth) and anything that is
+// neither a file nor a folder is left out and named in `lasciate` (its path
+// below `origine`); every file copied is read back. False when the origin is
+// a link or not a folder, or a copy failed.
+bool CopioDalDisco(const QString &origine, const QString &destinazione, QStringList *lasciate);
 // The real place a path stands for (links resolved), also when its last
 // folders do not exist yet.
 QString PercorsoReale(const QString &percorso);

@@ -10,6 +10,7 @@
 #include "archives/ArchiviProgramma.h"
 #include "archives/CancelMappe.h"
 #include "archives/SceltaMappe.h"
+#include "core/VORNTellan.h"
 
 #include <QDirIterator>
 #include <QTreeWidget>
@@ -232,6 +233,8 @@ private slots:
         auto *s = p.apro();
         QVERIFY(s);
         QCOMPARE(s->windowTitle(), p.testo("CancelMappe", "CAPTION"));
+        // The main window's caption names the screen too.
+        QCOMPARE(p.b.app.finestraPrincipale->windowTitle(), p.testo("CancelMappe", "CAPTION"));
         {
             RisponditoreBox nota(-1);
             QTest::keyClick(s, Qt::Key_F2);

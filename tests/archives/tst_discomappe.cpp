@@ -18,6 +18,7 @@
 #include "platform/Ansi.h"
 
 #include <QDirIterator>
+#include <QScrollBar>
 #include <QFileSystemModel>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -209,6 +210,10 @@ private slots:
     void recordNonValidi();
     void mappeMancanti();
     void erroriDisco();
+    void collegamentiSulDisco();
+    void tipoInMinuscolo();
+    void sostituzioneInterrotta();
+    void cartelleSottoIlPuntatore();
 };
 
 void TstDiscoMappe::controlloDestinazione_data()
@@ -317,7 +322,10 @@ void TstDiscoMappe::discoCreato()
     {
         RisponditoreBox si(0);
         Banco::creaIn(s, d);
-        QCOMPARE(si.testi, QStringList{p.testo("SEGNALAZIONI", "SEGNALAZIONE_16")});
+        // The question names the folder the disk goes to.
+        QCOMPARE(si.testi, QStringList{DomandaScrivoDisco(p.b.app, d)});
+        QVERIFY(si.testi.value(0).contains(p.testo("SEGNALAZIONI", "SEGNALAZIONE_16") + '\n'));
+        QVERIFY(si.testi.value(0).contains(d));
     }
     QCOMPARE(s->Segnalazione()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_20"));
     QCOMPARE(RecordIn(d + "/DBTEMP.MDB"), QStringList({"CNG/Opel/Astra/A1/gas", "LPG/Fiat/Punto/M1/first map",
@@ -582,7 +590,7 @@ void TstDiscoMappe::ripristino_data()
     QTest::addColumn<int>("risposta");     // 0 Yes, 1 No
     QTest::addColumn<QString>("domanda");  // the language text of the question
     QTest::addColumn<QString>("attesa");   // the question asked
-    const QString nome = "LPG/Fiat/Punto/M1";
+    const QString nome = "LPG\\Fiat\\Punto\\M1";
     QTest::newRow("Yes") << 0 << "" << "";
     QTest::newRow("No") << 1 << "" << "";
     QTest::newRow("placeholder in lower case")
@@ -617,7 +625,7 @@ void TstDiscoMappe::ripristino()
         q.b.cartella.scrivi("ENGLISH.LNG", lingua);
         QCOMPARE(q.testo("RipriMappe", "SEGNALAZIONE_1"), domanda);
     } else {
-        attesa = q.testo("RipriMappe", "SEGNALAZIONE_1").replace("XXX", "LPG/Fiat/Punto/M1");
+        attesa = q.testo("RipriMappe", "SEGNALAZIONE_1").replace("XXX", "LPG\\Fiat\\Punto\\M1");
     }
     RipriMappe *s = q.ripristino();
     QVERIFY(s);
@@ -681,6 +689,11 @@ void TstDiscoMappe::recordNonValidi()
     QCOMPARE(Contenuto(q.archivio()).keys(), QStringList({"ARCHMAPPE.MDB", "LPG/Fiat/Punto/M1.LVT"}));
     QVERIFY(!QFileInfo::exists(q.b.cartella.file("escape.LVT")));
     QVERIFY(!QFileInfo::exists(q.b.cartella.file("MAPPATURE/escape.LVT")));
+
+    // The warning goes with the folder it was about.
+    QDir().mkpath(fuori.path() + "/other");
+    Banco::vadoIn(s, fuori.path() + "/other");
+    QCOMPARE(s->Segnalazione()->text(), QString());
 
     // A database that cannot be read says so.
     ScrivoFile(fuori.path() + "/bad/DBTEMP.MDB", "not a database at all");
@@ -774,6 +787,241 @@ void TstDiscoMappe::erroriDisco()
     QCOMPARE(c->Cartelle()->Nome()->text(), inizio);
     BancoEditori::scelgo(c->Cartelle()->Disco(), 3);
     QCOMPARE(c->Cartelle()->Nome()->text(), QDir::cleanPath(pronto.path()));
+    ImpostoFornitoreVolumi({});
+}
+
+// Nothing on a disk that is a link is read: maps whose file is a link, or
+// lies in a brand folder that is one, are counted with the unusable records
+// and not shown; when they were chosen from another folder before, they are
+// named as not restored, and the good maps of the same tree are restored. A
+// database that is a link refuses the disk.
+void TstDiscoMappe::collegamentiSulDisco()
+{
+    QTemporaryDir fuori;
+    const QByteArray segreto = "bytes of a file outside the disk";
+    ScrivoFile(fuori.path() + "/elsewhere/hostname", segreto);
+    ScrivoFile(fuori.path() + "/elsewhere/Opel/Astra/A1.LVT", segreto);
+    const QList<RecordMappa> record{{"LPG", "Fiat", "Punto", "M1", "good"},
+                                    {"LPG", "Fiat", "Punto", "M2", "linked file"},
+                                    {"LPG", "Opel", "Astra", "A1", "linked brand"}};
+    // The same maps on a plain disk, chosen there first.
+    const QString pulito = fuori.path() + "/plain";
+    FaccioDisco(pulito, record,
+                {{"LPG/Fiat/Punto/M1.LVT", "m1"}, {"LPG/Fiat/Punto/M2.LVT", "m2"}, {"LPG/Opel/Astra/A1.LVT", "a1"}});
+    const QString d = fuori.path() + "/disk";
+    FaccioDisco(d, record, {{"LPG/Fiat/Punto/M1.LVT", "m1"}});
+    QVERIFY(QFile::link(fuori.path() + "/elsewhere/hostname", d + "/LPG/Fiat/Punto/M2.LVT"));
+    QVERIFY(QFile::link(fuori.path() + "/elsewhere/Opel", d + "/LPG/Opel"));
+
+    Banco q(50, false);
+    RipriMappe *s = q.ripristino();
+    QVERIFY(s);
+    Banco::vadoIn(s, d);
+    QCOMPARE(Banco::foglie(s->Scelta()->ElencoMM()), QStringList({"MAPPATURE/LPG/Fiat/Punto/M1"}));
+    QCOMPARE(s->Segnalazione()->text(), q.testo("RipriMappe", "MAPPE_NON_VALIDE").replace("XXX", "2"));
+    QVERIFY(SalvoIstantanea(s->window(), "RipriMappe_Collegamenti"));
+
+    Banco::vadoIn(s, pulito);
+    Banco::aggiungo(s);
+    Banco::vadoIn(s, d);
+    {
+        RisponditoreBox box(0);
+        QTest::mouseClick(s->Ripristina(), Qt::LeftButton);
+        QCOMPARE(box.testi, QStringList{});
+    }
+    QCOMPARE(s->Segnalazione()->text(), q.testo("RipriMappe", "MAPPE_NON_RIPRISTINATE")
+                                            .replace("XXX", "LPG/Fiat/Punto/M2, LPG/Opel/Astra/A1"));
+    QCOMPARE(RecordIn(q.archivio() + "/ARCHMAPPE.MDB"), QStringList({"LPG/Fiat/Punto/M1/good"}));
+    QMap<QString, QByteArray> archivio = Contenuto(q.archivio());
+    archivio.remove("ARCHMAPPE.MDB");
+    QCOMPARE(archivio, (QMap<QString, QByteArray>{{"LPG/Fiat/Punto/M1.LVT", "m1"}}));
+    QVERIFY(!QFileInfo::exists(q.temp()));
+
+    // The disk's database a link: nothing of it is read.
+    const QString d2 = fuori.path() + "/linked-db";
+    QDir().mkpath(d2);
+    QVERIFY(QFile::link(pulito + "/DBTEMP.MDB", d2 + "/DBTEMP.MDB"));
+    Banco::vadoIn(s, d2);
+    QCOMPARE(s->Scelta()->ElencoMM()->topLevelItemCount(), 0);
+    QCOMPARE(s->Segnalazione()->text(), q.testo("SEGNALAZIONI", "DISCO_COLLEGAMENTO"));
+    {
+        RisponditoreBox box(0);
+        QTest::mouseClick(s->Ripristina(), Qt::LeftButton);
+        QCOMPARE(box.testi, QStringList{});
+    }
+    QCOMPARE(s->Segnalazione()->text(), q.testo("SEGNALAZIONI", "DISCO_COLLEGAMENTO"));
+    QCOMPARE(RecordIn(q.archivio() + "/ARCHMAPPE.MDB"), QStringList({"LPG/Fiat/Punto/M1/good"}));
+    QVERIFY(q.b.app.chiaviMancanti.isEmpty());
+}
+
+// A type in small letters on a disk enters the archive, and the next disk,
+// in capitals: never an "lpg" beside "LPG".
+void TstDiscoMappe::tipoInMinuscolo()
+{
+    QTemporaryDir fuori;
+    const QString d = fuori.path() + "/disk";
+    QDir().mkpath(d);
+    ScrivoDiscoGrezzo(d + "/DBTEMP.MDB", {{"lpg", "Fiat", "Punto", "M1"}, {"Cng", "Opel", "Astra", "A1"}});
+    ScrivoFile(d + "/lpg/Fiat/Punto/M1.LVT", "m1");
+    ScrivoFile(d + "/Cng/Opel/Astra/A1.LVT", "a1");
+    Banco q(50, false);
+    RipriMappe *s = q.ripristino();
+    QVERIFY(s);
+    Banco::vadoIn(s, d);
+    Banco::aggiungo(s);
+    {
+        RisponditoreBox box(0);
+        QTest::mouseClick(s->Ripristina(), Qt::LeftButton);
+    }
+    QCOMPARE(s->Segnalazione()->text(), q.testo("RipriMappe", "SEGNALAZIONE_3"));
+    QCOMPARE(RecordIn(q.archivio() + "/ARCHMAPPE.MDB"),
+             QStringList({"CNG/Opel/Astra/A1/<null>", "LPG/Fiat/Punto/M1/<null>"}));
+    QCOMPARE(Contenuto(q.archivio()).keys(),
+             QStringList({"ARCHMAPPE.MDB", "CNG/Opel/Astra/A1.LVT", "LPG/Fiat/Punto/M1.LVT"}));
+    QTest::mouseClick(s->Esci(), Qt::LeftButton);
+
+    CreaDiscoMappe *c = q.creo();
+    QVERIFY(c);
+    Banco::aggiungo(c);
+    const QString nuovo = fuori.path() + "/new";
+    {
+        RisponditoreBox box(0);
+        Banco::creaIn(c, nuovo);
+    }
+    QCOMPARE(c->Segnalazione()->text(), q.testo("SEGNALAZIONI", "SEGNALAZIONE_20"));
+    QCOMPARE(RecordIn(nuovo + "/DBTEMP.MDB"),
+             QStringList({"CNG/Opel/Astra/A1/<null>", "LPG/Fiat/Punto/M1/<null>"}));
+    QCOMPARE(QDir(nuovo).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList({"CNG", "DBTEMP.MDB", "LPG"}));
+    QCOMPARE(Contenuto(nuovo).keys(), QStringList({"CNG/Opel/Astra/A1.LVT", "DBTEMP.MDB", "LPG/Fiat/Punto/M1.LVT"}));
+}
+
+// A disk swap stopped at each of its steps (as when the program is killed),
+// then at each step of putting it back together: the next run gives back the
+// older disk whole (or the new one, once the swap was done), leaves nothing
+// hidden behind, and the next disk goes in cleanly. A restore from a disk left
+// half done lists the older disk.
+void TstDiscoMappe::sostituzioneInterrotta()
+{
+    QTemporaryDir fuori;
+    const QString d = fuori.path() + "/disk", immagine = fuori.path() + "/image";
+    FaccioDisco(immagine, {{"LPG", "Fiat", "Punto", "M1", "new"}, {"CNG", "Opel", "Astra", "A1", "new"}},
+                {{"LPG/Fiat/Punto/M1.LVT", "new m1"}, {"CNG/Opel/Astra/A1.LVT", "new a1"}});
+    const auto preparo = [&] {
+        QDir(d).removeRecursively();
+        FaccioDisco(d, {{"LPG", "Fiat", "Punto", "M1", "old"}}, {{"LPG/Fiat/Punto/M1.LVT", "old m1"}});
+        ScrivoFile(d + "/NOTES.TXT", "not part of the disk");
+    };
+    preparo();
+    const QMap<QString, QByteArray> vecchio = Contenuto(d);
+    QMap<QString, QByteArray> nuovo = Contenuto(immagine);
+    nuovo["NOTES.TXT"] = "not part of the disk";
+    // Runs `lavoro` with the spy stopping it at its step `fermata`; true when it stopped.
+    const auto fermo = [](int fermata, const std::function<void()> &lavoro) {
+        int passi = 0;
+        ImpostoSpiaSostituzione([&] {
+            if (++passi == fermata)
+                throw fermata;
+        });
+        bool fermato = false;
+        try {
+            lavoro();
+        } catch (int) {
+            fermato = true;
+        }
+        ImpostoSpiaSostituzione({});
+        return fermato;
+    };
+    const QStringList voci{"DBTEMP.MDB", "LPG", "CNG"};
+    bool vistoVuoto = false, vistoVecchio = false, vistoNuovo = false;
+    for (int fermata = 1;; ++fermata) {
+        preparo();
+        bool fatto = false;
+        if (!fermo(fermata, [&] { fatto = SostituiscoDisco(immagine, d); })) {
+            QVERIFY(fatto);
+            QCOMPARE(Contenuto(d), nuovo);
+            break;
+        }
+        const QString dove = QString("stopped at step %1").arg(fermata);
+        if (VociIn(d, voci).isEmpty() && !vistoVuoto) {
+            // The visible disk empty: a restore from it still finds the older disk.
+            vistoVuoto = true;
+            Banco q(50, false);
+            RipriMappe *s = q.ripristino();
+            QVERIFY(s);
+            Banco::vadoIn(s, d);
+            QCOMPARE(Banco::foglie(s->Scelta()->ElencoMM()), QStringList({"MAPPATURE/LPG/Fiat/Punto/M1"}));
+            QCOMPARE(Contenuto(d), vecchio);
+            continue;
+        }
+        // The repair itself stopped at each of its steps, then run whole.
+        for (int altra = 1;; ++altra) {
+            if (!fermo(altra, [&] { RiparoDiscoMappe(d); }))
+                break;
+            QVERIFY2(RiparoDiscoMappe(d), qPrintable(dove));
+            const QMap<QString, QByteArray> c = Contenuto(d);
+            QVERIFY2(c == vecchio || c == nuovo, qPrintable(dove + QString(", repair stopped at %1").arg(altra)));
+            // The same broken state again for the next stop of the repair.
+            preparo();
+            QVERIFY(fermo(fermata, [&] { SostituiscoDisco(immagine, d); }));
+        }
+        const QMap<QString, QByteArray> c = Contenuto(d);
+        QVERIFY2(c == vecchio || c == nuovo, qPrintable(dove));
+        (c == vecchio ? vistoVecchio : vistoNuovo) = true;
+        QVERIFY2(QDir(d).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty(),
+                 qPrintable(dove));
+        // The next disk written there.
+        QVERIFY2(SostituiscoDisco(immagine, d), qPrintable(dove));
+        QCOMPARE(Contenuto(d), nuovo);
+    }
+    QVERIFY(vistoVuoto && vistoVecchio && vistoNuovo);
+}
+
+// The folder list of the disk screens moves only when the program chooses a
+// folder: a click, a double click or a folder opened by the technician leave
+// it where it is, and pick the folder under the pointer.
+void TstDiscoMappe::cartelleSottoIlPuntatore()
+{
+    QTemporaryDir radice;
+    for (int i = 0; i < 60; ++i)
+        QDir().mkpath(radice.filePath(QString("F%1/sub").arg(i, 2, 10, QChar('0'))));
+    ImpostoFornitoreVolumi([&] { return QList<Volume>{{radice.path(), "STICK", true}}; });
+    Banco p;
+    CreaDiscoMappe *s = p.creo();
+    QVERIFY(s);
+    SceltaCartella *c = s->Cartelle();
+    QTreeView *v = c->Cartella();
+    auto *m = qobject_cast<QFileSystemModel *>(v->model());
+    BancoEditori::scelgo(c->Disco(), 0);
+    // Chosen by the program: brought into the middle once it is listed.
+    QVERIFY(c->ImpostoPercorso(radice.filePath("F40")));
+    QTRY_COMPARE(m->rowCount(v->rootIndex()), 60);
+    QTRY_VERIFY(v->viewport()->rect().contains(v->visualRect(m->index(radice.filePath("F40"))).center()));
+    QTRY_VERIFY(v->verticalScrollBar()->value() > 0);
+    // A folder near the top of what shows, away from the middle.
+    const int cima = v->indexAt(QPoint(5, 2)).row();
+    const QModelIndex a = m->index(cima + 1, 0, v->rootIndex());
+    const int scorrimento = v->verticalScrollBar()->value();
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(a).center());
+    QCOMPARE(c->Percorso(), QDir::cleanPath(m->filePath(a)));
+    QCOMPARE(c->Nome()->text(), c->Percorso());
+    QCoreApplication::processEvents();
+    QCOMPARE(v->verticalScrollBar()->value(), scorrimento);
+
+    // A double click opens the folder under the pointer; its sub-folder arrives without moving the list.
+    const QModelIndex b = m->index(cima + 2, 0, v->rootIndex());
+    const QPoint punto = v->visualRect(b).center();
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, punto);
+    QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, punto);
+    QTRY_COMPARE(m->rowCount(b), 1);
+    QTRY_VERIFY(v->isExpanded(b));
+    QCOMPARE(c->Percorso(), QDir::cleanPath(m->filePath(b)));
+    QCOMPARE(v->verticalScrollBar()->value(), scorrimento);
+    // A click on the sub-folder that appeared picks it.
+    const QModelIndex sotto = m->index(0, 0, b);
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(sotto).center());
+    QCOMPARE(c->Percorso(), QDir::cleanPath(m->filePath(sotto)));
+    QCOMPARE(v->verticalScrollBar()->value(), scorrimento);
     ImpostoFornitoreVolumi({});
 }
 

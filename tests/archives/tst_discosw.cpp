@@ -13,6 +13,8 @@
 #include "archives/DiscoSoftware.h"
 #include "archives/RipriDiscoSW.h"
 #include "archives/SceltaCartella.h"
+#include "core/FileCartelle.h"
+#include "core/VORNTellan.h"
 #include "shell/AiutiSchermate.h"
 
 #include <QDirIterator>
@@ -158,6 +160,9 @@ private slots:
     void ripristinoDaSolaLettura();
     void sorgenteNelProgramma();
     void erroriDisco();
+    void ripristinoInParte();
+    void collegamentiSulDisco();
+    void discoLasciatoAMeta();
     void cancellazione();
 };
 
@@ -220,6 +225,7 @@ void TstDiscoSW::creazione()
 
     auto *s = p.apro<CreaDiscoSW>(4, 1);
     QVERIFY(s);
+    QCOMPARE(p.b.app.finestraPrincipale->windowTitle(), p.testo("CreaDiscoSW", "CAPTION"));
     QCOMPARE(Banco::nodi(s->LSoftware()), (QStringList{"ECU1", "ECU2"}));
     QCOMPARE(s->NomeDestinazione()->text(), p.b.app.PercorsoProgramma);
     QVERIFY(Banco::clicco(s->LSoftware(), "ECU1"));
@@ -231,7 +237,8 @@ void TstDiscoSW::creazione()
     {
         RisponditoreBox box(1);
         QTest::keyClick(s, Qt::Key_F2);
-        QCOMPARE(box.testi, QStringList{p.testo("SEGNALAZIONI", "SEGNALAZIONE_16")});
+        QCOMPARE(box.testi, QStringList{DomandaScrivoDisco(p.b.app, disco)});
+        QVERIFY(box.testi.value(0).contains(disco));
     }
     QVERIFY(!QFileInfo::exists(disco));
     QVERIFY(p.tempAssente());
@@ -433,6 +440,7 @@ void TstDiscoSW::ripristinoInAltroProgramma()
     const QByteArray ecu1Vecchio = Leggo(p.file("ECU1"));
     auto *s = p.apro<RipriDiscoSW>(4, 2);
     QVERIFY(s);
+    QCOMPARE(p.b.app.finestraPrincipale->windowTitle(), p.testo("RipriDiscoSW", "CAPTION"));
     QCOMPARE(s->LSoftware()->topLevelItemCount(), 0);
     QVERIFY(s->Scelta()->ImpostoPercorso(disco));
     QCOMPARE(s->NomeDestinazione()->text(), disco);
@@ -456,7 +464,9 @@ void TstDiscoSW::ripristinoInAltroProgramma()
         QTest::keyClick(s, Qt::Key_F2);
         QCOMPARE(box.testi, (QStringList{rifiuto("A\tB"), domanda, rifiuto(lungo)}));
     }
-    QCOMPARE(s->Segnalazione1()->text(), p.testo("RipriDiscoSW", "SEGNALAZIONE1.3"));
+    // The closing message names what came in and what did not (the declined ECU1 is neither).
+    QCOMPARE(s->Segnalazione1()->text(), p.testo("RipriDiscoSW", "RIPRISTINATI").replace("XXX", "ECU3, ECU4") + ' '
+                                             + p.testo("RipriDiscoSW", "NON_RIPRISTINATI").replace("XXX", "A\tB, " + lungo));
     QVERIFY(s->isEnabled() && !QApplication::overrideCursor());
     QVERIFY(p.tempAssente());
     QCOMPARE(p.archivio(), (QStringList{"ECU1|1.00|old", "ECU3|3.0|<null>", "ECU4|<null>|<null>"}));
@@ -473,7 +483,9 @@ void TstDiscoSW::ripristinoInAltroProgramma()
         QCOMPARE(box.testi.size(), 5);
         QCOMPARE(box.testi[1], domanda);
     }
-    QCOMPARE(s->Segnalazione1()->text(), p.testo("RipriDiscoSW", "SEGNALAZIONE1.3"));
+    QCOMPARE(s->Segnalazione1()->text(),
+             p.testo("RipriDiscoSW", "RIPRISTINATI").replace("XXX", "ECU1, ECU3, ECU4") + ' '
+                 + p.testo("RipriDiscoSW", "NON_RIPRISTINATI").replace("XXX", "A\tB, " + lungo));
     QCOMPARE(p.archivio(), (QStringList{"ECU1|2.07|Injection kit", "ECU3|3.0|<null>", "ECU4|<null>|<null>"}));
     QCOMPARE(p.elencati(), (QStringList{"ECU1.S19", "ECU3.S19", "ECU4.S19"}));
     QCOMPARE(Leggo(p.file("ECU1")), ecu1Disco);
@@ -563,6 +575,8 @@ void TstDiscoSW::erroriDisco()
     }
     QVERIFY(!s->RipristinaAgg()->isEnabled());
     QCOMPARE(s->Scelta()->Percorso(), prima);
+    // The drive list shows the drive the folders are from, not the one that failed.
+    QCOMPARE(s->Scelta()->Disco()->currentIndex(), 0);
     QTest::keyClick(s, Qt::Key_F2);
     QCOMPARE(s->Segnalazione1()->text(), QString());
 
@@ -573,6 +587,7 @@ void TstDiscoSW::erroriDisco()
         QCOMPARE(box.testi, QStringList{p.testo("ERRORI", "ERRORE_10")});
     }
     QVERIFY(!s->RipristinaAgg()->isEnabled());
+    QCOMPARE(s->Scelta()->Disco()->currentIndex(), 0);
 
     // A drive that opens: RIPRISTINA is back.
     Banco::scelgoDisco(s->Scelta(), 3);
@@ -586,6 +601,150 @@ void TstDiscoSW::erroriDisco()
     QCOMPARE(p.archivio(), (QStringList{":C5|<null>|<null>", "ECU5|<null>|<null>"}));
     QCOMPARE(Leggo(p.file(":C5")), FileSoftware(6));
     QVERIFY(!QFileInfo::exists(disco + "/SOFTRIPR.MDB"));
+
+    // The disk creation passes a failed drive over in silence, both lists staying where they were.
+    QTest::mouseClick(s->Esci(), Qt::LeftButton);
+    auto *c = p.apro<CreaDiscoSW>(4, 1);
+    QVERIFY(c);
+    const int drive = c->Scelta()->Disco()->currentIndex();
+    const QString cartella = c->Scelta()->Percorso();
+    {
+        RisponditoreBox box(1);
+        Banco::scelgoDisco(c->Scelta(), 1);
+        Banco::scelgoDisco(c->Scelta(), 2);
+        QCOMPARE(box.testi, QStringList{});
+    }
+    QCOMPARE(c->Scelta()->Disco()->currentIndex(), drive);
+    QCOMPARE(c->Scelta()->Percorso(), cartella);
+    QCOMPARE(c->NomeDestinazione()->text(), cartella);
+}
+
+// One software whose file cannot be put in place: its record keeps its old
+// version and note, its old file stays, the others come in, and the closing
+// message names both.
+void TstDiscoSW::ripristinoInParte()
+{
+    QTemporaryDir supporto;
+    const QString disco = supporto.filePath("DISK");
+    Aggiungo(disco, "SOFTRIPR.MDB", {{"A", "2.0", "new a"}, {"B", "2.0", "new b"}, {"C", "2.0", "new c"}});
+    for (const char *n : {"A", "B", "C"})
+        ScrivoFile(disco + "/FILES19/" + n + ".S19", FileSoftware(n[0]));
+    Banco p({{"A", "1.0", "old a"}, {"B", "1.0", "old b"}});
+    // B's place in the archive holds something no file can be renamed over.
+    QVERIFY(QFile::remove(p.file("B")));
+    ScrivoFile(p.file("B") + "/inside.txt", "not a software file");
+    const QByteArray vecchioA = Leggo(p.file("A"));
+    auto *s = p.apro<RipriDiscoSW>(4, 2);
+    QVERIFY(s);
+    QVERIFY(s->Scelta()->ImpostoPercorso(disco));
+    QVERIFY(Banco::clicco(s->LSoftware(), "A"));
+    {
+        RisponditoreBox box(0);
+        QTest::keyClick(s, Qt::Key_F2);
+        QCOMPARE(box.testi.size(), 2);
+    }
+    QCOMPARE(s->Segnalazione1()->text(), p.testo("RipriDiscoSW", "RIPRISTINATI").replace("XXX", "A, C") + ' '
+                                             + p.testo("RipriDiscoSW", "NON_RIPRISTINATI").replace("XXX", "B"));
+    QCOMPARE(p.archivio(), (QStringList{"A|2.0|new a", "B|1.0|old b", "C|2.0|new c"}));
+    QCOMPARE(Leggo(p.file("A")), FileSoftware('A'));
+    QCOMPARE(Leggo(p.file("C")), FileSoftware('C'));
+    QVERIFY(Leggo(p.file("A")) != vecchioA);
+    QCOMPARE(Leggo(p.file("B") + "/inside.txt"), QByteArray("not a software file"));
+    // Nothing of the work is left beside the archive's files.
+    QCOMPARE(QDir(p.b.cartella.file("SOFTWARE/FILES19")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{"A.S19", "B.S19", "C.S19"}));
+    QVERIFY(p.tempAssente());
+    QVERIFY(SalvoIstantanea(s->window(), "RipriDiscoSW_InParte"));
+}
+
+// Links on a disk are never read: a software file that is a link, or a
+// FILES19 that is one, is not restored and is named; a database that is a
+// link refuses the disk.
+void TstDiscoSW::collegamentiSulDisco()
+{
+    QTemporaryDir supporto;
+    const QByteArray segreto = FileSoftware(99);
+    ScrivoFile(supporto.filePath("elsewhere/SECRET.S19"), segreto);
+    const QString disco = supporto.filePath("DISK");
+    Aggiungo(disco, "SOFTRIPR.MDB", {{"GOOD", "1.0", QVariant()}, {"LINKED", "6.6", "from elsewhere"}});
+    ScrivoFile(disco + "/FILES19/GOOD.S19", FileSoftware(1));
+    QVERIFY(QFile::link(supporto.filePath("elsewhere/SECRET.S19"), disco + "/FILES19/LINKED.S19"));
+
+    Banco p;
+    auto *s = p.apro<RipriDiscoSW>(4, 2);
+    QVERIFY(s);
+    QVERIFY(s->Scelta()->ImpostoPercorso(disco));
+    QVERIFY(Banco::clicco(s->LSoftware(), "GOOD"));
+    {
+        RisponditoreBox box(0);
+        QTest::keyClick(s, Qt::Key_F2);
+        QCOMPARE(box.testi, QStringList{});
+    }
+    QCOMPARE(s->Segnalazione1()->text(), p.testo("RipriDiscoSW", "RIPRISTINATI").replace("XXX", "GOOD") + ' '
+                                             + p.testo("RipriDiscoSW", "NON_RIPRISTINATI").replace("XXX", "LINKED"));
+    QCOMPARE(p.archivio(), QStringList{"GOOD|1.0|<null>"});
+    QCOMPARE(p.elencati(), QStringList{"GOOD.S19"});
+
+    // The whole FILES19 a link to a folder elsewhere.
+    const QString disco2 = supporto.filePath("DISK2");
+    Aggiungo(disco2, "SOFTRIPR.MDB", {{"SECRET", "6.6", QVariant()}});
+    QVERIFY(QFile::link(supporto.filePath("elsewhere"), disco2 + "/FILES19"));
+    QVERIFY(s->Scelta()->ImpostoPercorso(disco2));
+    QVERIFY(Banco::clicco(s->LSoftware(), "SECRET"));
+    QTest::keyClick(s, Qt::Key_F2);
+    QCOMPARE(s->Segnalazione1()->text(), p.testo("RipriDiscoSW", "NON_RIPRISTINATI").replace("XXX", "SECRET"));
+    QCOMPARE(p.archivio(), QStringList{"GOOD|1.0|<null>"});
+    QCOMPARE(p.elencati(), QStringList{"GOOD.S19"});
+
+    // The database a link: not even its version is shown, and the disk is refused.
+    const QString disco3 = supporto.filePath("DISK3");
+    ScrivoFile(disco3 + "/FILES19/LINKED.S19", FileSoftware(3));
+    QVERIFY(QFile::link(disco + "/SOFTRIPR.MDB", disco3 + "/SOFTRIPR.MDB"));
+    QVERIFY(s->Scelta()->ImpostoPercorso(disco3));
+    QVERIFY(Banco::clicco(s->LSoftware(), "LINKED"));
+    QCOMPARE(s->Versione()->text(), QString());
+    QTest::keyClick(s, Qt::Key_F2);
+    QCOMPARE(s->Segnalazione1()->text(), p.testo("SEGNALAZIONI", "DISCO_COLLEGAMENTO"));
+    QCOMPARE(p.archivio(), QStringList{"GOOD|1.0|<null>"});
+    QVERIFY(p.tempAssente());
+    QCOMPARE(Leggo(supporto.filePath("elsewhere/SECRET.S19")), segreto);
+    QVERIFY(p.b.app.chiaviMancanti.isEmpty());
+}
+
+// A disk whose writing was stopped between setting the old entries aside and
+// bringing the new ones in: the restore screen puts the older disk back and
+// lists it; the next disk written there leaves nothing hidden behind.
+void TstDiscoSW::discoLasciatoAMeta()
+{
+    QTemporaryDir supporto;
+    const QString disco = supporto.filePath("DISK");
+    Aggiungo(disco, "SOFTRIPR.MDB", {{"OLD", "1.0", "older disk"}});
+    ScrivoFile(disco + "/FILES19/OLD.S19", FileSoftware(1));
+    const QString immagine = supporto.filePath("IMAGE");
+    Aggiungo(immagine, "SOFTRIPR.MDB", {{"NEW", "2.0", QVariant()}});
+    ScrivoFile(immagine + "/FILES19/NEW.S19", FileSoftware(2));
+    const auto vecchio = Fotografia(disco);
+    // Stopped after the second step that moves an entry aside.
+    int passi = 0;
+    ImpostoSpiaSostituzione([&] {
+        if (++passi == 5)
+            throw 5;
+    });
+    QVERIFY_THROWS_EXCEPTION(int, CopioImmagineDisco(immagine, disco));
+    ImpostoSpiaSostituzione({});
+    QCOMPARE(QDir(disco).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
+
+    Banco p;
+    auto *s = p.apro<RipriDiscoSW>(4, 2);
+    QVERIFY(s);
+    QVERIFY(s->Scelta()->ImpostoPercorso(disco));
+    QCOMPARE(Banco::nodi(s->LSoftware()), QStringList{"OLD"});
+    QCOMPARE(Fotografia(disco), vecchio);
+
+    QVERIFY(CopioImmagineDisco(immagine, disco));
+    QCOMPARE(QDir(disco).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{"FILES19", "SOFTRIPR.MDB"}));
+    QCOMPARE(Record(disco + "/SOFTRIPR.MDB"), QStringList{"NEW|2.0|<null>"});
 }
 
 void TstDiscoSW::cancellazione()
@@ -594,6 +753,7 @@ void TstDiscoSW::cancellazione()
     Aggiungo(p.b.cartella.file("SOFTWARE"), "SOFTWARE.MDB", {{"ORFANO", "0.1", QVariant()}});
     auto *s = p.apro<CancelSW>(4, 3);
     QVERIFY(s);
+    QCOMPARE(p.b.app.finestraPrincipale->windowTitle(), p.testo("CancelSW", "CAPTION"));
     QCOMPARE(Banco::nodi(s->LSoftware()), (QStringList{"ECU1", "ECU2", "ECU3", "ECU4"}));
     {
         RisponditoreBox box(0);

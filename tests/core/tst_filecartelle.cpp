@@ -297,16 +297,17 @@ private slots:
         QVERIFY(QFileInfo::exists(p));
     }
 
-    // A disk's entries swapped in whole; other entries stay; what a swap cut
-    // short left of its new copies goes, its old entries set aside stay.
+    // A disk's entries swapped in whole; other entries stay. What a swap cut
+    // short left goes: its new copies, and (as the disk that followed it holds
+    // that entry) its old entry set aside by a version of the program that
+    // kept no list of them.
     void sostituiscoVoci()
     {
         const QString img = r() + "/img", d = r() + "/disco";
         crea(img, {"DB.MDB", "LPG/F/P/M1.LVT"}, "new");
         crea(d, {"DB.MDB", "CNG/old.LVT", "altro.txt", ".DISCO_NUOVO-abc/DB.MDB", ".DISCO_VECCHIO-xyz/DB.MDB"}, "old");
         QVERIFY(SostituiscoVoci(img, d, {"DB.MDB", "LPG", "CNG"}));
-        QCOMPARE(albero(d), (QStringList{".DISCO_VECCHIO-xyz/", ".DISCO_VECCHIO-xyz/DB.MDB", "DB.MDB", "LPG/", "LPG/F/",
-                                         "LPG/F/P/", "LPG/F/P/M1.LVT", "altro.txt"}));
+        QCOMPARE(albero(d), (QStringList{"DB.MDB", "LPG/", "LPG/F/", "LPG/F/P/", "LPG/F/P/M1.LVT", "altro.txt"}));
         QCOMPARE(contenuto(d + "/DB.MDB"), QByteArray("new"));
         QCOMPARE(contenuto(d + "/altro.txt"), QByteArray("old"));
     }
