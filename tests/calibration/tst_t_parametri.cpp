@@ -14,6 +14,15 @@ T_Parametri *Apro(BancoTaratura &t)
     t.ricevuti();
     return p;
 }
+
+// The screen opened as the wizard's last step.
+void Guidata(BancoTaratura &t)
+{
+    auto &s = t.app().taratura;
+    s.TaraturaGuidata = true;
+    s.PassoTaratura = 5;
+    Taratura::AvvioPassoTaratura(t.app());
+}
 } // namespace
 
 class TestTParametri : public QObject {
@@ -25,6 +34,8 @@ private slots:
     void applica();
     void esciConDomanda();
     void caricamentoInterrotto();
+    void frameDelCiclo_data();
+    void frameDelCiclo();
 };
 
 void TestTParametri::percentualeLetta_data()
@@ -153,6 +164,92 @@ void TestTParametri::caricamentoInterrotto()
     QVERIFY(t.attendoChe([&] { return !t.app().schermate.caricata("T_Parametri") && t.menu(); }));
     QTest::qWait(50);
     QVERIFY(t.ricevuti().isEmpty());
+}
+
+// The frames of each way through the screen, from the menu and as the
+// wizard's last step, byte for byte.
+void TestTParametri::frameDelCiclo_data()
+{
+    QTest::addColumn<QString>("via");
+    QTest::addColumn<QStringList>("frame");
+    const QStringList letture = {"02 8A 3A F1 52 00 B8 02 C1 03", "02 8A 3A F1 52 C1 62 01 2B 03",
+                                 "02 8A 3A F1 52 01 08 01 11 03", "02 8A 3A F1 52 01 09 01 12 03",
+                                 "02 8A 3A F1 52 C1 64 01 2D 03", "02 8A 3A F1 52 C1 66 02 30 03"};
+    QTest::newRow("load") << "carico" << letture;
+    QTest::newRow("load in the wizard") << "caricoGuidato" << letture;
+    // 45 applied, then ESCI No: the values read go back to RAM.
+    QTest::newRow("ESCI No after APPLICA")
+        << "esciNo"
+        << QStringList{"02 8B 3A F1 57 01 5C 01 85 F0 03", "02 8B 3A F1 57 01 08 01 01 18 03",
+                       "02 8B 3A F1 57 01 09 01 00 18 03", "02 8B 3A F1 57 01 5C 01 05 70 03",
+                       "02 8B 3A F1 57 01 08 01 01 18 03", "02 8B 3A F1 57 01 09 01 00 18 03"};
+    // 45 applied and remembered, 60 applied, then RIPRISTINA writes 45 again.
+    QTest::newRow("RIPRISTINA")
+        << "ripristino"
+        << QStringList{"02 8B 3A F1 57 01 5C 01 85 F0 03", "02 8B 3A F1 57 01 08 01 01 18 03",
+                       "02 8B 3A F1 57 01 09 01 00 18 03", "02 8B 3A F1 57 01 5C 01 0A 75 03",
+                       "02 8B 3A F1 57 01 08 01 01 18 03", "02 8B 3A F1 57 01 09 01 00 18 03",
+                       "02 8B 3A F1 57 01 5C 01 85 F0 03", "02 8B 3A F1 57 01 08 01 01 18 03",
+                       "02 8B 3A F1 57 01 09 01 00 18 03"};
+    // FINE with a new percentage, a list and a time: every row to RAM and EEPROM.
+    QTest::newRow("FINE")
+        << "fine"
+        << QStringList{"02 8B 3A F1 57 01 5C 01 85 F0 03", "02 8B 3A F1 57 C1 62 01 85 B6 03",
+                       "02 8B 3A F1 57 01 08 01 00 17 03", "02 8B 3A F1 57 C1 08 01 00 D7 03",
+                       "02 8B 3A F1 57 01 09 01 00 18 03", "02 8B 3A F1 57 C1 09 01 00 D8 03",
+                       "02 8B 3A F1 57 C1 64 01 2D 60 03", "02 8C 3A F1 57 C1 66 02 02 58 91 03"};
+}
+
+void TestTParametri::frameDelCiclo()
+{
+    QFETCH(QString, via);
+    QFETCH(QStringList, frame);
+    BancoTaratura t;
+    QVERIFY(t.pronta());
+    t.parametriInstallazione(512, 0x05);
+    t.ricevuti();
+    const bool guidata = via == "caricoGuidato" || via == "fine";
+    if (guidata)
+        Guidata(t);
+    else
+        t.voce(3);
+    T_Parametri *p = t.attendoSchermata<T_Parametri>("T_Parametri");
+    QVERIFY(p);
+    QCOMPARE(p->guidata(), guidata);
+    if (via.startsWith("carico")) {
+        QCOMPARE(InEsa(t.ricevuti()), frame);
+        return;
+    }
+    const auto applico = [&](const QString &percentuale) {
+        BancoEditori::scrivoCampo(p->D_Parametri(0), percentuale);
+        p->Applica()->click();
+        return t.attendo(p);
+    };
+    t.ricevuti();
+    if (via == "esciNo") {
+        QVERIFY(applico("45"));
+        RisponditoreBox no(1);
+        p->Esci()->click();
+        QVERIFY(t.attendoChe([&] { return !t.app().schermate.caricata("T_Parametri") && t.menu(); }));
+        QCOMPARE(no.testi, QStringList{t.segnalazione("SEGNALAZIONE_6")});
+    } else if (via == "ripristino") {
+        QVERIFY(applico("45"));
+        p->Memorizza()->click();
+        QVERIFY(applico("60"));
+        QVERIFY(p->Ripristina()->isEnabled());
+        p->Ripristina()->click();
+        QVERIFY(t.attendo(p));
+        QCOMPARE(p->D_Parametri(0)->text().trimmed(), QStringLiteral("45"));
+    } else {
+        BancoEditori::scrivoCampo(p->D_Parametri(0), "45");
+        BancoEditori::scelgo(p->TipoTps(), 0);
+        BancoEditori::scrivoCampo(p->D_Parametri(1), "45");
+        RisponditoreBox ok(0);
+        p->EsciTar()->click();
+        QVERIFY(t.attendoChe([&] { return t.app().taratura.PassoTaratura == -1 && t.menuUsabile(); }));
+        QCOMPARE(ok.testi, QStringList{t.segnalazione("SEGNALAZIONE_56")});
+    }
+    QCOMPARE(InEsa(t.ricevuti()), frame);
 }
 
 QTEST_MAIN(TestTParametri)
