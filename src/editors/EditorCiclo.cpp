@@ -288,7 +288,7 @@ void EditorBase::Esci_Click()
     if (!io || !a.schermate.caricate().contains(io.data()))
         return;
     m_domandaAperta = false;
-    if (risposta == MsgBox1::Si)
+    if (risposta == MsgBox1::Si && ControlloScritturaUscita())
         ApplicaValori(0, codiceUscita(), m_dich.esciSi.ram, m_dich.esciSi.eeprom);
     else if (risposta == MsgBox1::No)
         ApplicaValori(1, codiceUscita(), m_dich.esciNo.ram, m_dich.esciNo.eeprom);
