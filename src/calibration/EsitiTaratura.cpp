@@ -165,7 +165,7 @@ void RegistroTaratura(Applicazione &app)
     r.registra(QStringLiteral("T_TPS_Single"), &Fabbrica<T_TPS, Modo::Singola>);
     r.registra(QStringLiteral("T_Lambda"), &Fabbrica<T_Lambda, Modo::Guidata>);
     r.registra(QStringLiteral("T_Lambda_Single"), &Fabbrica<T_Lambda, Modo::Singola>);
-    r.registra(QStringLiteral("T_Parametri"), [](Applicazione &a) -> Schermata * { return new T_Parametri(a); });
+    r.registra(QStringLiteral("T_Parametri"), &T_Parametri::Apertura);
     ImpostoAvvioPassoTaratura(app, [](Applicazione &a) { Taratura::AvvioPassoTaratura(a); });
 
     Collegamento *c = Collegamento::di(app);

@@ -1,7 +1,8 @@
 #pragma once
 // The one base of the ten map and setting editors (MP_Minimo, MP_Normale,
 // MP_PienoCarico, MP_CutOff, MP_Pompata, MP_Lavoro, MP_Stechio, MP_InibizPC,
-// MP_RientroCO, MP_TPS). It carries the whole editor cycle:
+// MP_RientroCO, MP_TPS), and of the installation parameters
+// (calibration/T_Parametri). It carries the whole editor cycle:
 //
 //   load      texts, entry frames enabled only with the port open, values
 //             of the screen's rows set to -1, the read batch queued from the
@@ -100,6 +101,9 @@
 //   ControlloLimiti()      the whole check; its steps ControlloCampi(),
 //                          ControlloListe() (the grid: InterfacciaGriglia)
 //   ControlloCambiamenti() the change test (default: the rows' own rules)
+//   ControlloScritturaUscita()  ESCI Yes may write (default: yes, unless a
+//                          field moved a written partner and the check fails)
+//   Form_KeyDown(e)        the function keys (default: F2, F5, F8, Esc)
 //   LeggoEntrate()         APPLICA's step "entries into Modificato"
 //   MostroRipristino()     RIPRISTINA's display of the restored values
 //   CampoPerso(campo)      a field's LostFocus (MP_Lavoro orders it otherwise)
@@ -275,8 +279,9 @@ public:
     void Esci_Click();
     void Esci_Out_Click();
     // Function keys: true when the key was dealt with for good (the screen
-    // closed meanwhile); otherwise the key goes on to its control.
-    bool Form_KeyDown(QKeyEvent *e);
+    // closed meanwhile); otherwise the key goes on to its control. A screen
+    // with fewer keys narrows it.
+    virtual bool Form_KeyDown(QKeyEvent *e);
 
     // Builds and starts a write batch: the edited values (CheValori 0) or the
     // values read (any other), to RAM and/or EEPROM, under the code given.
@@ -362,6 +367,11 @@ protected:
     // --- the parts of the cycle ---------------------------------------------
     virtual bool ControlloCampi();
     virtual bool ControlloListe();
+    // ESCI answered Yes: whether the exit write may go (false: nothing is
+    // written and the screen stays). By default it goes, since the values it
+    // writes are the ones APPLICA checked, unless leaving a field moved a
+    // written partner and the values then fail APPLICA's check.
+    virtual bool ControlloScritturaUscita();
     bool ControlloGriglia();
     virtual void LeggoEntrate();
     virtual void MostroRipristino();

@@ -262,6 +262,19 @@ void EditorBase::Ripristina_Click()
 
 // --- ESCI -----------------------------------------------------------------------------
 
+bool EditorBase::ControlloScritturaUscita()
+{
+    // Where leaving a field moves a written partner, what ESCI Yes stores
+    // passes APPLICA's check first: the bad entry is marked and has the
+    // focus, and the status text says why nothing was stored (unless it
+    // names hidden rows).
+    if (!partnerUscendo() || ControlloLimiti())
+        return true;
+    if (m_testoNascosti.isEmpty() || m_segnalazione->text() != m_testoNascosti)
+        Segnalo(TestoSegnalazioni(m_dich.testoControlloFallito ? m_dich.testoControlloFallito : "SEGNALAZIONE_59"));
+    return false;
+}
+
 bool EditorBase::partnerUscendo() const
 {
     for (const Campo &c : m_campi)
@@ -298,14 +311,8 @@ void EditorBase::Esci_Click()
         return;
     m_domandaAperta = false;
     if (risposta == MsgBox1::Si) {
-        if (partnerUscendo() && !ControlloLimiti()) {
-            // The bad entry is marked and has the focus; the status text
-            // says why nothing was stored (unless it names hidden rows).
-            if (m_testoNascosti.isEmpty() || m_segnalazione->text() != m_testoNascosti)
-                Segnalo(TestoSegnalazioni(m_dich.testoControlloFallito ? m_dich.testoControlloFallito
-                                                                        : "SEGNALAZIONE_59"));
+        if (!ControlloScritturaUscita())
             return;
-        }
         ApplicaValori(0, codiceUscita(), m_dich.esciSi.ram, m_dich.esciSi.eeprom);
     } else if (risposta == MsgBox1::No) {
         ApplicaValori(1, codiceUscita(), m_dich.esciNo.ram, m_dich.esciNo.eeprom);
