@@ -154,7 +154,7 @@ void Memorf::TestoModificato(int i, const QString &testo)
 {
     if (i == 3)
         return;
-    NomeRifiutato r = ControlloNome(testo);
+    NomeRifiutato r = ControlloNomeNuovo(testo);
     if (r == NomeRifiutato::Punti)
         r = NomeRifiutato::Nessuno; // "." may begin a name: judged when saving
     if (r == NomeRifiutato::Nessuno) {
@@ -175,6 +175,7 @@ void Memorf::TestoModificato(int i, const QString &testo)
     switch (r) {
     case NomeRifiutato::Separatore: Segnalo(app().LeggoTestoLingua("Memorf", "SEGNALAZIONE.1"), -1); break;
     case NomeRifiutato::Controllo: Segnalo(app().LeggoTestoLingua("Memorf", "SEGNALAZIONE.2"), -1); break;
+    case NomeRifiutato::Vietato: Segnalo(app().LeggoTestoLingua("Memorf", "SEGNALAZIONE.8"), -1); break;
     default: Segnalo(app().LeggoTestoLingua("Memorf", "SEGNALAZIONE.4"), -1); break;
     }
 }
@@ -240,7 +241,7 @@ QString Memorf::CartellaValida()
     int box = -1;
     NomeRifiutato r = NomeRifiutato::Nessuno;
     for (int i = 0; i < 3 && r == NomeRifiutato::Nessuno; ++i)
-        if ((r = ControlloNome(m_box[i]->text())) != NomeRifiutato::Nessuno)
+        if ((r = ControlloNomeNuovo(m_box[i]->text())) != NomeRifiutato::Nessuno)
             box = i;
     // A folder that exists already in another letter case is the same folder.
     const QString marca = NomeInCartella(dati, m_box[0]->text().trimmed());
@@ -256,6 +257,7 @@ QString Memorf::CartellaValida()
     case NomeRifiutato::Punti: Segnalo(app().LeggoTestoLingua("Memorf", "SEGNALAZIONE.3"), box); break;
     case NomeRifiutato::CodePage: Segnalo(app().LeggoTestoLingua("Memorf", "SEGNALAZIONE.4"), box); break;
     case NomeRifiutato::FuoriCartella: Segnalo(app().LeggoTestoLingua("Memorf", "SEGNALAZIONE.5"), box); break;
+    case NomeRifiutato::Vietato: Segnalo(app().LeggoTestoLingua("Memorf", "SEGNALAZIONE.8"), box); break;
     }
     return QString();
 }
