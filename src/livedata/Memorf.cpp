@@ -241,7 +241,7 @@ QString Memorf::CartellaValida()
     int box = -1;
     NomeRifiutato r = NomeRifiutato::Nessuno;
     for (int i = 0; i < 3 && r == NomeRifiutato::Nessuno; ++i)
-        if ((r = ControlloNomeNuovo(m_box[i]->text())) != NomeRifiutato::Nessuno)
+        if ((r = ControlloNome(m_box[i]->text())) != NomeRifiutato::Nessuno)
             box = i;
     // A folder that exists already in another letter case is the same folder.
     const QString marca = NomeInCartella(dati, m_box[0]->text().trimmed());
