@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QTreeWidget>
 
 using namespace BlocchiEsadecimali;
@@ -551,7 +552,7 @@ void TstProgrammazione::archivioNonApribile()
 // reaches the ECU is that file (its name in any letter case) or nothing.
 void TstProgrammazione::nomeDelFile_data()
 {
-    QTest::addColumn<QStringList>("file"); // besides M1 (seed 11) and M2 (12): "name=seed"
+    QTest::addColumn<QStringList>("file"); // besides M1 (seed 11) and M2 (12): "name=seed", "name@seed" a link out
     QTest::addColumn<QString>("scelta");   // the list entry chosen
     QTest::addColumn<QString>("tolto");    // a file removed once the list is on show
     QTest::addColumn<int>("seme");         // the map set the ECU gets; 0: none
@@ -561,6 +562,7 @@ void TstProgrammazione::nomeDelFile_data()
     QTest::newRow("other letter case") << QStringList{"m3.lvt=35"} << "m3" << "" << 35;
     QTest::newRow("own file gone, a match left") << QStringList{"M[1].LVT=31"} << "M[1]" << "M[1].LVT" << 0;
     QTest::newRow("own file gone") << QStringList{"QZ.LVT=33", "Q*.LVT=32"} << "Q*" << "Q*.LVT" << 0;
+    QTest::newRow("link out of the map folder") << QStringList{"K1.LVT@37"} << "K1" << "" << 0;
 }
 
 void TstProgrammazione::nomeDelFile()
@@ -571,8 +573,17 @@ void TstProgrammazione::nomeDelFile()
     QFETCH(int, seme);
     Banco p;
     const QString cartella = "MAPPATURE/LPG/Fiat/Punto/";
-    for (const QString &f : file)
-        p.b.cartella.scrivi(cartella + f.section('=', 0, 0), Mappa(f.section('=', 1).toUInt()).testo());
+    QTemporaryDir fuori;
+    for (const QString &f : file) {
+        const QStringList parti = f.split(QRegularExpression("[=@]"));
+        const QByteArray testo = Mappa(parti[1].toUInt()).testo();
+        if (f.contains('=')) {
+            p.b.cartella.scrivi(cartella + parti[0], testo);
+        } else {
+            ScrivoFile(fuori.filePath(parti[0]), testo);
+            QVERIFY(QFile::link(fuori.filePath(parti[0]), p.b.cartella.file(cartella + parti[0])));
+        }
+    }
     const QByteArray vuota(512, '\0');
     p.ecu().setBytes(0xC100, vuota);
     auto *w = p.apro<ProgMappe>(0, 1);
