@@ -17,8 +17,7 @@ bool apri(const QString &cartella, const QString &nomeFile, Archivio &db, const 
     return db.apri(cartella + u'/' + nomeFile, {&schema}, modo);
 }
 
-// The folders (or *.LVT files) of a folder that the map screens show: not
-// hidden, not links.
+// The sub-folders (or the *.LVT files) of a folder, hidden ones and links left out.
 QFileInfoList voci(const QString &cartella, bool file)
 {
     return QDir(cartella).entryInfoList(file ? QStringList{QStringLiteral("*.lvt")} : QStringList(),
