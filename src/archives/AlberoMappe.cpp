@@ -48,8 +48,8 @@ QTreeWidgetItem *NuovoNodo(QTreeWidgetItem *padre, QTreeWidget *albero, const QS
 void AggiungoSottocartelle(QTreeWidgetItem *nodo, const QString &cartella, const QString &identificatore,
                            const ImmaginiAlbero &immagini, bool primoLivello, bool conLPG, bool conCNG)
 {
-    const auto voci = QDir(cartella).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
-                                                   QDir::Name | QDir::IgnoreCase);
+    // Hidden folders (".name") are no brands, models or map folders.
+    const auto voci = QDir(cartella).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     int n = 1;
     for (const QFileInfo &v : voci) {
         if (v.isSymLink())

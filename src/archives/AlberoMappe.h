@@ -55,7 +55,7 @@ void CaricoMarchi(const QString &cartellaProgramma, ImmaginiAlbero &immagini);
 // folder, to any depth; sub-folders in alphabetical order. The node's text is
 // the folder's name as on disk, its picture the one keyed by the name in
 // upper case. A folder that cannot be listed shows without children. Links
-// are not followed.
+// are not followed; hidden folders (".name") are not listed, at any level.
 void CreoAlberoCartelle(const QString &cartellaProgramma, const QString &cartellaIniziale, bool conLPG, bool conCNG,
                         QTreeWidget *albero, const ImmaginiAlbero &immagini);
 

@@ -55,3 +55,15 @@ bool AproArchivioSoftware(const QString &cartella, const QString &nomeFile, Arch
 // `cartella` itself (the program makes DATI at start-up; when it has gone the
 // catalogue cannot be opened), then opens <cartella>/<nomeFile> exclusively.
 bool AproArchivioDati(const QString &cartella, const QString &nomeFile, Archivio &db);
+
+// Gives every map-set file of the map folders that has no record in the map
+// archive a record with an empty note, as storing a map set read from the ECU
+// does (file first, record second): a program stopped between the two leaves
+// a file that the update-disk picker, which lists records, would leave out.
+// Run at start-up. Files are those the map screens list: MAPPATURE/<LPG or
+// CNG>/<brand>/<model>/<name>.LVT, hidden folders and links left out; a file
+// whose names could not be a record's (not trimmed, too long for their fields,
+// or refused for a new name by ControlloNomeNuovo) is left as it is. Records
+// without their file are kept (the map writing screen lists files only).
+// Answers the number of records added, -1 when the archive cannot be opened.
+int AllineoArchivioMappe(const QString &cartellaProgramma);

@@ -16,7 +16,7 @@ constexpr int AttesaBloccoMs = 2000;
 
 QAtomicInteger<quint64> g_contatore;
 
-sqlite3 *gestore(const QSqlDatabase &db)
+sqlite3 *gestoreDi(const QSqlDatabase &db)
 {
     const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
@@ -63,10 +63,11 @@ std::shared_ptr<ConnessioneArchivio> ConnessioneArchivio::apri(const QString &pe
         if (!db.open()) {
             if (errore)
                 *errore = testoErrore(db.lastError());
-        } else if (!Collazione::Registra(gestore(db))) {
+        } else if (!Collazione::Registra(gestoreDi(db))) {
             if (errore)
                 *errore = QStringLiteral("the text order cannot be set up");
         } else {
+            c->gestore = gestoreDi(db);
             aperta = true;
         }
     } // the handle goes before the connection may be removed
@@ -99,6 +100,7 @@ void ConnessioneArchivio::chiudi()
 {
     if (nome.isEmpty())
         return;
+    gestore = nullptr;
     {
         QSqlDatabase db = QSqlDatabase::database(nome, false);
         db.close();
@@ -129,6 +131,11 @@ bool ConnessioneArchivio::esegui(const QString &sql, QString *errore) const
 {
     QSqlQuery q;
     return esegui(q, sql, {}, errore);
+}
+
+qint64 ConnessioneArchivio::modifiche() const
+{
+    return gestore ? sqlite3_total_changes64(gestore) : -1;
 }
 
 bool ConnessioneArchivio::integra(QString *errore) const

@@ -31,9 +31,14 @@ struct ConnessioneArchivio {
     bool esegui(const QString &sql, QString *errore = nullptr) const;
     // True when the whole-database integrity check answers "ok".
     bool integra(QString *errore) const;
+    // How many records this connection has added, changed or deleted since it
+    // opened: a recordset's read-ahead stays valid while this stays the same
+    // (no other connection can write meanwhile).
+    qint64 modifiche() const;
 
     QString nome; // Qt connection name; empty once closed
     bool solaLettura = false;
+    sqlite3 *gestore = nullptr; // the database handle while open
 };
 
 // A name from the program's schemas, quoted for SQL text.

@@ -20,6 +20,17 @@ NomeRifiutato ControlloNome(const QString &nome)
     return NomeRifiutato::Nessuno;
 }
 
+NomeRifiutato ControlloNomeNuovo(const QString &nome)
+{
+    const NomeRifiutato r = ControlloNome(nome);
+    if (r != NomeRifiutato::Nessuno)
+        return r;
+    for (const QChar c : nome)
+        if (QStringView(u"*?:\"<>|").contains(c))
+            return NomeRifiutato::Vietato;
+    return NomeRifiutato::Nessuno;
+}
+
 NomeRifiutato ControlloPercorso(const QString &cartella, const QStringList &parti)
 {
     QString percorso = cartella;

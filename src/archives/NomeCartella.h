@@ -12,11 +12,19 @@ enum class NomeRifiutato {
     Punti,          // is "." or ".." (trimmed)
     CodePage,       // holds a character the program's 8-bit files cannot hold
     FuoriCartella,  // the path would lead outside its folder (through a link)
+    Vietato,        // holds * ? : " < > |, which a FAT-formatted medium cannot hold
 };
 
 // Why the trimmed name cannot be one component of a path; Nessuno when it can.
 // An empty name is not judged here.
 NomeRifiutato ControlloNome(const QString &nome);
+
+// A new name typed by the technician that becomes a file or folder name:
+// refused for what ControlloNome refuses and, as Vietato, for a character
+// that an update disk (a FAT-formatted medium) cannot hold in a name, since
+// it could never go onto one. Names already stored stay usable: they are
+// judged by ControlloNome alone.
+NomeRifiutato ControlloNomeNuovo(const QString &nome);
 
 // Why <cartella>/<parti...> would not lie inside <cartella>: a part refused
 // by ControlloNome, or links that lead outside; Nessuno when it stays inside.

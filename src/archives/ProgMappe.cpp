@@ -1,5 +1,6 @@
 #include "archives/ProgMappe.h"
 #include "archives/ArchiviProgramma.h"
+#include "archives/NomeCartella.h"
 #include "archives/ScritturaMappa.h"
 #include "core/Applicazione.h"
 #include "core/FileCartelle.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -117,12 +119,17 @@ void ProgMappe::Azione_Click()
     }
     QListWidgetItem *voce = m_mappe->currentItem();
     const QString nome = voce && voce->isSelected() ? voce->text() : QString();
-    const QString cartella = a.percorso(CartellaScelta());
+    // The listed name is the file's own: looked up as it is spelled (letter
+    // case aside), never as a pattern, and only inside the map folder.
     QString file;
-    if (!nome.isEmpty())
-        for (const QString &v : QDir(cartella).entryList({nome + QStringLiteral(".LVT")}, QDir::Files))
-            file = cartella + u'/' + v;
-    if (file.isEmpty() || m_cartella.size() < 4) {
+    if (!nome.isEmpty() && m_cartella.size() >= 4) {
+        const QString cartella = a.percorso(CartellaScelta());
+        const QFileInfo trovato(cartella + u'/' + NomeInCartella(cartella, nome + QStringLiteral(".LVT")));
+        const QString mappature = QFileInfo(a.percorso(m_cartella[0])).canonicalFilePath();
+        if (trovato.isFile() && !mappature.isEmpty() && trovato.canonicalFilePath().startsWith(mappature + u'/'))
+            file = trovato.filePath();
+    }
+    if (file.isEmpty()) {
         m_segnalazione->setText(a.LeggoTestoLingua("ProgMappe", "SEGNALAZIONE1.3"));
         return;
     }
@@ -145,7 +152,7 @@ void ProgMappe::Esci_Click()
     Applicazione &a = app();
     if (m_programmate) {
         QPointer<ProgMappe> io(this);
-        const int r = MostroMessaggio(a, a.LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_56"), 36,
+        const int r = MostroMessaggio(a, a.LeggoTestoLingua("ProgMappe", "USCITA"), 36,
                                       a.LeggoTestoLingua("SEGNALAZIONI", "TITOLO_1"), 0);
         if (!io || r != 6)
             return;

@@ -29,13 +29,14 @@
 namespace {
 constexpr int kLunghezze[3] = {50, 50, 20};
 
-// A name box takes no "," "." "\" "/" and nothing ControlloNome refuses.
-bool NomeAccettabile(const QString &testo)
+// A name box takes no "," "." "\" "/" and nothing ControlloNome refuses; a
+// new name (`nuovo`: typed, or not stored yet) nothing ControlloNomeNuovo refuses.
+bool NomeAccettabile(const QString &testo, bool nuovo = true)
 {
     for (QChar c : {u',', u'.', u'\\', u'/'})
         if (testo.contains(c))
             return false;
-    return ControlloNome(testo) == NomeRifiutato::Nessuno;
+    return (nuovo ? ControlloNomeNuovo(testo) : ControlloNome(testo)) == NomeRifiutato::Nessuno;
 }
 } // namespace
 
@@ -150,6 +151,7 @@ void ReadMappe::LMappe_NodeClick(QTreeWidgetItem *nodo)
     }
     for (int i = 0; i < 3; ++i)
         m_accettato[i] = m_box3[i]->text();
+    NomiCambiati();
 }
 
 void ReadMappe::Mappe_Click()
@@ -159,6 +161,7 @@ void ReadMappe::Mappe_Click()
         return;
     m_box3[2]->setText(voce->text());
     m_accettato[2] = voce->text();
+    NomiCambiati();
     const QString marca = m_box3[0]->text().trimmed(), modello = m_box3[1]->text().trimmed();
     if (marca.isEmpty() || modello.isEmpty() || voce->text().isEmpty())
         return;
@@ -176,18 +179,36 @@ void ReadMappe::Mappe_Click()
 void ReadMappe::TestoModificato(int i, const QString &testo)
 {
     if (NomeAccettabile(testo)) {
+        const bool cambiato = testo != m_accettato[i];
         m_accettato[i] = testo;
+        if (cambiato)
+            NomiCambiati();
         return;
     }
     const int cursore = qMin(m_box3[i]->cursorPosition(), m_accettato[i].size());
     m_box3[i]->setText(m_accettato[i]);
     m_box3[i]->setCursorPosition(cursore);
+    RifiutoNome();
+}
+
+// A name refused: the message stays, whatever gets the focus, until a name changes.
+void ReadMappe::RifiutoNome()
+{
     Avviso(app().LeggoTestoLingua("ReadMappe", "NOME_NON_VALIDO"));
+    m_nomeRifiutato = true;
+}
+
+void ReadMappe::NomiCambiati()
+{
+    if (!m_nomeRifiutato)
+        return;
+    m_nomeRifiutato = false;
+    m_segnalazione->clear();
 }
 
 void ReadMappe::GotFocus(int i)
 {
-    if (i < 3) {
+    if (i < 3 && !m_nomeRifiutato) {
         const char *chiave = i == 0 ? "SEGNALAZIONE1.5" : "SEGNALAZIONE1.0";
         if (m_cartella.trimmed().isEmpty())
             m_segnalazione->setText(app().LeggoTestoLingua("ReadMappe", chiave));
@@ -246,6 +267,7 @@ void ReadMappe::Azione_Click()
 {
     Applicazione &a = app();
     m_segnalazione->clear();
+    m_nomeRifiutato = false;
     if (m_cartella.trimmed().isEmpty()) {
         m_segnalazione->setText(a.LeggoTestoLingua("ReadMappe", "SEGNALAZIONE1.0"));
         return;
@@ -257,20 +279,26 @@ void ReadMappe::Azione_Click()
         return;
     }
     // Each name one name inside MAPPATURE/<type>; folders and files that exist
-    // in another letter case are the same ones.
+    // in another letter case are the same ones. A name that is not stored yet
+    // must also be one that an update disk can hold.
     const QString tipo = a.percorso(m_cartella);
+    const auto rifiutato = [this](int i) {
+        m_box3[i]->setFocus(Qt::OtherFocusReason);
+        RifiutoNome();
+    };
     for (int i = 0; i < 3; ++i)
-        if (!NomeAccettabile(m_box3[i]->text())) {
-            Avviso(a.LeggoTestoLingua("ReadMappe", "NOME_NON_VALIDO"));
-            m_box3[i]->setFocus(Qt::OtherFocusReason);
-            return;
-        }
+        if (!NomeAccettabile(m_box3[i]->text(), false))
+            return rifiutato(i);
     const QString marcaDisco = NomeInCartella(tipo, marca);
     const QString modelloDisco = NomeInCartella(tipo + u'/' + marcaDisco, modello);
     const QString cartella = tipo + u'/' + marcaDisco + u'/' + modelloDisco;
     const QString file = NomeInCartella(cartella, nome + QStringLiteral(".LVT"));
+    const QString esistenti[3] = {tipo + u'/' + marcaDisco, cartella, cartella + u'/' + file};
+    for (int i = 0; i < 3; ++i)
+        if (!QFileInfo::exists(esistenti[i]) && !NomeAccettabile(m_box3[i]->text()))
+            return rifiutato(i);
     if (ControlloPercorso(tipo, {marcaDisco, modelloDisco, file}) != NomeRifiutato::Nessuno) {
-        Avviso(a.LeggoTestoLingua("ReadMappe", "NOME_NON_VALIDO"));
+        RifiutoNome();
         return;
     }
     const QString percorso = cartella + u'/' + file;
@@ -318,6 +346,10 @@ void ReadMappe::Salvo()
         Avviso(a.LeggoTestoLingua("ReadMappe", "SEGNALAZIONE1.2") + u'\n' + errore);
         return;
     }
+    // A program stopped here leaves the file without its record: the next
+    // start gives it one (AllineoArchivioMappe).
+    if (ProvaTraFileERecord && !ProvaTraFileERecord())
+        return;
     QString problema;
     Archivio db;
     if (AproArchivioMappe(a.percorso(QStringLiteral("MAPPATURE")), QStringLiteral("ARCHMAPPE.MDB"), db)) {

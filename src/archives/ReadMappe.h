@@ -7,10 +7,16 @@
 // question. The tree is filled again once the map set is stored.
 //
 // Brand, model and file name become folder and file names: a name that would
-// not stay one name inside its folder is refused, typed or pasted.
+// not stay one name inside its folder, or that an update disk could not hold,
+// is refused, typed or pasted; its message stays until a name is changed.
+//
+// The map-set file is written before its record; a program stopped between
+// the two leaves a file without a record, which the next start mends.
 
 #include "archives/AlberoMappe.h"
 #include "archives/SchermataProgrammazione.h"
+
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -42,6 +48,10 @@ public:
     QString CartellaScelta() const { return m_cartella; }
     LetturaMappa *lettura() const { return m_lettura; }
 
+    // For tests: called between writing the map-set file and its record;
+    // false stops the storing there, as a program killed at that moment would.
+    static inline std::function<bool()> ProvaTraFileERecord;
+
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
@@ -49,6 +59,8 @@ private:
     void Terminato(const EsitoTrasferimento &e);
     void Salvo();
     void TestoModificato(int i, const QString &testo);
+    void RifiutoNome();
+    void NomiCambiati();
     void GotFocus(int i);
     void LostFocus(int i);
     void RiempioAlbero();
@@ -61,6 +73,7 @@ private:
     QLineEdit *m_notaBox = nullptr;
     QString m_accettato[3];
     QString m_cartella;
+    bool m_nomeRifiutato = false; // the refusal message is on show
     LetturaMappa *m_lettura = nullptr;
 
     // The map set being read: where it goes and its record.

@@ -4,6 +4,8 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace {
 
 bool nullo(const QVariant &v) { return !v.isValid() || v.isNull(); }
@@ -17,6 +19,9 @@ QVariant normalizzato(const QVariant &v)
     const QString s = v.toString();
     return QVariant(s.isNull() ? QStringLiteral("") : s);
 }
+
+// Records a walk reads ahead at most at once.
+constexpr int PassoMassimo = 512;
 
 // Builds the condition "(espr...) compared with (valori...)" in index order,
 // Null before every value, appending the bound values in the order they appear.
@@ -41,6 +46,32 @@ QString maggiore(const QStringList &espr, const QVariantList &valori, bool stret
     if (!nullo(valori[i]))
         parametri.insert(posPari, valori[i]);
     return u'(' + sopra + QStringLiteral(" OR (") + pari + QStringLiteral(" AND ") + resto + QStringLiteral("))");
+}
+
+// The records whose keys in the fields `campi` (text fields of the index, then
+// possibly "rowid") come after `valori` (`stretto`) or from them on. Without a
+// Null among the values this is one row-value comparison, which the index
+// answers by a seek; a Null (a field added to an older archive) takes the long
+// form, which is walked record by record.
+QString dopo(const QStringList &campi, const QVariantList &valori, bool stretto, QVariantList &parametri)
+{
+    const auto rowid = [](const QString &c) { return c == u"rowid"; };
+    if (std::any_of(valori.begin(), valori.end(), nullo)) {
+        QStringList espr;
+        for (const QString &c : campi)
+            espr << (rowid(c) ? c : ChiaveSql(c));
+        return maggiore(espr, valori, stretto, 0, parametri);
+    }
+    QStringList sinistra, destra;
+    for (const QString &c : campi) {
+        sinistra << (rowid(c) ? c : NomeSql(c));
+        // The order on the value's side: the planner then finds the index
+        // whatever order the stored field was declared with.
+        destra << (rowid(c) ? QStringLiteral("?") : QStringLiteral("? COLLATE ") + QLatin1String(Collazione::Nome));
+    }
+    parametri << valori;
+    return QStringLiteral("(%1) %2 (%3)")
+        .arg(sinistra.join(u", "), stretto ? QStringLiteral(">") : QStringLiteral(">="), destra.join(u", "));
 }
 
 } // namespace
@@ -82,16 +113,26 @@ bool Tabella::Indice(const QString &nome)
     if (!i)
         return errore(QStringLiteral("the table has no index %1").arg(nome));
     m_indice = i;
+    dimenticoAvanti();
     return true;
 }
 
-// Makes the first record (in index order) that meets the condition current;
-// false when there is none (then there is no current record).
-bool Tabella::leggi(const QString &condizione, const QVariantList &parametri)
+void Tabella::dimenticoAvanti()
+{
+    m_avanti.clear();
+    m_avantiFino = false;
+    m_modificheAvanti = -1;
+}
+
+// Makes the first record (in index order) that meets the condition current,
+// and reads up to `quanti` - 1 records after it ahead; false when there is
+// none (then there is no current record).
+bool Tabella::leggi(const QString &condizione, const QVariantList &parametri, int quanti)
 {
     Annulla();
     m_corrente.reset();
     m_eliminato = false;
+    dimenticoAvanti();
     if (!valida())
         return errore(QStringLiteral("the archive is closed"));
     QStringList colonne{QStringLiteral("rowid")}, ordine;
@@ -100,19 +141,27 @@ bool Tabella::leggi(const QString &condizione, const QVariantList &parametri)
     for (const QString &c : campiIndice())
         ordine << ChiaveSql(c);
     ordine << QStringLiteral("rowid");
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
-                            .arg(colonne.join(u", "), NomeSql(m_schema->nome), condizione, ordine.join(u", "));
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT %5")
+                            .arg(colonne.join(u", "), NomeSql(m_schema->nome), condizione, ordine.join(u", "))
+                            .arg(quanti);
     QSqlQuery q;
     if (!m_conn->esegui(q, sql, parametri, &m_errore))
         return false;
-    if (!q.next())
-        return false;
-    Riga r;
-    r.rowid = q.value(0).toLongLong();
-    for (int i = 0; i < m_schema->campi.size(); ++i)
-        r.valori << (q.isNull(i + 1) ? QVariant() : q.value(i + 1));
-    m_corrente = std::move(r);
-    return true;
+    int letti = 0;
+    while (q.next()) {
+        Riga r;
+        r.rowid = q.value(0).toLongLong();
+        r.valori.reserve(m_schema->campi.size());
+        for (int i = 0; i < m_schema->campi.size(); ++i)
+            r.valori << (q.isNull(i + 1) ? QVariant() : q.value(i + 1));
+        if (letti++ == 0)
+            m_corrente = std::move(r);
+        else
+            m_avanti.push_back(std::move(r));
+    }
+    m_avantiFino = letti < quanti;
+    m_modificheAvanti = m_conn->modifiche();
+    return m_corrente.has_value();
 }
 
 bool Tabella::Cerca(Ricerca confronto, const QVariantList &chiavi)
@@ -124,49 +173,63 @@ bool Tabella::Cerca(Ricerca confronto, const QVariantList &chiavi)
         m_corrente.reset();
         return errore(QStringLiteral("the seek does not fit the chosen index"));
     }
-    QStringList espr;
     QVariantList valori;
-    for (qsizetype i = 0; i < chiavi.size(); ++i) {
-        espr << ChiaveSql(campi[i]);
+    for (qsizetype i = 0; i < chiavi.size(); ++i)
         valori << normalizzato(chiavi[i]);
-    }
     QVariantList parametri;
     QString condizione;
     if (confronto == Ricerca::MaggioreUguale) {
-        condizione = maggiore(espr, valori, false, 0, parametri);
+        condizione = dopo(campi.mid(0, chiavi.size()), valori, false, parametri);
     } else {
         QStringList parti;
-        for (qsizetype i = 0; i < espr.size(); ++i) {
+        for (qsizetype i = 0; i < valori.size(); ++i) {
             if (nullo(valori[i])) {
-                parti << espr[i] + QStringLiteral(" IS NULL");
+                parti << ChiaveSql(campi[i]) + QStringLiteral(" IS NULL");
             } else {
-                parti << espr[i] + QStringLiteral(" = ?");
+                parti << ChiaveSql(campi[i]) + QStringLiteral(" = ?");
                 parametri << valori[i];
             }
         }
         condizione = parti.join(QStringLiteral(" AND "));
     }
-    m_nessunRisultato = !leggi(condizione, parametri);
+    m_passo = 1;
+    m_nessunRisultato = !leggi(condizione, parametri, m_passo);
     return !m_nessunRisultato;
 }
 
-bool Tabella::Primo() { return leggi(QStringLiteral("1"), {}); }
+bool Tabella::Primo()
+{
+    m_passo = 1;
+    return leggi(QStringLiteral("1"), {}, m_passo);
+}
 
 bool Tabella::Successivo()
 {
     if (!m_corrente)
         return false;
-    QStringList espr;
-    QVariantList valori;
-    for (const QString &c : campiIndice()) {
-        espr << ChiaveSql(c);
-        valori << m_corrente->valori.value(posizione(c));
+    // The records read ahead serve while nothing was written since.
+    if (valida() && m_modificheAvanti >= 0 && m_modificheAvanti == m_conn->modifiche()
+        && (!m_avanti.empty() || m_avantiFino)) {
+        Annulla();
+        m_eliminato = false;
+        if (m_avanti.empty()) {
+            m_corrente.reset();
+            return false;
+        }
+        m_corrente = std::move(m_avanti.front());
+        m_avanti.pop_front();
+        return true;
     }
-    espr << QStringLiteral("rowid");
+    QStringList campi = campiIndice();
+    QVariantList valori;
+    for (const QString &c : campi)
+        valori << m_corrente->valori.value(posizione(c));
+    campi << QStringLiteral("rowid");
     valori << m_corrente->rowid;
     QVariantList parametri;
-    const QString condizione = maggiore(espr, valori, true, 0, parametri);
-    return leggi(condizione, parametri);
+    const QString condizione = dopo(campi, valori, true, parametri);
+    m_passo = qMin(m_passo * 2, PassoMassimo);
+    return leggi(condizione, parametri, m_passo);
 }
 
 bool Tabella::Vuota() const

@@ -20,6 +20,11 @@
 // writes; a seek or a move drops an unwritten buffer. After Aggiorna() of a
 // new record the current record is the one that was current before.
 //
+// A walk reads ahead in growing batches, each found through the index, so it
+// costs the same for every record however far it has gone; the records read
+// ahead are dropped as soon as anything is written through the archive, and
+// the walk then seeks again from the current record.
+//
 // Aggiorna() refuses (false, nothing written, errore() says why) a text longer
 // than its field, a Null in a field of the primary index, a key that the
 // primary or a unique index already holds, and any write on a read-only
@@ -30,6 +35,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -94,13 +100,20 @@ private:
 
     QStringList campiIndice() const;
     int posizione(const QString &campo) const;
-    bool leggi(const QString &condizione, const QVariantList &parametri);
+    bool leggi(const QString &condizione, const QVariantList &parametri, int quanti);
+    void dimenticoAvanti();
     bool errore(const QString &testo);
 
     std::shared_ptr<ConnessioneArchivio> m_conn;
     const SchemaTabella *m_schema = nullptr;
     const IndiceSchema *m_indice = nullptr;
     std::optional<Riga> m_corrente;
+    // The records that follow the current one, read ahead while the archive
+    // had made `m_modificheAvanti` changes; `m_avantiFino`: up to the last.
+    std::deque<Riga> m_avanti;
+    qint64 m_modificheAvanti = -1;
+    bool m_avantiFino = false;
+    int m_passo = 1;
     bool m_eliminato = false;
     bool m_nessunRisultato = false;
     Stato m_stato = Stato::Nessuno;

@@ -1,4 +1,5 @@
 #include "core/Avvio.h"
+#include "archives/ArchiviProgramma.h"
 #include "core/Applicazione.h"
 #include "core/FileCartelle.h"
 #include "core/Lingua.h"
@@ -74,6 +75,9 @@ bool Main(Applicazione &app, const QString &cartella)
     CancelloSeEsiste(app.percorso("MESSAGGI.TXT"));
     CancelloSeEsiste(app.percorso("MAPPA.TMP"));
     CancelloSeEsiste(app.percorso("VTMAPPA.TMP"));
+    // A map set whose storing was cut short between its file and its record
+    // gets its record, so that every screen lists the same map sets.
+    AllineoArchivioMappe(app.PercorsoProgramma);
 
     // 6-13. State, tables, language, serial link, channels, recording ring.
     InizializzoComunicazione(app);

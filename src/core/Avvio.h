@@ -1,7 +1,7 @@
 #pragma once
-// Start-up: prepares the program folder, resets the link and ECU state, reads
-// language and serial settings, opens the port, fills the tables and shows the
-// main window.
+// Start-up: prepares the program folder (map-set files without their archive
+// record get one), resets the link and ECU state, reads language and serial
+// settings, opens the port, fills the tables and shows the main window.
 
 #include <QString>
 

@@ -160,7 +160,7 @@ void Memorf::TestoModificato(int i, const QString &testo)
 {
     if (i == 3)
         return;
-    NomeRifiutato r = ControlloNome(testo);
+    NomeRifiutato r = ControlloNomeNuovo(testo);
     if (r == NomeRifiutato::Punti)
         r = NomeRifiutato::Nessuno; // "." may begin a name: judged when saving
     if (r == NomeRifiutato::Nessuno) {
@@ -181,6 +181,7 @@ void Memorf::TestoModificato(int i, const QString &testo)
     switch (r) {
     case NomeRifiutato::Separatore: Segnalo(app().LeggoTestoLingua("Memorf", "SEGNALAZIONE.1"), -1); break;
     case NomeRifiutato::Controllo: Segnalo(app().LeggoTestoLingua("Memorf", "SEGNALAZIONE.2"), -1); break;
+    case NomeRifiutato::Vietato: Segnalo(app().LeggoTestoLingua("Memorf", "SEGNALAZIONE.8"), -1); break;
     default: Segnalo(app().LeggoTestoLingua("Memorf", "SEGNALAZIONE.4"), -1); break;
     }
 }
@@ -264,6 +265,7 @@ QString Memorf::CartellaValida()
     case NomeRifiutato::Punti: Segnalo(app().LeggoTestoLingua("Memorf", "SEGNALAZIONE.3"), box); break;
     case NomeRifiutato::CodePage: Segnalo(app().LeggoTestoLingua("Memorf", "SEGNALAZIONE.4"), box); break;
     case NomeRifiutato::FuoriCartella: Segnalo(app().LeggoTestoLingua("Memorf", "SEGNALAZIONE.5"), box); break;
+    case NomeRifiutato::Vietato: Segnalo(app().LeggoTestoLingua("Memorf", "SEGNALAZIONE.8"), box); break;
     }
     return QString();
 }
@@ -328,7 +330,7 @@ void Memorf::Memorizza_Click()
     a.registrazione.FileRegistrazione = registro;
     if (!ScrivoFileRegistrazione(a, registro)) {
         // The file serves this session; the sheet stays open to say it will not be remembered.
-        Segnalo(a.LeggoTestoLingua("Memorf", "SEGNALAZIONE.8") + u'\n' + QDir::toNativeSeparators(registro), -1);
+        Segnalo(a.LeggoTestoLingua("Memorf", "SEGNALAZIONE.9") + u'\n' + QDir::toNativeSeparators(registro), -1);
         return;
     }
     Esci_Click();

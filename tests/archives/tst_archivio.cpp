@@ -170,6 +170,90 @@ private slots:
         QCOMPARE(r, (QStringList{"F1", "F0", "F3", "O1", "Q1", "E1"}));
     }
 
+    // A walk that has read records ahead sees what is written meanwhile
+    // through another recordset of the same archive, as a walk that seeks
+    // each next record does: the writes happen at F3, by then the records
+    // after it have been read ahead.
+    void camminoMentreSiScrive_data()
+    {
+        QTest::addColumn<QString>("scrittura");
+        QTest::addColumn<QStringList>("ordine");
+        const QStringList prima{"A1", "F2", "F1", "F3"};
+        QTest::newRow("nothing") << "" << prima + QStringList{"O1", "Q1", "E1"};
+        QTest::newRow("added ahead") << "add Opel/Corsa/O2" << prima + QStringList{"O1", "O2", "Q1", "E1"};
+        QTest::newRow("added behind") << "add Abarth/500/B1" << prima + QStringList{"O1", "Q1", "E1"};
+        QTest::newRow("deleted ahead") << "delete Q1" << prima + QStringList{"O1", "E1"};
+        QTest::newRow("moved behind") << "brand of O1 Abarth" << prima + QStringList{"Q1", "E1"};
+        QTest::newRow("moved ahead") << "model of F2 Zafira" << prima + QStringList{"F2", "O1", "Q1", "E1"};
+        QTest::newRow("note changed ahead") << "note of O1" << prima + QStringList{"O1", "Q1", "E1"};
+    }
+    void camminoMentreSiScrive()
+    {
+        QFETCH(QString, scrittura);
+        QFETCH(QStringList, ordine);
+        Catalogo();
+        Archivio db;
+        QVERIFY(AproArchivioDati(m_cartella, "ARCHDATI.MDB", db));
+        Tabella t = db.tabella(SchemaDati()), u = db.tabella(SchemaDati());
+        QVERIFY(t.Indice("PER_FILE") && u.Indice("PER_FILE"));
+        QStringList r, note;
+        for (bool ok = t.Primo(); ok; ok = t.Successivo()) {
+            r << t.Testo("FILE");
+            note << t.Testo("NOTE");
+            if (t.Testo("FILE") != "F3")
+                continue;
+            const QStringList p = scrittura.split(' ');
+            const auto trova = [&u](const QString &file) {
+                for (bool ok = u.Primo(); ok; ok = u.Successivo())
+                    if (u.Testo("FILE") == file)
+                        return true;
+                return false;
+            };
+            if (p[0] == "add") {
+                const QStringList k = p[1].split('/');
+                QVERIFY(Aggiungi(u, {k[0], k[1], k[2]}, "note " + k[2]));
+            } else if (p[0] == "delete") {
+                QVERIFY(trova(p[1]) && u.Elimina());
+            } else if (p[0] == "brand" || p[0] == "model") {
+                QVERIFY(trova(p[2]) && u.Modifica() && u.Imposta(p[0] == "brand" ? "MARCA" : "MODELLO", p[3])
+                        && u.Aggiorna());
+            } else if (p[0] == "note") {
+                QVERIFY(trova(p[2]) && u.Modifica() && u.Imposta("NOTE", "changed") && u.Aggiorna());
+            }
+        }
+        QCOMPARE(r, ordine);
+        if (r.contains("O1"))
+            QCOMPARE(note.value(r.indexOf("O1")), scrittura.startsWith("note") ? "changed" : "note O1");
+    }
+
+    // Keys that hold Null (a field that an older archive lacked) come before
+    // every text, in a walk and in a seek.
+    void chiaviNulle()
+    {
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "grezzo");
+            raw.setDatabaseName(file());
+            QVERIFY(raw.open());
+            QSqlQuery q(raw);
+            QVERIFY(q.exec("CREATE TABLE DATI (MODELLO TEXT, FILE TEXT)"));
+            QVERIFY(q.exec("INSERT INTO DATI VALUES ('Punto', 'N2'), ('Astra', 'N1'), ('punto', 'N3')"));
+        }
+        QSqlDatabase::removeDatabase("grezzo");
+        Archivio db;
+        QVERIFY2(AproArchivioDati(m_cartella, "ARCHDATI.MDB", db), qPrintable(db.errore()));
+        Tabella t = db.tabella(SchemaDati());
+        QVERIFY(Aggiungi(t, {"Fiat", "Uno", "F1"}) && Aggiungi(t, {"", "Zeta", "V1"}));
+        QCOMPARE(Cammino(t, "PER_MARCAMOD"), (QStringList{"N1", "N2", "N3", "V1", "F1"}));
+        QCOMPARE(Cammino(t, "PER_FILE"), (QStringList{"N1", "N2", "N3", "V1", "F1"}));
+        QVERIFY(t.Cerca(Ricerca::MaggioreUguale, {QVariant(), "PUNTO"}));
+        QStringList r{t.Testo("FILE")};
+        while (t.Successivo())
+            r << t.Testo("FILE");
+        QCOMPARE(r, (QStringList{"N2", "N3", "V1", "F1"}));
+        QVERIFY(t.Cerca(Ricerca::MaggioreUguale, {""}));
+        QCOMPARE(t.Testo("FILE"), "V1");
+    }
+
     void scritture()
     {
         Catalogo();

@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QTreeWidget>
 
 using namespace BlocchiEsadecimali;
@@ -133,14 +134,21 @@ private slots:
     void portaChiusa_data();
     void portaChiusa();
     void nomiRifiutati();
+    void avvisoNomeResta();
+    void nomiGiaInArchivio();
     void archivioNonApribile();
+    void nomeDelFile_data();
+    void nomeDelFile();
+    void memorizzazioneInterrotta();
 };
 
 void TstProgrammazione::alberoCartelle()
 {
     CartellaProva c(false);
+    // Hidden folders (".name") are listed at no level.
     for (const char *d : {"MAPPATURE/LPG/acme/X1", "MAPPATURE/LPG/Fiat/Punto", "MAPPATURE/lpg2", "MAPPATURE/CNG/Opel",
-                          "MAPPATURE/OLD/Fiat", "MARK"})
+                          "MAPPATURE/OLD/Fiat", "MARK", "MAPPATURE/LPG/.git/X1", "MAPPATURE/LPG/Fiat/.cache",
+                          "MAPPATURE/CNG/Opel/.Astra/.M"})
         QDir().mkpath(c.file(d));
     QImage rosso(8, 8, QImage::Format_RGB32);
     rosso.fill(Qt::red);
@@ -285,10 +293,13 @@ void TstProgrammazione::mappaScrittaERiletta()
     QCOMPARE(p.ecu().bytes(0xC100, 512), Mappa(11).memoria());
     QCOMPARE(p.ricevuti().size(), 8);
     {
-        // After a complete write the exit asks; No keeps the screen.
-        RisponditoreBox no(1);
+        // After a complete write the exit asks whether to leave; No keeps the screen.
+        bool fotoBox = false;
+        RisponditoreBox no(1, [&](MsgBox1 *box) { fotoBox = SalvoIstantanea(box, "ProgMappe_uscita"); });
         QTest::keyClick(w, Qt::Key_Escape);
-        QCOMPARE(no.testi, QStringList{p.testo("SEGNALAZIONI", "SEGNALAZIONE_56")});
+        QCOMPARE(no.testi, QStringList{p.testo("ProgMappe", "USCITA")});
+        QVERIFY(!no.testi.first().isEmpty());
+        QVERIFY(fotoBox);
         QVERIFY(p.b.app.schermate.caricata("ProgMappe"));
     }
     {
@@ -447,7 +458,9 @@ void TstProgrammazione::nomiRifiutati()
     QVERIFY(r && Banco::clicco(r->LMappe(), "MAPPATURE/LPG"));
     Banco::scrivo(r->NomeMarca(), "Fi.a/t\\,");
     QCOMPARE(r->NomeMarca()->text(), QString("Fiat"));
-    for (const QString &incollato : {QString("../../x"), QString("a\x01b"), QString("..")}) {
+    // Also what an update disk (a FAT-formatted medium) cannot hold.
+    for (const QString &incollato : {QString("../../x"), QString("a\x01b"), QString(".."), QString("A:B"),
+                                     QString("Q*"), QString("M?"), QString("<x>"), QString("a\"b"), QString("p|q")}) {
         r->NomeModello()->setFocus();
         r->NomeModello()->clear();
         QGuiApplication::clipboard()->setText(incollato);
@@ -464,6 +477,55 @@ void TstProgrammazione::nomiRifiutati()
     QTest::qWait(50);
     QVERIFY(p.ecu().receivedBytes().isEmpty());
     QCOMPARE(QDir(fuori.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
+}
+
+// A name refused at LETTURA: the focus goes to its box and the message stays
+// there, whatever box gets the focus, until a name is changed.
+void TstProgrammazione::avvisoNomeResta()
+{
+    Banco p;
+    p.b.cartella.scrivi("MAPPATURE/LPG/Fiat/Punto/R,1.LVT", Mappa(5).testo());
+    auto *r = p.apro<ReadMappe>(4, 7);
+    QVERIFY(r && Banco::clicco(r->LMappe(), "MAPPATURE/LPG/Fiat/Punto"));
+    QVERIFY(Banco::scelgo(r->Mappe(), "R,1"));
+    QCOMPARE(r->NomeZepMod()->text(), QString("R,1"));
+    r->Note()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(r, Qt::Key_F2);
+    const QString avviso = p.testo("ReadMappe", "NOME_NON_VALIDO");
+    QTRY_COMPARE(QApplication::focusWidget(), r->NomeZepMod());
+    QCOMPARE(r->Segnalazione1()->text(), avviso);
+    QVERIFY(SalvoIstantanea(r->window(), "ReadMappe_nome_rifiutato"));
+    QVERIFY(p.aRiposo(r));
+    QVERIFY(p.ricevuti().isEmpty());
+    r->NomeModello()->setFocus(Qt::TabFocusReason);
+    r->NomeZepMod()->setFocus(Qt::BacktabFocusReason);
+    QCOMPARE(r->Segnalazione1()->text(), avviso);
+    // A name changed: the message has done its work.
+    Banco::scrivo(r->NomeZepMod(), "R2");
+    QCOMPARE(r->Segnalazione1()->text(), QString());
+}
+
+// A map set already in the archive keeps its name, even one that a new name
+// could not have: it is read again into its own file and record.
+void TstProgrammazione::nomiGiaInArchivio()
+{
+    Banco p;
+    p.b.cartella.scrivi("MAPPATURE/LPG/Fiat/Punto/Q*.LVT", Mappa(6).testo());
+    p.mappe({{"LPG", "Fiat", "Punto", "Q*", "old name"}});
+    p.ecu().setBytes(0xC100, Mappa(7).memoria());
+    auto *r = p.apro<ReadMappe>(4, 7);
+    QVERIFY(r && Banco::clicco(r->LMappe(), "MAPPATURE/LPG/Fiat/Punto"));
+    QVERIFY(Banco::scelgo(r->Mappe(), "Q*"));
+    QCOMPARE(r->Note()->text(), QString("old name"));
+    {
+        RisponditoreBox si(0);
+        QTest::keyClick(r, Qt::Key_F2);
+        QVERIFY(p.attendo(r));
+        QCOMPARE(si.testi, QStringList{p.testo("SEGNALAZIONI", "SEGNALAZIONE_8")});
+    }
+    QCOMPARE(r->Segnalazione1()->text(), p.testo("ReadMappe", "SEGNALAZIONE1.4"));
+    QCOMPARE(p.b.cartella.leggi("MAPPATURE/LPG/Fiat/Punto/Q*.LVT"), Mappa(7).testo());
+    QCOMPARE(p.record(), (QStringList{"LPG/Fiat/Punto/M1/first map", "LPG/Fiat/Punto/Q*/old name"}));
 }
 
 // A map archive that cannot be opened: the map set is stored, and the status
@@ -484,6 +546,115 @@ void TstProgrammazione::archivioNonApribile()
     QCOMPARE(p.b.cartella.leggi("MAPPATURE/CNG/Opel/Astra/A1.LVT"), Mappa(21).testo());
     QCOMPARE(p.b.cartella.leggi("MAPPATURE/ARCHMAPPE.MDB"), QByteArray(4096, 'x'));
     QVERIFY(p.aRiposo(r));
+}
+
+// The listed name is the map set's own file, never a file-name pattern: what
+// reaches the ECU is that file (its name in any letter case) or nothing.
+void TstProgrammazione::nomeDelFile_data()
+{
+    QTest::addColumn<QStringList>("file"); // besides M1 (seed 11) and M2 (12): "name=seed", "name@seed" a link out
+    QTest::addColumn<QString>("scelta");   // the list entry chosen
+    QTest::addColumn<QString>("tolto");    // a file removed once the list is on show
+    QTest::addColumn<int>("seme");         // the map set the ECU gets; 0: none
+    QTest::newRow("brackets") << QStringList{"M[1].LVT=31"} << "M[1]" << "" << 31;
+    QTest::newRow("star") << QStringList{"Q*.LVT=32", "QZ.LVT=33"} << "Q*" << "" << 32;
+    QTest::newRow("question mark") << QStringList{"M?.LVT=34"} << "M?" << "" << 34;
+    QTest::newRow("other letter case") << QStringList{"m3.lvt=35"} << "m3" << "" << 35;
+    QTest::newRow("own file gone, a match left") << QStringList{"M[1].LVT=31"} << "M[1]" << "M[1].LVT" << 0;
+    QTest::newRow("own file gone") << QStringList{"QZ.LVT=33", "Q*.LVT=32"} << "Q*" << "Q*.LVT" << 0;
+    QTest::newRow("link out of the map folder") << QStringList{"K1.LVT@37"} << "K1" << "" << 0;
+}
+
+void TstProgrammazione::nomeDelFile()
+{
+    QFETCH(QStringList, file);
+    QFETCH(QString, scelta);
+    QFETCH(QString, tolto);
+    QFETCH(int, seme);
+    Banco p;
+    const QString cartella = "MAPPATURE/LPG/Fiat/Punto/";
+    QTemporaryDir fuori;
+    for (const QString &f : file) {
+        const QStringList parti = f.split(QRegularExpression("[=@]"));
+        const QByteArray testo = Mappa(parti[1].toUInt()).testo();
+        if (f.contains('=')) {
+            p.b.cartella.scrivi(cartella + parti[0], testo);
+        } else {
+            ScrivoFile(fuori.filePath(parti[0]), testo);
+            QVERIFY(QFile::link(fuori.filePath(parti[0]), p.b.cartella.file(cartella + parti[0])));
+        }
+    }
+    const QByteArray vuota(512, '\0');
+    p.ecu().setBytes(0xC100, vuota);
+    auto *w = p.apro<ProgMappe>(0, 1);
+    QVERIFY(w && Banco::clicco(w->LMappe(), "MAPPATURE/LPG/Fiat/Punto"));
+    QVERIFY(Banco::scelgo(w->Mappe(), scelta));
+    if (!tolto.isEmpty())
+        QVERIFY(QFile::remove(p.b.cartella.file(cartella + tolto)));
+    QTest::keyClick(w, Qt::Key_F2);
+    QVERIFY(p.attendo(w));
+    QVERIFY(p.aRiposo(w));
+    if (seme) {
+        QCOMPARE(w->Segnalazione1()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_15"));
+        QCOMPARE(p.ecu().bytes(0xC100, 512), Mappa(seme).memoria());
+    } else {
+        QCOMPARE(w->Segnalazione1()->text(), p.testo("ProgMappe", "SEGNALAZIONE1.3"));
+        QVERIFY(!w->MappeProgrammate());
+        QCOMPARE(p.ecu().bytes(0xC100, 512), vuota);
+        QVERIFY(p.ricevuti().isEmpty());
+    }
+}
+
+// Storing a map set read from the ECU stopped between its file and its
+// record (a program killed there): the file is kept, the writing screen lists
+// it, and the next start gives it a record, so that the update-disk picker,
+// which lists records, offers it too. A record without its file is never
+// offered for writing.
+void TstProgrammazione::memorizzazioneInterrotta()
+{
+    Banco p; // M2.LVT has no record from the start
+    p.ecu().setBytes(0xC100, Mappa(41).memoria());
+    p.mappe({{"LPG", "Fiat", "Punto", "M9", "file gone"}});
+    // Files that no record can name, and a link: left as they are.
+    const QByteArray altra = Mappa(42).testo();
+    for (const QString &f : {QString("MAPPATURE/LPG/.old/Punto/H1.LVT"), QString("MAPPATURE/LPG/Fiat/.tmp/H2.LVT"),
+                             QString("MAPPATURE/LPG/Fiat/Punto/") + QString(21, 'L') + ".LVT",
+                             QString("MAPPATURE/LPG/Fiat/Punto/ T1.LVT"), QString("MAPPATURE/LPG/Fiat/Punto/X:1.LVT"),
+                             QString("MAPPATURE/OLD/Fiat/Punto/O1.LVT")})
+        ScrivoFile(p.b.cartella.file(f), altra);
+    QVERIFY(QFile::link(p.b.cartella.file("MAPPATURE/LPG/Fiat/Punto/M1.LVT"),
+                        p.b.cartella.file("MAPPATURE/LPG/Fiat/Punto/K1.LVT")));
+
+    struct Arresto {
+        Arresto() { ReadMappe::ProvaTraFileERecord = [] { return false; }; }
+        ~Arresto() { ReadMappe::ProvaTraFileERecord = nullptr; }
+    } arresto;
+    auto *r = qobject_cast<ReadMappe *>(p.aproPronta(2, QString())); // R9 of LPG/Fiat/Punto
+    QVERIFY(r);
+    QTest::keyClick(r, Qt::Key_F2);
+    QVERIFY(p.attendo(r));
+    QCOMPARE(p.b.cartella.leggi("MAPPATURE/LPG/Fiat/Punto/R9.LVT"), Mappa(41).testo());
+    const QStringList prima{"LPG/Fiat/Punto/M1/first map", "LPG/Fiat/Punto/M9/file gone"};
+    QCOMPARE(p.record(), prima);
+    QTest::keyClick(r, Qt::Key_Escape);
+    QTRY_VERIFY(p.menu());
+
+    auto *w = p.apro<ProgMappe>(0, 1);
+    QVERIFY(w && Banco::clicco(w->LMappe(), "MAPPATURE/LPG/Fiat/Punto"));
+    QVERIFY(!w->Mappe()->findItems("R9", Qt::MatchExactly).isEmpty());
+    QVERIFY(w->Mappe()->findItems("M9", Qt::MatchExactly).isEmpty());
+
+    // The next start: the two files without a record get one, with no note.
+    QCOMPARE(AllineoArchivioMappe(p.b.cartella.percorso()), 2);
+    QCOMPARE(p.record(), (QStringList{"LPG/Fiat/Punto/M1/first map", "LPG/Fiat/Punto/M2/<null>",
+                                      "LPG/Fiat/Punto/M9/file gone", "LPG/Fiat/Punto/R9/<null>"}));
+    QCOMPARE(AllineoArchivioMappe(p.b.cartella.percorso()), 0);
+    Archivio db;
+    QVERIFY(AproArchivioMappe(p.b.cartella.file("MAPPATURE"), "ARCHMAPPE.MDB", db, ModoApertura::SolaLettura));
+    Tabella t = db.tabella(SchemaMappe());
+    QTreeWidget albero;
+    CaricoAlberoMappe(t, &albero, ImmaginiAlbero());
+    QVERIFY(NodoPerChiave(&albero, "CMAPPATURE\tLPG\tFiat\tPunto\tR9\t"));
 }
 
 QTEST_MAIN(TstProgrammazione)

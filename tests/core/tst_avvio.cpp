@@ -1,6 +1,8 @@
-// Start-up: folders, leftovers, second copy, port failure, settings and language choice.
+// Start-up: folders, leftovers, map-set files without a record, second copy, port failure,
+// settings and language choice.
 
 #include "CartellaProva.h"
+#include "archives/ArchiviProgramma.h"
 #include "core/Applicazione.h"
 #include "core/Avvio.h"
 #include "core/Lingua.h"
@@ -27,6 +29,8 @@ private slots:
         dir.scrivi("MESSAGGI.TXT", "0287\r\n");
         dir.scrivi("MAPPA.TMP", "x");
         dir.scrivi("VTMAPPA.TMP", "x");
+        QVERIFY(QDir().mkpath(dir.file("MAPPATURE/LPG/Fiat/Punto")));
+        dir.scrivi("MAPPATURE/LPG/Fiat/Punto/M1.LVT", "x"); // stored without its record
 
         Applicazione app;
         QString testo, titolo;
@@ -44,6 +48,15 @@ private slots:
             QVERIFY2(QFileInfo(dir.file(sotto)).isDir(), sotto);
         for (const char *f : {"MESSAGGI.TXT", "MAPPA.TMP", "VTMAPPA.TMP"})
             QVERIFY2(!QFile::exists(dir.file(f)), f);
+        {
+            // The map-set file got its record, with no note.
+            Archivio db;
+            QVERIFY2(db.apri(dir.file("MAPPATURE/ARCHMAPPE.MDB"), {&SchemaMappe()}, ModoApertura::SolaLettura),
+                     qPrintable(db.errore()));
+            Tabella t = db.tabella(SchemaMappe());
+            QVERIFY(t.Indice("PER_NOME") && t.Cerca(Ricerca::Uguale, {"LPG", "Fiat", "Punto", "M1"}));
+            QVERIFY(t.Valore("NOTE").isNull());
+        }
 
         // The port could not be opened: the message was shown and the program runs on.
         QCOMPARE(titolo, app.LeggoTestoLingua("SEGNALAZIONI", "TITOLO_2"));

@@ -296,6 +296,8 @@ private slots:
         QTest::newRow("pasted control character") << 2 << "pasted" << QString("f\x01") << "X" << "SEGNALAZIONE.2";
         QTest::newRow("pasted outside the code page") << 0 << "pasted" << QString::fromUtf8("Лада") << "X" << "SEGNALAZIONE.4";
         QTest::newRow("pasted fine") << 0 << "pasted" << "Alfa Romeo" << "XAlfa Romeo" << "";
+        QTest::newRow("pasted colon") << 1 << "pasted" << "A:B" << "X" << "SEGNALAZIONE.8";
+        QTest::newRow("typed star") << 2 << "typed" << "f*" << "Xf" << "SEGNALAZIONE.8";
         QTest::newRow("brand ..") << 0 << "saved" << ".." << "" << "SEGNALAZIONE.3";
         QTest::newRow("model .") << 1 << "saved" << " . " << "" << "SEGNALAZIONE.3";
         QTest::newRow("file ..") << 2 << "saved" << ".." << "" << "SEGNALAZIONE.3";
@@ -466,7 +468,7 @@ private slots:
         QVERIFY(p.app.schermate.caricata("Memorf"));
         const QString registro = p.dati() + "/b/m/F.ACQ";
         QCOMPARE(p.app.registrazione.FileRegistrazione, registro);
-        QCOMPARE(m->Segnalazione()->text(), p.testo("Memorf", "SEGNALAZIONE.8") + "\n" + registro);
+        QCOMPARE(m->Segnalazione()->text(), p.testo("Memorf", "SEGNALAZIONE.9") + "\n" + registro);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(!p.app.schermate.caricata("Memorf"));
         QCOMPARE(p.app.registrazione.FileRegistrazione, registro);
