@@ -272,14 +272,16 @@ void TestTaraturaGuasti::fattoreSoloDopoLaConferma()
 
 void TestTaraturaGuasti::giriTeoTastiDiModifica_data()
 {
-    // Keys by name, anything else typed as it is; the field shows the live 860.
+    // Keys by name, anything else typed as it is; the field shows the live
+    // 860 with the cursor before it.
     QTest::addColumn<QString>("tasti");
     QTest::addColumn<QString>("atteso");
     QTest::newRow("End, Backspace") << "End Bksp Bksp Bksp 1000" << "1000";
-    QTest::newRow("Home, Delete") << "Home Del Del Del 1000" << "1000";
-    QTest::newRow("arrows") << "Home Right Del 5" << "850";
+    QTest::newRow("Delete") << "Del Del Del 1000" << "1000";
+    QTest::newRow("Home after typing") << "5 Home Del 1" << "1860";
+    QTest::newRow("arrows") << "Right Del 5" << "850";
     QTest::newRow("arrows, a letter dropped") << "End Left Bksp x 7" << "870";
-    QTest::newRow("Shift+Home selects") << "End S-Home 9" << "9";
+    QTest::newRow("Shift+End selects") << "S-End 9" << "9";
     QTest::newRow("Space empties, characters dropped") << "Space 1,2a-3" << "123";
 }
 
@@ -294,13 +296,15 @@ void TestTaraturaGuasti::giriTeoTastiDiModifica()
     QVERIFY(g);
     QLineEdit *campo = g->GiriTeo();
     QCOMPARE(campo->text(), QStringLiteral("860"));
-    campo->setFocus(Qt::TabFocusReason);
+    // Clicked at its left edge.
+    campo->setFocus(Qt::MouseFocusReason);
     QVERIFY(campo->hasFocus());
+    campo->setCursorPosition(0);
     const QMap<QString, std::pair<Qt::Key, Qt::KeyboardModifiers>> nomi = {
         {"End", {Qt::Key_End, Qt::NoModifier}},     {"Home", {Qt::Key_Home, Qt::NoModifier}},
         {"Left", {Qt::Key_Left, Qt::NoModifier}},   {"Right", {Qt::Key_Right, Qt::NoModifier}},
         {"Del", {Qt::Key_Delete, Qt::NoModifier}},  {"Bksp", {Qt::Key_Backspace, Qt::NoModifier}},
-        {"Space", {Qt::Key_Space, Qt::NoModifier}}, {"S-Home", {Qt::Key_Home, Qt::ShiftModifier}},
+        {"Space", {Qt::Key_Space, Qt::NoModifier}}, {"S-End", {Qt::Key_End, Qt::ShiftModifier}},
     };
     for (const QString &tasto : tasti.split(' ')) {
         if (nomi.contains(tasto))
