@@ -10,6 +10,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
@@ -68,6 +69,8 @@ void IniTaratura::showEvent(QShowEvent *e)
         sotto->setSystemMenu(nullptr);
         sotto->setWindowTitle(windowTitle());
         sotto->setFixedSize(sotto->minimumSizeHint());
+        if (QLayout *l = sotto->layout())
+            l->activate();
     }
     // Centred on the main window's client area.
     QWidget *cornice = sotto ? static_cast<QWidget *>(sotto) : this;
