@@ -100,6 +100,8 @@ void Continuazioni(Collegamento &c)
     });
     for (qint16 codice : {Codice::ScritturaGiri, Codice::ScritturaGiriSingolo}) {
         c.RegistroContinuazione(codice, [](Collegamento &c, qint16 codice) {
+            if (auto *g = qobject_cast<T_Giri *>(c.SchermataInAttesa(codice)))
+                g->ScritturaAccettata(c.MessaggioDaInviare.Dati);
             const QString testo = codice == Codice::ScritturaGiri ? segnalazione(c.app(), "SEGNALAZIONE_55") : QString();
             if (FineLotto(c, codice, testo))
                 c.app().link.RichiestaInCorso = Codice::Nessuna;

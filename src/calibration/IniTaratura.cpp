@@ -10,6 +10,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
@@ -43,9 +44,12 @@ IniTaratura::IniTaratura(Applicazione &app) : Schermata(app, QStringLiteral("Ini
     connect(m_annulla, &QPushButton::clicked, this, &IniTaratura::TastoAnnulla_Click);
     new AnteprimaTasti(this, [this](QKeyEvent *e) { return Form_KeyDown(e); });
 
-    // Load.
+    // Load. The caption is the box's own title too.
+    const QString titolo = Taratura::SostituiscoPasso(app.LeggoTestoLingua("IniTaratura", "CAPTION"), 1);
+    setWindowTitle(titolo);
+    Taratura::RicordoTitolo(app);
     if (VORNTellan *fp = app.finestraPrincipale)
-        fp->setWindowTitle(Taratura::SostituiscoPasso(app.LeggoTestoLingua("IniTaratura", "CAPTION"), 1));
+        fp->setWindowTitle(titolo);
     m_segnalazione->setText(app.LeggoTestoLingua("IniTaratura", "SEGNALAZIONE.1"));
     m_ok->setText(app.LeggoTestoLingua("TASTI", "OK"));
     m_annulla->setText(app.LeggoTestoLingua("TASTI", "ANNULLA"));
@@ -55,8 +59,21 @@ IniTaratura::IniTaratura(Applicazione &app) : Schermata(app, QStringLiteral("Ini
 void IniTaratura::showEvent(QShowEvent *e)
 {
     Schermata::showEvent(e);
+    auto *sotto = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (sotto && !(sotto->windowFlags() & Qt::WindowTitleHint)) {
+        // A dialog's frame: a border and the caption as its title, no
+        // control box, no system menu and no resizing. The frame goes
+        // around the box, which keeps its own size.
+        setFixedSize(size());
+        sotto->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        sotto->setSystemMenu(nullptr);
+        sotto->setWindowTitle(windowTitle());
+        sotto->setFixedSize(sotto->minimumSizeHint());
+        if (QLayout *l = sotto->layout())
+            l->activate();
+    }
     // Centred on the main window's client area.
-    QWidget *cornice = qobject_cast<QMdiSubWindow *>(parentWidget()) ? parentWidget() : this;
+    QWidget *cornice = sotto ? static_cast<QWidget *>(sotto) : this;
     if (QWidget *area = cornice->parentWidget())
         cornice->move((area->width() - cornice->width()) / 2, (area->height() - cornice->height()) / 2);
 }
@@ -87,6 +104,7 @@ void IniTaratura::TastoAnnulla_Click()
     t.TaraturaGuidata = false;
     t.PassoTaratura = -1;
     t.SottoPassoGiri = -1;
+    Taratura::RipristinoTitolo(a);
     scarica();
     RiabilitoMenu(a);
 }

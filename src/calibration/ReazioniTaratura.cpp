@@ -52,7 +52,8 @@ void PassoSuccessivo(Applicazione &app, Schermata *attuale, qint16 passo)
 
 void ReazioniGuidate(Applicazione &app, int stato, bool cambiato)
 {
-    switch (app.taratura.PassoTaratura) {
+    const qint16 passo = app.taratura.PassoTaratura;
+    switch (passo) {
     case 2:
         if (T_Giri *s = schermata<T_Giri>(app, "T_Giri"))
             s->DatoVivo(app.ecu.DatiCentralina[0].Valori[2], stato);
@@ -78,7 +79,11 @@ void ReazioniGuidate(Applicazione &app, int stato, bool cambiato)
     default:
         return;
     }
-    CopioCampionePrecedente(app);
+    // A new step's screen has just cleared the previous sample, so that its
+    // first status counts as a change: that frame is not copied over it.
+    const qint16 ora = app.taratura.PassoTaratura;
+    if (ora == passo || ora == -1)
+        CopioCampionePrecedente(app);
 }
 
 void Fine(Applicazione &app, const char *chiave)

@@ -39,6 +39,9 @@ SchermataTaratura::SchermataTaratura(Applicazione &app, Modo modo, const QString
     m_esci = pulsante(QStringLiteral("Esci"), QStringLiteral("ESC"));
     m_esciTar = pulsante(QStringLiteral("EsciTar"), QStringLiteral("ESC"));
     m_esciTar->setText(QStringLiteral("&ESCI"));
+    // Esci is the only way out left after a time-out, in either mode: it
+    // always has its caption.
+    m_esci->setText(TestoSezione("TASTI", "ESCI"));
     connect(m_esci, &QPushButton::clicked, this, &SchermataTaratura::Esci_Click);
     connect(m_esciTar, &QPushButton::clicked, this, [this] { EsciTar_Click(); });
 
@@ -145,10 +148,12 @@ void SchermataTaratura::EscoDalPasso(qint16 codiceSingolo)
             Taratura::TerminoTaratura(a);
         return;
     }
-    QPointer<SchermataTaratura> io(this);
     const int risposta = MostroMessaggio(a, TestoSezione("SEGNALAZIONI", "SEGNALAZIONE_54"), 36,
                                          TestoSezione("SEGNALAZIONI", "TITOLO_1"), 0);
-    if (!io || risposta != MsgBox1::Si)
+    // The ECU may have moved the wizard on to its next step while the
+    // question waited, closing this screen: Yes still leaves the wizard, as
+    // long as it runs (an ended calibration dismissed the question).
+    if (risposta != MsgBox1::Si || !a.taratura.TaraturaGuidata)
         return;
     Taratura::LascioModoGuidato(a);
     Taratura::TerminoTaratura(a);
@@ -163,13 +168,21 @@ void InvioTab(QWidget *controllo)
 bool TastoNumerico(QLineEdit *campo, QKeyEvent *e)
 {
     const int k = e->key();
-    if (k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Backspace || (k >= Qt::Key_0 && k <= Qt::Key_9))
-        return false;
-    if (k == Qt::Key_Space)
+    if (k == Qt::Key_Space) {
         campo->clear();
-    else if (k == Qt::Key_Return || k == Qt::Key_Enter)
+        return true;
+    }
+    if (k == Qt::Key_Return || k == Qt::Key_Enter) {
         InvioTab(campo);
-    return true;
+        return true;
+    }
+    // Only characters are filtered: digits pass, any other printable
+    // character is dropped, and the editing keys (Backspace, Delete, Home,
+    // End, the arrows, Tab, the Ctrl shortcuts) work as in any field.
+    const QString t = e->text();
+    const bool carattere = !t.isEmpty() && t.at(0).isPrint();
+    const bool cifra = t.size() == 1 && t.at(0) >= QLatin1Char('0') && t.at(0) <= QLatin1Char('9');
+    return carattere && !cifra;
 }
 
 void SchermataTaratura::Esci_Click()

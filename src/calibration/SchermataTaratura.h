@@ -81,9 +81,10 @@ private:
     QPushButton *m_esciTar = nullptr;
 };
 
-// A numeric entry box's keys: digits, Backspace and Tab pass; Space empties
-// the box; Enter moves to the next control; every other key is dropped.
-// Answers true when the key was taken.
+// A numeric entry box's keys: Space empties the box; Enter moves to the next
+// control; digits pass and every other printable character is dropped; the
+// editing keys (Backspace, Delete, Home, End, the arrows, Tab, shortcuts)
+// work as in any field. Answers true when the key was taken.
 bool TastoNumerico(QLineEdit *campo, QKeyEvent *e);
 // A Tab key sent to the control, which moves the focus on as the user's would.
 void InvioTab(QWidget *controllo);

@@ -103,9 +103,8 @@ T_Giri::T_Giri(Applicazione &app, Modo modo)
         Controlli::impostoTesto(Controlli::richiesto(this, QStringLiteral("Misura"), i),
                                 Testo(QStringLiteral("MISURA.%1").arg(i)));
     }
+    m_avantiTar->setText(TestoSezione("TASTI", "AVANTI"));
     if (guidata()) {
-        Esci()->setText(TestoSezione("TASTI", "ESCI"));
-        m_avantiTar->setText(TestoSezione("TASTI", "AVANTI"));
         m_conferma->setText(TestoSezione("TASTI", "CONFERMA"));
         // The wizard leaves by EsciTar and goes on by AVANTI; both wait for the ECU.
         MostroUscite();
@@ -120,6 +119,9 @@ T_Giri::T_Giri(Applicazione &app, Modo modo)
         a.taratura.PassoTaratura = 2;
     }
     a.taratura.GiriTeoInserito = false;
+    // The factor counts only once this step has read it from the ECU.
+    ValoreParametro &fattore = *a.parametri.trovaValore("FattoreGiri");
+    fattore.Letto = fattore.Modificato = fattore.Memorizzato = -1;
     Form_Resize();
 
     a.link.CodaInvio = Taratura::ComandoTaratura(guidata() ? SottoComandoTaratura::AvvioGiriGuidato
@@ -233,20 +235,28 @@ void T_Giri::Conferma_Click()
     }
     if (!guidata())
         a.taratura.GiriTeoInserito = true;
+    const ValoreParametro &fattore = *a.parametri.trovaValore("FattoreGiri");
+    if (fattore.Modificato < 0) {
+        // The read-back of the factor failed: a factor never read is never written.
+        QApplication::beep();
+        Segnalazione1()->setText(Testo(QStringLiteral("SEGNALAZIONE1.0")));
+        return;
+    }
     const double reale = LeggoNumero(m_giriReali->text());
     if (!(reale > 0))
         return;
     const double teorico = LeggoNumero(testo);
-    ValoreParametro &fattore = *a.parametri.trovaValore("FattoreGiri");
     const double nuovo = fattore.Modificato * teorico / reale;
-    // A speed of 0 or a factor the ECU cannot hold (also one never read) is
-    // not written: it would be truncated or stop the engine-speed reading.
-    if (!(teorico > 0) || fattore.Modificato < 0 || !(nuovo >= 0 && nuovo <= 65535)) {
+    // A speed of 0 or a factor the ECU cannot hold is not written: it would
+    // be truncated or stop the engine-speed reading.
+    if (!(teorico > 0) || !(nuovo >= 0 && nuovo <= 65535)) {
         Rifiuto();
         return;
     }
-    fattore.Modificato = nuovo;
+    // The new factor counts once the ECU has acknowledged its write.
     const QByteArray coda = CodaScrittura(a, nuovo);
+    m_fattoreInViaggio = nuovo;
+    m_frameFattore = scrittura(*a.parametri.trova("FattoreGiri"), nuovo);
     if (guidata()) {
         m_conferma->setEnabled(false);
         m_avantiTar->setEnabled(true);
@@ -254,8 +264,18 @@ void T_Giri::Conferma_Click()
     }
     Collegamento *c = Collegamento::di(a);
     Segnalazione1()->setText(TestoSezione("SEGNALAZIONI", "SEGNALAZIONE_4"));
-    if (!c || !c->AvvioRichiesta(guidata() ? Codice::ScritturaGiri : Codice::ScritturaGiriSingolo, coda, this, false))
+    if (!c || !c->AvvioRichiesta(guidata() ? Codice::ScritturaGiri : Codice::ScritturaGiriSingolo, coda, this, false)) {
+        m_fattoreInViaggio.reset();
         Segnalazione1()->setText(TestoSezione("SEGNALAZIONI", "SEGNALAZIONE_5"));
+    }
+}
+
+void T_Giri::ScritturaAccettata(const QByteArray &frame)
+{
+    if (!m_fattoreInViaggio || frame != m_frameFattore)
+        return;
+    app().parametri.trovaValore("FattoreGiri")->Modificato = *m_fattoreInViaggio;
+    m_fattoreInViaggio.reset();
 }
 
 void T_Giri::AvantiTar_Click()

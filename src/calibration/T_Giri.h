@@ -18,6 +18,9 @@
 
 #include "calibration/SchermataTaratura.h"
 
+#include <QByteArray>
+#include <optional>
+
 class QFrame;
 class QLineEdit;
 
@@ -42,6 +45,9 @@ public:
 
     // The seven writes of CONFERMA for a factor, whole frames in order.
     static QByteArray CodaScrittura(const Applicazione &app, double fattore);
+    // The ECU acknowledged a frame of CONFERMA's writes: the factor's own
+    // write makes the new factor the one the next CONFERMA scales.
+    void ScritturaAccettata(const QByteArray &frame);
 
 protected:
     bool TastoProprio(QKeyEvent *e) override;
@@ -60,4 +66,7 @@ private:
     QPushButton *m_conferma = nullptr;
     QPushButton *m_avantiTar = nullptr;
     QLabel *m_segnalazione = nullptr;
+    // The factor on its way to the ECU, and its write frame.
+    std::optional<double> m_fattoreInViaggio;
+    QByteArray m_frameFattore;
 };

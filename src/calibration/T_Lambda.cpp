@@ -57,10 +57,8 @@ T_Lambda::T_Lambda(Applicazione &app, Modo modo)
     Applicazione &a = app;
     DimensionoFinestra(*this, 0);
     ScrivoTitolo();
-    if (!guidata()) {
-        Esci()->setText(TestoSezione("TASTI", "ESCI"));
+    if (!guidata())
         EsciTar()->setText(TestoSezione("TASTI", "ESCI"));
-    }
     for (int i = 0; i < 3; ++i)
         m_lab[i]->setText(Testo(QStringLiteral("LABTARLAMBDA.%1").arg(i)));
     m_box->setTitle(Testo(QStringLiteral("BOXSONDA.CAPTION")));

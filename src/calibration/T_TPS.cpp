@@ -45,7 +45,6 @@ T_TPS::T_TPS(Applicazione &app, Modo modo)
     DimensionoFinestra(*this, 0);
     ScrivoTitolo();
     m_box->setTitle(Testo(QStringLiteral("BOXTPS.CAPTION")));
-    Esci()->setText(TestoSezione("TASTI", "ESCI"));
     if (!guidata())
         EsciTar()->setText(TestoSezione("TASTI", "ESCI"));
     for (int i = 0; i < 4; ++i)

@@ -1,6 +1,8 @@
 #include "calibration/Taratura.h"
+#include "calibration/T_Parametri.h"
 #include "core/Applicazione.h"
 #include "core/Schermata.h"
+#include "core/VORNTellan.h"
 #include "link/Collegamento.h"
 #include "link/Controlli.h"
 #include "link/Messaggio.h"
@@ -14,11 +16,14 @@
 
 namespace {
 
-// Whether a calibration message is waiting, per application.
+// Per application: whether a calibration message is waiting, and the main
+// window's caption from before the wizard's confirmation screen.
 class BoxTaratura : public QObject {
 public:
     explicit BoxTaratura(Applicazione &app) : QObject(&app) { setObjectName(QStringLiteral("BoxTaratura")); }
     bool aperto = false;
+    bool titoloRicordato = false;
+    QString titoloPrecedente;
 };
 
 BoxTaratura &boxDi(Applicazione &app)
@@ -95,15 +100,20 @@ void TerminoTaratura(Applicazione &app)
     if (!app.schermate.caricata(QStringLiteral("IniTaratura"))
         || !app.schermate.caricata(QStringLiteral("MainLambda")))
         app.schermate.apri(QStringLiteral("MainLambda"));
-    const char *const guidata[] = {"T_GIRI", "T_LAMBDA", "T_TPS", "T_PARAMETRI", "INITARATURA"};
-    const char *const singole[] = {"T_GIRI_SINGLE", "T_LAMBDA_SINGLE", "T_TPS_SINGLE"};
-    if (t.TaraturaGuidata) {
-        for (const char *n : guidata)
-            ScaricoFormPerNome(app, QLatin1String(n));
-    } else {
-        for (const char *n : singole)
-            ScaricoFormPerNome(app, QLatin1String(n));
-    }
+    // Every calibration screen closes, however the calibration ran: the
+    // engine-speed step left by its exit is no longer guided while it waits
+    // for the ECU, yet its screen belongs to the wizard. The confirmation
+    // screen goes only with a running wizard, and the parameter screen opened
+    // alone from the menu (an editor of its own) only as it always did.
+    for (const char *n : {"T_GIRI", "T_LAMBDA", "T_TPS"})
+        ScaricoFormPerNome(app, QLatin1String(n));
+    if (auto *p = qobject_cast<T_Parametri *>(app.schermate.trova(QStringLiteral("T_Parametri")));
+        p && (t.TaraturaGuidata || p->guidata()))
+        app.schermate.scarica(p);
+    if (t.TaraturaGuidata)
+        ScaricoFormPerNome(app, QStringLiteral("INITARATURA"));
+    for (const char *n : {"T_GIRI_SINGLE", "T_LAMBDA_SINGLE", "T_TPS_SINGLE"})
+        ScaricoFormPerNome(app, QLatin1String(n));
     // Once the wizard is over, however it ended, its confirmation screen no
     // longer counts as open: the end messages of the single steps come back.
     if (!app.schermate.caricata(QStringLiteral("IniTaratura")))
@@ -139,6 +149,26 @@ void ModoGuidatoNonAvviato(Applicazione &app)
     t.PassoTaratura = -1;
     t.SottoPassoGiri = -1;
     t.IniTaraturaAperta = false;
+    RipristinoTitolo(app);
+}
+
+void RicordoTitolo(Applicazione &app)
+{
+    BoxTaratura &b = boxDi(app);
+    if (VORNTellan *f = app.finestraPrincipale) {
+        b.titoloPrecedente = f->windowTitle();
+        b.titoloRicordato = true;
+    }
+}
+
+void RipristinoTitolo(Applicazione &app)
+{
+    BoxTaratura &b = boxDi(app);
+    if (!b.titoloRicordato)
+        return;
+    b.titoloRicordato = false;
+    if (VORNTellan *f = app.finestraPrincipale)
+        f->setWindowTitle(b.titoloPrecedente);
 }
 
 int MessaggioTaratura(Applicazione &app, const char *chiave)

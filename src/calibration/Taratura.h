@@ -35,8 +35,10 @@ QByteArray ComandoTaratura(char sottoCodice);
 void AvvioPassoTaratura(Applicazione &app);
 
 // Ends any calibration without sending anything: the waiting message box
-// is dismissed, the main menu shows, the calibration screens close and the
-// state returns to idle (no step, not guided; the wizard counts as closed).
+// is dismissed, the main menu shows, every calibration screen closes (the
+// confirmation screen only while the wizard runs, the parameter screen only
+// as a wizard step or while the wizard runs) and the state returns to idle
+// (no step, not guided; the wizard counts as closed).
 void TerminoTaratura(Applicazione &app);
 
 // A calibration graph starts a new trace: the current sample's number goes
@@ -52,6 +54,11 @@ void LascioModoGuidato(Applicazione &app);
 // refused or could not be sent: the wizard does not start, and the state
 // goes back to idle so that the menu can start it again.
 void ModoGuidatoNonAvviato(Applicazione &app);
+
+// The main window's caption before the wizard's confirmation screen set its
+// own, and that caption back (once) when the wizard does not start after all.
+void RicordoTitolo(Applicazione &app);
+void RipristinoTitolo(Applicazione &app);
 
 // A calibration message (OK only, title TITOLO_1) with the text of a key of
 // [SEGNALAZIONI]. Only one such message is open at a time: while one waits,

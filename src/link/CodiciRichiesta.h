@@ -89,7 +89,7 @@ enum class StileRifiuto {
     Editor,                  // its Segnalazione
     Principale,              // the main window's Segnalazione1; the screen (or the main window) enabled
     Trasferimento,           // its Segnalazione1 (ProgSW also hides BarraPercentuale)
-    TaraturaSingola,         // its Segnalazione1; Esci offered in place of EsciTar
+    TaraturaSingola,         // its Segnalazione1; the buttons stay as they were (EsciTar shown)
 };
 
 // How the request time-out reports on the waiting screen of a range.

@@ -98,9 +98,9 @@ void Rifiuto(Collegamento &c, qint16 codice, quint8 stato)
             }
             break;
         case StileRifiuto::TaraturaSingola:
+            // The buttons stay as they were: EsciTar still ends the ECU's procedure.
             if (s) {
                 Controlli::impostoTesto(Controlli::richiesto(s, QStringLiteral("Segnalazione1")), testo);
-                SoloEsci(*s);
                 s->setEnabled(true);
             }
             break;

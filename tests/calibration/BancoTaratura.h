@@ -5,6 +5,7 @@
 // parameters, and the hex text of frames as the computer sends them.
 
 #include "../editors/BancoEditori.h"
+#include "calibration/IniTaratura.h"
 #include "calibration/T_Giri.h"
 #include "calibration/T_Lambda.h"
 #include "calibration/T_Parametri.h"
@@ -30,6 +31,26 @@ public:
         QTEST_ASSERT(m);
         m->SelezionoFunzione(3);
         m->Opzioni_Click(i);
+    }
+
+    // The wizard as the technician starts it (the menu's entry, then OK); the
+    // ECU accepts its set-up and plays `giri` once the engine-speed step starts.
+    void avvioWizard(const QList<Passo> &giri = {{239, 2}, {234, 1}})
+    {
+        ecu().setCalibrationAckStatus(255);
+        ecu().setCalibrationScript(SottoComandoTaratura::AvvioGiriGuidato, giri);
+        voce(4);
+        schermata<IniTaratura>("IniTaratura")->TastoOK()->click();
+    }
+
+    // The wizard already running at a step, as the ECU's status 255 left it.
+    void passoGuidato(qint16 passo)
+    {
+        auto &s = b.app.taratura;
+        s.TaraturaGuidata = true;
+        s.PassoTaratura = passo;
+        s.SottoPassoGiri = 0;
+        Taratura::AvvioPassoTaratura(b.app);
     }
 
     template <class T> T *schermata(const char *nome) const

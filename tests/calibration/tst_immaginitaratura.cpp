@@ -1,5 +1,6 @@
 // Saves a picture of every calibration step into <build>/screenshots/, each
-// screen showing what the ECU's scripted statuses made of it.
+// screen showing what the ECU's scripted statuses made of it; every button
+// of every calibration screen shows its caption.
 
 #include "BancoTaratura.h"
 #include "calibration/GraficoTaratura.h"
@@ -20,11 +21,7 @@ QList<Passo> Onda(quint8 stato, int n, int da, int a, bool lambda)
 
 void Passo_(BancoTaratura &t, qint16 passo)
 {
-    auto &s = t.app().taratura;
-    s.TaraturaGuidata = true;
-    s.PassoTaratura = passo;
-    s.SottoPassoGiri = 0;
-    Taratura::AvvioPassoTaratura(t.app());
+    t.passoGuidato(passo);
 }
 } // namespace
 
@@ -124,6 +121,55 @@ private slots:
         QVERIFY(s);
         QVERIFY(!s->Msg_Lambda()->text().isEmpty());
         QVERIFY(SalvoImmagine(t.finestra, nome));
+    }
+
+    void pulsantiConTesto_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<int>("passo"); // wizard step, or -1 - the menu's calibration entry
+        for (const char *n : {"T_Giri", "T_TPS", "T_Lambda"})
+            QTest::newRow(n) << n << (n[2] == 'G' ? 2 : n[2] == 'T' ? 3 : 4);
+        QTest::newRow("T_Giri_Single") << "T_Giri_Single" << -1;
+        QTest::newRow("T_TPS_Single") << "T_TPS_Single" << -2;
+        QTest::newRow("T_Lambda_Single") << "T_Lambda_Single" << -3;
+        QTest::newRow("IniTaratura") << "IniTaratura" << -5;
+    }
+    void pulsantiConTesto()
+    {
+        QFETCH(QString, nome);
+        QFETCH(int, passo);
+        BancoTaratura t;
+        QVERIFY(t.pronta());
+        if (passo > 0)
+            Passo_(t, qint16(passo));
+        else
+            t.voce(-passo - 1);
+        QWidget *s = t.schermata<QWidget>(qPrintable(nome));
+        QVERIFY(s);
+        // Hidden buttons too: a time-out or a step may show them.
+        const auto pulsanti = s->findChildren<QPushButton *>();
+        QVERIFY(!pulsanti.isEmpty());
+        for (QPushButton *b : pulsanti)
+            QVERIFY2(!b->text().isEmpty(), qPrintable(b->objectName()));
+    }
+
+    void giriSingolaDopoTimeOut()
+    {
+        // The read-back of the factor is unanswered: only Esci is left, with its caption.
+        BancoTaratura t;
+        QVERIFY(t.pronta());
+        t.ecu().setNoAnswer(1, "R");
+        t.ecu().setCalibrationScript(SottoComandoTaratura::GiriSingolo, {{234, 1}});
+        t.voce(0);
+        T_Giri *g = nullptr;
+        QVERIFY(t.attendoChe([&] {
+            g = t.schermata<T_Giri>("T_Giri_Single");
+            return g && g->isEnabled() && BancoEditori::visibile(g->Esci()) && g->BoxGiri()->isEnabled();
+        }));
+        QVERIFY(!BancoEditori::visibile(g->EsciTar()));
+        QCOMPARE(g->Esci()->text(), t.app().LeggoTestoLingua("TASTI", "ESCI"));
+        QCOMPARE(g->Segnalazione1()->text(), t.segnalazione("SEGNALAZIONE_2"));
+        QVERIFY(SalvoImmagine(t.finestra, "T_Giri_Single-timeout"));
     }
 
     void parametri_data()

@@ -3,7 +3,9 @@
 // opens the engine-speed step only over the idle main menu; the set-up
 // command with the port closed leaves nothing pending; the wizard's
 // confirmation flag is reset however the wizard ends; a lambda end message
-// is never stacked on another.
+// is never stacked on another; a factor never read is never written, and a
+// new factor counts only once the ECU took it; the typed speed's field
+// filters characters only.
 
 #include "BancoTaratura.h"
 #include "calibration/IniTaratura.h"
@@ -17,7 +19,44 @@ private slots:
     void portaChiusaNessunaRichiesta();
     void fineWizardAzzeraIniTaraturaAperta();
     void unSoloMessaggioLambda();
+    void fattoreNonLettoNonScritto_data();
+    void fattoreNonLettoNonScritto();
+    void fattoreSoloDopoLaConferma_data();
+    void fattoreSoloDopoLaConferma();
+    void giriTeoTastiDiModifica_data();
+    void giriTeoTastiDiModifica();
 };
+
+namespace {
+// Opens the engine-speed step (the wizard's or the single one) and waits
+// until the ECU's status 234 has unlocked its entry.
+T_Giri *AproGiri(BancoTaratura &t, bool guidata)
+{
+    const char *nome = guidata ? "T_Giri" : "T_Giri_Single";
+    if (guidata) {
+        t.avvioWizard({{239, 1}, {234, 1}});
+    } else {
+        t.ecu().setCalibrationScript(SottoComandoTaratura::GiriSingolo, {{234, 1}});
+        t.voce(0);
+    }
+    T_Giri *g = nullptr;
+    t.attendoChe([&] {
+        g = t.schermata<T_Giri>(nome);
+        return g && g->isEnabled() && g->BoxGiri()->isEnabled() && t.app().link.RichiestaInCorso == -1
+               && !g->GiriReali()->text().isEmpty();
+    }, 10000);
+    return g;
+}
+
+// The write frames (letter 'W') in the frame log.
+int ScrittureNelRegistro(BancoTaratura &t)
+{
+    int n = 0;
+    for (const QByteArray &r : t.b.righeRegistroSenzaDati())
+        n += r.startsWith("028C3AF157") ? 1 : 0;
+    return n;
+}
+} // namespace
 
 void TestTaraturaGuasti::confermaRifiutata_data()
 {
@@ -140,6 +179,140 @@ void TestTaraturaGuasti::unSoloMessaggioLambda()
     QCOMPARE(aperti, 1);
     QCOMPARE(ok.testi, QStringList{t.segnalazione("SEGNALAZIONE_58")});
     QVERIFY(!t.app().schermate.caricata("T_Lambda_Single"));
+}
+
+void TestTaraturaGuasti::fattoreNonLettoNonScritto_data()
+{
+    QTest::addColumn<bool>("guidata");
+    QTest::addColumn<bool>("rifiuto");
+    QTest::newRow("wizard, read-back refused") << true << true;
+    QTest::newRow("wizard, read-back unanswered") << true << false;
+    QTest::newRow("single, read-back refused") << false << true;
+    QTest::newRow("single, read-back unanswered") << false << false;
+}
+
+void TestTaraturaGuasti::fattoreNonLettoNonScritto()
+{
+    QFETCH(bool, guidata);
+    QFETCH(bool, rifiuto);
+    BancoTaratura t;
+    QVERIFY(t.pronta());
+    // A factor was read once before: it does not stand in for this step's.
+    t.parametri().trovaValore("FattoreGiri")->Modificato = 4000;
+    t.ecu().setValue(0x0105, 2, 5000);
+    t.ecu().setEngineSpeed(900);
+    if (rifiuto)
+        t.ecu().setRefusal(3, 1, "R");
+    else
+        t.ecu().setNoAnswer(1, "R");
+    T_Giri *g = AproGiri(t, guidata);
+    QVERIFY(g);
+    QVERIFY(g->Conferma()->isEnabled());
+
+    // CONFERMA says that the factor was not read, and writes nothing.
+    const int scritture = ScrittureNelRegistro(t);
+    BancoEditori::scrivoCampo(g->GiriTeo(), "1000");
+    g->Conferma()->click();
+    QCOMPARE(g->Segnalazione1()->text(), t.app().LeggoTestoLingua(g->nome(), "SEGNALAZIONE1.0"));
+    QVERIFY(!g->Segnalazione1()->text().isEmpty());
+    QCOMPARE(t.app().link.RichiestaInCorso, qint16(-1));
+    QCOMPARE(ScrittureNelRegistro(t), scritture);
+    QCOMPARE(t.parametri().trovaValore("FattoreGiri")->Modificato, -1.0);
+    QCOMPARE(t.ecu().value(0x0105, 2), quint32(5000));
+    QVERIFY(g->isEnabled());
+}
+
+void TestTaraturaGuasti::fattoreSoloDopoLaConferma_data()
+{
+    QTest::addColumn<QString>("guasto");
+    QTest::newRow("write refused") << "refused";
+    QTest::newRow("write unanswered") << "unanswered";
+    QTest::newRow("port lost") << "port lost";
+}
+
+void TestTaraturaGuasti::fattoreSoloDopoLaConferma()
+{
+    QFETCH(QString, guasto);
+    BancoTaratura t;
+    QVERIFY(t.pronta());
+    t.ecu().setValue(0x0105, 2, 4000);
+    t.ecu().setEngineSpeed(1000);
+    T_Giri *g = AproGiri(t, false);
+    QVERIFY(g);
+    QCOMPARE(t.parametri().trovaValore("FattoreGiri")->Modificato, 4000.0);
+    BancoEditori::scrivoCampo(g->GiriTeo(), "1100");
+
+    // The write of the new factor does not go through: the factor read stays.
+    if (guasto == "refused") {
+        t.ecu().setRefusal(4, 1, "W");
+    } else if (guasto == "unanswered") {
+        t.ecu().setNoAnswer(1, "W");
+    } else {
+        t.ecu().vanish();
+        QVERIFY(t.attendoChe([&] { return !t.app().Comunic().isOpen(); }));
+    }
+    g->Conferma()->click();
+    if (guasto == "port lost") {
+        QCOMPARE(g->Segnalazione1()->text(), t.segnalazione("SEGNALAZIONE_5"));
+        QCOMPARE(t.parametri().trovaValore("FattoreGiri")->Modificato, 4000.0);
+        return;
+    }
+    QVERIFY(t.attendo(g));
+    QCOMPARE(t.parametri().trovaValore("FattoreGiri")->Modificato, 4000.0);
+    QCOMPARE(t.ecu().value(0x0105, 2), quint32(4000));
+
+    // CONFERMA again scales the factor read, once; the ECU takes it this time.
+    t.ricevuti();
+    g->Conferma()->click();
+    QVERIFY(t.attendo(g));
+    QCOMPARE(InEsa(t.ricevuti()).value(0), QStringLiteral("02 8C 3A F1 57 01 05 02 11 30 57 03")); // 4000 x 1100 / 1000
+    QCOMPARE(t.parametri().trovaValore("FattoreGiri")->Modificato, 4400.0);
+    QCOMPARE(t.ecu().value(0x0105, 2), quint32(4400));
+}
+
+void TestTaraturaGuasti::giriTeoTastiDiModifica_data()
+{
+    // Keys by name, anything else typed as it is; the field shows the live
+    // 860 with the cursor before it.
+    QTest::addColumn<QString>("tasti");
+    QTest::addColumn<QString>("atteso");
+    QTest::newRow("End, Backspace") << "End Bksp Bksp Bksp 1000" << "1000";
+    QTest::newRow("Delete") << "Del Del Del 1000" << "1000";
+    QTest::newRow("Home after typing") << "5 Home Del 1" << "1860";
+    QTest::newRow("arrows") << "Right Del 5" << "850";
+    QTest::newRow("arrows, a letter dropped") << "End Left Bksp x 7" << "870";
+    QTest::newRow("Shift+End selects") << "S-End 9" << "9";
+    QTest::newRow("Space empties, characters dropped") << "Space 1,2a-3" << "123";
+}
+
+void TestTaraturaGuasti::giriTeoTastiDiModifica()
+{
+    QFETCH(QString, tasti);
+    QFETCH(QString, atteso);
+    BancoTaratura t;
+    QVERIFY(t.pronta());
+    t.ecu().setEngineSpeed(860);
+    T_Giri *g = AproGiri(t, false);
+    QVERIFY(g);
+    QLineEdit *campo = g->GiriTeo();
+    QCOMPARE(campo->text(), QStringLiteral("860"));
+    // Clicked at its left edge.
+    campo->setFocus(Qt::MouseFocusReason);
+    QVERIFY(campo->hasFocus());
+    campo->setCursorPosition(0);
+    const QMap<QString, std::pair<Qt::Key, Qt::KeyboardModifiers>> nomi = {
+        {"End", {Qt::Key_End, Qt::NoModifier}},     {"Home", {Qt::Key_Home, Qt::NoModifier}},
+        {"Left", {Qt::Key_Left, Qt::NoModifier}},   {"Right", {Qt::Key_Right, Qt::NoModifier}},
+        {"Del", {Qt::Key_Delete, Qt::NoModifier}},  {"Bksp", {Qt::Key_Backspace, Qt::NoModifier}},
+        {"Space", {Qt::Key_Space, Qt::NoModifier}}, {"S-End", {Qt::Key_End, Qt::ShiftModifier}},
+    };
+    for (const QString &tasto : tasti.split(' ')) {
+        if (nomi.contains(tasto))
+            QTest::keyClick(campo, nomi[tasto].first, nomi[tasto].second);
+        else
+            QTest::keyClicks(campo, tasto);
+    }
+    QCOMPARE(campo->text(), atteso);
 }
 
 QTEST_MAIN(TestTaraturaGuasti)

@@ -1,10 +1,15 @@
 // The calibration wizard driven end to end by the simulated ECU's scripted
 // statuses: confirmation, engine speed, throttle sensor, lambda probe and
 // installation parameters, with every frame the computer sends compared
-// byte for byte.
+// byte for byte; the ways out of it and what they leave behind.
 
 #include "BancoTaratura.h"
 #include "calibration/IniTaratura.h"
+
+#include "link/CodiciRichiesta.h"
+#include "platform/Colori.h"
+
+#include <QMdiSubWindow>
 
 class TestTaraturaGuidata : public QObject {
     Q_OBJECT
@@ -12,6 +17,12 @@ private slots:
     void wizardCompleto();
     void uscitaDalPassoGiri();
     void uscitaDalPassoTpsConNoETimeOut();
+    void uscitaDalPassoGiriSenzaDatiVivi();
+    void primoStatoDelPassoECambiato_data();
+    void primoStatoDelPassoECambiato();
+    void siDopoIlPassoSuccessivo();
+    void titoloDopoLaConferma_data();
+    void titoloDopoLaConferma();
 };
 
 void TestTaraturaGuidata::wizardCompleto()
@@ -187,6 +198,159 @@ void TestTaraturaGuidata::uscitaDalPassoTpsConNoETimeOut()
     QVERIFY(t.attendoChe([&] { return t.menuUsabile(); }));
     QCOMPARE(InEsa(t.ricevuti()), QStringList{"02 88 3A F1 41 02 F6 03"});
     QVERIFY(!s.UscitaTaratura);
+}
+
+void TestTaraturaGuidata::uscitaDalPassoGiriSenzaDatiVivi()
+{
+    BancoTaratura t;
+    QVERIFY(t.pronta());
+    t.avvioWizard();
+    T_Giri *giri = t.attendoSchermata<T_Giri>("T_Giri");
+    QVERIFY(giri);
+
+    // ESCI, Yes: 'A' 1 goes out, but the live data stop before it is
+    // acknowledged. The calibration ends with the engine-speed screen closed.
+    {
+        RisponditoreBox si(0);
+        t.ecu().setNoAnswer(1, "A");
+        giri->EsciTar()->click();
+        QCOMPARE(t.app().link.RichiestaInCorso, qint16(Codice::UscitaGiri));
+        t.ecu().setSilent(true);
+        QVERIFY(t.attendoChe([&] { return t.app().taratura.PassoTaratura == -1 && t.menu(); }, 15000));
+    }
+    QVERIFY(!t.app().schermate.caricata("T_Giri"));
+
+    // The live data come back; the next wizard starts its engine-speed step afresh.
+    t.ecu().setSilent(false);
+    QVERIFY(t.attendoChe([&] { return !t.app().ecu.CentralinaDaIdentificare && t.menuUsabile(); }, 15000));
+    t.ricevuti();
+    t.voce(4);
+    t.schermata<IniTaratura>("IniTaratura")->TastoOK()->click();
+    giri = nullptr;
+    QVERIFY(t.attendoChe([&] {
+        giri = t.schermata<T_Giri>("T_Giri");
+        return giri && giri->isEnabled() && giri->BoxGiri()->isEnabled() && t.app().link.RichiestaInCorso == -1;
+    }));
+    QCOMPARE(InEsa(t.ricevuti()).mid(0, 3), QStringList({"02 88 3A F1 41 02 F6 03", "02 88 3A F1 41 00 F4 03",
+                                                         "02 8A 3A F1 52 01 05 02 0F 03"}));
+}
+
+void TestTaraturaGuidata::primoStatoDelPassoECambiato_data()
+{
+    // The throttle step ends on one status, the lambda step's first frames carry another.
+    QTest::addColumn<int>("fineTps");
+    QTest::addColumn<int>("lambda");
+    QTest::addColumn<bool>("messaggio");
+    QTest::newRow("206, then 206") << 206 << 206 << true;
+    QTest::newRow("207, then 206") << 207 << 206 << true;
+    QTest::newRow("206, then 205") << 206 << 205 << false;
+}
+
+void TestTaraturaGuidata::primoStatoDelPassoECambiato()
+{
+    QFETCH(int, fineTps);
+    QFETCH(int, lambda);
+    QFETCH(bool, messaggio);
+    BancoTaratura t;
+    QVERIFY(t.pronta());
+    t.ecu().setStatus(223);
+    t.passoGuidato(3);
+    QVERIFY(t.schermata<T_TPS>("T_TPS"));
+    t.ecu().playStatusSequence({{223, 2}, {quint8(fineTps), 1}, {quint8(lambda), 1}});
+    T_Lambda *l = nullptr;
+    QVERIFY(t.attendoChe([&] {
+        l = t.schermata<T_Lambda>("T_Lambda");
+        return l && t.ecu().pendingSteps() == 0 && t.app().ecu.DatiCentralina[0].Valori[1] == lambda
+               && t.app().ecu.DatiCentralina[0].Contatore >= 3;
+    }));
+    QCOMPARE(l->Msg_Lambda()->text(),
+             messaggio ? t.app().LeggoTestoLingua("T_Lambda", "MSG_LAMBDA.0") : QString());
+}
+
+void TestTaraturaGuidata::siDopoIlPassoSuccessivo()
+{
+    BancoTaratura t;
+    QVERIFY(t.pronta());
+    t.ecu().setCalibrationAckStatus(255);
+    t.ecu().setStatus(219);
+    t.passoGuidato(3);
+    T_TPS *tps = t.schermata<T_TPS>("T_TPS");
+    QVERIFY(tps);
+    t.ricevuti();
+
+    // While "Leave the calibration?" waits, the ECU completes the throttle
+    // step and the wizard moves on to the lambda probe; Yes comes after.
+    QStringList passi;
+    RisponditoreBox si(-1, [&](MsgBox1 *box) {
+        t.ecu().setStatus(206);
+        auto *attesa = new QTimer(box);
+        QObject::connect(attesa, &QTimer::timeout, box, [&, box, attesa] {
+            if (!t.app().schermate.caricata("T_Lambda"))
+                return;
+            attesa->stop();
+            passi << QString::number(t.app().taratura.PassoTaratura);
+            box->Tasti().at(0)->click();
+        });
+        attesa->start(5);
+    });
+    tps->EsciTar()->click();
+    QCOMPARE(si.testi, QStringList{t.segnalazione("SEGNALAZIONE_54")});
+    QCOMPARE(passi, QStringList{"4"});
+
+    // Yes still leaves: the wizard ends and 'A' 2 takes the ECU out of its set-up.
+    QCOMPARE(t.app().taratura.PassoTaratura, qint16(-1));
+    QVERIFY(!t.app().taratura.TaraturaGuidata);
+    QVERIFY(!t.app().schermate.caricata("T_Lambda"));
+    QVERIFY(!t.app().schermate.caricata("T_TPS"));
+    QStringList inviati;
+    QVERIFY(t.attendoChe([&] {
+        inviati += InEsa(t.ricevuti());
+        return t.menuUsabile() && !t.app().taratura.UscitaTaratura;
+    }));
+    QCOMPARE(inviati, QStringList{"02 88 3A F1 41 02 F6 03"});
+}
+
+void TestTaraturaGuidata::titoloDopoLaConferma_data()
+{
+    QTest::addColumn<QString>("esito");
+    QTest::newRow("ANNULLA") << "cancel";
+    QTest::newRow("port closed") << "port closed";
+    QTest::newRow("set-up unanswered") << "unanswered";
+}
+
+void TestTaraturaGuidata::titoloDopoLaConferma()
+{
+    QFETCH(QString, esito);
+    BancoTaratura t(esito != "port closed");
+    if (esito != "port closed")
+        QVERIFY(t.pronta());
+    const QString prima = t.finestra->windowTitle();
+    t.voce(4);
+    auto *ini = t.schermata<IniTaratura>("IniTaratura");
+    QVERIFY(ini);
+    const QString passo1 = Taratura::SostituiscoPasso(t.app().LeggoTestoLingua("IniTaratura", "CAPTION"), 1);
+    QCOMPARE(t.finestra->windowTitle(), passo1);
+    QVERIFY(passo1 != prima);
+
+    // The box looks like a dialog: framed, its caption as its title, no
+    // control box, its size its own.
+    auto *cornice = qobject_cast<QMdiSubWindow *>(ini->parentWidget());
+    QVERIFY(cornice);
+    QVERIFY(cornice->windowFlags() & Qt::WindowTitleHint);
+    QVERIFY(!(cornice->windowFlags() & Qt::FramelessWindowHint));
+    QVERIFY(!(cornice->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint)));
+    QCOMPARE(cornice->windowTitle(), passo1);
+    QCOMPARE(ini->size(), QSize(Twips::px(6030), Twips::px(3660)));
+    QVERIFY(cornice->height() > ini->height());
+
+    // The wizard does not start: the caption goes back to what it was.
+    if (esito == "cancel")
+        ini->TastoAnnulla()->click();
+    else
+        ini->TastoOK()->click();
+    QVERIFY(t.attendoChe([&] { return t.menuUsabile() && !t.app().schermate.caricata("IniTaratura"); }));
+    QCOMPARE(t.app().taratura.PassoTaratura, qint16(-1));
+    QCOMPARE(t.finestra->windowTitle(), prima);
 }
 
 QTEST_MAIN(TestTaraturaGuidata)

@@ -43,6 +43,8 @@ private slots:
     void timeOutDellaFine_data();
     void timeOutDellaFine();
     void rifiutoDellAvvio();
+    void rifiutoLasciaEsciTar_data();
+    void rifiutoLasciaEsciTar();
     void watchdogTerminaETornaIlMenu();
     void vociSpenteFuoriDalloStatoNormale();
 };
@@ -158,6 +160,53 @@ void TestTaraturaSingola::rifiutoDellAvvio()
     QVERIFY(sc->Esci()->isEnabled() || sc->EsciTar()->isEnabled());
     QTest::keyClick(sc, Qt::Key_Escape);
     QVERIFY(t.attendoChe([&] { return !t.app().schermate.caricata("T_TPS_Single") && t.menu(); }));
+}
+
+void TestTaraturaSingola::rifiutoLasciaEsciTar_data()
+{
+    QTest::addColumn<int>("riga");
+    QTest::addColumn<bool>("allaFine");
+    QTest::newRow("engine speed, start refused") << 0 << false;
+    QTest::newRow("throttle, start refused") << 1 << false;
+    QTest::newRow("lambda, start refused") << 2 << false;
+    QTest::newRow("throttle, end refused") << 1 << true;
+}
+
+void TestTaraturaSingola::rifiutoLasciaEsciTar()
+{
+    QFETCH(int, riga);
+    QFETCH(bool, allaFine);
+    const Singola &s = kSingole[riga];
+    BancoTaratura t;
+    QVERIFY(t.pronta());
+    if (!allaFine)
+        t.ecu().setRefusal(3, 1, "A");
+    QPointer<SchermataTaratura> sc = Apro(t, s);
+    QVERIFY(sc);
+    const QString fine = FrameComando(SottoComandoTaratura::UscitaPasso);
+    if (allaFine) {
+        t.ecu().setRefusal(3, 1, "A");
+        t.ricevuti();
+        sc->activateWindow();
+        QTest::keyClick(sc, Qt::Key_Escape);
+        QVERIFY(t.attendo(sc));
+        QCOMPARE(InEsa(t.ricevuti()), QStringList{fine});
+    }
+
+    // The refusal is shown; the buttons stay as they were, so that EsciTar
+    // still ends the procedure in the ECU.
+    QVERIFY(sc->Segnalazione1()->text().startsWith("03H "));
+    QVERIFY(sc->isEnabled());
+    QVERIFY(BancoEditori::visibile(sc->EsciTar()) && sc->EsciTar()->isEnabled());
+    QVERIFY(!BancoEditori::visibile(sc->Esci()) && !sc->Esci()->isEnabled());
+    QVERIFY(!sc->EsciTar()->text().isEmpty());
+    t.ricevuti();
+    RisponditoreBox ok(0);
+    sc->activateWindow();
+    QTest::keyClick(sc, Qt::Key_Escape);
+    QVERIFY(t.attendoChe([&] { return !t.app().schermate.caricata(s.nome) && t.menuUsabile(); }));
+    QCOMPARE(InEsa(t.ricevuti()).mid(0, 1), QStringList{fine});
+    QCOMPARE(t.app().taratura.PassoTaratura, qint16(-1));
 }
 
 void TestTaraturaSingola::watchdogTerminaETornaIlMenu()

@@ -150,7 +150,8 @@ void TstEsiti::rifiuto_data()
     QTest::newRow("ProgSW block") << 152 << "Segnalazione1" << true << false << false << false;
     QTest::newRow("ReadMappe block") << 161 << "Segnalazione1" << true << false << false << true;
     QTest::newRow("ProgMappe block") << 171 << "Segnalazione1" << true << false << false << true;
-    QTest::newRow("T_TPS_Single start") << 341 << "Segnalazione1" << true << false << true << true;
+    // A single step's buttons stay as they were: EsciTar still ends the ECU's procedure.
+    QTest::newRow("T_TPS_Single start") << 341 << "Segnalazione1" << true << false << false << true;
     QTest::newRow("nothing pending") << -1 << "-" << false << false << false << true;
     QTest::newRow("code without a screen") << 65 << "-" << false << false << false << true;
 }

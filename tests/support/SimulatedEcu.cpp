@@ -190,7 +190,7 @@ QByteArray SimulatedEcu::livePayload() const
     const Canali &c = m_canali;
     const quint8 stato = m_statoUnaVolta >= 0 ? quint8(m_statoUnaVolta) : c.status;
     p.append(char(stato));
-    for (quint16 parola : {c.giri, c.tps, c.lambda}) {
+    for (quint16 parola : {giriCalcolati(c.giri), c.tps, c.lambda}) {
         p.append(char(parola >> 8));
         p.append(char(parola & 0xFF));
     }
@@ -242,6 +242,11 @@ void SimulatedEcu::passoSequenza()
         m_canali.giri = quint16(p.rpm);
     if (--p.frames <= 0)
         m_sequenza.removeFirst();
+    // The play's procedures end in the normal status.
+    if (m_gioco.attivo && m_sequenza.isEmpty() && m_canali.status == 0) {
+        m_gioco.guidato = false;
+        m_gioco.procedura = Procedura::Nessuna;
+    }
 }
 
 // --- receiving ----------------------------------------------------------
@@ -311,6 +316,7 @@ void SimulatedEcu::rispondo(const QByteArray &payload)
     const char lettera = payload.isEmpty() ? '\0' : payload[0];
     QByteArray risposta;
     int indirizzoScrittura = -1;
+    int gioco = -1; // the sub-code of an 'A' that the calibration play answers
     switch (lettera) {
     case Comando::RichiestaVersione:
         risposta = QByteArray(1, Risposta::RispostaVersione) + m_identificazione;
@@ -333,7 +339,13 @@ void SimulatedEcu::rispondo(const QByteArray &payload)
             return;
         if (m_copioni.contains(payload[1]))
             m_sequenza = m_copioni.value(payload[1]);
+        else if (m_gioco.attivo)
+            gioco = payload[1];
         if (payload[1] == SottoComandoTaratura::ModoTaratura) {
+            if (gioco >= 0) {
+                giocoTaratura(char(gioco));
+                return;
+            }
             // Acknowledged through the live data, never with 'e'.
             if (m_statoConfermaTaratura >= 0)
                 m_statoUnaVolta = m_statoConfermaTaratura;
@@ -367,6 +379,8 @@ void SimulatedEcu::rispondo(const QByteArray &payload)
         m_scrittureProgrammazione = 0;
     } else if (lettera == Comando::ComandoFineProgrammazione) {
         m_programmazione = false;
+    } else if (gioco >= 0) {
+        giocoTaratura(char(gioco));
     }
 
     if (m_ritardo > 0) {

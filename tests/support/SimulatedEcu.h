@@ -121,6 +121,27 @@ public:
     // Steps not yet played (0 when the sequence is over).
     int pendingSteps() const { return int(m_sequenza.size()); }
 
+    // --- calibration play (SimulatedEcuTaratura.cpp) ---------------------
+    // The ECU plays its calibrations by itself, as its status byte reports
+    // them, so that every calibration screen can be tried without an ECU:
+    //   'A' 2  enters the guided set-up (255, held) or leaves it (255 once, then 0);
+    //   'A' 0  the guided engine-speed step: 239 (preparing), then 234 (ready) until 'A' 1;
+    //   'A' 1  after it: the throttle-sensor procedure (223, 222, 221 pedal
+    //          released, 220, 219 pedal down and up, 206 done), then the lambda
+    //          check (206, 205, 204 done); then the normal status 0, out of the set-up;
+    //   'A' 3  the single engine-speed procedure: 234 until 'A' 1;
+    //   'A' 4  the single throttle procedure (223 .. 219), then 218 until 'A' 1;
+    //   'A' 5  the single lambda check (206, 205, 204), then 0;
+    //   'A' 1  ends a single procedure: 0.
+    // The engine speed reported is scaled by the engine-speed factor in RAM
+    // (0x0105) against the factor there when the play was turned on, so that
+    // a calibrated factor shows in the live data. A script of a sub-code
+    // (setCalibrationScript) wins over the play; a refused or unanswered
+    // command plays nothing. `pace` divides every phase's length, given in
+    // frames 100 ms apart. Off by default.
+    void setCalibrationPlay(bool on, int pace = 1);
+    bool calibrationPlay() const { return m_gioco.attivo; }
+
     // --- what the computer sent ----------------------------------------
     // 'I' starts a download and 'F' ends it; the writes between them are
     // counted (the memory itself is compared with bytes()).
@@ -221,6 +242,21 @@ private:
     QList<StatusStep> m_sequenza;
     QMap<char, QList<StatusStep>> m_copioni;
     void passoSequenza();
+
+    enum class Procedura { Nessuna, GiriGuidato, TpsLambdaGuidato, GiriSingolo, TpsSingolo, LambdaSingolo };
+    struct Gioco {
+        bool attivo = false;
+        int ritmo = 1;
+        bool guidato = false;       // in the guided set-up
+        Procedura procedura = Procedura::Nessuna;
+        quint32 fattoreRiferimento = 0;
+    } m_gioco;
+    // The play's answer to an accepted 'A' with this sub-code.
+    void giocoTaratura(char sottoCodice);
+    // Frames of a phase at the play's pace.
+    int fotogrammi(int n) const;
+    // The engine speed as the ECU computes it with its factor.
+    quint16 giriCalcolati(quint16 giri) const;
     QTimer *m_timerDati = nullptr;
 
     QByteArray m_buffer;

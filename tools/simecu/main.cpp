@@ -1,9 +1,10 @@
 // vorntellan-simecu: runs the simulated ECU on a pseudo-terminal.
 //
 //   vorntellan-simecu [--link PATH]
-//       Starts the ECU with live data on, prints the terminal's device path
-//       and, with --link, makes PATH a symbolic link to it. Runs until
-//       SIGINT or SIGTERM, then removes the link.
+//       Starts the ECU with live data on and its calibrations played as the
+//       ECU reports them, prints the terminal's device path and, with
+//       --link, makes PATH a symbolic link to it. Runs until SIGINT or
+//       SIGTERM, then removes the link.
 //   vorntellan-simecu --write-ini INI COMn DEVICE
 //       Writes [PORTE] COMn=DEVICE and [SERIALE] Porta=COMn into the settings
 //       file INI (the rest of the file is kept) and exits.
@@ -88,6 +89,9 @@ int main(int argc, char *argv[])
     }
     ecu.seminaValoriPlausibili();
     ecu.setCalibrationAckStatus(255);
+    // The calibrations play as the ECU reports them, so that every
+    // calibration screen can be tried.
+    ecu.setCalibrationPlay(true);
 
     if (!collegamento.isEmpty()) {
         const QFileInfo info(collegamento);
@@ -121,13 +125,15 @@ int main(int argc, char *argv[])
     sigaction(SIGINT, &azione, nullptr);
     sigaction(SIGTERM, &azione, nullptr);
 
-    // A little life in the live data: the engine idles unevenly and the
-    // lambda probe swings between lean and rich.
+    // A little life in the live data: the engine idles unevenly (or runs at
+    // about 2500 rpm while the lambda probe is checked) and the lambda probe
+    // swings between lean and rich.
     QTimer vita;
     int passo = 0;
     QObject::connect(&vita, &QTimer::timeout, &app, [&] {
         ++passo;
-        ecu.setEngineSpeed(850 + (passo % 5) * 10);
+        const bool controlloLambda = ecu.status() >= 204 && ecu.status() <= 207;
+        ecu.setEngineSpeed((controlloLambda ? 2480 : 850) + (passo % 5) * 10);
         ecu.setLambda(200 + (passo % 12) * 50);
     });
     vita.start(250);
