@@ -334,13 +334,18 @@ void EditorBase::changeEvent(QEvent *e)
     // A batch has ended: the control that had the focus gets it back, so
     // that the keys reach the screen again. Its GotFocus does not run: a
     // field keeps its previous text. Without such a control (the load) the
-    // screen base gives the focus to the start control.
+    // screen itself takes it at once when that is where the technician
+    // starts; else the screen base gives the focus to the start control once
+    // the batch's end has enabled the entries.
     QWidget *f = QApplication::focusWidget();
     if (f && (f == this || isAncestorOf(f)))
         return;
     if (!m_ultimoFuoco || !m_ultimoFuoco->isVisible() || !m_ultimoFuoco->isEnabled()
-        || m_ultimoFuoco->focusPolicy() == Qt::NoFocus)
+        || m_ultimoFuoco->focusPolicy() == Qt::NoFocus) {
+        if (controlloIniziale() == this)
+            setFocus(Qt::OtherFocusReason);
         return;
+    }
     m_restituiscoFuoco = true;
     m_ultimoFuoco->setFocus(Qt::OtherFocusReason);
     m_restituiscoFuoco = false;
