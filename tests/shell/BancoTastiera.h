@@ -53,10 +53,11 @@ public:
         return attendoChe([&] { return menuUsabile() && tastiA(menu()); }, entroMs);
     }
 
-    // The menu's group and entry by their keys (F1 to F5, then Shift+F1 to Shift+F12).
+    // The menu's group and entry by their keys (F1 to F5, then Shift+F1 to
+    // Shift+F12), once the menu has the keys.
     bool voceDaTastiera(int gruppo, int voce)
     {
-        return tasto(Qt::Key_F1 + gruppo) && tasto(Qt::Key_F1 + voce, Qt::ShiftModifier);
+        return menuConITasti() && tasto(Qt::Key_F1 + gruppo) && tasto(Qt::Key_F1 + voce, Qt::ShiftModifier);
     }
 
     RisponditoreBox risposte;
