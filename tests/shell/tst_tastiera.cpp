@@ -6,9 +6,7 @@
 
 #include "BancoTastiera.h"
 #include "calibration/IniTaratura.h"
-#include "livedata/Memorf.h"
 #include "livedata/SchermataLive.h"
-#include "shell/Navigazione.h"
 
 #include <QLineEdit>
 
