@@ -1,7 +1,19 @@
 #include "core/RegistroSchermate.h"
 #include "core/Schermata.h"
 
-RegistroSchermate::RegistroSchermate(Applicazione &app) : m_app(app) {}
+#include <QApplication>
+
+RegistroSchermate::RegistroSchermate(Applicazione &app) : m_app(app)
+{
+    // The focus left the active screen (a control of it disabled or hidden,
+    // a box or another screen gone, the frame of its sub-window clicked).
+    if (auto *qa = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        connect(qa, &QApplication::focusChanged, this, [this](QWidget *, QWidget *ora) {
+            Schermata *s = m_attiva.data();
+            if (s && (!ora || (ora != s && !s->isAncestorOf(ora))))
+                assicuroFuocoDopo();
+        });
+}
 
 void RegistroSchermate::registra(const QString &nome, Fabbrica fabbrica)
 {
@@ -60,6 +72,8 @@ void RegistroSchermate::scarica(Schermata *s)
     }
     s->deleteLater();
     emit scaricataSchermata(nome);
+    // The screen that is active now (a box or a sheet over it has gone).
+    assicuroFuoco();
 }
 
 QList<Schermata *> RegistroSchermate::caricate() const
@@ -84,6 +98,7 @@ QString RegistroSchermate::nomeAttiva() const
 void RegistroSchermate::rendiAttiva(Schermata *s)
 {
     m_attiva = s;
+    assicuroFuoco();
 }
 
 void RegistroSchermate::mostra(Schermata *s)
@@ -95,6 +110,36 @@ void RegistroSchermate::mostra(Schermata *s)
     else
         s->show();
     m_attiva = s;
+    assicuroFuoco();
+}
+
+void RegistroSchermate::assicuroFuoco()
+{
+    Schermata *s = m_attiva.data();
+    if (!s || !m_caricate.contains(s) || !s->isVisible() || !s->isEnabled())
+        return;
+    // A box or another window over it keeps the keys; an inactive window
+    // gives the focus back itself when it is activated again.
+    if (!s->isActiveWindow() || QApplication::activePopupWidget())
+        return;
+    QWidget *f = QApplication::focusWidget();
+    if (f && (f == s || s->isAncestorOf(f)))
+        return;
+    // Not the reason of a window's activation: the control's GotFocus runs,
+    // as when the technician moves into it.
+    QWidget *inizio = s->controlloIniziale();
+    (inizio ? inizio : s)->setFocus(Qt::OtherFocusReason);
+}
+
+void RegistroSchermate::assicuroFuocoDopo()
+{
+    if (m_fuocoInAttesa)
+        return;
+    m_fuocoInAttesa = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_fuocoInAttesa = false;
+        assicuroFuoco();
+    }, Qt::QueuedConnection);
 }
 
 void RegistroSchermate::aggiungi(Schermata *s)

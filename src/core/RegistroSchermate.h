@@ -45,6 +45,16 @@ public:
     void impostaOspite(Ospite o) { m_ospite = std::move(o); }
     void mostra(Schermata *s);
 
+    // The keys reach the active screen: while it is shown and enabled in the
+    // active window, no pop-up is open and the focus is not inside it, the
+    // focus goes to its start control (Schermata::controlloIniziale), or to
+    // the screen itself when it has none. Called when a screen is shown, made
+    // active, enabled again or unloaded; the same check follows, once the
+    // events of the moment are over, every focus change that leaves the
+    // active screen without the focus and every activation of its window.
+    void assicuroFuoco();
+    void assicuroFuocoDopo();
+
     // Called by the screen base only.
     void aggiungi(Schermata *s);
     void togli(Schermata *s);
@@ -59,4 +69,5 @@ private:
     QList<QPointer<Schermata>> m_caricate;
     QPointer<Schermata> m_attiva;
     Ospite m_ospite;
+    bool m_fuocoInAttesa = false;
 };

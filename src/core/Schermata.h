@@ -22,8 +22,18 @@ public:
     // Unloads the screen: gone from the registry at once, deleted later.
     void scarica();
 
+    // Where the technician starts: the first control of the tab order that
+    // is shown, enabled and takes the focus by Tab; null when there is none.
+    virtual QWidget *controlloIniziale() const;
+
 signals:
     void scaricata();
+
+protected:
+    // Shown, enabled again (after a batch, a transfer, a box over it) or in
+    // a window made active: the keys must reach the screen, see
+    // RegistroSchermate::assicuroFuoco.
+    bool event(QEvent *e) override;
 
 private:
     Applicazione &m_app;

@@ -349,17 +349,35 @@ void EditorBase::changeEvent(QEvent *e)
     Schermata::changeEvent(e);
     if (e->type() != QEvent::EnabledChange || !isEnabled() || !isVisible())
         return;
-    // A batch has ended: the control that had the focus gets it back (or the
-    // screen itself), so that the keys reach the screen again. Its GotFocus
-    // does not run: a field keeps its previous text.
+    // A batch has ended: the control that had the focus gets it back, so
+    // that the keys reach the screen again. Its GotFocus does not run: a
+    // field keeps its previous text. Without such a control (the load) the
+    // screen itself takes it at once when that is where the technician
+    // starts; else the screen base gives the focus to the start control once
+    // the batch's end has enabled the entries.
     QWidget *f = QApplication::focusWidget();
     if (f && (f == this || isAncestorOf(f)))
         return;
+    if (!m_ultimoFuoco || !m_ultimoFuoco->isVisible() || !m_ultimoFuoco->isEnabled()
+        || m_ultimoFuoco->focusPolicy() == Qt::NoFocus) {
+        if (controlloIniziale() == this)
+            setFocus(Qt::OtherFocusReason);
+        return;
+    }
     m_restituiscoFuoco = true;
-    if (m_ultimoFuoco && m_ultimoFuoco->isVisible() && m_ultimoFuoco->isEnabled()
-        && m_ultimoFuoco->focusPolicy() != Qt::NoFocus)
-        m_ultimoFuoco->setFocus(Qt::OtherFocusReason);
-    else
-        setFocus(Qt::OtherFocusReason);
+    m_ultimoFuoco->setFocus(Qt::OtherFocusReason);
     m_restituiscoFuoco = false;
+}
+
+QWidget *EditorBase::controlloIniziale() const
+{
+    // Without key preview the keys act only while no control holds the
+    // focus: the screen itself keeps it until the technician moves on.
+    if (!m_dich.anteprimaTasti)
+        return const_cast<EditorBase *>(this);
+    // The entries come first in the tab order, the buttons after them.
+    for (QWidget *w : m_ordineTab)
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
+            return w;
+    return Schermata::controlloIniziale();
 }

@@ -4,6 +4,7 @@
 #include "platform/Colori.h"
 #include "shell/Navigazione.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QLabel>
@@ -107,6 +108,16 @@ int MostroMessaggio(Applicazione &app, const QString &messaggio, int stile, cons
     // Closed already while being shown (by a handler run meanwhile): nothing to wait for.
     if (guardia && app.schermate.caricate().contains(box))
         attesa.exec(QEventLoop::DialogExec);
+    // The window under the box has the keys again, as under a dialog of the
+    // toolkit: answered, the box hands them back (some platforms leave no
+    // window active otherwise); closed by the program, only when no window
+    // of the program is active.
+    VORNTellan *finestra = app.finestraPrincipale;
+    const bool altraScatola = qobject_cast<MsgBox1 *>(QApplication::activeModalWidget());
+    if (finestra && finestra->isVisible() && !altraScatola
+        && (premuto != MsgBox1::Chiusa || !QApplication::activeWindow()))
+        finestra->activateWindow();
+    app.schermate.assicuroFuoco();
     return premuto;
 }
 

@@ -1,0 +1,290 @@
+// Every screen the menus open answers its keys at once: opened by the menu's
+// own keys, it has the keyboard without a click, and Esc does what the screen
+// says (it closes and the menu is back with the keys, or it does nothing).
+// The same after the boxes a screen raises, after the recording data sheet,
+// and on the calibration screens that the ECU's statuses open.
+
+#include "BancoTastiera.h"
+#include "calibration/IniTaratura.h"
+#include "livedata/SchermataLive.h"
+
+#include <QLineEdit>
+
+namespace {
+
+enum class Esc {
+    Menu,   // the screen closes and the main menu is back, with the keys
+    Niente, // nothing happens: the screen stays and keeps the keys
+};
+
+struct Riga {
+    const char *nome;
+    int gruppo; // function group of the menu; -1 for the logo
+    int voce;
+    bool esperto;
+    Esc esc;
+};
+
+// Every entry of the menus, in their order.
+const Riga kRighe[] = {
+    {"ProgSW", 0, 0, true, Esc::Menu},
+    {"ProgMappe", 0, 1, true, Esc::Menu},
+    {"Strumenti", 1, 0, true, Esc::Menu},
+    {"Grafici", 1, 1, true, Esc::Niente}, // the charts screen has no keys
+    {"MP_Minimo", 2, 0, true, Esc::Menu},
+    {"MP_Normale", 2, 1, true, Esc::Menu},
+    {"MP_PienoCarico", 2, 2, true, Esc::Menu},
+    {"MP_CutOff", 2, 3, true, Esc::Menu},
+    {"MP_Pompata", 2, 4, true, Esc::Menu},
+    {"MP_Stechio", 2, 5, true, Esc::Menu},
+    {"MP_InibizPC", 2, 6, true, Esc::Menu},
+    {"MP_RientroCO", 2, 7, true, Esc::Menu},
+    {"MP_TPS", 2, 8, true, Esc::Menu},
+    {"MP_Lavoro", 2, 0, false, Esc::Menu},
+    {"T_Giri_Single", 3, 0, true, Esc::Menu},
+    {"T_TPS_Single", 3, 1, true, Esc::Menu},
+    {"T_Lambda_Single", 3, 2, true, Esc::Menu},
+    {"T_Parametri", 3, 3, true, Esc::Menu},
+    {"IniTaratura", 3, 4, true, Esc::Menu},
+    {"VisInf", 4, 0, true, Esc::Menu},
+    {"CreaDiscoSW", 4, 1, true, Esc::Menu},
+    {"RipriDiscoSW", 4, 2, true, Esc::Menu},
+    {"CancelSW", 4, 3, true, Esc::Menu},
+    {"CreaDiscoMappe", 4, 4, true, Esc::Menu},
+    {"RipriMappe", 4, 5, true, Esc::Menu},
+    {"CancelMappe", 4, 6, true, Esc::Menu},
+    {"ReadMappe", 4, 7, true, Esc::Menu},
+    {"Comunicazione", 4, 8, true, Esc::Menu},
+    {"SceltaLingua", 4, 9, true, Esc::Menu},
+    {"Password", 4, 10, true, Esc::Menu},
+    {"Infor", -1, 0, true, Esc::Menu},
+};
+
+QString Dove()
+{
+    QWidget *f = QApplication::focusWidget();
+    if (!f)
+        return QStringLiteral("no control has the focus, active window: %1")
+            .arg(QApplication::activeWindow() ? QApplication::activeWindow()->objectName() : QStringLiteral("none"));
+    QString s = QStringLiteral("focus on %1 \"%2\"").arg(QLatin1String(f->metaObject()->className()), f->objectName());
+    for (QWidget *p = f->parentWidget(); p; p = p->parentWidget())
+        if (auto *sc = qobject_cast<Schermata *>(p))
+            return s + QStringLiteral(" in ") + sc->nome();
+    return s;
+}
+
+} // namespace
+
+class TstTastiera : public QObject {
+    Q_OBJECT
+private slots:
+    void ogniSchermataDelMenu();
+    void campoIniziale_data();
+    void campoIniziale();
+    void domandaDiUscitaGuidata();
+    void passiDellaTaraturaGuidata();
+    void schedaRegistrazione();
+    void schedaSenzaCatalogo();
+};
+
+void TstTastiera::ogniSchermataDelMenu()
+{
+    BancoTastiera t;
+    QVERIFY(t.pronta());
+    // The single calibrations run once asked and end at 'A' 1.
+    SimulatedEcu &ecu = t.ecu();
+    ecu.setCalibrationScript(SottoComandoTaratura::GiriSingolo, {{234, 1}});
+    ecu.setCalibrationScript(SottoComandoTaratura::TpsSingolo, {{219, 1}});
+    ecu.setCalibrationScript(SottoComandoTaratura::LambdaSingolo, {{205, 1}});
+    ecu.setCalibrationScript(SottoComandoTaratura::UscitaPasso, {{0, 1}});
+    QVERIFY(t.menuConITasti());
+
+    for (const Riga &r : kRighe) {
+        const QString nome = QLatin1String(r.nome);
+        // The last calibration is over as the ECU reports it (its closing
+        // message answered), and the menu has the keys.
+        QVERIFY2(t.attendoChe([&] {
+            return t.app().ecu.DatiCentralina[0].Valori[1] == 0 && !QApplication::activeModalWidget()
+                   && t.menuUsabile() && BancoTastiera::tastiA(t.menu());
+        }), qPrintable(nome + QStringLiteral(": menu without the keys, ") + Dove()));
+        t.app().link.ModoEsperto = r.esperto;
+        if (r.gruppo < 0)
+            QTest::mouseClick(t.menu()->findChild<QWidget *>(QStringLiteral("Logo")), Qt::LeftButton);
+        else
+            QVERIFY2(t.voceDaTastiera(r.gruppo, r.voce), r.nome);
+        Schermata *s = t.attendoPronta(nome);
+        QStringList caricate;
+        for (Schermata *c : t.app().schermate.caricate())
+            caricate << c->nome() + (c->isEnabled() ? "" : " (disabled)");
+        QVERIFY2(s, qPrintable(nome + QStringLiteral(" not ready; loaded: ") + caricate.join(", ")
+                               + QStringLiteral("; pending: %1; boxes: ").arg(t.app().link.RichiestaInCorso)
+                               + t.risposte.testi.join(" | ")));
+        QVERIFY2(t.attendoChe([&] { return BancoTastiera::tastiA(t.app().schermate.trova(nome)); }, 3000),
+                 qPrintable(nome + QStringLiteral(": ") + Dove()));
+        QPointer<Schermata> vivo(s);
+
+        QVERIFY(BancoTastiera::tasto(Qt::Key_Escape));
+        if (r.esc == Esc::Menu) {
+            QVERIFY2(t.menuConITasti() && !t.app().schermate.caricata(nome),
+                     qPrintable(nome + QStringLiteral(" after Esc: ") + Dove()));
+        } else {
+            QVERIFY2(vivo && t.app().schermate.caricata(nome) && BancoTastiera::tastiA(vivo), r.nome);
+            qobject_cast<SchermataLive *>(s)->Tasto(QStringLiteral("Esci"))->trigger();
+            QVERIFY2(t.menuConITasti(), r.nome);
+        }
+    }
+}
+
+void TstTastiera::campoIniziale_data()
+{
+    // Editors with key preview start on their first field; the four without
+    // it keep the focus on the screen itself, where their keys act.
+    QTest::addColumn<int>("voce");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("controllo");
+    QTest::newRow("idle") << 0 << "MP_Minimo" << "DatoMinimo(0)";
+    QTest::newRow("throttle sensor") << 8 << "MP_TPS" << "MP_TPS";
+}
+
+void TstTastiera::campoIniziale()
+{
+    QFETCH(int, voce);
+    QFETCH(QString, nome);
+    QFETCH(QString, controllo);
+    BancoTastiera t;
+    QVERIFY(t.pronta());
+    t.app().link.ModoEsperto = true;
+    QVERIFY(t.voceDaTastiera(2, voce));
+    Schermata *s = t.attendoPronta(nome);
+    QVERIFY(s);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : Dove(), controllo, 3000);
+}
+
+void TstTastiera::domandaDiUscitaGuidata()
+{
+    // The wizard's engine-speed screen, opened by the ECU's statuses: Esc
+    // asks whether to leave; No keeps the screen with its keys, Yes ends.
+    BancoTastiera t(-1);
+    QVERIFY(t.pronta());
+    t.ecu().setCalibrationAckStatus(255);
+    t.ecu().setCalibrationScript(SottoComandoTaratura::AvvioGiriGuidato, {{239, 2}, {234, 1}});
+    t.ecu().setCalibrationScript(SottoComandoTaratura::UscitaPasso, {{0, 1}});
+    QVERIFY(t.voceDaTastiera(3, 4));
+    QVERIFY(t.attendoPronta("IniTaratura"));
+    QTRY_VERIFY2(BancoTastiera::tastiA(t.schermata<IniTaratura>("IniTaratura")), qPrintable(Dove()));
+    QVERIFY(BancoTastiera::tasto(Qt::Key_F2));
+
+    QPointer<Schermata> giri = t.attendoPronta("T_Giri");
+    QVERIFY(giri);
+    QTRY_VERIFY2(BancoTastiera::tastiA(giri), qPrintable(Dove()));
+    for (int risposta : {1, 0}) {
+        RisponditoreBox box(risposta);
+        QVERIFY(BancoTastiera::tasto(Qt::Key_Escape));
+        QTRY_COMPARE(box.testi, QStringList{t.segnalazione("SEGNALAZIONE_54")});
+        if (risposta == 1) {
+            QVERIFY(giri);
+            QTRY_VERIFY2(BancoTastiera::tastiA(giri), qPrintable(Dove()));
+        }
+    }
+    QVERIFY(t.menuConITasti());
+    QVERIFY(!giri || !t.app().schermate.caricata("T_Giri"));
+}
+
+void TstTastiera::passiDellaTaraturaGuidata()
+{
+    // Each step the ECU opens has the keys without a click.
+    BancoTastiera t;
+    QVERIFY(t.pronta());
+    SimulatedEcu &ecu = t.ecu();
+    ecu.setValue(0x0105, 2, 5000);
+    ecu.setEngineSpeed(900);
+    t.parametriInstallazione(512, 0x05);
+    ecu.setCalibrationAckStatus(255);
+    ecu.setCalibrationScript(SottoComandoTaratura::AvvioGiriGuidato, {{239, 3}, {234, 1}});
+    // AVANTI leads to the throttle step, which waits there.
+    ecu.setCalibrationScript(SottoComandoTaratura::UscitaPasso, {{223, 2}});
+    t.voce(4);
+    t.schermata<IniTaratura>("IniTaratura")->TastoOK()->click();
+    T_Giri *giri = nullptr;
+    QVERIFY(t.attendoChe([&] {
+        giri = t.schermata<T_Giri>("T_Giri");
+        return giri && giri->isEnabled() && giri->BoxGiri()->isEnabled() && BancoTastiera::tastiA(giri);
+    }));
+    // The speed confirmed by F2: after its writes the screen has the keys again.
+    BancoEditori::scrivoCampo(giri->GiriTeo(), "1000");
+    QVERIFY(BancoTastiera::tasto(Qt::Key_F2));
+    QVERIFY(t.attendoChe([&] {
+        return giri->Segnalazione1()->text() == t.segnalazione("SEGNALAZIONE_55") && giri->isEnabled()
+               && BancoTastiera::tastiA(giri);
+    }));
+    QVERIFY(BancoTastiera::tasto(Qt::Key_PageUp));
+
+    QPointer<Schermata> tps = t.attendoPronta("T_TPS");
+    QVERIFY(tps);
+    QTRY_VERIFY2(BancoTastiera::tastiA(tps), qPrintable(Dove()));
+    ecu.playStatusSequence({{222, 1}, {221, 2, 80}, {220, 1}, {219, 3, 480}, {219, 3, 600}, {219, 3, 560}, {206, 1}});
+    QPointer<Schermata> lambda = t.attendoPronta("T_Lambda", 15000);
+    QVERIFY(lambda);
+    QTRY_VERIFY2(BancoTastiera::tastiA(lambda), qPrintable(Dove()));
+    ecu.playStatusSequence({{206, 1}, {205, 1}, {206, 2}, {204, 1}});
+    QPointer<Schermata> parametri = t.attendoPronta("T_Parametri", 15000);
+    QVERIFY(parametri);
+    QTRY_VERIFY2(BancoTastiera::tastiA(parametri), qPrintable(Dove()));
+
+    // FINE by Esc writes the parameters; its message answered, the menu is back.
+    QVERIFY(BancoTastiera::tasto(Qt::Key_Escape));
+    QVERIFY(t.attendoChe([&] { return t.app().taratura.PassoTaratura == -1; }));
+    QVERIFY2(t.menuConITasti(), qPrintable(Dove()));
+    QCOMPARE(t.risposte.testi, QStringList{t.segnalazione("SEGNALAZIONE_56")});
+}
+
+void TstTastiera::schedaRegistrazione()
+{
+    // The data sheet over the instruments screen, saved twice under one name:
+    // the second time through the overwrite question.
+    BancoTastiera t;
+    QVERIFY(QDir().mkpath(t.b.cartella.file("DATI")));
+    QVERIFY(t.pronta());
+    QVERIFY(t.voceDaTastiera(1, 0));
+    QPointer<Schermata> strumenti = t.attendoPronta("Strumenti");
+    QVERIFY(strumenti);
+    for (int volta = 0; volta < 2; ++volta) {
+        QTRY_VERIFY2(BancoTastiera::tastiA(strumenti), qPrintable(Dove()));
+        qobject_cast<SchermataLive *>(strumenti.data())->Tasto(QStringLiteral("Start_Mem"))->trigger();
+        Schermata *scheda = t.attendoPronta("Memorf");
+        QVERIFY(scheda);
+        QTRY_VERIFY2(BancoTastiera::tastiA(scheda), qPrintable(Dove()));
+        const QStringList testi{"Fiat", "Punto", "PROVA"};
+        for (int i = 0; i < 3; ++i)
+            BancoEditori::scrivoCampo(scheda->findChild<QLineEdit *>(QStringLiteral("Inf_Scheda_%1").arg(i)), testi[i]);
+        QVERIFY(BancoTastiera::tasto(Qt::Key_F2));
+        QVERIFY(t.attendoChe([&] { return !t.app().schermate.caricata("Memorf"); }));
+        QCOMPARE(t.risposte.testi.size(), volta);
+    }
+    QTRY_VERIFY2(BancoTastiera::tastiA(strumenti), qPrintable(Dove()));
+    QVERIFY(BancoTastiera::tasto(Qt::Key_Escape));
+    QVERIFY(t.menuConITasti());
+}
+
+void TstTastiera::schedaSenzaCatalogo()
+{
+    // The catalogue cannot be opened (its folder is missing): every control
+    // but the exit is disabled, and Esc still closes the sheet.
+    BancoTastiera t;
+    QVERIFY(t.pronta());
+    QVERIFY(t.voceDaTastiera(1, 0));
+    QPointer<Schermata> strumenti = t.attendoPronta("Strumenti");
+    QVERIFY(strumenti);
+    QTRY_VERIFY2(BancoTastiera::tastiA(strumenti), qPrintable(Dove()));
+    qobject_cast<SchermataLive *>(strumenti.data())->Tasto(QStringLiteral("Start_Mem"))->trigger();
+    Schermata *scheda = t.attendoPronta("Memorf");
+    QVERIFY(scheda);
+    QVERIFY(!scheda->findChild<QPushButton *>(QStringLiteral("Memorizza"))->isEnabled());
+    QTRY_VERIFY2(BancoTastiera::tastiA(scheda), qPrintable(Dove()));
+    QVERIFY(BancoTastiera::tasto(Qt::Key_Escape));
+    QVERIFY(t.attendoChe([&] { return !t.app().schermate.caricata("Memorf"); }));
+    QTRY_VERIFY2(BancoTastiera::tastiA(strumenti), qPrintable(Dove()));
+}
+
+QTEST_MAIN(TstTastiera)
+#include "tst_tastiera.moc"
