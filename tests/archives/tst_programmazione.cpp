@@ -17,6 +17,7 @@
 #include "archives/ScritturaMappa.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QProgressBar>
@@ -229,22 +230,50 @@ void TstProgrammazione::scarico()
 
     bool foto = false;
     FotoAlBlocco(s->scarico(), s, 110, "ProgSW", &foto);
-    QList<int> valori;
-    QObject::connect(s->scarico(), &TrasferimentoBlocchi::avanzamento, s, [&](int) {
-        valori << s->BarraPercentuale()->value();
-        QCOMPARE(s->Segnalazione1()->text(), valori.last() == 0 ? p.testo("SEGNALAZIONI", "SEGNALAZIONE_7")
-                                                                : p.testo("SEGNALAZIONI", "SEGNALAZIONE_11").trimmed()
-                                                                      + " " + QString::number(valori.last()));
-        QVERIFY(s->BarraPercentuale()->isVisible() && !s->isEnabled());
+    // The bar and the text follow the blocks no more often than every 100 ms
+    // (the first value at once); text and bar always agree.
+    QList<int> valori, mostrati;
+    QList<qint64> quando;
+    QElapsedTimer orologio;
+    orologio.start();
+    QProgressBar *barra = s->BarraPercentuale();
+    QObject::connect(barra, &QProgressBar::valueChanged, s, [&](int v) {
+        mostrati << v;
+        quando << orologio.elapsed();
+    });
+    bool attiva = false;
+    QObject::connect(s->scarico(), &TrasferimentoBlocchi::avanzamento, s, [&](int v) {
+        valori << v;
+        const int mostrato = barra->value();
+        QVERIFY(mostrato <= v);
+        QCOMPARE(s->Segnalazione1()->text(), mostrato == 0 ? p.testo("SEGNALAZIONI", "SEGNALAZIONE_7")
+                                                           : p.testo("SEGNALAZIONI", "SEGNALAZIONE_11").trimmed()
+                                                                 + " " + QString::number(mostrato));
+        QVERIFY(barra->isVisible() && !s->isEnabled());
+        if (v == 110) {
+            // The bar is drawn as an active control in the disabled screen.
+            const QImage durante = barra->grab().toImage();
+            s->setEnabled(true);
+            const QImage attivo = barra->grab().toImage();
+            s->setEnabled(false);
+            attiva = durante == attivo;
+        }
     });
     QTest::keyClick(s, Qt::Key_F2);
     QVERIFY(p.attendo(s, 60000));
     QVERIFY(foto);
+    QVERIFY(attiva);
     QCOMPARE(s->Segnalazione1()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_12"));
-    QVERIFY(!s->BarraPercentuale()->isVisible());
+    QVERIFY(!barra->isVisible());
     QVERIFY(p.aRiposo(s));
     QCOMPARE(valori.size(), 221);
     QCOMPARE(valori.last(), 220);
+    QVERIFY(!mostrati.isEmpty());
+    QCOMPARE(mostrati.first(), 0);
+    for (qsizetype i = 1; i < mostrati.size(); ++i) {
+        QVERIFY(mostrati[i] > mostrati[i - 1]);
+        QVERIFY2(quando[i] - quando[i - 1] >= 95, qPrintable(QString::number(quando[i] - quando[i - 1])));
+    }
 
     const LetturaS19 l = LeggoS19(p.b.cartella.leggi("SOFTWARE/FILES19/ECU1.S19"), 0xC000, 0xF6FF);
     const ImmagineEsadecimale atteso = ImmagineSoftware(l.record, p.b.app.ecu.IdentificazioneCentralina);
