@@ -19,8 +19,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
@@ -124,12 +126,16 @@ struct SuTerminale {
     Ambiente a{true};
 };
 
-// Runs the event loop for that long: the ECU at work before it answers.
+// The program's event loop waits (as it does for the ECU) for that long:
+// the ECU at work before it answers.
 void Lavoro(std::chrono::microseconds durata)
 {
-    const auto fine = std::chrono::steady_clock::now() + durata;
-    while (std::chrono::steady_clock::now() < fine)
-        QApplication::processEvents();
+    if (durata.count() <= 0)
+        return;
+    QEventLoop attesa;
+    QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(durata), Qt::PreciseTimer, &attesa,
+                       &QEventLoop::quit);
+    attesa.exec();
 }
 
 // After `attesa` (the ECU's own time, untimed), writes the ECU's reply on the

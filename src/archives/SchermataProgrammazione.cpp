@@ -110,12 +110,12 @@ private:
     {
         m_ritardo.stop();
         m_inAttesa = false;
-        setMaximum(m_massimo);
-        setValue(m_valore);
-        setVisible(true);
         if (!m_testo.isEmpty())
             m_segnalazione->setText(m_testo);
         m_testo.clear();
+        setMaximum(m_massimo);
+        setValue(m_valore);
+        setVisible(true);
         m_mostrata.start();
     }
 

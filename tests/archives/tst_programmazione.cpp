@@ -228,10 +228,11 @@ void TstProgrammazione::scarico()
     QCOMPARE(s->Versione()->text(), QString("2.07"));
     QCOMPARE(s->Note()->text(), QString("Injection kit, 4 cylinders"));
 
-    bool foto = false;
-    FotoAlBlocco(s->scarico(), s, 110, "ProgSW", &foto);
     // The bar and the text follow the blocks no more often than every 100 ms
-    // (the first value at once); text and bar always agree.
+    // (the first value at once); text and bar always agree. The ECU takes
+    // 3 ms a block, so that the bar moves on during the download.
+    p.ecu().setReplyDelay(3);
+    bool foto = false;
     QList<int> valori, mostrati;
     QList<qint64> quando;
     QElapsedTimer orologio;
@@ -240,6 +241,8 @@ void TstProgrammazione::scarico()
     QObject::connect(barra, &QProgressBar::valueChanged, s, [&](int v) {
         mostrati << v;
         quando << orologio.elapsed();
+        if (v >= 100 && !foto)
+            foto = SalvoIstantanea(s->window(), "ProgSW");
     });
     bool attiva = false;
     QObject::connect(s->scarico(), &TrasferimentoBlocchi::avanzamento, s, [&](int v) {
