@@ -15,6 +15,7 @@
 #include "archives/ReadMappe.h"
 #include "archives/ScaricoSoftware.h"
 #include "archives/ScritturaMappa.h"
+#include "link/Messaggio.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -286,6 +287,16 @@ void TstProgrammazione::scarico()
     QCOMPARE(SimulatedEcu::payloadOf(frame.first()), QByteArray("I"));
     QCOMPARE(SimulatedEcu::payloadOf(frame.last()), QByteArray("F"));
     QVERIFY(p.b.app.chiaviMancanti.isEmpty());
+    // The frame log holds the whole download in order: each frame sent, then
+    // the ECU's acknowledgement of it.
+    const QByteArray esito = CreoMessaggio(QByteArray::fromHex("65FF"), 0).toHex().toUpper();
+    QByteArrayList attese;
+    for (const QByteArray &f : frame)
+        attese << f.toHex().toUpper() << esito;
+    const QByteArrayList righe = p.b.righeRegistroSenzaDati();
+    const qsizetype inizio = righe.indexOf(attese.first());
+    QVERIFY(inizio >= 0);
+    QCOMPARE(righe.mid(inizio), attese);
 }
 
 void TstProgrammazione::mappaScrittaERiletta()
