@@ -28,7 +28,10 @@ ProgSW::ProgSW(Applicazione &app)
     Q_ASSERT(c);
     m_scarico = new ScaricoSoftware(*c, this);
     connect(m_scarico, &TrasferimentoBlocchi::avanzamento, this, &ProgSW::MostroAvanzamento);
-    connect(m_scarico, &ScaricoSoftware::fineBlocchi, this, [this] { m_barra->setVisible(false); });
+    connect(m_scarico, &ScaricoSoftware::fineBlocchi, this, [this] {
+        ConcludoAvanzamento(); // the last block's text stays while 'F' is answered
+        m_barra->setVisible(false);
+    });
     connect(m_scarico, &TrasferimentoBlocchi::terminato, this, &ProgSW::Terminato);
 
     // Load.

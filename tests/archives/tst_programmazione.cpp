@@ -272,11 +272,14 @@ void TstProgrammazione::scarico()
     QVERIFY(p.aRiposo(s));
     QCOMPARE(valori.size(), 221);
     QCOMPARE(valori.last(), 220);
-    QVERIFY(!mostrati.isEmpty());
+    // The last block is shown as the blocks end, whenever that is.
+    QVERIFY(mostrati.size() >= 2);
     QCOMPARE(mostrati.first(), 0);
+    QCOMPARE(mostrati.last(), 220);
     for (qsizetype i = 1; i < mostrati.size(); ++i) {
         QVERIFY(mostrati[i] > mostrati[i - 1]);
-        QVERIFY2(quando[i] - quando[i - 1] >= 95, qPrintable(QString::number(quando[i] - quando[i - 1])));
+        if (i < mostrati.size() - 1)
+            QVERIFY2(quando[i] - quando[i - 1] >= 95, qPrintable(QString::number(quando[i] - quando[i - 1])));
     }
 
     const LetturaS19 l = LeggoS19(p.b.cartella.leggi("SOFTWARE/FILES19/ECU1.S19"), 0xC000, 0xF6FF);
