@@ -1,11 +1,12 @@
 // The ECU link's speed: frame extraction alone, extraction with logging and
 // dispatch, and the round trip through a pseudo-terminal (a read reply
 // written on the ECU's side until the program has written its next request;
-// an acknowledgement during a software download until the next block is out).
+// an acknowledgement during a software download on the download screen until
+// the next block is out).
 
+#include "archives/ProgSW.h"
 #include "archives/ScaricoSoftware.h"
 #include "core/Applicazione.h"
-#include "core/Schermata.h"
 #include "link/CodiciRichiesta.h"
 #include "link/Collegamento.h"
 #include "link/Estrazione.h"
@@ -17,8 +18,12 @@
 #include "TerminaleBench.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -121,11 +126,26 @@ struct SuTerminale {
     Ambiente a{true};
 };
 
-// Writes the ECU's reply on the terminal and times it until the program has
-// written `byte` bytes back; false when they never come.
-bool Cronometro(Terminale &t, const QByteArray &risposta, QByteArray &uscita, int byte, double &secondi)
+// The program's event loop waits (as it does for the ECU) for that long:
+// the ECU at work before it answers.
+void Lavoro(std::chrono::microseconds durata)
+{
+    if (durata.count() <= 0)
+        return;
+    QEventLoop attesa;
+    QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(durata), Qt::PreciseTimer, &attesa,
+                       &QEventLoop::quit);
+    attesa.exec();
+}
+
+// After `attesa` (the ECU's own time, untimed), writes the ECU's reply on the
+// terminal and times it until the program has written `byte` bytes back;
+// false when they never come.
+bool Cronometro(Terminale &t, const QByteArray &risposta, QByteArray &uscita, int byte, double &secondi,
+                std::chrono::microseconds attesa = {})
 {
     uscita.clear();
+    Lavoro(attesa);
     const auto t0 = std::chrono::steady_clock::now();
     ::write(t.master, risposta.constData(), size_t(risposta.size()));
     if (!attendoUscita(t, uscita, byte))
@@ -139,7 +159,8 @@ bool Cronometro(Terminale &t, const QByteArray &risposta, QByteArray &uscita, in
 // then `ricomincio` starts a new one, untimed. Answers the times measured.
 template <class Fine, class Ricomincio>
 std::vector<double> CicloCronometrato(benchmark::State &state, Terminale &term, const QByteArray &risposta,
-                                      QByteArray &uscita, int byte, Fine fine, Ricomincio ricomincio)
+                                      QByteArray &uscita, int byte, Fine fine, Ricomincio ricomincio,
+                                      std::chrono::microseconds attesa = {})
 {
     std::vector<double> tempi;
     tempi.reserve(size_t(state.max_iterations));
@@ -153,7 +174,7 @@ std::vector<double> CicloCronometrato(benchmark::State &state, Terminale &term, 
             continue;
         }
         double secondi = 0;
-        if (!Cronometro(term, risposta, uscita, byte, secondi)) {
+        if (!Cronometro(term, risposta, uscita, byte, secondi, attesa)) {
             state.SkipWithError("no next frame");
             return {};
         }
@@ -217,10 +238,14 @@ void BM_AndataRitornoPty(benchmark::State &state)
 }
 BENCHMARK(BM_AndataRitornoPty)->UseManualTime()->Iterations(5000)->Unit(benchmark::kMicrosecond);
 
-// A software download as the program runs it: the ECU's acknowledgement is
-// written on the terminal, timed until the program's next 74-byte block has
-// come out of it. The wire time of one block at 38400 baud (its 74 bytes
-// and the 7-byte acknowledgement, 10 bits a byte) is the yardstick.
+// A software download as the technician runs it: the download screen, shown,
+// with the program's language files, PROGRAMMA pressed on the chosen
+// software. The ECU's acknowledgement is written on the terminal, timed until
+// the program's next 74-byte block has come out of it; the argument is the
+// ECU's own time (ms) between a block and its acknowledgement, during which
+// the program's event loop runs. The wire time of one block at 38400 baud
+// (its 74 bytes and the 7-byte acknowledgement, 10 bits a byte) is the
+// yardstick.
 void BM_ScaricoSoftwarePty(benchmark::State &state)
 {
     SuTerminale banco;
@@ -230,22 +255,35 @@ void BM_ScaricoSoftwarePty(benchmark::State &state)
         state.SkipWithError("no pseudo-terminal");
         return;
     }
-    Schermata schermata(a.app, QStringLiteral("ProgSW"));
+    const QDir lingue(QStringLiteral(VT_SOURCE_DIR "/lang"));
+    for (const QString &f : lingue.entryList({QStringLiteral("*.LNG")}, QDir::Files))
+        QFile::copy(lingue.filePath(f), a.cartella.filePath(f));
+    a.app.NomeLingua = QStringLiteral("ENGLISH");
+    QDir().mkpath(a.cartella.filePath(QStringLiteral("SOFTWARE/FILES19")));
     {
-        QFile f(a.cartella.filePath(QStringLiteral("ECU1.S19")));
+        QFile f(a.cartella.filePath(QStringLiteral("SOFTWARE/FILES19/ECU1.S19")));
         f.open(QIODevice::WriteOnly);
         f.write("S1130000000102030405060708090A0B0C0D0E0F74\r\n"); // below the area: dropped
         f.write("S107C000112233448E\r\n");
     }
-    ScaricoSoftware scarico(*a.link);
+    ProgSW schermata(a.app);
+    schermata.resize(800, 600);
+    schermata.show();
+    if (schermata.LSoftware()->topLevelItemCount() != 1) {
+        state.SkipWithError("the software is not listed");
+        return;
+    }
+    schermata.LSoftware_NodeClick(schermata.LSoftware()->topLevelItem(0));
+    ScaricoSoftware &scarico = *schermata.scarico();
     const QByteArray esito = CreoMessaggio(payload("65FF"), 0);
     const int blocco = 74;
+    const std::chrono::microseconds attesa(state.range(0) * 1000);
     QByteArray uscita;
     const auto avvio = [&] {
         uscita.clear();
         // 'I' goes out first (7 bytes) and is acknowledged untimed.
-        if (!scarico.avvio(a.cartella.filePath(QStringLiteral("ECU1.S19")), &schermata)
-            || !attendoUscita(term, uscita, 7))
+        schermata.Azione_Click();
+        if (!scarico.inCorso() || !attendoUscita(term, uscita, 7))
             return false;
         uscita.clear();
         ::write(term.master, esito.constData(), size_t(esito.size()));
@@ -265,18 +303,22 @@ void BM_ScaricoSoftwarePty(benchmark::State &state)
             ::write(term.master, esito.constData(), size_t(esito.size()));
             attendoUscita(term, uscita, 7);
             ::write(term.master, esito.constData(), size_t(esito.size()));
-            while (scarico.inCorso())
+            while (scarico.inCorso() || !schermata.isEnabled())
                 QApplication::processEvents();
             return avvio();
-        });
+        },
+        attesa);
     if (tempi.empty())
         return;
     const double mediana = ContatoriTempi(state, tempi);
     const double filo = (blocco + esito.size()) * 10.0 / 38400.0;
     state.counters["wire_us"] = filo * 1e6;
     state.counters["median_pct_of_wire"] = 100.0 * mediana / filo;
+    if (!a.app.chiaviMancanti.isEmpty())
+        state.SkipWithError("a language text is missing");
 }
-BENCHMARK(BM_ScaricoSoftwarePty)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScaricoSoftwarePty)->Arg(0)->Arg(5)->ArgName("ecu_ms")->UseManualTime()->Iterations(2000)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -13,9 +13,12 @@ int main(int argc, char **argv)
     QApplication::setApplicationName("vorntellan");
     QApplication::setOrganizationName("vorntellan");
 
+    // An installed program finds its shipped language files in its data
+    // folder (share/vorntellan beside its bin folder).
+    const QString eseguibile = QCoreApplication::applicationDirPath();
     const QString cartella = CartellaProgramma::scegli(
-        QCoreApplication::applicationDirPath(),
-        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+        eseguibile, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+        eseguibile + QStringLiteral("/" VT_DATI_INSTALLATI));
 
     Applicazione app;
     if (!Main(app, cartella))

@@ -27,14 +27,11 @@ ProgSW::ProgSW(Applicazione &app)
     Collegamento *c = Collegamento::di(app);
     Q_ASSERT(c);
     m_scarico = new ScaricoSoftware(*c, this);
-    connect(m_scarico, &TrasferimentoBlocchi::avanzamento, this, [this](int v, int massimo, const QString &testo) {
-        m_barra->setMaximum(massimo);
-        m_barra->setValue(v);
-        m_barra->setVisible(true);
-        if (!testo.isEmpty())
-            m_segnalazione->setText(testo);
+    connect(m_scarico, &TrasferimentoBlocchi::avanzamento, this, &ProgSW::MostroAvanzamento);
+    connect(m_scarico, &ScaricoSoftware::fineBlocchi, this, [this] {
+        ConcludoAvanzamento(); // the last block's text stays while 'F' is answered
+        m_barra->setVisible(false);
     });
-    connect(m_scarico, &ScaricoSoftware::fineBlocchi, this, [this] { m_barra->setVisible(false); });
     connect(m_scarico, &TrasferimentoBlocchi::terminato, this, &ProgSW::Terminato);
 
     // Load.
@@ -71,6 +68,7 @@ void ProgSW::Azione_Click()
 
 void ProgSW::Terminato(const EsitoTrasferimento &e)
 {
+    ConcludoAvanzamento();
     m_barra->setVisible(false);
     if (!e.testo.isEmpty())
         m_segnalazione->setText(e.testo);

@@ -8,11 +8,15 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyleOptionProgressBar>
+#include <QStylePainter>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -47,6 +51,82 @@ private:
 };
 } // namespace
 
+// The transfer's progress bar: drawn as an active control while the screen
+// around it waits disabled, and shown no more often than the eye can follow.
+class BarraAvanzamento : public QProgressBar {
+public:
+    static constexpr int intervallo = 100; // ms
+
+    BarraAvanzamento(QWidget *parent, QLabel *segnalazione) : QProgressBar(parent), m_segnalazione(segnalazione)
+    {
+        m_ritardo.setSingleShot(true);
+        m_ritardo.setTimerType(Qt::PreciseTimer);
+        connect(&m_ritardo, &QTimer::timeout, this, [this] { mostro(); });
+    }
+
+    void avanzo(int valore, int massimo, const QString &testo)
+    {
+        m_valore = valore;
+        m_massimo = massimo;
+        if (!testo.isEmpty())
+            m_testo = testo;
+        m_inAttesa = true;
+        if (m_ritardo.isActive())
+            return;
+        const qint64 trascorso = m_mostrata.isValid() ? m_mostrata.elapsed() : intervallo;
+        if (trascorso >= intervallo)
+            mostro();
+        else
+            m_ritardo.start(int(intervallo - trascorso));
+    }
+
+    void concludo()
+    {
+        if (m_inAttesa)
+            mostro();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter p(this);
+        QStyleOptionProgressBar o;
+        initStyleOption(&o);
+        o.state |= QStyle::State_Enabled;
+        o.palette.setCurrentColorGroup(QPalette::Active);
+        p.drawControl(QStyle::CE_ProgressBar, o);
+    }
+
+    void hideEvent(QHideEvent *e) override
+    {
+        m_ritardo.stop();
+        m_inAttesa = false;
+        m_testo.clear();
+        QProgressBar::hideEvent(e);
+    }
+
+private:
+    void mostro()
+    {
+        m_ritardo.stop();
+        m_inAttesa = false;
+        if (!m_testo.isEmpty())
+            m_segnalazione->setText(m_testo);
+        m_testo.clear();
+        setMaximum(m_massimo);
+        setValue(m_valore);
+        setVisible(true);
+        m_mostrata.start();
+    }
+
+    QLabel *m_segnalazione;
+    QTimer m_ritardo;
+    QElapsedTimer m_mostrata;
+    bool m_inAttesa = false;
+    int m_valore = 0, m_massimo = 0;
+    QString m_testo;
+};
+
 SchermataProgrammazione::SchermataProgrammazione(Applicazione &app, const QString &nome, const QString &azione,
                                                  int massimo)
     : Schermata(app, nome)
@@ -67,13 +147,6 @@ SchermataProgrammazione::SchermataProgrammazione(Applicazione &app, const QStrin
     connect(m_azione, &QPushButton::clicked, this, [this] { Azione_Click(); });
     connect(m_esci, &QPushButton::clicked, this, [this] { Esci_Click(); });
 
-    m_barra = new QProgressBar(this);
-    m_barra->setObjectName("BarraPercentuale");
-    m_barra->setRange(0, massimo);
-    m_barra->setFormat(QStringLiteral("%v / %m"));
-    m_barra->resize(Twips::px(6000), Twips::px(300));
-    m_barra->setVisible(false);
-
     m_segnalazione = new QLabel(this);
     m_segnalazione->setObjectName("Segnalazione1");
     m_segnalazione->setAlignment(Qt::AlignCenter);
@@ -82,6 +155,13 @@ SchermataProgrammazione::SchermataProgrammazione(Applicazione &app, const QStrin
     QFont f = m_segnalazione->font();
     f.setBold(true);
     m_segnalazione->setFont(f);
+
+    m_barra = m_avanzamento = new BarraAvanzamento(this, m_segnalazione);
+    m_barra->setObjectName("BarraPercentuale");
+    m_barra->setRange(0, massimo);
+    m_barra->setFormat(QStringLiteral("%v / %m"));
+    m_barra->resize(Twips::px(6000), Twips::px(300));
+    m_barra->setVisible(false);
 
     new AnteprimaTasti(this, [this](QKeyEvent *e) { return Form_KeyDown(e); });
     DimensionoFinestra(*this, 0);
@@ -108,8 +188,19 @@ void SchermataProgrammazione::Avviso(const QString &testo)
     m_segnalazione->setText(testo);
 }
 
+void SchermataProgrammazione::MostroAvanzamento(int valore, int massimo, const QString &testo)
+{
+    m_avanzamento->avanzo(valore, massimo, testo);
+}
+
+void SchermataProgrammazione::ConcludoAvanzamento()
+{
+    m_avanzamento->concludo();
+}
+
 void SchermataProgrammazione::MostroFallimento(const EsitoTrasferimento &e, QWidget *fuoco)
 {
+    ConcludoAvanzamento();
     switch (e.fine) {
     case FineTrasferimento::Completato:
     case FineTrasferimento::Rifiutato: // the bar stays where the refusal came

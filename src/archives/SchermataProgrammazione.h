@@ -19,6 +19,7 @@ class QProgressBar;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class BarraAvanzamento;
 struct EsitoTrasferimento;
 
 class SchermataProgrammazione : public Schermata {
@@ -44,6 +45,13 @@ protected:
     void CollegoAlbero(QTreeWidget *albero, std::function<void(QTreeWidgetItem *)> clic);
     // Status text and a beep.
     void Avviso(const QString &testo);
+    // A transfer's progress: the bar's value and maximum, and the status text
+    // (empty: left as it is). The bar shows, and the text is written, at
+    // most every 100 ms: the latest values once the interval is over, the
+    // first ones at once. Hiding the bar drops what waits.
+    void MostroAvanzamento(int valore, int massimo, const QString &testo);
+    // What waits to be shown is shown now (at a transfer's end).
+    void ConcludoAvanzamento();
     // How a transfer that did not complete ends on the screen: a refusal
     // leaves the bar where it came, anything else hides it; the port closed,
     // a file not sound or not written also beep (and the port closed says
@@ -60,6 +68,7 @@ protected:
     QPushButton *m_azione = nullptr;
 
 private:
+    BarraAvanzamento *m_avanzamento = nullptr;
     bool Form_KeyDown(QKeyEvent *e);
     void Form_Resize();
     bool m_primoResize = true;

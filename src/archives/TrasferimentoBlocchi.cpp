@@ -3,6 +3,7 @@
 #include "link/CodiciRichiesta.h"
 #include "link/Collegamento.h"
 #include "link/Controlli.h"
+#include "link/Estrazione.h"
 #include "link/Messaggio.h"
 #include "link/RicevoEsito.h"
 #include "platform/SerialControl.h"
@@ -32,14 +33,16 @@ bool TrasferimentoBlocchi::inCorso() const
 
 QString TrasferimentoBlocchi::testoBlocco(int n) const
 {
-    return app().LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_11").trimmed()
-           + QLatin1Char(' ') + QString::number(n);
+    if (m_testoBlocco.isNull())
+        m_testoBlocco = app().LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_11").trimmed() + QLatin1Char(' ');
+    return m_testoBlocco + QString::number(n);
 }
 
 bool TrasferimentoBlocchi::preparo(QWidget *schermata, const QString &testoPortaChiusa)
 {
     m_schermata = schermata;
     m_testoPortaChiusa = testoPortaChiusa;
+    m_testoBlocco = QString(); // the language may have changed since the last transfer
     if (!app().Comunic().isOpen()) {
         rifiutoAvvio(FineTrasferimento::PortaChiusa, testoPortaChiusa);
         return false;
@@ -58,8 +61,14 @@ bool TrasferimentoBlocchi::invio(qint16 codice, const QByteArray &payload)
     a.link.CodaInvio = CreoMessaggio(payload);
     a.link.RichiestaInCorso = codice;
     a.TimeOutReq.setInterval(CodiciRichiesta::timeOut(codice));
-    const MessaggioEstratto &m = m_collegamento.PrelevoMessaggio();
-    if (!m.Trovato || !m_collegamento.Invio(m.Dati)) {
+    // The frame goes out first and then into the frame log, in the order of
+    // the exchange all the same: the ECU need not wait for the disk.
+    Collegamento &c = m_collegamento;
+    c.MessaggioDaInviare = TolgoMessaggioDaCoda(a.link.CodaInvio);
+    const MessaggioEstratto &m = c.MessaggioDaInviare;
+    const bool inviato = m.Trovato && c.Invio(m.Dati);
+    c.ScrivoMessaggi(m.Dati);
+    if (!inviato) {
         termino(FineTrasferimento::PortaChiusa, m_testoPortaChiusa);
         return false;
     }

@@ -96,4 +96,5 @@ private:
     QList<qint16> m_codici;
     bool m_attivo = false;
     QPointer<QWidget> m_fuoco;
+    mutable QString m_testoBlocco; // "Block", read once a transfer
 };

@@ -4,8 +4,8 @@
 // created by main() (and one by each test); screens and handlers get it passed.
 
 #include "core/StatoProgramma.h"
+#include "core/Canale.h"
 #include "core/RegistroSchermate.h"
-#include "livedata/Canali.h"
 #include "link/ParametriCentralina.h"
 
 #include <QObject>

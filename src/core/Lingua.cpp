@@ -4,10 +4,57 @@
 #include "platform/Ansi.h"
 #include "platform/PrivateProfile.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPointer>
+#include <QTranslator>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 const QByteArray kAssente("\x01\x02missing\x02\x01");
+
+// The language files' names (upper case, without ".LNG") and the language each is written in.
+struct LinguaFile {
+    const char *nome;
+    QLocale::Language lingua;
+};
+constexpr LinguaFile kLingue[] = {
+    {"ENGLISH", QLocale::English}, {"ITALIANO", QLocale::Italian},  {"FRANCAIS", QLocale::French},
+    {"DEUTSCH", QLocale::German},  {"ESPANOL", QLocale::Spanish},   {"PORTUGUES", QLocale::Portuguese},
+};
+
+QPointer<QTranslator> &traduttoreSistema()
+{
+    static QPointer<QTranslator> t;
+    return t;
+}
+} // namespace
+
+bool TraduzioniSistema(const QString &nomeLingua)
+{
+    QCoreApplication *applicazione = QCoreApplication::instance();
+    if (!applicazione)
+        return false;
+    QPointer<QTranslator> &attuale = traduttoreSistema();
+    delete attuale.data(); // leaves the application's translators as it goes
+    const QString nome = nomeLingua.trimmed().toUpper();
+    const auto l = std::find_if(std::begin(kLingue), std::end(kLingue),
+                                [&](const LinguaFile &x) { return nome == QLatin1String(x.nome); });
+    if (l == std::end(kLingue) || l->lingua == QLocale::English)
+        return false;
+    auto *t = new QTranslator(applicazione);
+    if (!t->load(QLocale(l->lingua), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    attuale = t;
+    return true;
 }
 
 bool NomeLinguaValido(const QString &nome)
@@ -38,12 +85,13 @@ void LeggoLingua(Applicazione &app)
         app.fileImpostazioni(), "IMPOSTAZIONI", "Lingua", "ENGLISH"));
     if (NomeLinguaValido(letto) && !FileNellaCartella(cartella, letto + ".LNG").isEmpty()) {
         app.NomeLingua = letto;
-        return;
+    } else {
+        QString trovato = PrimoFileTrovato(cartella + "/ENGLISH.LNG", AttrNormale);
+        if (trovato.isEmpty())
+            trovato = PrimoFileTrovato(cartella + "/*.LNG", AttrNormale);
+        app.NomeLingua = trovato.isEmpty() ? QStringLiteral("ITALIANO") : trovato.left(trovato.size() - 4);
     }
-    QString trovato = PrimoFileTrovato(cartella + "/ENGLISH.LNG", AttrNormale);
-    if (trovato.isEmpty())
-        trovato = PrimoFileTrovato(cartella + "/*.LNG", AttrNormale);
-    app.NomeLingua = trovato.isEmpty() ? QStringLiteral("ITALIANO") : trovato.left(trovato.size() - 4);
+    TraduzioniSistema(app.NomeLingua);
 }
 
 QString LeggoTestoLingua(const Applicazione &app, const QString &sezione, const QString &chiave,

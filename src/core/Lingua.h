@@ -6,8 +6,15 @@
 class Applicazione;
 
 // Chooses the language (NomeLingua) from the settings file, with fallbacks to
-// ENGLISH, to any language file, and finally to ITALIANO (no texts at all).
+// ENGLISH, to any language file, and finally to ITALIANO (no texts at all);
+// the toolkit's own texts follow it (TraduzioniSistema).
 void LeggoLingua(Applicazione &app);
+
+// The texts of the toolkit itself (the buttons of the system's message boxes,
+// the standard dialogs) in the language of that language file's name, where
+// the toolkit has them; its built-in English otherwise. Answers whether a
+// translation was loaded.
+bool TraduzioniSistema(const QString &nomeLingua);
 
 // The text of a key in a section of the current language file; empty when the
 // file, section or key is missing. Never fails.

@@ -5,7 +5,6 @@
 #include "link/Messaggio.h"
 #include "link/ParametriCentralina.h"
 #include "platform/Vb.h"
-#include "shell/AiutiSchermate.h"
 
 #include <QSet>
 #include <algorithm>

@@ -44,7 +44,11 @@ GraficoCanale::GraficoCanale(QWidget *parent, int plots) : QChartView(parent)
         s->attachAxis(m_asseY);
         m_serie << s;
     }
+    // The view was born with a chart of its own, which setChart() only
+    // releases: it goes with the swap.
+    QChart *propria = chart();
     setChart(grafico);
+    delete propria;
     // Plain lines draw fast enough for four charts refreshed several times a second.
     setRenderHint(QPainter::Antialiasing, false);
 }

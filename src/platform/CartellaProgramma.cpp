@@ -31,17 +31,23 @@ void copiaLingue(const QDir &da, const QDir &a)
     }
 }
 
+bool haLingue(const QString &cartella)
+{
+    return !cartella.isEmpty() && !QDir(cartella).entryList({QStringLiteral("*.LNG")}, QDir::Files).isEmpty();
+}
+
 } // namespace
 
 namespace CartellaProgramma {
 
-QString scegli(const QString &eseguibile, const QString &utente)
+QString scegli(const QString &eseguibile, const QString &utente, const QString &installati)
 {
-    if (scrivibile(eseguibile))
+    const bool installato = !haLingue(eseguibile) && haLingue(installati);
+    if (!installato && scrivibile(eseguibile))
         return QDir::cleanPath(eseguibile);
     const QString cartella = QDir::cleanPath(utente);
     if (QDir().mkpath(cartella))
-        copiaLingue(QDir(eseguibile), QDir(cartella));
+        copiaLingue(QDir(installato ? installati : eseguibile), QDir(cartella));
     return cartella;
 }
 

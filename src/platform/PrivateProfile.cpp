@@ -2,8 +2,17 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QList>
+#include <QMutex>
+#include <QSet>
 #include <QSaveFile>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <ctime>
+#include <sys/stat.h>
 
 namespace {
 
@@ -110,6 +119,197 @@ bool leggiFile(const QString &file, QByteArray *dati)
 
 bool haFineRiga(const QByteArray &b) { return b.contains('\r') || b.contains('\n'); }
 
+QByteArray valoreDellaRiga(const QByteArray &dati, const Riga &r)
+{
+    QByteArray valore = dati.mid(r.inizioValore, r.fineTesto - r.inizioValore).trimmed();
+    if (valore.size() >= 2 && (valore.front() == '"' || valore.front() == '\'')
+        && valore.back() == valore.front())
+        valore = valore.mid(1, valore.size() - 2);
+    return taglia(valore);
+}
+
+// --- reading from memory --------------------------------------------------
+// A file once read is kept with its values indexed by section and key, and
+// is read again only when the file on disk is no longer the one read: its
+// size, modification or change time, device or inode differ, or it was
+// written by writeString. A file changed within a file system time stamp's
+// grain of the reading could keep every stamp: until its modification time
+// is safely older than the reading, its bytes are read again and compared.
+
+// Names fold exactly as stessoNome compares them, byte by byte.
+const std::array<char, 256> &tabellaPiega()
+{
+    static const std::array<char, 256> tabella = [] {
+        std::array<char, 256> t{};
+        for (int c = 0; c < 256; ++c) {
+            t[c] = char(c);
+            const QByteArray a(1, char(c));
+            for (int d = 0; d < c; ++d)
+                if (stessoNome(a, QByteArray(1, char(d)))) {
+                    t[c] = t[d];
+                    break;
+                }
+        }
+        return t;
+    }();
+    return tabella;
+}
+
+QByteArray piega(const QByteArray &nome)
+{
+    const std::array<char, 256> &t = tabellaPiega();
+    QByteArray r(nome.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < nome.size(); ++i)
+        r[i] = t[uchar(nome[i])];
+    return r;
+}
+
+struct Impronta {
+    bool esiste = false;
+    dev_t dispositivo = 0;
+    ino_t inode = 0;
+    off_t dimensione = 0;
+    timespec modifica{}, cambio{};
+    bool operator==(const Impronta &o) const
+    {
+        return esiste == o.esiste && dispositivo == o.dispositivo && inode == o.inode
+               && dimensione == o.dimensione && modifica.tv_sec == o.modifica.tv_sec
+               && modifica.tv_nsec == o.modifica.tv_nsec && cambio.tv_sec == o.cambio.tv_sec
+               && cambio.tv_nsec == o.cambio.tv_nsec;
+    }
+};
+
+Impronta improntaDi(const QString &file)
+{
+    Impronta i;
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return i;
+    i.esiste = true;
+    i.dispositivo = st.st_dev;
+    i.inode = st.st_ino;
+    i.dimensione = st.st_size;
+    i.modifica = st.st_mtim;
+    i.cambio = st.st_ctim;
+    return i;
+}
+
+// The coarsest time stamp grain of the file systems the program meets (FAT: 2 s), with room.
+constexpr time_t granaSecondi = 3;
+
+struct FileLetto {
+    Impronta impronta;
+    time_t lettoAlle = 0; // wall clock (seconds) just before the bytes were read
+    QByteArray dati;
+    // Folded section name -> folded key name -> value as getString gives it.
+    QHash<QByteArray, QHash<QByteArray, QByteArray>> valori;
+    quint64 uso = 0;
+
+    // Written safely before the reading: a later write gets a later stamp.
+    bool stabile() const { return impronta.modifica.tv_sec + granaSecondi < lettoAlle; }
+};
+
+void indicizza(FileLetto &f)
+{
+    f.valori.clear();
+    const QList<Riga> righe = analizza(f.dati);
+    QSet<QByteArray> sezioniViste;
+    QHash<QByteArray, QByteArray> *corrente = nullptr;
+    for (const Riga &r : righe) {
+        if (r.tipo == Tipo::Sezione) {
+            // Only the first section of a name counts.
+            const QByteArray nome = piega(r.nome);
+            corrente = sezioniViste.contains(nome) ? nullptr : &f.valori[nome];
+            sezioniViste.insert(nome);
+        } else if (r.tipo == Tipo::Chiave && corrente) {
+            const QByteArray chiave = piega(r.nome);
+            if (!corrente->contains(chiave))
+                corrente->insert(chiave, valoreDellaRiga(f.dati, r));
+        }
+    }
+}
+
+class Memoria {
+public:
+    // The value, or nothing when the file cannot be read or lacks the key.
+    std::optional<QByteArray> valore(const QString &file, const QByteArray &sezione, const QByteArray &chiave)
+    {
+        QMutexLocker blocco(&m_mutex);
+        const FileLetto *f = aggiornato(file);
+        if (!f)
+            return std::nullopt;
+        const auto s = f->valori.constFind(piega(sezione));
+        if (s == f->valori.cend())
+            return std::nullopt;
+        const auto v = s->constFind(piega(chiave));
+        if (v == s->cend())
+            return std::nullopt;
+        return *v;
+    }
+
+    quint64 letture()
+    {
+        QMutexLocker blocco(&m_mutex);
+        return m_letture;
+    }
+
+    void dimentica(const QString &file)
+    {
+        QMutexLocker blocco(&m_mutex);
+        m_file.remove(file);
+    }
+
+private:
+    static constexpr qsizetype massimoFile = 32;
+
+    const FileLetto *aggiornato(const QString &file)
+    {
+        const Impronta impronta = improntaDi(file);
+        if (!impronta.esiste) {
+            m_file.remove(file);
+            return nullptr;
+        }
+        auto it = m_file.find(file);
+        if (it != m_file.end() && it->impronta == impronta && it->stabile()) {
+            it->uso = ++m_uso;
+            return &*it;
+        }
+        const time_t adesso = std::time(nullptr);
+        QByteArray dati;
+        ++m_letture;
+        if (!leggiFile(file, &dati)) {
+            m_file.remove(file);
+            return nullptr;
+        }
+        if (it == m_file.end()) {
+            if (m_file.size() >= massimoFile)
+                m_file.erase(std::min_element(m_file.begin(), m_file.end(),
+                                              [](const FileLetto &a, const FileLetto &b) { return a.uso < b.uso; }));
+            it = m_file.insert(file, FileLetto{});
+        }
+        // The stamp is taken again after the read: a change during it is seen next time.
+        it->impronta = improntaDi(file);
+        it->lettoAlle = adesso;
+        it->uso = ++m_uso;
+        if (dati != it->dati || it->valori.isEmpty()) {
+            it->dati = std::move(dati);
+            indicizza(*it);
+        }
+        return &*it;
+    }
+
+    QMutex m_mutex;
+    QHash<QString, FileLetto> m_file;
+    quint64 m_uso = 0;
+    quint64 m_letture = 0;
+};
+
+Memoria &memoria()
+{
+    static Memoria m;
+    return m;
+}
+
 } // namespace
 
 namespace PrivateProfile {
@@ -117,20 +317,15 @@ namespace PrivateProfile {
 QByteArray getString(const QString &file, const QByteArray &section, const QByteArray &key,
                      const QByteArray &defaultValue)
 {
-    QByteArray dati;
-    if (section.isEmpty() || key.isEmpty() || !leggiFile(file, &dati))
+    if (section.isEmpty() || key.isEmpty())
         return taglia(defaultValue);
-    const QList<Riga> righe = analizza(dati);
-    const Posizione p = trova(righe, section.trimmed(), key.trimmed());
-    if (p.chiave < 0)
-        return taglia(defaultValue);
+    const std::optional<QByteArray> v = memoria().valore(file, section.trimmed(), key.trimmed());
+    return v ? *v : taglia(defaultValue);
+}
 
-    const Riga &r = righe[p.chiave];
-    QByteArray valore = dati.mid(r.inizioValore, r.fineTesto - r.inizioValore).trimmed();
-    if (valore.size() >= 2 && (valore.front() == '"' || valore.front() == '\'')
-        && valore.back() == valore.front())
-        valore = valore.mid(1, valore.size() - 2);
-    return taglia(valore);
+quint64 lettureDalDisco()
+{
+    return memoria().letture();
 }
 
 bool writeString(const QString &file, const QByteArray &section, const QByteArray &key,
@@ -178,6 +373,8 @@ bool writeString(const QString &file, const QByteArray &section, const QByteArra
     if (info.exists() && nuovi == dati)
         return true;
 
+    // Whatever happens to the file now, its next reading comes from the disk.
+    memoria().dimentica(file);
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         return false;

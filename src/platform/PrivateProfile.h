@@ -6,6 +6,10 @@
 // adds the key or section) and keeps the rest of the file byte for byte.
 // Values are raw 8-bit bytes (see Ansi.h for the text code page). CR, LF and
 // CR LF all end a line; an added line ends with CR LF.
+//
+// A file read once is kept in memory and read again only when it changed on
+// disk (its size, times or inode) or was written through writeString; a
+// write always works on the file as it is on disk.
 
 #include <QByteArray>
 #include <QString>
@@ -16,4 +20,6 @@ QByteArray getString(const QString &file, const QByteArray &section, const QByte
 // Answers false when the file cannot be written.
 bool writeString(const QString &file, const QByteArray &section, const QByteArray &key,
                  const QByteArray &value);
+// How many times getString has read a file's bytes from disk so far.
+quint64 lettureDalDisco();
 }

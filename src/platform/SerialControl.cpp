@@ -151,7 +151,12 @@ bool SerialControl::output(const QByteArray &bytes)
         return false;
     if (bytes.isEmpty())
         return true;
-    return m_serial->write(bytes) == bytes.size();
+    if (m_serial->write(bytes) != bytes.size())
+        return false;
+    // Out now, not on the event loop's next pass: the ECU answers sooner.
+    // A failure there is reported as any write error is (lostPort).
+    m_serial->flush();
+    return true;
 }
 
 QByteArray SerialControl::input()

@@ -230,3 +230,13 @@ double intFloor(double x)
 }
 
 } // namespace Vb
+
+double LeggoNumero(const QString &testo)
+{
+    QString t = testo;
+    const qsizetype virgola = t.indexOf(u',');
+    if (virgola >= 0)
+        t[virgola] = u'.';
+    t.removeIf(Vb::blank);
+    return Vb::val(t);
+}

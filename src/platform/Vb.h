@@ -20,3 +20,8 @@ bool isNumeric(const QString &text);
 // Int(x): the largest integer not greater than x.
 double intFloor(double x);
 }
+
+// A number typed or shown with a decimal comma: the first "," is the decimal
+// point, blanks, tabs and line feeds are ignored, reading stops at the first
+// character that does not fit; no leading number gives 0.
+double LeggoNumero(const QString &testo);

@@ -71,16 +71,6 @@ void DimensionoFinestra(Schermata &schermata, int altezzaExtra)
         new Piazzamento(&schermata, posto);
 }
 
-double LeggoNumero(const QString &testo)
-{
-    QString t = testo;
-    const qsizetype virgola = t.indexOf(u',');
-    if (virgola >= 0)
-        t[virgola] = u'.';
-    t.removeIf(Vb::blank);
-    return Vb::val(t);
-}
-
 QString TolgoAmpersand(const QString &testo)
 {
     QString t = testo;

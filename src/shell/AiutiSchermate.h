@@ -3,6 +3,8 @@
 // window, reading numbers typed with a decimal comma, caption and list helpers,
 // unloading a screen by its name, and the pause between calibration steps.
 
+#include "platform/Vb.h" // LeggoNumero
+
 #include <QString>
 #include <QStringList>
 
@@ -19,11 +21,6 @@ class QWidget;
 // strip less 100 twips and less the extra height (twips; negative = taller).
 // Does nothing without a main window.
 void DimensionoFinestra(Schermata &schermata, int altezzaExtra);
-
-// A number typed or shown with a decimal comma: the first "," is the decimal
-// point, blanks, tabs and line feeds are ignored, reading stops at the first
-// character that does not fit; no leading number gives 0.
-double LeggoNumero(const QString &testo);
 
 // The text without any "&".
 QString TolgoAmpersand(const QString &testo);

@@ -1,5 +1,6 @@
 #include "shell/SceltaLingua.h"
 #include "core/Applicazione.h"
+#include "core/Lingua.h"
 #include "core/VORNTellan.h"
 #include "platform/Ansi.h"
 #include "platform/Colori.h"
@@ -123,6 +124,7 @@ void SceltaLingua::Scegli_Click()
             return;
     }
     a.NomeLingua = scelta;
+    TraduzioniSistema(scelta);
     PrivateProfile::writeString(a.fileImpostazioni(), "IMPOSTAZIONI", "Lingua", Ansi::encode(scelta));
     TornoAlMenu(a, this);
 }

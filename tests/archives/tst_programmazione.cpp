@@ -15,8 +15,10 @@
 #include "archives/ReadMappe.h"
 #include "archives/ScaricoSoftware.h"
 #include "archives/ScritturaMappa.h"
+#include "link/Messaggio.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QProgressBar>
@@ -235,24 +237,58 @@ void TstProgrammazione::scarico()
     QCOMPARE(s->Versione()->text(), QString("2.07"));
     QCOMPARE(s->Note()->text(), QString("Injection kit, 4 cylinders"));
 
+    // The bar and the text follow the blocks no more often than every 100 ms
+    // (the first value at once); text and bar always agree. The ECU takes
+    // 3 ms a block, so that the bar moves on during the download.
+    p.ecu().setReplyDelay(3);
     bool foto = false;
-    FotoAlBlocco(s->scarico(), s, 110, "ProgSW", &foto);
-    QList<int> valori;
-    QObject::connect(s->scarico(), &TrasferimentoBlocchi::avanzamento, s, [&](int) {
-        valori << s->BarraPercentuale()->value();
-        QCOMPARE(s->Segnalazione1()->text(), valori.last() == 0 ? p.testo("SEGNALAZIONI", "SEGNALAZIONE_7")
-                                                                : p.testo("SEGNALAZIONI", "SEGNALAZIONE_11").trimmed()
-                                                                      + " " + QString::number(valori.last()));
-        QVERIFY(s->BarraPercentuale()->isVisible() && !s->isEnabled());
+    QList<int> valori, mostrati;
+    QList<qint64> quando;
+    QElapsedTimer orologio;
+    orologio.start();
+    QProgressBar *barra = s->BarraPercentuale();
+    QObject::connect(barra, &QProgressBar::valueChanged, s, [&](int v) {
+        mostrati << v;
+        quando << orologio.elapsed();
+        if (v >= 100 && !foto)
+            foto = SalvoIstantanea(s->window(), "ProgSW");
+    });
+    bool attiva = false;
+    QObject::connect(s->scarico(), &TrasferimentoBlocchi::avanzamento, s, [&](int v) {
+        valori << v;
+        const int mostrato = barra->value();
+        QVERIFY(mostrato <= v);
+        QCOMPARE(s->Segnalazione1()->text(), mostrato == 0 ? p.testo("SEGNALAZIONI", "SEGNALAZIONE_7")
+                                                           : p.testo("SEGNALAZIONI", "SEGNALAZIONE_11").trimmed()
+                                                                 + " " + QString::number(mostrato));
+        QVERIFY(barra->isVisible() && !s->isEnabled());
+        if (v == 110) {
+            // The bar is drawn as an active control in the disabled screen.
+            const QImage durante = barra->grab().toImage();
+            s->setEnabled(true);
+            const QImage attivo = barra->grab().toImage();
+            s->setEnabled(false);
+            attiva = durante == attivo;
+        }
     });
     QTest::keyClick(s, Qt::Key_F2);
     QVERIFY(p.attendo(s, 60000));
     QVERIFY(foto);
+    QVERIFY(attiva);
     QCOMPARE(s->Segnalazione1()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_12"));
-    QVERIFY(!s->BarraPercentuale()->isVisible());
+    QVERIFY(!barra->isVisible());
     QVERIFY(p.aRiposo(s));
     QCOMPARE(valori.size(), 221);
     QCOMPARE(valori.last(), 220);
+    // The last block is shown as the blocks end, whenever that is.
+    QVERIFY(mostrati.size() >= 2);
+    QCOMPARE(mostrati.first(), 0);
+    QCOMPARE(mostrati.last(), 220);
+    for (qsizetype i = 1; i < mostrati.size(); ++i) {
+        QVERIFY(mostrati[i] > mostrati[i - 1]);
+        if (i < mostrati.size() - 1)
+            QVERIFY2(quando[i] - quando[i - 1] >= 95, qPrintable(QString::number(quando[i] - quando[i - 1])));
+    }
 
     const LetturaS19 l = LeggoS19(p.b.cartella.leggi("SOFTWARE/FILES19/ECU1.S19"), 0xC000, 0xF6FF);
     const ImmagineEsadecimale atteso = ImmagineSoftware(l.record, p.b.app.ecu.IdentificazioneCentralina);
@@ -262,6 +298,16 @@ void TstProgrammazione::scarico()
     QCOMPARE(SimulatedEcu::payloadOf(frame.first()), QByteArray("I"));
     QCOMPARE(SimulatedEcu::payloadOf(frame.last()), QByteArray("F"));
     QVERIFY(p.b.app.chiaviMancanti.isEmpty());
+    // The frame log holds the whole download in order: each frame sent, then
+    // the ECU's acknowledgement of it.
+    const QByteArray esito = CreoMessaggio(QByteArray::fromHex("65FF"), 0).toHex().toUpper();
+    QByteArrayList attese;
+    for (const QByteArray &f : frame)
+        attese << f.toHex().toUpper() << esito;
+    const QByteArrayList righe = p.b.righeRegistroSenzaDati();
+    const qsizetype inizio = righe.indexOf(attese.first());
+    QVERIFY(inizio >= 0);
+    QCOMPARE(righe.mid(inizio), attese);
 }
 
 void TstProgrammazione::mappaScrittaERiletta()

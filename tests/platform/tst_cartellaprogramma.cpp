@@ -60,6 +60,32 @@ private slots:
         QCOMPARE(leggi(m_utente + "/Italiano.lng"), QByteArray("shipped"));
     }
 
+    // An installed program: bin/ holds no language file, share/vorntellan
+    // does. It works in the user's folder even when bin/ is writable; a build
+    // folder with its own language files stays where it is.
+    void programmaInstallato()
+    {
+        const QString installati = m_tmp.filePath("share/vorntellan");
+        QVERIFY(QDir().mkpath(installati));
+        scrivi(installati + "/ENGLISH.LNG", "installed");
+        scrivi(installati + "/ITALIANO.LNG", "installed");
+        QCOMPARE(CartellaProgramma::scegli(m_exe, m_utente, installati), m_exe);
+        QVERIFY(!QFileInfo::exists(m_utente));
+
+        QVERIFY(QFile::remove(m_exe + "/ENGLISH.LNG") && QFile::remove(m_exe + "/Italiano.lng"));
+        QCOMPARE(CartellaProgramma::scegli(m_exe, m_utente, installati), m_utente);
+        QCOMPARE(QDir(m_utente).entryList(QDir::Files, QDir::Name), (QStringList{"ENGLISH.LNG", "ITALIANO.LNG"}));
+        QCOMPARE(leggi(m_utente + "/ITALIANO.LNG"), QByteArray("installed"));
+        // A later start keeps what the user's folder has.
+        scrivi(m_utente + "/ENGLISH.LNG", "the user's");
+        QCOMPARE(CartellaProgramma::scegli(m_exe, m_utente, installati), m_utente);
+        QCOMPARE(leggi(m_utente + "/ENGLISH.LNG"), QByteArray("the user's"));
+        QVERIFY(QDir(m_exe).entryList({"*.LNG"}, QDir::Files).isEmpty());
+
+        // No installed files either: the writable folder, as before.
+        QCOMPARE(CartellaProgramma::scegli(m_exe, m_utente, m_tmp.filePath("share/altro")), m_exe);
+    }
+
     void cartellaMancante()
     {
         QCOMPARE(CartellaProgramma::scegli(m_tmp.filePath("manca"), m_utente), m_utente);

@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -227,6 +229,74 @@ private slots:
         QVERIFY(PrivateProfile::writeString(m_ini, "SERIALE", "BaudRate", "9600"));
         QVERIFY(PrivateProfile::writeString(m_ini, "IMPOSTAZIONI", "Lingua", "ITALIANO"));
         QCOMPARE(leggi(), QByteArray("[SERIALE]\r\nPorta=COM3\r\nBaudRate=9600\r\n[IMPOSTAZIONI]\r\nLingua=ITALIANO\r\n"));
+    }
+
+    // A file is read from disk once; every later reading comes from memory
+    // until the file changes on disk (in place, to another size, replaced,
+    // removed) or is written through writeString.
+    void letturaDallaMemoria()
+    {
+        const auto invecchio = [this] {
+            // Written an hour ago: safely older than any reading.
+            const timespec t[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+            QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(m_ini).constData(), t, 0) == 0);
+        };
+        const auto valore = [this](const char *chiave) {
+            return PrivateProfile::getString(m_ini, "A", chiave, "<default>");
+        };
+        scrivi("[A]\r\nk=1\r\nj=2\r\n");
+        invecchio();
+        QCOMPARE(valore("k"), QByteArray("1"));
+        const quint64 letture = PrivateProfile::lettureDalDisco();
+        QCOMPARE(valore("K"), QByteArray("1"));
+        QCOMPARE(valore("j"), QByteArray("2"));
+        QCOMPARE(PrivateProfile::getString(m_ini, "B", "k", "<default>"), QByteArray("<default>"));
+        QCOMPARE(PrivateProfile::lettureDalDisco(), letture);
+
+        // Written, read and written again in place to the same size at once:
+        // the time stamps may be the same, the bytes are not.
+        scrivi("[A]\r\nk=1\r\nj=2\r\n");
+        QCOMPARE(valore("k"), QByteArray("1"));
+        scrivi("[A]\r\nk=3\r\nj=2\r\n");
+        QCOMPARE(valore("k"), QByteArray("3"));
+        // Another size, even with the old modification time.
+        scrivi("[A]\r\nk=44\r\nj=2\r\n");
+        invecchio();
+        QCOMPARE(valore("k"), QByteArray("44"));
+        // Replaced by another file of the same size and times.
+        {
+            const QString altro = m_dir.filePath("altro.ini");
+            QFile f(altro);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[A]\r\nk=55\r\nj=2\r\n");
+            f.close();
+            struct stat st {};
+            QVERIFY(::stat(QFile::encodeName(m_ini).constData(), &st) == 0);
+            const timespec t[2] = {st.st_atim, st.st_mtim};
+            QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(altro).constData(), t, 0) == 0);
+            QVERIFY(::rename(QFile::encodeName(altro).constData(), QFile::encodeName(m_ini).constData()) == 0);
+        }
+        QCOMPARE(valore("k"), QByteArray("55"));
+        // The program's own write.
+        QVERIFY(PrivateProfile::writeString(m_ini, "A", "j", "6"));
+        invecchio();
+        QCOMPARE(valore("j"), QByteArray("6"));
+        // Gone: the default.
+        QVERIFY(QFile::remove(m_ini));
+        QCOMPARE(valore("k"), QByteArray("<default>"));
+    }
+
+    // Only the first section of a name counts, and in it the first key of a
+    // name, read from memory as from the file.
+    void indiceDallaMemoria()
+    {
+        scrivi("k=0\r\n[a]\r\nk=1\r\n[B]\r\nk=2\r\n[A]\r\nk=3\r\nz=4\r\n[ b ]\r\nK=5\r\n[\xc9]\r\nk=6\r\n");
+        QCOMPARE(PrivateProfile::getString(m_ini, "A", "k", "-"), QByteArray("1"));
+        QCOMPARE(PrivateProfile::getString(m_ini, "A", "z", "-"), QByteArray("-"));
+        QCOMPARE(PrivateProfile::getString(m_ini, " b ", " K ", "-"), QByteArray("2"));
+        QCOMPARE(PrivateProfile::getString(m_ini, "\xc9", "k", "-"), QByteArray("6"));
+        QCOMPARE(PrivateProfile::getString(m_ini, "\xe9", "k", "-"),
+                 QByteArray("\xc9").compare("\xe9", Qt::CaseInsensitive) == 0 ? QByteArray("6") : QByteArray("-"));
     }
 };
 

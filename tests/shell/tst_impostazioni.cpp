@@ -10,6 +10,7 @@
 #include "shell/SceltaLingua.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -27,6 +28,13 @@ template <class T> T *AproDalMenu(ProvaShell &p, int voce)
     ProvaShell::tasto(p.menu(), Qt::Key_F5);
     ProvaShell::tasto(p.menu(), Qt::Key_F1 + voce, Qt::ShiftModifier);
     return p.schermata<T>(voce == 9 ? "SceltaLingua" : "Comunicazione");
+}
+
+// The buttons of a system question box, as the main menu's quit question has them.
+QStringList SiNo()
+{
+    QMessageBox box(QMessageBox::Question, "t", "q", QMessageBox::Yes | QMessageBox::No);
+    return {box.button(QMessageBox::Yes)->text(), box.button(QMessageBox::No)->text()};
 }
 
 QStringList Voci(const QListWidget *l)
@@ -94,6 +102,25 @@ private slots:
         QCOMPARE(m->Opzioni(9)->text(), p.testo("MainLambda", "UTILITA.9"));
         QCOMPARE(p.finestra->windowTitle(), p.testo("VORNTELLAN", "CAPTION"));
         QVERIFY(m->BoxMenu()->isVisible());
+    }
+
+    // The system's own boxes speak the program's language: from the start
+    // and after a change in the language dialog.
+    void boxDiSistemaNellaLingua()
+    {
+        const QStringList inglese{"&Yes", "&No"}, italiano{"&S\u00ec", "&No"};
+        ProvaShell p("[IMPOSTAZIONI]\r\nLingua=ITALIANO\r\n" + IniSenzaPorta());
+        QCOMPARE(p.app.NomeLingua, QString("ITALIANO"));
+        QCOMPARE(SiNo(), italiano);
+        for (const auto &[riga, atteso] : {std::pair{0, inglese}, std::pair{1, italiano}}) {
+            auto *s = AproDalMenu<SceltaLingua>(p, 9);
+            QVERIFY(s);
+            s->ElencoLingue()->setCurrentRow(riga);
+            RisponditoreMessaggi risposte;
+            QTest::mouseClick(s->Scegli(), Qt::LeftButton);
+            QVERIFY(p.menu());
+            QCOMPARE(SiNo(), atteso);
+        }
     }
 
     void esciNonScriveNulla()
