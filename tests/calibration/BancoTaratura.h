@@ -43,6 +43,15 @@ public:
         schermata<IniTaratura>("IniTaratura")->TastoOK()->click();
     }
 
+    // An engine that idles with the factor and installation parameters a
+    // wizard reads back: what every walk through the wizard starts from.
+    void motoreProntoPerWizard()
+    {
+        ecu().setValue(0x0105, 2, 5000);
+        ecu().setEngineSpeed(900);
+        parametriInstallazione(512, 0x05);
+    }
+
     // The wizard already running at a step, as the ECU's status 255 left it.
     void passoGuidato(qint16 passo)
     {

@@ -33,9 +33,7 @@ void TestGiocoTaratura::wizardFinoAllaFine()
     BancoTaratura t;
     QVERIFY(t.pronta());
     SimulatedEcu &ecu = t.ecu();
-    ecu.setValue(0x0105, 2, 5000);
-    ecu.setEngineSpeed(900);
-    t.parametriInstallazione(512, 0x05);
+    t.motoreProntoPerWizard();
     ecu.setCalibrationPlay(true, 5);
 
     // What the throttle and lambda screens showed when they closed.

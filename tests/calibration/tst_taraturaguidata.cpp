@@ -30,9 +30,7 @@ void TestTaraturaGuidata::wizardCompleto()
     BancoTaratura t;
     QVERIFY(t.pronta());
     SimulatedEcu &ecu = t.ecu();
-    ecu.setValue(0x0105, 2, 5000);
-    ecu.setEngineSpeed(900);
-    t.parametriInstallazione(512, 0x05);
+    t.motoreProntoPerWizard();
     ecu.setCalibrationAckStatus(255);
     ecu.setCalibrationScript(SottoComandoTaratura::AvvioGiriGuidato, {{239, 3}, {234, 1}});
     // The throttle procedure, then the lambda check, as the ECU reports them.

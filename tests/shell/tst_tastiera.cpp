@@ -196,9 +196,7 @@ void TstTastiera::passiDellaTaraturaGuidata()
     BancoTastiera t;
     QVERIFY(t.pronta());
     SimulatedEcu &ecu = t.ecu();
-    ecu.setValue(0x0105, 2, 5000);
-    ecu.setEngineSpeed(900);
-    t.parametriInstallazione(512, 0x05);
+    t.motoreProntoPerWizard();
     ecu.setCalibrationAckStatus(255);
     ecu.setCalibrationScript(SottoComandoTaratura::AvvioGiriGuidato, {{239, 3}, {234, 1}});
     // AVANTI leads to the throttle step, which waits there.
