@@ -141,10 +141,18 @@ SceltaCartella::SceltaCartella(QWidget *padre, bool conNome, const QString &nome
     });
     connect(m_cartella->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { m_seguo = false; });
     // A folder the technician picks in the list: the list stays as it is.
+    // Until the technician moves in the list, a current folder that changes
+    // is the folders arriving in the background, never a choice: the folder
+    // the program chose stays chosen and current.
     connect(m_cartella->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &attuale) {
                 if (m_interno || !attuale.isValid())
                     return;
+                if (m_seguo) {
+                    QMetaObject::invokeMethod(
+                        this, [this] { if (m_seguo) EspandoPercorso(); }, Qt::QueuedConnection);
+                    return;
+                }
                 m_seguo = false;
                 Scelgo(m_modello->filePath(attuale));
             });

@@ -159,9 +159,12 @@ public:
         QTreeView *v = s->Cartelle()->Cartella();
         auto *m = qobject_cast<QFileSystemModel *>(v->model());
         const QModelIndex i = m->index(cartella);
-        if (i.isValid())
-            v->setCurrentIndex(i);
-        else
+        if (i.isValid()) {
+            // As the technician does: a click on the folder in the list.
+            v->scrollTo(i);
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(i).center());
+            QCOMPARE(s->Cartelle()->Testo(), cartella);
+        } else
             s->Cartelle()->ImpostoPercorso(cartella);
     }
 
@@ -998,6 +1001,12 @@ void TstDiscoMappe::cartelleSottoIlPuntatore()
     QTRY_COMPARE(m->rowCount(v->rootIndex()), 60);
     QTRY_VERIFY(v->viewport()->rect().contains(v->visualRect(m->index(radice.filePath("F40"))).center()));
     QTRY_VERIFY(v->verticalScrollBar()->value() > 0);
+    // The current folder moved by the list itself (folders arriving in the
+    // background), not by the technician: the chosen folder stays, and the
+    // list puts it back as current.
+    v->setCurrentIndex(m->index(radice.filePath("F39")));
+    QCOMPARE(c->Testo(), radice.filePath("F40"));
+    QTRY_COMPARE(v->currentIndex(), m->index(radice.filePath("F40")));
     // A folder near the top of what shows, away from the middle.
     const int cima = v->indexAt(QPoint(5, 2)).row();
     const QModelIndex a = m->index(cima + 1, 0, v->rootIndex());
