@@ -400,15 +400,6 @@ bool Memorf::eventFilter(QObject *o, QEvent *e)
     return Schermata::eventFilter(o, e);
 }
 
-void Memorf::showEvent(QShowEvent *e)
-{
-    Schermata::showEvent(e);
-    // Without the catalogue Esci is all that works: it takes the focus, so
-    // that the keys typed reach the screen.
-    if (!m_archivio.aperto())
-        m_esci->setFocus(Qt::OtherFocusReason);
-}
-
 void Memorf::resizeEvent(QResizeEvent *e)
 {
     Schermata::resizeEvent(e);

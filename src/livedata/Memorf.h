@@ -45,7 +45,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
-    void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 

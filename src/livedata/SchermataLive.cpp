@@ -167,10 +167,6 @@ void SchermataLive::AproSchedaRegistrazione()
         if (!io)
             return;
         io->setEnabled(true);
-        // A box answered on the sheet (the overwrite question) may leave the
-        // main window without the keyboard: the screen takes it back at once.
-        io->activateWindow();
-        io->setFocus(Qt::OtherFocusReason);
     });
 }
 
