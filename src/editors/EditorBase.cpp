@@ -385,6 +385,8 @@ void EditorBase::dichiaroGriglia(GrigliaCelle *g, InterfacciaGriglia interfaccia
     // A committed cell whose text changed is a change, as a field left with
     // a changed text is: without it, grid edits could be lost without a word.
     connect(g, &GrigliaCelle::cellaCambiata, this, [this] {
+        if (!applicabile())
+            return; // nothing can be applied after a load broken off
         m_applica->setEnabled(true);
         if (m_dich.grigliaSpegneMemorizza)
             m_memorizza->setEnabled(false);

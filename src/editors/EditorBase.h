@@ -38,9 +38,9 @@
 //   1. passes its Dichiarazione: the load code X1 (apply X1 + 1, exit
 //      X1 + 2), the write targets of APPLICA / ESCI Yes / ESCI No, and the
 //      screen's policies: key preview, the [TASTI] key of the remember
-//      button, live labels, fixed captions, the list reference rule, whether
-//      a grid commit turns MEMORIZZA off, the order of the check, the status
-//      text of a failed check, what an incomplete load allows;
+//      button, live labels, fixed captions, whether a grid commit turns
+//      MEMORIZZA off, the order of the check, the status text of a failed
+//      check, what an incomplete load allows;
 //   2. builds its frame (creoRiquadro) and, on the five screens that have
 //      one, the working-zone frame (creoZonaLavoro);
 //   3. gives its row table (editors/RigheEditore.h) to dichiaroRighe with
@@ -76,8 +76,12 @@
 //   do not round-trip, so an untouched value goes back as it was read;
 // - a row is written only when its value was read by the load or typed by
 //   the technician (ESCI No: only when read); after an incomplete load,
-//   APPLICA is refused with [EDITORI] "LETTURA_INCOMPLETA" or, where the
-//   declaration allows it, goes on with the rows read or typed;
+//   APPLICA stays off whatever is typed (F2 or a call is refused with
+//   [EDITORI] "LETTURA_INCOMPLETA") or, where the declaration allows it,
+//   goes on with the rows read or typed;
+// - a list's choice is a change while it differs from the choice last
+//   applied (the one read until then), so that choosing the value read again
+//   after another was applied can be applied;
 // - a committed grid cell whose text changed enables APPLICA and (by the
 //   declaration) disables MEMORIZZA, as a changed field does;
 // - a bad value in a field the technician cannot see fails the check with
@@ -101,8 +105,7 @@
 //   ControlloLimiti()      the whole check; its steps ControlloCampi(),
 //                          ControlloListe() (the grid: InterfacciaGriglia)
 //   ControlloCambiamenti() the change test (default: the rows' own rules)
-//   ControlloScritturaUscita()  ESCI Yes may write (default: yes, unless a
-//                          field moved a written partner and the check fails)
+//   ControlloScritturaUscita()  ESCI Yes may write (default: yes)
 //   Form_KeyDown(e)        the function keys (default: F2, F5, F8, Esc)
 //   LeggoEntrate()         APPLICA's step "entries into Modificato"
 //   MostroRipristino()     RIPRISTINA's display of the restored values
@@ -116,13 +119,11 @@
 //   CaricamentoCompletato() after the last reply of the load
 //   Form_Resize()          the layout (MP_Lavoro, MP_PienoCarico)
 // Derived partners (RigaEditore::deriva): rows the screen does not show and
-// sets from a field (MP_Lavoro): on APPLICA, and as the field is left where
-// declared. A derived value equal to the value read goes back as read; any
-// derived value is held within its row's own limits (the parameter table's)
-// and what the row's bytes hold. Where a field sets a partner as it is left,
-// ESCI answered Yes runs APPLICA's check first: a bad typed value has
-// already moved its partner, which the exit write would store; on a failed
-// check nothing is written and the screen stays open.
+// sets from a field (MP_Lavoro), on APPLICA only, from the value applied: a
+// partner is never stored without the entry it comes from. A derived value
+// equal to the value read goes back as read; any derived value is held
+// within its row's own limits (the parameter table's) and what the row's
+// bytes hold.
 // Non-virtual helpers for the differences: bloccoCampo, nascondoRiga,
 // LimitiInCatena (an array, or a chain of members), CambioEntrata, MostroValore, RinnovoSuggerimento,
 // TestoLimiti, Segnalo, scelta, campoDi, descr / valore of an element.
@@ -173,9 +174,6 @@ public:
         Rifiuto,         // refused with [EDITORI] "LETTURA_INCOMPLETA"
         EntrateDigitate, // the check as usual; rows read or typed are written
     };
-    // Which value a list's choice is compared with by its selection rule.
-    enum class RiferimentoLista { Letto, Modificato };
-
     struct Dichiarazione {
         qint16 codiceCarico = -1;         // X1; apply and restore X1 + 1, exit write X1 + 2
         bool anteprimaTasti = true;       // the screen sees the keys before its controls
@@ -187,7 +185,6 @@ public:
         // (a bad hidden field is then named after "SEGNALAZIONE_59").
         const char *testoControlloFallito = nullptr;
         CaricoIncompleto caricoIncompleto = CaricoIncompleto::Rifiuto;
-        RiferimentoLista riferimentoListe = RiferimentoLista::Letto;
         bool grigliaSpegneMemorizza = true; // a changed grid cell turns MEMORIZZA off
         bool datiVivi = true;               // LabDati(0..3) and Dato(0..3)
         const char *tastoMemorizza = "MEMORIZZA"; // [TASTI] key of the remember button
@@ -254,8 +251,6 @@ public:
         QString sezione;      // language section of its items
         int voci = 0;
         Elemento parametro;
-        // The choice that counts as unchanged; empty: Letto of the row.
-        std::function<int()> riferimento;
     };
 
     ~EditorBase() override;
@@ -307,6 +302,11 @@ public:
     // The bytes the load read for an element (empty: not read).
     QByteArray bytesLetti(const char *membro, int indice) const;
     int scelta(const QString &lista) const;
+    // The load has set the list (its row was read).
+    bool listaLetta(const QString &lista) const;
+    // The list has no item chosen and its row was read as a byte that none
+    // of its items names: it goes back with that byte, and passes the check.
+    bool senzaVoceComeLetta(const QString &lista) const;
     const RigheEditore &righeEditore() const { return m_righeEditore; }
 
     // --- shared steps of read tables ----------------------------------------
@@ -369,17 +369,14 @@ protected:
     virtual bool ControlloListe();
     // ESCI answered Yes: whether the exit write may go (false: nothing is
     // written and the screen stays). By default it goes, since the values it
-    // writes are the ones APPLICA checked, unless leaving a field moved a
-    // written partner and the values then fail APPLICA's check.
-    virtual bool ControlloScritturaUscita();
+    // writes are the ones APPLICA checked.
+    virtual bool ControlloScritturaUscita() { return true; }
     bool ControlloGriglia();
     virtual void LeggoEntrate();
     virtual void MostroRipristino();
     virtual void CampoPreso(Campo &c);
     virtual void CampoPerso(Campo &c);
     virtual void RegoleCampoPerso(Campo &c, double valore);
-    // The derived partners marked to follow the field as it is left.
-    void DerivoUscendo(Campo &c, double valore);
     // APPLICA: every derived partner from its field's value applied.
     void DerivoTutti();
     // A list got the focus (not when the base gives the focus back).
@@ -447,6 +444,12 @@ private:
     double valoreDerivato(const Derivato &d, double valore) const;
     void segnoLetti(const char *membro, int primo, int quanti);
     void tengoBytes(const char *membro, int indice, const QByteArray &bytes);
+    // APPLICA can write: the load ended, or the screen writes the rows read
+    // or typed after a load broken off.
+    bool applicabile() const
+    {
+        return m_caricamentoCompleto || m_dich.caricoIncompleto != CaricoIncompleto::Rifiuto;
+    }
     // A field the technician cannot see or edit (hidden, or locked by the
     // throttle rules) that still holds the value read, whose bytes go back
     // as they were read: the check leaves it alone.
@@ -456,8 +459,6 @@ private:
     // A row may be written: read, or typed (not for the values read).
     bool scrivibile(const char *membro, int indice, bool valoriLetti) const;
     void rinnovoTestoPrecedente(bool applicato);
-    // Some field sets a written partner as it is left (before any APPLICA).
-    bool partnerUscendo() const;
     // Runs the step on the value record of every element that MEMORIZZA keeps.
     void perOgniValoreMemorizzato(const std::function<void(ValoreParametro &)> &passo);
     friend struct ContestoEditore;

@@ -94,7 +94,7 @@ bool EditorBase::ControlloListe()
     QComboBox *prima = nullptr;
     for (Lista &l : m_liste) {
         const int s = l.w->currentIndex();
-        if (s >= 0 && s < l.w->count())
+        if ((s >= 0 && s < l.w->count()) || senzaVoceComeLetta(l.nome))
             continue;
         StileEditor::campo(l.w, StileEditor::NonValido);
         if (!prima)
@@ -163,7 +163,7 @@ void EditorBase::Applica_Click()
 {
     // Values never read cannot be written back: after a load broken off,
     // nothing is applied.
-    if (!m_caricamentoCompleto && m_dich.caricoIncompleto == CaricoIncompleto::Rifiuto) {
+    if (!applicabile()) {
         Segnalo(app().LeggoTestoLingua("EDITORI", "LETTURA_INCOMPLETA"));
         return;
     }
@@ -261,28 +261,6 @@ void EditorBase::Ripristina_Click()
 }
 
 // --- ESCI -----------------------------------------------------------------------------
-
-bool EditorBase::ControlloScritturaUscita()
-{
-    // Where leaving a field moves a written partner, what ESCI Yes stores
-    // passes APPLICA's check first: the bad entry is marked and has the
-    // focus, and the status text says why nothing was stored (unless it
-    // names hidden rows).
-    if (!partnerUscendo() || ControlloLimiti())
-        return true;
-    if (m_testoNascosti.isEmpty() || m_segnalazione->text() != m_testoNascosti)
-        Segnalo(TestoSegnalazioni(m_dich.testoControlloFallito ? m_dich.testoControlloFallito : "SEGNALAZIONE_59"));
-    return false;
-}
-
-bool EditorBase::partnerUscendo() const
-{
-    for (const Campo &c : m_campi)
-        for (const Derivato &d : c.derivati)
-            if (d.uscendo)
-                return true;
-    return false;
-}
 
 bool EditorBase::ControlloCambiamenti()
 {

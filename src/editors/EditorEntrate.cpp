@@ -45,6 +45,10 @@ void EditorBase::MostroValore(Campo &c, double v)
 
 void EditorBase::CambioEntrata()
 {
+    // After a load broken off, a screen that writes only rows read has
+    // nothing it could apply: APPLICA stays off, as the failed load left it.
+    if (!applicabile())
+        return;
     m_applica->setEnabled(true);
     m_memorizza->setEnabled(false);
 }
@@ -144,7 +148,6 @@ void EditorBase::CampoPerso(Campo &c)
     if (numerico(c.w->text())) {
         MostroValore(c, LeggoNumero(c.w->text()));
         RegoleCampoPerso(c, LeggoNumero(c.w->text()));
-        DerivoUscendo(c, LeggoNumero(c.w->text()));
     }
     if (c.w->text().trimmed() != TestoPrecedente)
         CambioEntrata();
@@ -173,13 +176,6 @@ double EditorBase::valoreDerivato(const Derivato &d, double v) const
             x = std::min(x, std::ldexp(1.0, 8 * proprio->NumByte) - 1);
     }
     return x;
-}
-
-void EditorBase::DerivoUscendo(Campo &c, double v)
-{
-    for (const Derivato &d : c.derivati)
-        if (d.uscendo)
-            valore(El(d.membro)).Modificato = valoreDerivato(d, v);
 }
 
 void EditorBase::DerivoTutti()
@@ -232,6 +228,23 @@ int EditorBase::scelta(const QString &nome) const
     return c ? c->currentIndex() : -1;
 }
 
+bool EditorBase::listaLetta(const QString &nome) const
+{
+    for (const Lista &l : m_liste)
+        if (l.nome == nome)
+            return letto(l.parametro.membro, l.parametro.indice);
+    return false;
+}
+
+bool EditorBase::senzaVoceComeLetta(const QString &nome) const
+{
+    for (const Lista &l : m_liste)
+        if (l.nome == nome)
+            return l.w->currentIndex() < 0 && letto(l.parametro.membro, l.parametro.indice)
+                   && valore(l.parametro).Letto == -1;
+    return false;
+}
+
 void EditorBase::RegolaScelta(const QString &nome)
 {
     for (const Lista &l : m_liste) {
@@ -240,11 +253,11 @@ void EditorBase::RegolaScelta(const QString &nome)
         const int s = l.w->currentIndex();
         if (s < 0)
             return;
-        const ValoreParametro &v = valore(l.parametro);
-        const double riferimento = l.riferimento ? l.riferimento()
-                                   : m_dich.riferimentoListe == RiferimentoLista::Modificato ? v.Modificato
-                                                                                             : v.Letto;
-        if (s != riferimento)
+        // Compared with the choice last applied (the one read until then):
+        // a choice back to the value read after another was applied is a
+        // change, or the screen would show one type while the ECU runs the
+        // other with APPLICA off.
+        if (s != valore(l.parametro).Modificato)
             CambioEntrata();
         return;
     }

@@ -80,15 +80,14 @@ private:
 
 // A value the screen derives from a field's value: value x fattore + scarto,
 // held within minimo..massimo (the ECU keeps no negative value), taken to a
-// whole number where asked. Set on APPLICA from the value applied and, for
-// a partner marked uscendo, whenever the field is left with a number.
+// whole number where asked. Set on APPLICA from the value applied, so that it
+// is stored only together with its entry.
 struct Derivato {
     const char *membro = nullptr;
     double fattore = 1;
     double scarto = 0;
     double minimo = 0;
     double massimo = std::numeric_limits<double>::infinity();
-    bool uscendo = false;
     bool intero = false;
 
     static Derivato conScarto(const char *membro, double scarto)
@@ -107,7 +106,6 @@ struct Derivato {
         d.intero = true;
         return d;
     }
-    Derivato &ancheUscendo() { uscendo = true; return *this; }
     Derivato &entro(double min, double max) { minimo = min; massimo = max; return *this; }
     double da(double valore) const;
 };

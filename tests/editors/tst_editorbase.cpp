@@ -2,8 +2,13 @@
 // editor of three sample counts under the sample-count editor's name and
 // codes: no key preview, no minus sign, the text-only failure style, an exit
 // answered No that writes RAM and EEPROM; and ChiudoFinestra's two flags.
+// Then two rules of the base over the editors themselves: a list's choice is
+// compared with the choice last applied, and after a load broken off APPLICA
+// stays off where only the rows read may be written.
 
 #include "BancoEditori.h"
+#include "EditorCaricato.h"
+#include "EditorGuasto.h"
 #include "editors/ChiudoFinestra.h"
 #include "link/CodiciRichiesta.h"
 #include "link/ParametriCentralina.h"
@@ -73,6 +78,10 @@ private slots:
     void caricamentoScadutoSoloTesto();
     void caricamentoScadutoValoriDigitati();
     void chiudoFinestra();
+    void sceltaRiportata_data();
+    void sceltaRiportata();
+    void caricamentoFallito_data();
+    void caricamentoFallito();
 };
 
 void TstEditorBase::caricamento()
@@ -188,6 +197,87 @@ void TstEditorBase::chiudoFinestra()
     ChiudoFinestra(EditorBase::Fabbrica<EditorProva>(b.app()), 0);
     QCOMPARE(passi, 1);
     QVERIFY(b.app().schermate.caricata("MainLambda"));
+}
+
+// The other item chosen and applied, then the item read chosen again:
+// APPLICA turns on, and applying gives the ECU its byte back (compared with
+// the value read, the list would show one type while the ECU runs the other).
+void TstEditorBase::sceltaRiportata_data()
+{
+    QTest::addColumn<int>("voce"); // the tuning group's entry (expert)
+    QTest::addColumn<QString>("lista");
+    QTest::addColumn<int>("ram");   // the list's byte
+    QTest::addColumn<int>("letto"); // the byte read
+    QTest::addColumn<int>("altra"); // the other item
+    QTest::newRow("normal zone: fixed thresholds, the map, fixed again") << 1 << "TipoNOR" << 0x0111 << 0xFF << 0;
+    QTest::newRow("cut-off type") << 3 << "TipoCO" << 0x0128 << 0x00 << 0;
+    QTest::newRow("cut-off re-entry") << 7 << "TipoRIENTRO" << 0x0129 << 0x00 << 1;
+}
+
+void TstEditorBase::sceltaRiportata()
+{
+    QFETCH(int, voce);
+    QFETCH(QString, lista);
+    QFETCH(int, ram);
+    QFETCH(int, letto);
+    QFETCH(int, altra);
+    EditorCaricato<EditorBase> t(voce, "", [&](SimulatedEcu &e) { e.setValue(ram, 1, quint32(letto)); });
+    QVERIFY(t.s);
+    QComboBox *l = t.s->lista(lista);
+    const int voceLetta = l->currentIndex();
+    QVERIFY(voceLetta >= 0 && voceLetta != altra);
+    BancoEditori::scelgo(l, altra);
+    QVERIFY(t.acceso("Applica"));
+    QVERIFY(t.applico());
+    QVERIFY(int(t.b.ecu().value(ram, 1)) != letto);
+    BancoEditori::scelgo(l, voceLetta);
+    QVERIFY(t.acceso("Applica"));
+    QVERIFY(t.applico());
+    QCOMPARE(int(t.b.ecu().value(ram, 1)), letto);
+}
+
+// A load that got no answer after three replies. Where the write needs every
+// value read, typing leaves APPLICA off and F2 does nothing (no status text
+// of a refused APPLICA); where the rows typed may be written, typing turns
+// APPLICA on.
+void TstEditorBase::caricamentoFallito_data()
+{
+    QTest::addColumn<int>("voce");
+    QTest::addColumn<bool>("esperto");
+    QTest::addColumn<QString>("array");
+    QTest::addColumn<int>("indice");
+    QTest::addColumn<bool>("applica");
+    QTest::newRow("idle") << 0 << true << "DatoMinimo" << 0 << false;
+    QTest::newRow("normal zone") << 1 << true << "DatoNormale" << 0 << false;
+    QTest::newRow("full load") << 2 << true << "DatoPC" << 0 << false;
+    QTest::newRow("cut-off") << 3 << true << "DatoCutOff" << 0 << false;
+    QTest::newRow("working zones") << 0 << false << "DatoMinimo" << 3 << false;
+    QTest::newRow("enrichment: the rows typed may go") << 4 << true << "DatoPomp" << 2 << true;
+}
+
+void TstEditorBase::caricamentoFallito()
+{
+    QFETCH(int, voce);
+    QFETCH(bool, esperto);
+    QFETCH(QString, array);
+    QFETCH(int, indice);
+    QFETCH(bool, applica);
+    EditorGuasto<EditorBase> t(voce, FaseGuasto::Carico, 0, {}, 3, esperto);
+    QVERIFY(t.pronto);
+    QVERIFY(!t.s->caricamentoCompleto());
+    t.b.ricevuti();
+    const QString stato = t.s->Segnalazione()->text();
+    QLineEdit *w = t.s->campo(array, indice);
+    QVERIFY(w);
+    BancoEditori::scrivoCampo(w, "12");
+    QCOMPARE(t.s->pulsante("Applica")->isEnabled(), applica);
+    if (applica)
+        return;
+    w->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w, Qt::Key_F2);
+    QCOMPARE(t.s->Segnalazione()->text(), stato);
+    QVERIFY(!t.s->pulsante("Applica")->isEnabled());
+    QCOMPARE(t.b.app().link.RichiestaInCorso, qint16(-1));
 }
 
 QTEST_MAIN(TstEditorBase)

@@ -1,7 +1,8 @@
 // The working-zones page against the simulated ECU: the 29 reads and the page
 // they give (values, limits, tool tips, lists, locked and hidden throttle
-// rows), the partners derived from the entries, the 26 and 52 write frames
-// byte for byte, the full-load type's byte read kept, RIPRISTINA with the
+// rows), the partners derived from the entries on APPLICA and stored only
+// with them, the 26 and 52 write frames byte for byte, the full-load type
+// (a third ECU type shown as no item and kept as read), RIPRISTINA with the
 // three partner limits, the lists' previous-choice rule, the check, the
 // refusal and time-out states, and the page at 800 x 600.
 
@@ -86,9 +87,9 @@ private slots:
     void righeTps();
     void derivati_data();
     void derivati();
-    void partnerUscendo();
-    void uscitaControllata_data();
-    void uscitaControllata();
+    void limitiUscendo();
+    void coppieInUscita_data();
+    void coppieInUscita();
     void scritture_data();
     void scritture();
     void tipoPienoCarico_data();
@@ -157,12 +158,13 @@ void TstMpLavoro::ventinoveLetture()
         QCOMPARE(w->toolTip(), QLatin1String(c.suggerimento));
         QVERIFY(!w->isReadOnly());
     }
-    // Byte 0x00 is TipoCO's item 1 and TipoPC's item 1; the load's choice is
-    // the lists' previous choice.
+    // Byte 0x00 is TipoCO's item 1 and no item of TipoPC (a full-load type
+    // that neither lambda mode names); the load's choice is the lists'
+    // previous choice.
     QCOMPARE(s->lista("TipoCO")->currentIndex(), 1);
-    QCOMPARE(s->lista("TipoPC")->currentIndex(), 1);
+    QCOMPARE(s->lista("TipoPC")->currentIndex(), -1);
     QCOMPARE(s->TipoCOPrecedente, 1);
-    QCOMPARE(s->TipoPCPrecedente, 1);
+    QCOMPARE(s->TipoPCPrecedente, -1);
     QCOMPARE(s->lista("TipoPC")->itemText(0), b.app().LeggoTestoLingua("TIPOPCAM", "TIPOPCAM.0"));
     // Every written row holds the value read, the partners too.
     const auto &v = b.parametri().ValoriParametri;
@@ -263,80 +265,93 @@ void TstMpLavoro::derivati()
     QCOMPARE(f.value(Ordine(ram)), FrameScrittura(ram, dati));
 }
 
-// Leaving three fields moves their partner at once (value and limits).
-void TstMpLavoro::partnerUscendo()
+// Leaving an edited field moves the partner limits its value sets; the
+// partners' values wait for APPLICA.
+void TstMpLavoro::limitiUscendo()
 {
     Caricato t;
     QVERIFY(t.s);
     TabellaParametri &p = t.b.parametri();
     BancoEditori::scrivoCampo(t.campo("DatoCutOff", 0), "3000");
     QCOMPARE(p.DescrParametri.GiriEntrataMinimo.Massimo, 3000.0);
-    QCOMPARE(p.ValoriParametri.GiriUscitaCutOff.Modificato, 2800.0);
     QCOMPARE(t.campo("DatoMinimo", 0)->toolTip(), QStringLiteral("400 - 3000"));
-    QVERIFY(t.s->ControlloCambiamenti());
     BancoEditori::scrivoCampo(t.campo("DatoMinimo", 0), "850");
-    QCOMPARE(p.ValoriParametri.GiriUscitaMinimo.Modificato, 950.0);
     QCOMPARE(t.campo("DatoCutOff", 0)->toolTip(), QStringLiteral("850 - 10000"));
     BancoEditori::scrivoCampo(t.campo("DatoMinimo", 1), "300");
-    QCOMPARE(p.ValoriParametri.TpsUscitaMinimo.Modificato, 305.0);
     QCOMPARE(t.campo("DatoPC", 1)->toolTip(), QStringLiteral("300 - 230"));
-    // The other partners wait for APPLICA.
     BancoEditori::scrivoCampo(t.campo("DatoPC", 0), "3500");
-    QCOMPARE(p.ValoriParametri.GiriUscitaPienoCarico.Modificato, 2500.0);
+    const auto &v = p.ValoriParametri;
+    for (const ValoreParametro *r : {&v.GiriUscitaCutOff, &v.GiriUscitaMinimo, &v.TpsUscitaMinimo,
+                                     &v.GiriUscitaPienoCarico})
+        QCOMPARE(r->Modificato, r->Letto);
+    QVERIFY(!t.s->ControlloCambiamenti());
     // 300 is above the throttle's limit: the field is refused first.
     QTest::mouseClick(t.s->pulsante("Applica"), Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), t.campo("DatoMinimo", 1));
     QCOMPARE(StileEditor::sfondoDi(t.campo("DatoPC", 1)), StileEditor::rosso());
 }
 
-// ESCI Yes stores the partners a field moved as it was left: the check runs
-// first, as for APPLICA. A bad entry is refused (nothing written, the screen
-// open, the field with the focus, a status text); a derived partner is held
-// within its own row's limits and what its two bytes hold.
-void TstMpLavoro::uscitaControllata_data()
+// A partner reaches the ECU only together with the entry it comes from, both
+// as last applied: fields left as they were move nothing (no limit, no save
+// question), a typed entry not applied is not stored, and ESCI Yes stores
+// the pairs APPLICA wrote, never an entry read with a partner moved.
+void TstMpLavoro::coppieInUscita_data()
 {
-    QTest::addColumn<QString>("testo");       // typed into the idle entry speed
-    QTest::addColumn<quint32>("cutOffUscita"); // GiriUscitaCutOff read: the idle entry's maximum
-    QTest::addColumn<double>("derivato");      // GiriUscitaMinimo once the field is left
-    QTest::addColumn<QString>("fuoco");        // the field refused; empty: stored
-    QTest::newRow("99999 above its maximum: refused, partner held at 65535")
-        << "99999" << 1400u << 65535.0 << "DatoMinimo(0)";
-    QTest::newRow("65500 within its maximum: the cut-off entry refused")
-        << "65500" << 65535u << 65535.0 << "DatoCutOff(0)";
-    QTest::newRow("1050: stored with its partner") << "1050" << 1400u << 1150.0 << "";
+    QTest::addColumn<QString>("applicato"); // typed into the cut-off entry and applied first
+    QTest::addColumn<QString>("digitato");  // then typed into it; empty: Tab through the idle fields
+    QTest::addColumn<bool>("domanda");      // the save question (answered Yes)
+    // Then in RAM and EEPROM: idle entry and exit speed, idle entry and exit
+    // throttle (raw), cut-off entry and exit speed.
+    QTest::addColumn<QList<quint32>>("attesi");
+    const QList<quint32> letti = {800, 1000, 100, 200, 2500, 2300};
+    QTest::newRow("idle fields tabbed through: nothing") << "" << "" << false << letti;
+    QTest::newRow("cut-off entry typed, not applied: nothing") << "" << "3000" << false << letti;
+    QTest::newRow("cut-off entry applied, then typed again: the pairs applied")
+        << "3000" << "3500" << true << QList<quint32>{800, 900, 100, 120, 3000, 2800};
 }
 
-void TstMpLavoro::uscitaControllata()
+void TstMpLavoro::coppieInUscita()
 {
-    QFETCH(QString, testo);
-    QFETCH(quint32, cutOffUscita);
-    QFETCH(double, derivato);
-    QFETCH(QString, fuoco);
-    Caricato t([&](SimulatedEcu &e) { e.setValue(0x009A, 2, cutOffUscita); });
+    QFETCH(QString, applicato);
+    QFETCH(QString, digitato);
+    QFETCH(bool, domanda);
+    QFETCH(QList<quint32>, attesi);
+    const RigaEcu coppie[] = {{0x00A0, 0xC128, 2}, {0x00A2, 0xC12A, 2}, {0x009C, 0xC118, 2},
+                              {0x009E, 0xC11A, 2}, {0x0098, 0xC124, 2}, {0x009A, 0xC126, 2}};
+    const quint32 letti[] = {800, 1000, 100, 200, 2500, 2300};
+    Caricato t([&](SimulatedEcu &e) {
+        for (int i = 0; i < 6; ++i) {
+            e.setValue(coppie[i].ram, 2, letti[i]);
+            e.setValue(coppie[i].eeprom, 2, letti[i]);
+        }
+    });
     QVERIFY(t.s);
-    QLineEdit *w = t.campo("DatoMinimo", 0);
-    BancoEditori::scrivoCampo(w, testo);
-    QCOMPARE(t.b.parametri().ValoriParametri.GiriUscitaMinimo.Modificato, derivato);
-    RisponditoreBox si(0);
-    QTest::keyClick(w, Qt::Key_Escape);
-    QCOMPARE(si.testi.size(), 1);
-    if (!fuoco.isEmpty()) {
-        // Refused: no batch started, nothing sent.
-        QCOMPARE(t.b.app().link.RichiestaInCorso, qint16(-1));
-        QVERIFY(t.b.ricevuti().isEmpty());
-        QWidget *f = t.s->window()->focusWidget();
-        QVERIFY(f);
-        QCOMPARE(f->objectName(), fuoco);
-        QCOMPARE(t.s->Segnalazione()->text(), t.b.app().LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_59"));
-        QVERIFY(t.b.app().schermate.caricata("MP_Lavoro"));
-        return;
+    TabellaParametri &p = t.b.parametri();
+    if (!applicato.isEmpty()) {
+        BancoEditori::scrivoCampo(t.campo("DatoCutOff", 0), applicato);
+        QCOMPARE(t.applico().size(), 26);
     }
-    QVERIFY(t.chiusa());
-    // The applied values, the idle exit speed as its field was left.
-    const QList<QByteArray> f = t.b.ricevuti();
-    QCOMPARE(f.size(), 52);
-    QCOMPARE(f.value(2 * Ordine(0x00A2)), FrameScrittura(0x00A2, Byte(quint32(derivato), 2)));
-    QCOMPARE(f.value(2 * Ordine(0x00A2) + 1), FrameScrittura(0xC12A, Byte(quint32(derivato), 2)));
+    if (digitato.isEmpty()) {
+        t.campo("DatoMinimo", 0)->setFocus(Qt::TabFocusReason);
+        BancoEditori::tasto(Qt::Key_Tab);
+        BancoEditori::tasto(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), t.campo("DatoMinimo", 2));
+        // The limits the two fields set stay as the load set them.
+        QCOMPARE(p.DescrParametri.GiriIngressoCutOff.Minimo, 1000.0);
+        QCOMPARE(p.DescrParametri.TpsIngressoPienoCarico.Minimo, 50.0);
+        QVERIFY(!t.acceso("Applica"));
+    } else {
+        BancoEditori::scrivoCampo(t.campo("DatoCutOff", 0), digitato);
+    }
+    QStringList domande;
+    QVERIFY(t.escoCon(0, QApplication::focusWidget(), &domande));
+    QCOMPARE(domande.size(), domanda ? 1 : 0);
+    if (!domanda)
+        QVERIFY(t.b.ricevuti().isEmpty());
+    for (int i = 0; i < 6; ++i) {
+        QCOMPARE(t.b.ecu().value(coppie[i].ram, 2), attesi[i]);
+        QCOMPARE(t.b.ecu().value(coppie[i].eeprom, 2), attesi[i]);
+    }
 }
 
 // APPLICA writes 26 rows to RAM, every partner derived; ESCI Yes 52, RAM and
@@ -365,36 +380,43 @@ void TstMpLavoro::scritture()
     QCOMPARE(frame, FrameRighe(kRighe, v, percorso == 0));
 }
 
-// The full-load type: two items for three ECU types. An item left as read
-// goes back as the byte read; a chosen item as its byte.
+// The full-load type: two items (0xCC, 0xFF) for three ECU types. A byte
+// that no item names (0x00, motor steps) shows no item and goes back as read
+// while none is chosen; a chosen item always writes its own byte.
 void TstMpLavoro::tipoPienoCarico_data()
 {
     QTest::addColumn<int>("letto");
-    QTest::addColumn<int>("voce");
-    QTest::addColumn<bool>("scelta"); // the other item chosen
+    QTest::addColumn<int>("voce");          // the item shown; -1 none
+    QTest::addColumn<QList<int>>("scelte"); // items chosen in turn; none: another entry edited
     QTest::addColumn<int>("scritto");
-    QTest::newRow("0x00 kept") << 0x00 << 1 << false << 0x00;
-    QTest::newRow("0xFF kept") << 0xFF << 1 << false << 0xFF;
-    QTest::newRow("0xCC kept") << 0xCC << 0 << false << 0xCC;
-    QTest::newRow("0x00 -> item 0") << 0x00 << 1 << true << 0xCC;
-    QTest::newRow("0xCC -> item 1") << 0xCC << 0 << true << 0xFF;
+    QTest::newRow("0x00: no item, kept") << 0x00 << -1 << QList<int>{} << 0x00;
+    QTest::newRow("0x5A: no item, kept") << 0x5A << -1 << QList<int>{} << 0x5A;
+    QTest::newRow("0xFF kept") << 0xFF << 1 << QList<int>{} << 0xFF;
+    QTest::newRow("0xCC kept") << 0xCC << 0 << QList<int>{} << 0xCC;
+    QTest::newRow("0x00 -> item 0") << 0x00 << -1 << QList<int>{0} << 0xCC;
+    QTest::newRow("0x00 -> item 0, then item 1") << 0x00 << -1 << QList<int>{0, 1} << 0xFF;
+    QTest::newRow("0xCC -> item 1") << 0xCC << 0 << QList<int>{1} << 0xFF;
 }
 
 void TstMpLavoro::tipoPienoCarico()
 {
     QFETCH(int, letto);
     QFETCH(int, voce);
-    QFETCH(bool, scelta);
+    QFETCH(QList<int>, scelte);
     QFETCH(int, scritto);
     Caricato t([&](SimulatedEcu &e) { e.setValue(0x0130, 1, quint32(letto)); });
     QVERIFY(t.s);
-    QCOMPARE(t.s->lista("TipoPC")->currentIndex(), voce);
-    if (scelta)
-        BancoEditori::scelgo(t.s->lista("TipoPC"), 1 - voce);
-    else
+    QComboBox *pc = t.s->lista("TipoPC");
+    QCOMPARE(pc->currentIndex(), voce);
+    for (int v : scelte)
+        BancoEditori::scelgo(pc, v);
+    if (scelte.isEmpty())
         BancoEditori::scrivoCampo(t.campo("DatoMinimo", 3), "12");
     QVERIFY(t.acceso("Applica"));
+    // No item chosen passes the check.
     QCOMPARE(t.applico().value(22), FrameByte(0x0130, scritto));
+    QCOMPARE(int(t.b.ecu().value(0x0130, 1)), scritto);
+    QCOMPARE(pc->currentIndex(), scelte.isEmpty() ? voce : scelte.last());
     // ESCI No: the byte read, whatever was chosen.
     RisponditoreBox no(1);
     t.clic("Esci");
@@ -462,8 +484,7 @@ void TstMpLavoro::ripristino()
     QCOMPARE(t.b.ricevuti(), FrameRighe(kRighe, v, false));
 }
 
-// The lists compare with their choice at load, then at their last focus;
-// before the load has set them, a choice does nothing.
+// The lists compare with their choice at load, then at their last focus.
 void TstMpLavoro::liste()
 {
     Caricato t;
@@ -479,11 +500,6 @@ void TstMpLavoro::liste()
     BancoEditori::scelgo(co, 0);
     QVERIFY(!t.acceso("Applica"));
     QCOMPARE(t.s->TipoCOPrecedente, 0);
-    t.s->TipoPCPrecedente = -1;
-    QComboBox *pc = t.s->lista("TipoPC");
-    pc->setCurrentIndex(0);
-    emit pc->activated(0);
-    QVERIFY(!t.acceso("Applica"));
 }
 
 // The check: fields frame by frame (a locked field left as read exempt, a

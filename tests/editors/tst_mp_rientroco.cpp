@@ -104,9 +104,9 @@ void TstMpRientroCO::mappaByte()
     QCOMPARE(t.b.ricevuti(), QList<QByteArray>{applicato});
     QVERIFY(!t.acceso("Applica"));
     QVERIFY(t.acceso("Memorizza"));
-    // The item read again is no change of its own, and APPLICA stays off.
+    // The item read again differs from the item applied: APPLICA turns on.
     BancoEditori::scelgo(t.lista(), voce);
-    QVERIFY(!t.acceso("Applica"));
+    QVERIFY(t.acceso("Applica"));
     RisponditoreBox no(1);
     t.clic("Esci");
     QVERIFY(t.chiusa());
@@ -136,7 +136,7 @@ void TstMpRientroCO::ripristino()
     t.clic("Memorizza");
     QVERIFY(t.acceso("Ripristina"));
     BancoEditori::scelgo(t.lista(), 0);
-    QVERIFY(!t.acceso("Applica"));
+    QVERIFY(t.acceso("Applica"));
     t.b.ricevuti();
     t.clic("Ripristina");
     QVERIFY(t.b.attendo(t.s));

@@ -116,7 +116,7 @@ void TstMpNormaleGuasti::escDopoCaricamentoFallito()
 }
 
 // A load broken off after five replies: the rows read are the only ones a
-// write could carry, and APPLICA is refused with a status text.
+// write could carry; APPLICA stays off, and refuses with a status text.
 void TstMpNormaleGuasti::caricamentoIncompleto()
 {
     BancoEditori b;
@@ -134,15 +134,15 @@ void TstMpNormaleGuasti::caricamentoIncompleto()
     QVERIFY(!s->letto("LambdaMagroNormale", 0));
     b.ricevuti();
 
-    // The field is editable: leaving it changed turns APPLICA on, which then
-    // refuses to write anything.
+    // The field is editable, but nothing can be applied: leaving it changed
+    // leaves APPLICA off, and APPLICA itself refuses to write anything.
     BancoEditori::scrivoCampo(s->campo("DatoNormale", 4), "60");
-    QVERIFY(s->pulsante("Applica")->isEnabled());
-    QTest::mouseClick(s->pulsante("Applica"), Qt::LeftButton);
+    QVERIFY(!s->pulsante("Applica")->isEnabled());
+    s->Applica_Click();
     QCOMPARE(s->Segnalazione()->text(), b.app().LeggoTestoLingua("EDITORI", "LETTURA_INCOMPLETA"));
     QVERIFY(!s->Segnalazione()->text().isEmpty());
     QCOMPARE(b.parametri().ValoriParametri.PosizioneMotorino.Modificato, 115.0);
-    QTest::qWait(50);
+    QCOMPARE(b.app().link.RichiestaInCorso, qint16(-1));
     QVERIFY(b.ricevuti().isEmpty());
 
     // The write batch itself leaves out every row not read.

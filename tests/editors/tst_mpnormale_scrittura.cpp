@@ -142,28 +142,40 @@ void TstMpNormaleScrittura::applicaMappa()
     QCOMPARE(In255(e.value(0x0114, 2)), 90);
 }
 
-// ESCI after a change, answered Yes: every row to RAM and EEPROM, then the
-// screen closes to the main menu.
+// ESCI after a change, answered Yes: the rows applied to RAM and EEPROM,
+// then the screen closes to the main menu. The map goes with map control
+// whenever that is the type last applied, whatever the list shows by then:
+// the EEPROM never gets map control with another map than the RAM's.
 void TstMpNormaleScrittura::esciSi_data()
 {
-    QTest::addColumn<int>("voce");
+    QTest::addColumn<int>("voce");      // the type applied
+    QTest::addColumn<bool>("cella");    // lean cell 0, read as 80, applied as 70
+    QTest::addColumn<int>("poi");       // the list's item at ESCI (not applied)
     QTest::addColumn<int>("frame");
-    QTest::newRow("fixed pair") << 1 << 16;
-    QTest::newRow("map") << 0 << 198;
+    QTest::newRow("fixed pair") << 1 << false << 1 << 16;
+    QTest::newRow("map") << 0 << false << 0 << 198;
+    QTest::newRow("map applied, the list then on the fixed pair") << 0 << true << 1 << 198;
+    QTest::newRow("fixed pair applied, the list then on the map") << 1 << false << 0 << 16;
 }
 
 void TstMpNormaleScrittura::esciSi()
 {
     QFETCH(int, voce);
+    QFETCH(bool, cella);
+    QFETCH(int, poi);
     QFETCH(int, frame);
     Caricato t;
     QVERIFY(t.s);
     if (voce == 1)
         t.scelgo(1);
+    if (cella)
+        t.scrivoCella(11, 2, "70");
     t.scrivoCampo(3, "12");
     QVERIFY(t.applico());
     const QList<QByteArray> applicati = t.b.ricevuti();
     QCOMPARE(applicati.size(), frame / 2);
+    if (poi != voce)
+        t.scelgo(poi);
 
     RisponditoreBox si(0);
     QTest::keyClick(t.campo(0), Qt::Key_Escape);
@@ -177,6 +189,9 @@ void TstMpNormaleScrittura::esciSi()
     QCOMPARE(scritti.size(), frame);
     QCOMPARE(scritti, ConEeprom(applicati));
     QCOMPARE(int(t.b.ecu().value(0xC145, 1)), 12);
+    QCOMPARE(int(t.b.ecu().value(0xC160, 1)), voce == 0 ? 0x00 : 0xFF);
+    if (cella)
+        QCOMPARE(In255(t.b.ecu().value(0xC260, 2)), 70);
 }
 
 // Answered No: the values read go back into the RAM, the map and its axes

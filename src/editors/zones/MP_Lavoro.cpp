@@ -43,9 +43,9 @@ RigheEditore RigheLavoro()
     RigheEditore r;
     // Idle.
     r << RigaEditore::campo("GiriEntrataMinimo", "DatoMinimo", 0).al(0).minimoDi("GiriIngressoCutOff")
-             .deriva(Derivato::conScarto("GiriUscitaMinimo", 100).ancheUscendo())
+             .deriva(Derivato::conScarto("GiriUscitaMinimo", 100))
       << RigaEditore::campo("TpsEntrataMinimo", "DatoMinimo", 1).al(1).codec(Codec::tps())
-             .minimoDi("TpsIngressoPienoCarico").deriva(Derivato::conScarto("TpsUscitaMinimo", 5).ancheUscendo())
+             .minimoDi("TpsIngressoPienoCarico").deriva(Derivato::conScarto("TpsUscitaMinimo", 5))
       << RigaEditore::campo("LambdaRiccoMinimo", "DatoMinimo", 2).al(2).codec(Codec::lambda())
              .deriva(Derivato::conScarto("LambdaMagroMinimo", -10))
       << RigaEditore::campo("PassiControlloMinimo", "DatoMinimo", 3).al(3)
@@ -65,7 +65,7 @@ RigheEditore RigheLavoro()
       << RigaEditore::senzaControllo("LambdaMagroNormale").codec(Codec::lambda())
       // Cut-off.
       << RigaEditore::campo("GiriIngressoCutOff", "DatoCutOff", 0, 8).al(0).massimoDi("GiriEntrataMinimo")
-             .deriva(Derivato::conScarto("GiriUscitaCutOff", -200).ancheUscendo())
+             .deriva(Derivato::conScarto("GiriUscitaCutOff", -200))
       << RigaEditore::campo("TpsIngressoCutOff", "DatoCutOff", 1, 9).al(1).codec(Codec::tps())
              .deriva(Derivato::conScarto("TpsUscitaCutOff", 5))
       << RigaEditore::campo("PosizioneMotorinoCutOff", "DatoCutOff", 2, 10).al(2)
@@ -81,11 +81,11 @@ RigheEditore RigheLavoro()
              .codec(Codec::tps()).deriva(Derivato::conScarto("TpsUscitaPienoCarico", -5))
       << RigaEditore::campo("LambdaRiccoPienoCarico", "DatoPC", 2, 14).al(2).conDuePunti(13).unita(13)
              .codec(Codec::lambda()).deriva(Derivato::conScarto("LambdaMagroPienoCarico", -10))
-      // Byte 0xCC is item 0, any other byte item 1 (written 0xCC / 0xFF). The
-      // ECU knows three types (0x00, 0xCC, 0xFF): an item left as read goes
-      // back as the byte read, so type 0x00 is not turned into 0xFF.
+      // Byte 0xCC is item 0, 0xFF item 1, each written back as its byte. The
+      // ECU knows a third type (0x00, motor steps) that no item names: such
+      // a byte shows no item and, while none is chosen, goes back as read.
       << RigaEditore::lista("TipoPienoCarico", "TipoPC", "TIPOPCAM", 2, 15).al(3)
-             .codec(Codec::lista({{0xCC, 0}}, 1, 0xFF)).byteLettoSeNonCambiata()
+             .codec(Codec::lista({{0xCC, 0}, {0xFF, 1}}, -1, 0xFF)).byteLettoSeNonCambiata()
       << RigaEditore::senzaControllo("GiriUscitaPienoCarico")
       << RigaEditore::senzaControllo("TpsUscitaPienoCarico").codec(Codec::tps())
       << RigaEditore::senzaControllo("LambdaMagroPienoCarico").codec(Codec::lambda());
@@ -178,12 +178,14 @@ void MP_Lavoro::CampoPerso(Campo &c)
         return;
     // The change is the text as typed (0800 over 800 is one), before the
     // reformat.
-    if (c.w->text().trimmed() != TestoPrecedente)
+    const bool cambiato = c.w->text().trimmed() != TestoPrecedente;
+    if (cambiato)
         CambioEntrata();
     MostroValore(c, LeggoNumero(c.w->text()));
-    const double x = LeggoNumero(c.w->text());
-    RegoleCampoPerso(c, x);
-    DerivoUscendo(c, x);
+    // A field left as it was moves nothing; an edit moves the partner limits
+    // its value sets. The partners' values follow only on APPLICA.
+    if (cambiato)
+        RegoleCampoPerso(c, LeggoNumero(c.w->text()));
 }
 
 void MP_Lavoro::ListaPresa(QComboBox *lista)
@@ -196,7 +198,9 @@ void MP_Lavoro::ListaPresa(QComboBox *lista)
 
 void MP_Lavoro::SceltaCambiata(const QString &nome, int precedente)
 {
-    if (precedente == -1)
+    // Nothing until the load has set the list; a list read with no item
+    // (a byte that none of its items names) has -1 as its previous choice.
+    if (precedente == -1 && !listaLetta(nome))
         return;
     if (scelta(nome) != precedente)
         CambioEntrata();
@@ -204,11 +208,12 @@ void MP_Lavoro::SceltaCambiata(const QString &nome, int precedente)
 
 bool MP_Lavoro::ControlloListe()
 {
-    // TipoCO first; TipoPC only when TipoCO has a choice.
+    // TipoCO first; TipoPC only when TipoCO has a choice (or holds, with no
+    // item chosen, a byte read that none of its items names).
     for (const char *nome : {"TipoCO", "TipoPC"}) {
         QComboBox *l = lista(QLatin1String(nome));
         const int s = l->currentIndex();
-        if (s >= 0 && s < l->count())
+        if ((s >= 0 && s < l->count()) || senzaVoceComeLetta(QLatin1String(nome)))
             continue;
         StileEditor::campo(l, StileEditor::NonValido);
         l->setFocus(Qt::OtherFocusReason);

@@ -8,18 +8,19 @@
 // Only the entries are shown; their partners (the exit speeds and throttle
 // values, the lean lambda thresholds) are derived from them by fixed offsets,
 // the full-load reset position from the motor position (x 1.1, within
-// 40..190), and written with them: 26 rows.
+// 40..190), and written with them: 26 rows. A partner is derived on APPLICA
+// only, so the ECU gets it together with its entry, both as applied.
 //
 // Its differences from the editor base: the fields' LostFocus tests for a
-// change before the reformat, and only for a number; the two lists compare
-// with their choice at the last focus (or at load), and do nothing before
-// the load has set them; the check skips a throttle field while no sensor is
-// fitted and, in the idle frame, a locked one (in the other frames a locked
-// one left as read passes, as on every editor); then TipoCO, then TipoPC;
-// the full-load type list (two items, the two lambda modes, for three ECU
-// types) writes back the byte read while its item is unchanged; ESCI Yes
-// runs the check first, since leaving three fields moves written partners;
-// the row captions are bold; its own layout; the main menu comes
+// change before the reformat, and only for a number, and a field left
+// unchanged moves no partner limit; the two lists compare with their choice
+// at the last focus (or at load), and do nothing before the load has set
+// them; the check skips a throttle field while no sensor is fitted and, in
+// the idle frame, a locked one (in the other frames a locked one left as read
+// passes, as on every editor); then TipoCO, then TipoPC; the full-load type
+// list (two items, the two lambda modes 0xCC and 0xFF) shows no item for a
+// third ECU type (0x00, motor steps), which goes back as read until an item
+// is chosen; the row captions are bold; its own layout; the main menu comes
 // back however the page is unloaded.
 
 #include "editors/EditorBase.h"
@@ -42,12 +43,13 @@ public:
     QString FormatoCutOff(int Indice) const { return FormatoCampo(QStringLiteral("DatoCutOff"), Indice); }
     QString FormatoPienoCarico(int Indice) const { return FormatoCampo(QStringLiteral("DatoPC"), Indice); }
 
-    // The lists' choice rules: nothing while the list's previous choice is
-    // unknown (-1); otherwise a choice other than it is a change.
+    // The lists' choice rules: nothing until the load has set the list;
+    // then a choice other than the previous one is a change.
     Q_INVOKABLE void TipoCO_Click() { SceltaCambiata(QStringLiteral("TipoCO"), TipoCOPrecedente); }
     Q_INVOKABLE void TipoPC_Click() { SceltaCambiata(QStringLiteral("TipoPC"), TipoPCPrecedente); }
 
-    // The lists' choice at load, then at their last focus; -1 = not yet.
+    // The lists' choice at load, then at their last focus; -1 = not yet, or
+    // no item (a full-load type that no item names).
     int TipoCOPrecedente = -1;
     int TipoPCPrecedente = -1;
 

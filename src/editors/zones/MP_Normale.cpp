@@ -41,12 +41,12 @@ double tipoModificato(const EditorBase &e)
     return e.app().parametri.ValoriParametri.TipoControlloNormale.Modificato;
 }
 
-// The map and its axes go out while the list shows the map; ESCI No also
-// sends them back as read once a changed map went to the ECU this visit.
+// Whether the batch being built carries the map and its axes (MP_Normale::
+// CodaScrittura decides it per batch).
 bool mappaScritta(const EditorBase &e)
 {
     const auto *n = qobject_cast<const MP_Normale *>(&e);
-    return mappaMostrata(e) || (n && n->MappaDaRiportare());
+    return n && n->MappaInCoda();
 }
 
 bool diMappa(const char *membro)
@@ -81,8 +81,8 @@ RigheEditore RigheNormale()
       // Any byte but 0 is the fixed pair; item 1 goes back as 0xFF.
       << RigaEditore::lista("TipoControlloNormale", "TipoNOR", "TIPONOR", 2, 5).unita(5)
              .codec(Codec::lista({{0x00, 0}, {0xFF, 1}}, 1, 0xFF));
-    // The map and its axes, written while the list shows the map (and by
-    // ESCI No after a changed map was applied).
+    // The map and its axes, written with map control (and by ESCI No after
+    // a changed map was applied).
     for (int i = 0; i < 4; ++i)
         r << RigaEditore::senzaControllo("AsseTpsMappaLambda", i).codec(Codec::tps()).scrittaSe(mappaScritta);
     for (int j = 0; j < 7; ++j)
@@ -138,7 +138,14 @@ void MP_Normale::TestiPropri()
 
 QByteArray MP_Normale::CodaScrittura(bool valoriLetti, bool ram, bool eeprom) const
 {
-    if (!valoriLetti && mappaMostrata(*this)) {
+    // The edited values carry the map whenever they carry map control: the
+    // type applied (APPLICA and RIPRISTINA write the type the list shows, the
+    // exit write the one last applied, whatever the list shows by then), so
+    // that the EEPROM never gets map control without the map in force. The
+    // values read carry it while the list shows it, and once a changed map
+    // went to the ECU this visit, so that the map read goes back with them.
+    m_mappaInCoda = valoriLetti ? mappaMostrata(*this) || m_mappaApplicata : tipoModificato(*this) == 0;
+    if (!valoriLetti && m_mappaInCoda) {
         const TabellaParametri &t = app().parametri;
         for (const RigaScrittura &r : righe()) {
             const ValoreParametro *v = diMappa(r.membro) ? t.trovaValore(QLatin1String(r.membro), r.indice) : nullptr;
@@ -146,9 +153,8 @@ QByteArray MP_Normale::CodaScrittura(bool valoriLetti, bool ram, bool eeprom) co
                 m_mappaApplicata = true;
         }
     }
-    m_mappaComeLetta = valoriLetti && m_mappaApplicata;
     const QByteArray coda = EditorBase::CodaScrittura(valoriLetti, ram, eeprom);
-    m_mappaComeLetta = false;
+    m_mappaInCoda = false;
     return coda;
 }
 

@@ -5,11 +5,13 @@
 // its throttle and engine-speed axes. Codes 11 load, 12 apply, 13 exit write.
 //
 // Its differences from the editor base: the list lays the screen out (map,
-// or the two threshold rows); the map and its axes are written only while
-// the list shows the map, and by ESCI No (as read) once a changed map was
-// applied during the visit, whatever the list shows; the change test compares the map or the fixed
-// pair by the edited control type, the two frequencies by whole parts; a
-// failed check says "SEGNALAZIONE_59".
+// or the two threshold rows); the map and its axes are written with map
+// control (APPLICA: while the list shows the map; ESCI Yes: while the type
+// last applied is the map, whatever the list shows), and by ESCI No (as
+// read) while the list shows the map or once a changed map was applied
+// during the visit; the change test compares the map or the fixed pair by
+// the edited control type, the two frequencies by whole parts; a failed
+// check says "SEGNALAZIONE_59".
 
 #include "editors/EditorBase.h"
 
@@ -31,10 +33,8 @@ public:
 
     // The choice of the control type (by the user, a read reply, RIPRISTINA).
     Q_INVOKABLE void TipoNOR_Click();
-    // The write of the values read (ESCI No) under way, after a map that
-    // differed from the map read was written during this visit: the map and
-    // its axes go back as read, whatever the list shows.
-    bool MappaDaRiportare() const { return m_mappaComeLetta; }
+    // The write batch being built carries the map and its axes.
+    bool MappaInCoda() const { return m_mappaInCoda; }
 
 protected:
     void TestiPropri() override;
@@ -43,5 +43,5 @@ protected:
 private:
     MappaLambda *m_mappa = nullptr;
     mutable bool m_mappaApplicata = false; // a changed map went to the ECU
-    mutable bool m_mappaComeLetta = false; // set while ESCI No builds its batch
+    mutable bool m_mappaInCoda = false;    // set while a batch is built
 };
