@@ -301,6 +301,59 @@ private slots:
         QCOMPARE(Impostazione(p, "SERIALE", "Porta"), QByteArray("<none>"));
     }
 
+    // Enter presses the button that has the focus (Tab took it there): the
+    // dialog does what a click on it does.
+    void invioSulTastoConIlFuoco_data()
+    {
+        QTest::addColumn<int>("voce"); // utilities entry: 8 serial port, 9 language
+        QTest::addColumn<QString>("pulsante");
+        QTest::addColumn<int>("tasto");
+        QTest::addColumn<QByteArray>("chiave"); // "section/key" the dialog writes
+        QTest::addColumn<QByteArray>("valore"); // what it holds afterwards
+        QTest::newRow("serial port, Save") << 8 << "Salva" << int(Qt::Key_Return) << QByteArray("SERIALE/Baudrate")
+                                           << QByteArray("9600");
+        QTest::newRow("serial port, Exit") << 8 << "Esci" << int(Qt::Key_Enter) << QByteArray("SERIALE/Baudrate")
+                                           << QByteArray("<none>");
+        QTest::newRow("language, Choose") << 9 << "Scegli" << int(Qt::Key_Enter)
+                                          << QByteArray("IMPOSTAZIONI/Lingua") << QByteArray("ENGLISH");
+        QTest::newRow("language, Exit") << 9 << "Esci" << int(Qt::Key_Return) << QByteArray("IMPOSTAZIONI/Lingua")
+                                        << QByteArray("<none>");
+    }
+
+    void invioSulTastoConIlFuoco()
+    {
+        QFETCH(int, voce);
+        QFETCH(QString, pulsante);
+        QFETCH(int, tasto);
+        QFETCH(QByteArray, chiave);
+        QFETCH(QByteArray, valore);
+        ProvaShell p;
+        Schermata *s = voce == 8 ? static_cast<Schermata *>(AproDalMenu<Comunicazione>(p, voce))
+                                 : AproDalMenu<SceltaLingua>(p, voce);
+        QVERIFY(s);
+        QTRY_VERIFY(s->isVisible());
+        // The port of these settings cannot be opened: the system's box says
+        // so, and Enter on its focused button answers it too.
+        bool erroreVisto = false;
+        if (pulsante == "Salva")
+            RispondiModale([&erroreVisto](QWidget *w) {
+                erroreVisto = qobject_cast<QMessageBox *>(w);
+                QTRY_VERIFY(QApplication::focusWidget() && w->isAncestorOf(QApplication::focusWidget()));
+                QVERIFY(qobject_cast<QAbstractButton *>(QApplication::focusWidget()));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            });
+        auto *b = s->findChild<QPushButton *>(pulsante);
+        QVERIFY(b);
+        b->setFocus(Qt::TabFocusReason);
+        QVERIFY(b->hasFocus());
+        ProvaShell::tasto(s, tasto, tasto == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QTRY_VERIFY(!p.app.schermate.caricata(s->nome()));
+        QVERIFY(p.menu());
+        QCOMPARE(erroreVisto, pulsante == "Salva");
+        const QList<QByteArray> sk = chiave.split('/');
+        QCOMPARE(Impostazione(p, sk[0].constData(), sk[1].constData()), valore);
+    }
+
     void disposizioneDeiTasti()
     {
         ProvaShell p;
