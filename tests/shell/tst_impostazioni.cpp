@@ -15,6 +15,8 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 namespace {
 QByteArray Impostazione(const ProvaShell &p, const char *sezione, const char *chiave)
@@ -35,6 +37,20 @@ QStringList SiNo()
 {
     QMessageBox box(QMessageBox::Question, "t", "q", QMessageBox::Yes | QMessageBox::No);
     return {box.button(QMessageBox::Yes)->text(), box.button(QMessageBox::No)->text()};
+}
+
+// The wheel turned down by 'scatti' notches with the pointer over the middle
+// of a control, delivered as the window system's are (the focus given as the
+// controls' policies say, the turn passed on to the parents).
+void GiroRotella(QWidget *w, int scatti)
+{
+    for (int i = 0; i < scatti; ++i) {
+        const QPointF centro = QRectF(w->rect()).center();
+        QWheelEvent e(centro, w->mapToGlobal(centro), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&e);
+        qApp->notify(w, &e);
+    }
 }
 
 QStringList Voci(const QListWidget *l)
@@ -352,6 +368,53 @@ private slots:
         QCOMPARE(erroreVisto, pulsante == "Salva");
         const QList<QByteArray> sk = chiave.split('/');
         QCOMPARE(Impostazione(p, sk[0].constData(), sk[1].constData()), valore);
+    }
+
+    // The wheel turned over a list that has not the focus leaves its choice
+    // alone (two turns down would take 9600 to 38400); once the list has the
+    // focus, the wheel moves it.
+    void rotellaSoloConFuoco_data()
+    {
+        QTest::addColumn<QString>("lista");
+        QTest::addColumn<QString>("altra");
+        QTest::newRow("speed, the port list focused") << "Baud" << "Seriali";
+        QTest::newRow("port, the speed list focused") << "Seriali" << "Baud";
+        QTest::newRow("port, Save focused") << "Seriali" << "Salva";
+    }
+
+    void rotellaSoloConFuoco()
+    {
+        QFETCH(QString, lista);
+        QFETCH(QString, altra);
+        ProvaShell p;
+        auto *c = AproDalMenu<Comunicazione>(p, 8);
+        QVERIFY(c);
+        QTRY_VERIFY(c->isVisible());
+        auto *l = c->findChild<QComboBox *>(lista);
+        QVERIFY(l);
+        const int prima = l->currentIndex();
+        QCOMPARE(l->currentText(), lista == "Baud" ? QString("9600") : QString("COM1"));
+        c->findChild<QWidget *>(altra)->setFocus(Qt::TabFocusReason);
+        GiroRotella(l, 2);
+        QCOMPARE(l->currentIndex(), prima);
+        QVERIFY(!l->hasFocus());
+        l->setFocus(Qt::TabFocusReason);
+        GiroRotella(l, 2);
+        QCOMPARE(l->currentIndex(), prima + 2);
+    }
+
+    // The language list: the wheel over it scrolls it at most, and leaves
+    // the language chosen and the focus where they are.
+    void rotellaSullElencoLingue()
+    {
+        ProvaShell p;
+        auto *s = AproDalMenu<SceltaLingua>(p, 9);
+        QVERIFY(s);
+        QTRY_VERIFY(s->isVisible());
+        s->Scegli()->setFocus(Qt::TabFocusReason);
+        GiroRotella(s->ElencoLingue()->viewport(), 2);
+        QCOMPARE(s->ElencoLingue()->selectedItems().value(0)->text(), QString("ENGLISH.LNG"));
+        QVERIFY(s->Scegli()->hasFocus());
     }
 
     void disposizioneDeiTasti()
