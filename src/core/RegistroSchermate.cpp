@@ -1,5 +1,6 @@
 #include "core/RegistroSchermate.h"
 #include "core/Schermata.h"
+#include "core/TastoInvio.h"
 
 #include <QApplication>
 
@@ -13,6 +14,8 @@ RegistroSchermate::RegistroSchermate(Applicazione &app) : m_app(app)
             if (s && (!ora || (ora != s && !s->isAncestorOf(ora))))
                 assicuroFuocoDopo();
         });
+    // Enter presses the focused button, on every screen and box.
+    new TastoInvio(this);
 }
 
 void RegistroSchermate::registra(const QString &nome, Fabbrica fabbrica)

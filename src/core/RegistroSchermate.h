@@ -45,6 +45,10 @@ public:
     void impostaOspite(Ospite o) { m_ospite = std::move(o); }
     void mostra(Schermata *s);
 
+    // Enter presses the button that has the focus, wherever it is (see
+    // TastoInvio): the registry installs that filter when it is made, before
+    // any screen's key preview, which therefore sees Enter first.
+    //
     // The keys reach the active screen: while it is shown and enabled in the
     // active window, no pop-up is open and the focus is not inside it, the
     // focus goes to its start control (Schermata::controlloIniziale), or to

@@ -7,6 +7,7 @@
 #include "shell/AiutiSchermate.h"
 #include "shell/AnteprimaTasti.h"
 #include "shell/Navigazione.h"
+#include "shell/RotellaListe.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -34,6 +35,10 @@ Comunicazione::Comunicazione(Applicazione &app) : Schermata(app, QStringLiteral(
     for (int i = 0; i < 2; ++i) {
         QComboBox *lista = i == 0 ? m_seriali : m_baud;
         lista->setEditable(false);
+        // A wheel turned over a list without the focus leaves the port and
+        // the speed alone: a speed changed that way would break the link once
+        // saved.
+        ListaSenzaRotella(lista);
         lista->resize(Twips::px(kListaLarghezza), Twips::px(kListaAltezza));
         auto *l = new QLabel(this);
         l->setObjectName(QStringLiteral("LabCom_%1").arg(i));

@@ -15,6 +15,8 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 namespace {
 QByteArray Impostazione(const ProvaShell &p, const char *sezione, const char *chiave)
@@ -35,6 +37,20 @@ QStringList SiNo()
 {
     QMessageBox box(QMessageBox::Question, "t", "q", QMessageBox::Yes | QMessageBox::No);
     return {box.button(QMessageBox::Yes)->text(), box.button(QMessageBox::No)->text()};
+}
+
+// The wheel turned down by 'scatti' notches with the pointer over the middle
+// of a control, delivered as the window system's are (the focus given as the
+// controls' policies say, the turn passed on to the parents).
+void GiroRotella(QWidget *w, int scatti)
+{
+    for (int i = 0; i < scatti; ++i) {
+        const QPointF centro = QRectF(w->rect()).center();
+        QWheelEvent e(centro, w->mapToGlobal(centro), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&e);
+        qApp->notify(w, &e);
+    }
 }
 
 QStringList Voci(const QListWidget *l)
@@ -299,6 +315,106 @@ private slots:
         ProvaShell::tasto(c, Qt::Key_Escape);
         QVERIFY(!p.app.schermate.caricata("Comunicazione"));
         QCOMPARE(Impostazione(p, "SERIALE", "Porta"), QByteArray("<none>"));
+    }
+
+    // Enter presses the button that has the focus (Tab took it there): the
+    // dialog does what a click on it does.
+    void invioSulTastoConIlFuoco_data()
+    {
+        QTest::addColumn<int>("voce"); // utilities entry: 8 serial port, 9 language
+        QTest::addColumn<QString>("pulsante");
+        QTest::addColumn<int>("tasto");
+        QTest::addColumn<QByteArray>("chiave"); // "section/key" the dialog writes
+        QTest::addColumn<QByteArray>("valore"); // what it holds afterwards
+        QTest::newRow("serial port, Save") << 8 << "Salva" << int(Qt::Key_Return) << QByteArray("SERIALE/Baudrate")
+                                           << QByteArray("9600");
+        QTest::newRow("serial port, Exit") << 8 << "Esci" << int(Qt::Key_Enter) << QByteArray("SERIALE/Baudrate")
+                                           << QByteArray("<none>");
+        QTest::newRow("language, Choose") << 9 << "Scegli" << int(Qt::Key_Enter)
+                                          << QByteArray("IMPOSTAZIONI/Lingua") << QByteArray("ENGLISH");
+        QTest::newRow("language, Exit") << 9 << "Esci" << int(Qt::Key_Return) << QByteArray("IMPOSTAZIONI/Lingua")
+                                        << QByteArray("<none>");
+    }
+
+    void invioSulTastoConIlFuoco()
+    {
+        QFETCH(int, voce);
+        QFETCH(QString, pulsante);
+        QFETCH(int, tasto);
+        QFETCH(QByteArray, chiave);
+        QFETCH(QByteArray, valore);
+        ProvaShell p;
+        Schermata *s = voce == 8 ? static_cast<Schermata *>(AproDalMenu<Comunicazione>(p, voce))
+                                 : AproDalMenu<SceltaLingua>(p, voce);
+        QVERIFY(s);
+        QTRY_VERIFY(s->isVisible());
+        // The port of these settings cannot be opened: the system's box says
+        // so, and Enter on its focused button answers it too.
+        bool erroreVisto = false;
+        if (pulsante == "Salva")
+            RispondiModale([&erroreVisto](QWidget *w) {
+                erroreVisto = qobject_cast<QMessageBox *>(w);
+                QTRY_VERIFY(QApplication::focusWidget() && w->isAncestorOf(QApplication::focusWidget()));
+                QVERIFY(qobject_cast<QAbstractButton *>(QApplication::focusWidget()));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            });
+        auto *b = s->findChild<QPushButton *>(pulsante);
+        QVERIFY(b);
+        b->setFocus(Qt::TabFocusReason);
+        QVERIFY(b->hasFocus());
+        ProvaShell::tasto(s, tasto, tasto == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QTRY_VERIFY(!p.app.schermate.caricata(s->nome()));
+        QVERIFY(p.menu());
+        QCOMPARE(erroreVisto, pulsante == "Salva");
+        const QList<QByteArray> sk = chiave.split('/');
+        QCOMPARE(Impostazione(p, sk[0].constData(), sk[1].constData()), valore);
+    }
+
+    // The wheel turned over a list that has not the focus leaves its choice
+    // alone (two turns down would take 9600 to 38400); once the list has the
+    // focus, the wheel moves it.
+    void rotellaSoloConFuoco_data()
+    {
+        QTest::addColumn<QString>("lista");
+        QTest::addColumn<QString>("altra");
+        QTest::newRow("speed, the port list focused") << "Baud" << "Seriali";
+        QTest::newRow("port, the speed list focused") << "Seriali" << "Baud";
+        QTest::newRow("port, Save focused") << "Seriali" << "Salva";
+    }
+
+    void rotellaSoloConFuoco()
+    {
+        QFETCH(QString, lista);
+        QFETCH(QString, altra);
+        ProvaShell p;
+        auto *c = AproDalMenu<Comunicazione>(p, 8);
+        QVERIFY(c);
+        QTRY_VERIFY(c->isVisible());
+        auto *l = c->findChild<QComboBox *>(lista);
+        QVERIFY(l);
+        const int prima = l->currentIndex();
+        QCOMPARE(l->currentText(), lista == "Baud" ? QString("9600") : QString("COM1"));
+        c->findChild<QWidget *>(altra)->setFocus(Qt::TabFocusReason);
+        GiroRotella(l, 2);
+        QCOMPARE(l->currentIndex(), prima);
+        QVERIFY(!l->hasFocus());
+        l->setFocus(Qt::TabFocusReason);
+        GiroRotella(l, 2);
+        QCOMPARE(l->currentIndex(), prima + 2);
+    }
+
+    // The language list: the wheel over it scrolls it at most, and leaves
+    // the language chosen and the focus where they are.
+    void rotellaSullElencoLingue()
+    {
+        ProvaShell p;
+        auto *s = AproDalMenu<SceltaLingua>(p, 9);
+        QVERIFY(s);
+        QTRY_VERIFY(s->isVisible());
+        s->Scegli()->setFocus(Qt::TabFocusReason);
+        GiroRotella(s->ElencoLingue()->viewport(), 2);
+        QCOMPARE(s->ElencoLingue()->selectedItems().value(0)->text(), QString("ENGLISH.LNG"));
+        QVERIFY(s->Scegli()->hasFocus());
     }
 
     void disposizioneDeiTasti()

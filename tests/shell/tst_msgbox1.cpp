@@ -122,12 +122,20 @@ private slots:
         });
         QCOMPARE(MostroMessaggio(p.app, "?", 36, "T", 1), 7);
 
-        // Tab moves on to the next button.
+        // Tab moves on to the next button, which Space presses.
         RispondiModale([](QWidget *w) {
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Tab);
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Space);
         });
         QCOMPARE(MostroMessaggio(p.app, "?", 35, "T", 0), 7);
+
+        // The keypad's Enter presses the button Tab moved to.
+        RispondiModale([](QWidget *w) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Enter,
+                            Qt::KeypadModifier);
+        });
+        QCOMPARE(MostroMessaggio(p.app, "?", 1, "T", 0), 2);
     }
 
     void chiusoDalCodice()

@@ -1,13 +1,17 @@
 // Every screen the menus open answers its keys at once: opened by the menu's
 // own keys, it has the keyboard without a click, and Esc does what the screen
-// says (it closes and the menu is back with the keys, or it does nothing).
+// says (it closes and the menu is back with the keys, or it does nothing);
+// Enter on its exit button, once the button has the focus, does the same.
 // The same after the boxes a screen raises, after the recording data sheet,
-// and on the calibration screens that the ECU's statuses open.
+// and on the calibration screens that the ECU's statuses open. Enter presses
+// the focused button of the menu and of the wizard's first box too.
 
 #include "BancoTastiera.h"
 #include "calibration/IniTaratura.h"
 #include "livedata/SchermataLive.h"
+#include "shell/PulsanteGrafico.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 
 namespace {
@@ -23,41 +27,42 @@ struct Riga {
     int voce;
     bool esperto;
     Esc esc;
+    const char *uscita; // the exit button; null where no button takes the focus
 };
 
 // Every entry of the menus, in their order.
 const Riga kRighe[] = {
-    {"ProgSW", 0, 0, true, Esc::Menu},
-    {"ProgMappe", 0, 1, true, Esc::Menu},
-    {"Strumenti", 1, 0, true, Esc::Menu},
-    {"Grafici", 1, 1, true, Esc::Niente}, // the charts screen has no keys
-    {"MP_Minimo", 2, 0, true, Esc::Menu},
-    {"MP_Normale", 2, 1, true, Esc::Menu},
-    {"MP_PienoCarico", 2, 2, true, Esc::Menu},
-    {"MP_CutOff", 2, 3, true, Esc::Menu},
-    {"MP_Pompata", 2, 4, true, Esc::Menu},
-    {"MP_Stechio", 2, 5, true, Esc::Menu},
-    {"MP_InibizPC", 2, 6, true, Esc::Menu},
-    {"MP_RientroCO", 2, 7, true, Esc::Menu},
-    {"MP_TPS", 2, 8, true, Esc::Menu},
-    {"MP_Lavoro", 2, 0, false, Esc::Menu},
-    {"T_Giri_Single", 3, 0, true, Esc::Menu},
-    {"T_TPS_Single", 3, 1, true, Esc::Menu},
-    {"T_Lambda_Single", 3, 2, true, Esc::Menu},
-    {"T_Parametri", 3, 3, true, Esc::Menu},
-    {"IniTaratura", 3, 4, true, Esc::Menu},
-    {"VisInf", 4, 0, true, Esc::Menu},
-    {"CreaDiscoSW", 4, 1, true, Esc::Menu},
-    {"RipriDiscoSW", 4, 2, true, Esc::Menu},
-    {"CancelSW", 4, 3, true, Esc::Menu},
-    {"CreaDiscoMappe", 4, 4, true, Esc::Menu},
-    {"RipriMappe", 4, 5, true, Esc::Menu},
-    {"CancelMappe", 4, 6, true, Esc::Menu},
-    {"ReadMappe", 4, 7, true, Esc::Menu},
-    {"Comunicazione", 4, 8, true, Esc::Menu},
-    {"SceltaLingua", 4, 9, true, Esc::Menu},
-    {"Password", 4, 10, true, Esc::Menu},
-    {"Infor", -1, 0, true, Esc::Menu},
+    {"ProgSW", 0, 0, true, Esc::Menu, "Esci"},
+    {"ProgMappe", 0, 1, true, Esc::Menu, "Esci"},
+    {"Strumenti", 1, 0, true, Esc::Menu, nullptr},
+    {"Grafici", 1, 1, true, Esc::Niente, nullptr}, // the charts screen has no keys
+    {"MP_Minimo", 2, 0, true, Esc::Menu, "Esci"},
+    {"MP_Normale", 2, 1, true, Esc::Menu, "Esci"},
+    {"MP_PienoCarico", 2, 2, true, Esc::Menu, "Esci"},
+    {"MP_CutOff", 2, 3, true, Esc::Menu, "Esci"},
+    {"MP_Pompata", 2, 4, true, Esc::Menu, "Esci"},
+    {"MP_Stechio", 2, 5, true, Esc::Menu, "Esci"},
+    {"MP_InibizPC", 2, 6, true, Esc::Menu, "Esci"},
+    {"MP_RientroCO", 2, 7, true, Esc::Menu, "Esci"},
+    {"MP_TPS", 2, 8, true, Esc::Menu, "Esci"},
+    {"MP_Lavoro", 2, 0, false, Esc::Menu, "Esci"},
+    {"T_Giri_Single", 3, 0, true, Esc::Menu, "EsciTar"},
+    {"T_TPS_Single", 3, 1, true, Esc::Menu, "EsciTar"},
+    {"T_Lambda_Single", 3, 2, true, Esc::Menu, "EsciTar"},
+    {"T_Parametri", 3, 3, true, Esc::Menu, "Esci"},
+    {"IniTaratura", 3, 4, true, Esc::Menu, "TastoAnnulla"},
+    {"VisInf", 4, 0, true, Esc::Menu, "TastoOK"},
+    {"CreaDiscoSW", 4, 1, true, Esc::Menu, "Esci"},
+    {"RipriDiscoSW", 4, 2, true, Esc::Menu, "Esci"},
+    {"CancelSW", 4, 3, true, Esc::Menu, "Esci"},
+    {"CreaDiscoMappe", 4, 4, true, Esc::Menu, "Esci"},
+    {"RipriMappe", 4, 5, true, Esc::Menu, "Esci"},
+    {"CancelMappe", 4, 6, true, Esc::Menu, "Esci"},
+    {"ReadMappe", 4, 7, true, Esc::Menu, "Esci"},
+    {"Comunicazione", 4, 8, true, Esc::Menu, "Esci"},
+    {"SceltaLingua", 4, 9, true, Esc::Menu, "Esci"},
+    {"Password", 4, 10, true, Esc::Menu, "Esci"},
+    {"Infor", -1, 0, true, Esc::Menu, "cmdOK"},
 };
 
 QString Dove()
@@ -78,17 +83,29 @@ QString Dove()
 class TstTastiera : public QObject {
     Q_OBJECT
 private slots:
+    void ogniSchermataDelMenu_data();
     void ogniSchermataDelMenu();
     void campoIniziale_data();
     void campoIniziale();
     void domandaDiUscitaGuidata();
+    void invioDalMenuAlPrimoPasso();
     void passiDellaTaraturaGuidata();
     void schedaRegistrazione();
     void schedaSenzaCatalogo();
 };
 
+void TstTastiera::ogniSchermataDelMenu_data()
+{
+    // How the technician leaves each screen: Esc, or Enter on its exit button
+    // (the Enter key and the keypad's Enter in turn, screen by screen).
+    QTest::addColumn<bool>("invio");
+    QTest::newRow("Esc") << false;
+    QTest::newRow("Enter on the exit button") << true;
+}
+
 void TstTastiera::ogniSchermataDelMenu()
 {
+    QFETCH(bool, invio);
     BancoTastiera t;
     QVERIFY(t.pronta());
     // The single calibrations run once asked and end at 'A' 1.
@@ -123,6 +140,25 @@ void TstTastiera::ogniSchermataDelMenu()
                  qPrintable(nome + QStringLiteral(": ") + Dove()));
         QPointer<Schermata> vivo(s);
 
+        if (invio) {
+            const bool tastierino = (&r - kRighe) % 2;
+            const int tasto = tastierino ? Qt::Key_Enter : Qt::Key_Return;
+            const auto maiuscole = tastierino ? Qt::KeypadModifier : Qt::NoModifier;
+            if (!r.uscita) {
+                // No button takes the focus: Enter does nothing, Esc leaves.
+                QVERIFY(BancoTastiera::tasto(tasto, maiuscole));
+                QVERIFY2(vivo && BancoTastiera::tastiA(vivo), r.nome);
+            } else {
+                auto *uscita = s->findChild<QAbstractButton *>(QLatin1String(r.uscita));
+                QVERIFY2(uscita && uscita->isVisible() && uscita->isEnabled(), r.nome);
+                uscita->setFocus(Qt::TabFocusReason);
+                QVERIFY2(uscita->hasFocus(), qPrintable(nome + QStringLiteral(": ") + Dove()));
+                QVERIFY(BancoTastiera::tasto(tasto, maiuscole));
+                QVERIFY2(t.menuConITasti() && !t.app().schermate.caricata(nome),
+                         qPrintable(nome + QStringLiteral(" after Enter: ") + Dove()));
+                continue;
+            }
+        }
         QVERIFY(BancoTastiera::tasto(Qt::Key_Escape));
         if (r.esc == Esc::Menu) {
             QVERIFY2(t.menuConITasti() && !t.app().schermate.caricata(nome),
@@ -188,6 +224,38 @@ void TstTastiera::domandaDiUscitaGuidata()
     }
     QVERIFY(t.menuConITasti());
     QVERIFY(!giri || !t.app().schermate.caricata("T_Giri"));
+}
+
+void TstTastiera::invioDalMenuAlPrimoPasso()
+{
+    // Enter on the focused function button, then on the focused entry, opens
+    // the wizard's first box; its OK has the focus and Enter presses it.
+    BancoTastiera t;
+    QVERIFY(t.pronta());
+    t.ecu().setCalibrationAckStatus(255);
+    t.ecu().setCalibrationScript(SottoComandoTaratura::AvvioGiriGuidato, {{239, 2}, {234, 1}});
+    t.ecu().setCalibrationScript(SottoComandoTaratura::UscitaPasso, {{0, 1}});
+    QVERIFY(t.menuConITasti());
+    MainLambda *m = t.menu();
+    m->Funzione(3)->setFocus(Qt::TabFocusReason);
+    QVERIFY(BancoTastiera::tasto(Qt::Key_Return));
+    QVERIFY(m->BoxMenu()->isVisible());
+    QCOMPARE(t.app().link.FunzioneAttiva, qint16(3));
+    m->Opzioni(4)->setFocus(Qt::TabFocusReason);
+    QVERIFY(BancoTastiera::tasto(Qt::Key_Enter, Qt::KeypadModifier));
+
+    IniTaratura *ini = t.schermata<IniTaratura>("IniTaratura");
+    QVERIFY(ini);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget *>(ini->TastoOK()), 3000);
+    QVERIFY(BancoTastiera::tasto(Qt::Key_Return));
+    QPointer<Schermata> giri = t.attendoPronta("T_Giri");
+    QVERIFY(giri);
+    QTRY_VERIFY2(BancoTastiera::tastiA(giri), qPrintable(Dove()));
+
+    // Left by Esc and Yes.
+    QVERIFY(BancoTastiera::tasto(Qt::Key_Escape));
+    QVERIFY(t.menuConITasti());
+    QCOMPARE(t.risposte.testi, QStringList{t.segnalazione("SEGNALAZIONE_54")});
 }
 
 void TstTastiera::passiDellaTaraturaGuidata()

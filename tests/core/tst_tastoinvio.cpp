@@ -1,0 +1,157 @@
+// Enter on the control that holds the focus: a push button of any kind is
+// pressed once; check boxes, option buttons and fields are left to their own
+// handling; a held key, or Enter with Shift, Ctrl or Alt, presses nothing; a
+// screen's key preview sees the key first.
+
+#include "core/TastoInvio.h"
+#include "shell/AnteprimaTasti.h"
+#include "shell/PulsanteGrafico.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+namespace {
+
+enum class Controllo { Pulsante, PulsantePredefinito, Grafico, Strumento, Casella, Opzione, Campo };
+
+// A window holding one control of that kind, shown, active, the control focused.
+struct Finestra {
+    explicit Finestra(Controllo tipo)
+    {
+        QWidget *c = nullptr;
+        switch (tipo) {
+        case Controllo::Pulsante: c = new QPushButton("b", &w); break;
+        case Controllo::PulsantePredefinito: {
+            auto *b = new QPushButton("b", &w);
+            b->setAutoDefault(true); // the toolkit's own Enter
+            c = b;
+            break;
+        }
+        case Controllo::Grafico: c = new PulsanteGrafico(QString(), &w); break;
+        case Controllo::Strumento: c = new QToolButton(&w); break;
+        case Controllo::Casella: c = new QCheckBox("c", &w); break;
+        case Controllo::Opzione: c = new QRadioButton("o", &w); break;
+        case Controllo::Campo: c = new QLineEdit(&w); break;
+        }
+        c->setFocusPolicy(Qt::StrongFocus);
+        c->setGeometry(10, 10, 80, 30);
+        controllo = c;
+        // What the control does of its own: pressed, or Enter taken by the field.
+        if (auto *b = qobject_cast<QAbstractButton *>(c))
+            reazioni = std::make_unique<QSignalSpy>(b, &QAbstractButton::clicked);
+        else
+            reazioni = std::make_unique<QSignalSpy>(static_cast<QLineEdit *>(c), &QLineEdit::returnPressed);
+        w.resize(200, 100);
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        c->setFocus(Qt::TabFocusReason);
+        QVERIFY(c->hasFocus());
+    }
+
+    // The key as the keyboard sends it to the focused control: pressed
+    // (repeated while held), then released.
+    void tasto(int k, Qt::KeyboardModifiers m, bool ripetuto = false)
+    {
+        QKeyEvent giu(QEvent::KeyPress, k, m, QStringLiteral("\r"), ripetuto);
+        QApplication::sendEvent(QApplication::focusWidget(), &giu);
+        QKeyEvent su(QEvent::KeyRelease, k, m, QStringLiteral("\r"), ripetuto);
+        if (QApplication::focusWidget())
+            QApplication::sendEvent(QApplication::focusWidget(), &su);
+    }
+
+    QWidget w;
+    QWidget *controllo = nullptr;
+    std::unique_ptr<QSignalSpy> reazioni;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Controllo)
+
+class TstTastoInvio : public QObject {
+    Q_OBJECT
+private slots:
+    void tasti_data();
+    void tasti();
+    void anteprimaPrima();
+};
+
+void TstTastoInvio::tasti_data()
+{
+    QTest::addColumn<Controllo>("controllo");
+    QTest::addColumn<int>("tasto");
+    QTest::addColumn<Qt::KeyboardModifiers>("maiuscole");
+    QTest::addColumn<bool>("ripetuto");
+    QTest::addColumn<int>("reazioni"); // clicks of a button, Enter taken by a field
+
+    const auto nessuna = Qt::KeyboardModifiers(Qt::NoModifier);
+    const auto tastierino = Qt::KeyboardModifiers(Qt::KeypadModifier);
+    QTest::newRow("button, Enter") << Controllo::Pulsante << int(Qt::Key_Return) << nessuna << false << 1;
+    QTest::newRow("button, keypad Enter") << Controllo::Pulsante << int(Qt::Key_Enter) << tastierino << false << 1;
+    QTest::newRow("default button, Enter: once") << Controllo::PulsantePredefinito << int(Qt::Key_Return) << nessuna
+                                                 << false << 1;
+    QTest::newRow("graphical button, Enter") << Controllo::Grafico << int(Qt::Key_Return) << nessuna << false << 1;
+    QTest::newRow("tool button, keypad Enter") << Controllo::Strumento << int(Qt::Key_Enter) << tastierino << false
+                                               << 1;
+    QTest::newRow("button, Enter held") << Controllo::Pulsante << int(Qt::Key_Return) << nessuna << true << 0;
+    QTest::newRow("default button, Enter held") << Controllo::PulsantePredefinito << int(Qt::Key_Enter)
+                                                << tastierino << true << 0;
+    QTest::newRow("button, Shift+Enter") << Controllo::Pulsante << int(Qt::Key_Return)
+                                         << Qt::KeyboardModifiers(Qt::ShiftModifier) << false << 0;
+    QTest::newRow("default button, Ctrl+keypad Enter")
+        << Controllo::PulsantePredefinito << int(Qt::Key_Enter)
+        << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::KeypadModifier) << false << 0;
+    QTest::newRow("graphical button, Alt+Enter") << Controllo::Grafico << int(Qt::Key_Return)
+                                                 << Qt::KeyboardModifiers(Qt::AltModifier) << false << 0;
+    QTest::newRow("check box, Enter") << Controllo::Casella << int(Qt::Key_Return) << nessuna << false << 0;
+    QTest::newRow("option button, keypad Enter") << Controllo::Opzione << int(Qt::Key_Enter) << tastierino << false
+                                                 << 0;
+    QTest::newRow("field, Enter: its own") << Controllo::Campo << int(Qt::Key_Return) << nessuna << false << 1;
+    QTest::newRow("field, keypad Enter: its own") << Controllo::Campo << int(Qt::Key_Enter) << tastierino << false
+                                                  << 1;
+}
+
+void TstTastoInvio::tasti()
+{
+    QFETCH(Controllo, controllo);
+    QFETCH(int, tasto);
+    QFETCH(Qt::KeyboardModifiers, maiuscole);
+    QFETCH(bool, ripetuto);
+    QFETCH(int, reazioni);
+    TastoInvio invio;
+    Finestra f(controllo);
+    f.tasto(tasto, maiuscole, ripetuto);
+    QCOMPARE(f.reazioni->count(), reazioni);
+    if (auto *c = qobject_cast<QAbstractButton *>(f.controllo); c && c->isCheckable())
+        QVERIFY(!c->isChecked());
+}
+
+void TstTastoInvio::anteprimaPrima()
+{
+    // As in the program: the filter is there before any screen, whose
+    // preview, taking Enter, leaves the focused button alone.
+    TastoInvio invio;
+    Finestra f(Controllo::Pulsante);
+    int viste = 0;
+    new AnteprimaTasti(&f.w, [&viste](QKeyEvent *e) {
+        viste += e->key() == Qt::Key_Return;
+        return e->key() == Qt::Key_Return;
+    });
+    f.tasto(Qt::Key_Return, Qt::NoModifier);
+    QCOMPARE(viste, 1);
+    QCOMPARE(f.reazioni->count(), 0);
+    f.tasto(Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(f.reazioni->count(), 1);
+}
+
+QTEST_MAIN(TstTastoInvio)
+#include "tst_tastoinvio.moc"
