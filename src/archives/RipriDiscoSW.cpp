@@ -64,9 +64,11 @@ void RipriDiscoSW::ElencoSoftware()
     m_segnalazione->clear();
     Applicazione &a = app();
     QStringList nomi, collegati;
-    if (DiscoSWCollegato(m_sorgente)) {
+    if (m_sorgente.isEmpty()) {
+        // No folder: nothing to list.
+    } else if (DiscoSWCollegato(m_sorgente)) {
         m_segnalazione->setText(a.LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("DISCO_COLLEGAMENTO")));
-    } else if (!m_sorgente.isEmpty()) {
+    } else {
         RiparoDiscoSW(m_sorgente);
         nomi = SoftwareInCartella(CartellaFiles19(m_sorgente), &collegati);
     }
