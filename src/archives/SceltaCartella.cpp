@@ -124,8 +124,9 @@ SceltaCartella::SceltaCartella(QWidget *padre, bool conNome, const QString &nome
     m_modello->setReadOnly(true);
     // Once the technician has moved in the list, folders that arrive or go
     // in the background (a folder made or deleted, one listed late) keep the
-    // visible rows where they are. The top row is noted before the list
-    // itself hears of the change (it forgets its rows at once).
+    // visible rows where they are. The row under the pointer (or the top
+    // row) is noted before the list itself hears of the change, since it
+    // forgets its rows at once.
     connect(m_modello, &QAbstractItemModel::rowsAboutToBeInserted, this, [this] { FissoVista(); });
     connect(m_modello, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { FissoVista(); });
     connect(m_modello, &QAbstractItemModel::rowsAboutToBeRemoved, this, &SceltaCartella::FissoVista);
