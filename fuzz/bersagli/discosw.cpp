@@ -3,6 +3,8 @@
 // a record that the archive takes as it is, and a file that lies directly in
 // the archive's FILES19 folder, under exactly that name (never through a link
 // that leads elsewhere); the overwrite question names the software and version.
+// A file of that name on a disk is listed as a software whose file the
+// restore finds again.
 //
 // Input: a flag byte (bit 0: the version is Null), the name (UTF-8) up to a
 // zero byte, then the version (UTF-8).
@@ -32,6 +34,30 @@ void prepara()
     QFile::link(cartella->filePath(QStringLiteral("ALTROVE/X.S19")), files19() + QStringLiteral("/LINK.S19"));
 }
 
+// The file <nome>.S19 on a disk: every software listed there is found again
+// by the restore, as a file of that folder.
+void elencoDisco(const QString &nome)
+{
+    const QString disco = cartella->filePath(QStringLiteral("DISCO/FILES19"));
+    const QString file = disco + u'/' + nome + QStringLiteral(".S19");
+    if (nome.contains(u'/') || nome.contains(QChar(0)) || nome == u"." || nome == u".." || nome.startsWith(u'.')
+        || QFileInfo(file).absolutePath() != disco)
+        return;
+    QDir().mkpath(disco);
+    {
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly))
+            return; // a name the file system does not take
+    }
+    QStringList collegati;
+    for (const QString &n : SoftwareInCartella(disco, &collegati)) {
+        const QFileInfo trovato(FileSoftware(disco, n));
+        VT_VERIFICA(trovato.isFile() && trovato.absolutePath() == disco, n);
+    }
+    VT_VERIFICA(collegati.isEmpty(), nome);
+    QFile::remove(file);
+}
+
 void prova(const std::uint8_t *dati, std::size_t quanti)
 {
     Proprieta::Lettore in(dati, quanti);
@@ -41,6 +67,7 @@ void prova(const std::uint8_t *dati, std::size_t quanti)
     const QString nome = QString::fromUtf8(zero < 0 ? resto : resto.left(zero));
     const QVariant versione =
         nulla ? QVariant() : QVariant(QString::fromUtf8(zero < 0 ? QByteArray() : resto.mid(zero + 1)));
+    elencoDisco(nome);
 
     const SoftwareRifiutato r = ControlloSoftwareDisco(files19(), nome, versione);
     const QString domanda = TestoConSoftware(QStringLiteral("Replace xXx now?"), nome, versione.toString());

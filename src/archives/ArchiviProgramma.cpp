@@ -105,7 +105,9 @@ int AllineoArchivioMappe(const QString &cartellaProgramma)
         for (const QFileInfo &marca : voci(tipo.filePath(), false))
             for (const QFileInfo &modello : voci(marca.filePath(), false))
                 for (const QFileInfo &file : voci(modello.filePath(), true)) {
-                    const QStringList parti{t, marca.fileName(), modello.fileName(), file.fileName().chopped(4)};
+                    // The type in capitals, as every record stores it.
+                    const QStringList parti{t.toUpper(), marca.fileName(), modello.fileName(),
+                                            file.fileName().chopped(4)};
                     bool ok = true;
                     for (int i = 0; i < 4; ++i)
                         ok = ok && adatto(parti[i], i);

@@ -66,4 +66,14 @@ bool AproArchivioDati(const QString &cartella, const QString &nomeFile, Archivio
 // or refused for a new name by ControlloNomeNuovo) is left as it is. Records
 // without their file are kept (the map writing screen lists files only).
 // Answers the number of records added, -1 when the archive cannot be opened.
+// A record's type is stored in capitals, whatever the folder's letter case.
 int AllineoArchivioMappe(const QString &cartellaProgramma);
+
+// Finishes a software restore of an update disk that was cut short (the
+// program stopped in the middle): the software whose record the restore had
+// written keeps its new file; any other gets its old file back, or loses the
+// new one that the archive did not have. What the restore left beside the
+// archive's files goes. Run at start-up, and by every restore before it
+// begins. False (all left for the next time) when the archive cannot be
+// opened or a file cannot be put back. In DiscoSoftware.cpp.
+bool AllineoArchivioSoftware(const QString &cartellaProgramma);

@@ -118,9 +118,9 @@ void CreaDiscoMappe::Azione_Click()
         } else {
             chiave = QStringLiteral("SEGNALAZIONE_19");
             if (!mancanti.isEmpty())
-                dettaglio = a.LeggoTestoLingua("CreaDiscoMappe", "MAPPE_NON_PRESE")
-                                .replace(QStringLiteral("XXX"), mancanti.join(QStringLiteral(", ")),
-                                         Qt::CaseInsensitive);
+                dettaglio = TestoUnoOMolti(a, nome(), QStringLiteral("MAPPA_NON_PRESA"),
+                                           QStringLiteral("MAPPE_NON_PRESE"), mancanti.size(),
+                                           mancanti.join(QStringLiteral(", ")));
         }
     }
     QString testo = a.LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), chiave);

@@ -184,3 +184,8 @@ bool SostituiscoDisco(const QString &immagine, const QString &destinazione)
 }
 
 bool RiparoDiscoMappe(const QString &disco) { return RiparoSostituzione(disco, NomiDisco()); }
+
+bool DiscoMappeCollegato(const QString &disco)
+{
+    return VoceCollegata(disco, QLatin1String(FileDiscoMappe)) || RiparoConCollegamenti(disco, NomiDisco());
+}

@@ -39,9 +39,8 @@ MappaRifiutata ControlloMappaDisco(const QString &tipo, const QString &marca, co
 struct MappaDisco {
     QString tipo, marca, modello, file; // the type in capitals, the rest trimmed
     QVariant nota;
-    QString nome() const { return tipo + u'/' + marca + u'/' + modello + u'/' + file; }
-    // As the overwrite question names it.
-    QString nomeDomanda() const { return tipo + u'\\' + marca + u'\\' + modello + u'\\' + file; }
+    // As every message names it (the overwrite question first).
+    QString nome() const { return tipo + u'\\' + marca + u'\\' + modello + u'\\' + file; }
 };
 
 // The map a key of the picker stands for: the type in capitals (as the
@@ -84,3 +83,6 @@ bool CopioDiscoMappe(const QString &disco, const QString &immagine);
 bool SostituiscoDisco(const QString &immagine, const QString &destinazione);
 // Puts back together a map disk in `disco` whose swap was cut short.
 bool RiparoDiscoMappe(const QString &disco);
+// The disk's DBTEMP.MDB is a link, or its swap cut short would bring one in
+// (RiparoConCollegamenti): nothing of the disk is read or moved.
+bool DiscoMappeCollegato(const QString &disco);

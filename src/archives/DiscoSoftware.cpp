@@ -8,6 +8,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <optional>
 
 #include <unistd.h>
 
@@ -67,34 +72,29 @@ bool CopioImmagineDisco(const QString &immagine, const QString &destinazione)
     return SostituiscoVoci(immagine, d, {db, kFiles19});
 }
 
-bool CopioDiscoInTemp(const QString &sorgente, const QString &temp, QStringList *lasciate)
+bool CopioDiscoInTemp(const QString &sorgente, const QString &temp)
 {
     // A disk inside TEMP would go with it.
-    if (StaDentro(sorgente, temp) || DatabaseDiscoSWCollegato(sorgente) || !CancelloTemp(temp)
-        || !CreoCartelle(temp + u'/'))
+    if (StaDentro(sorgente, temp) || DiscoSWCollegato(sorgente) || !CancelloTemp(temp) || !CreoCartelle(temp + u'/'))
         return false;
     bool ok = true;
     const QString db = Voce(sorgente, QLatin1String(kDbDiscoSW));
     if (!db.isEmpty())
         ok = CopioFileSicuro(db, QDir(temp).filePath(QLatin1String(kDbDiscoSW)));
     const QString file = Voce(sorgente, kFiles19);
-    QStringList fuori;
-    if (ok && !file.isEmpty()) {
-        if (QFileInfo(file).isSymLink())
-            fuori << QString();
-        else
-            ok = QFileInfo(file).isDir() && CopioDalDisco(file, QDir(temp).filePath(kFiles19), &fuori);
-    }
-    if (lasciate)
-        for (const QString &f : fuori)
-            *lasciate << (f.isEmpty() ? kFiles19 : kFiles19 + u'/' + f);
+    if (ok && !file.isEmpty())
+        ok = QFileInfo(file).isDir() && CopioDalDisco(file, QDir(temp).filePath(kFiles19), nullptr);
     RendoScrivibile(temp);
     return ok;
 }
 
-bool DatabaseDiscoSWCollegato(const QString &disco) { return VoceCollegata(disco, QLatin1String(kDbDiscoSW)); }
-
 bool RiparoDiscoSW(const QString &disco) { return RiparoSostituzione(disco, {QLatin1String(kDbDiscoSW), kFiles19}); }
+
+bool DiscoSWCollegato(const QString &disco)
+{
+    const QStringList voci{QLatin1String(kDbDiscoSW), kFiles19};
+    return VoceCollegata(disco, voci[0]) || VoceCollegata(disco, voci[1]) || RiparoConCollegamenti(disco, voci);
+}
 
 SoftwareRifiutato ControlloSoftwareDisco(const QString &files19Archivio, const QString &nome,
                                          const QVariant &versione)
@@ -121,35 +121,179 @@ QString TestoConSoftware(const QString &testo, const QString &nome, const QStrin
 
 namespace {
 
-// Puts the file `appoggio` in the archive as `finale`, keeping the old file
-// (when there is one) under the name `riserva` too until `scrivoRecord` has
-// written the record; when it cannot, the old file goes back. The archive
-// has a file under `finale` at every moment. An archive entry of that name
-// that is not a plain file is left alone and the software is not restored.
-bool MettoSoftware(const QString &appoggio, const QString &finale, const QString &riserva,
+SpiaPassi spia;
+
+// Before each step that changes the archive's software.
+void passo() { spia.Passo(); }
+
+// The note of a restore under way, in the archive's FILES19.
+const QString kDiario = QStringLiteral(".RIPRISTINO");
+
+// What the restore of one software notes before it changes the archive.
+struct Diario {
+    QString nome;
+    bool cera = false;       // the archive had a file of that name
+    QVariant versione, note; // the record as the restore writes it
+};
+
+QString Appoggio(const QString &files19, const QString &nome)
+{
+    return PercorsoIn(files19, u'.' + nome + QStringLiteral(".S19.NUOVO"));
+}
+
+QString Riserva(const QString &files19, const QString &nome)
+{
+    return PercorsoIn(files19, u'.' + nome + QStringLiteral(".S19.VECCHIO"));
+}
+
+QJsonValue Json(const QVariant &v) { return v.isNull() ? QJsonValue() : QJsonValue(v.toString()); }
+QVariant DaJson(const QJsonValue &v) { return v.isString() ? QVariant(v.toString()) : QVariant(); }
+
+bool ScrivoDiario(const QString &files19, const Diario &d)
+{
+    const QJsonObject o{{QStringLiteral("nome"), d.nome},
+                        {QStringLiteral("file"), d.cera},
+                        {QStringLiteral("versione"), Json(d.versione)},
+                        {QStringLiteral("note"), Json(d.note)}};
+    QSaveFile f(PercorsoIn(files19, kDiario));
+    return f.open(QIODevice::WriteOnly) && f.write(QJsonDocument(o).toJson(QJsonDocument::Compact)) >= 0
+           && f.commit();
+}
+
+// The note, when it is the program's own (never read through a link) and
+// names one software file of the folder.
+std::optional<Diario> LeggoDiario(const QString &files19)
+{
+    const QString p = PercorsoIn(files19, kDiario);
+    const QFileInfo info(p);
+    QFile f(p);
+    if (info.isSymLink() || !info.isFile() || info.size() > (1 << 16) || !f.open(QIODevice::ReadOnly))
+        return {};
+    const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+    Diario d{o.value(QStringLiteral("nome")).toString(), o.value(QStringLiteral("file")).toBool(),
+             DaJson(o.value(QStringLiteral("versione"))), DaJson(o.value(QStringLiteral("note")))};
+    if (d.nome.isEmpty() || ControlloNome(d.nome) != NomeRifiutato::Nessuno)
+        return {};
+    return d;
+}
+
+bool StessoValore(const QVariant &a, const QVariant &b) { return a.isNull() == b.isNull() && a.toString() == b.toString(); }
+
+// The archive holds the record the noted restore was going to write.
+bool RecordScritto(Tabella &t, const Diario &d)
+{
+    using namespace CampiSoftware;
+    return t.Cerca(Ricerca::Uguale, {d.nome}) && t.Valore(NomeSW).toString() == d.nome
+           && StessoValore(t.Valore(Versione), d.versione) && StessoValore(t.Valore(Note), d.note);
+}
+
+// A restore's own entries beside the archive's files: the new and old files
+// (with the scratch copies made on their way) and the note.
+bool Resto(const QString &nome)
+{
+    return nome.startsWith(u'.')
+           && (nome.startsWith(kDiario) || nome.contains(QStringLiteral(".S19.NUOVO"), Qt::CaseInsensitive)
+               || nome.contains(QStringLiteral(".S19.VECCHIO"), Qt::CaseInsensitive));
+}
+
+bool Esiste(const QString &p)
+{
+    const QFileInfo f(p);
+    return f.exists() || f.isSymLink();
+}
+
+// Puts the noted software back in agreement with its record: the new file
+// when the record was written, the old state otherwise.
+bool Riprendo(const QString &files19, const Diario &d, bool scritto)
+{
+    const QString finale = FileSoftware(files19, d.nome);
+    const QString appoggio = Appoggio(files19, d.nome), riserva = Riserva(files19, d.nome);
+    if (scritto) {
+        if (!QFileInfo(appoggio).isFile())
+            return true; // the new file is in place
+        passo();
+        return Rinomino(appoggio, finale);
+    }
+    if (QFileInfo(riserva).isFile()) {
+        passo();
+        return Rinomino(riserva, finale);
+    }
+    // The new file had come in where the archive had none.
+    if (!d.cera && !Esiste(appoggio) && QFileInfo(finale).isFile()) {
+        passo();
+        return QFile::remove(finale);
+    }
+    return true;
+}
+
+// Puts the file `appoggio` in the archive as `finale`, the old file (when
+// there is one) kept under the name `riserva` too, then writes the record;
+// false at the first step that fails. Riprendo then brings the file back in
+// agreement with the record.
+bool MettoSoftware(const QString &appoggio, const QString &finale, const QString &riserva, bool cera,
                    const std::function<bool()> &scrivoRecord)
 {
-    const QFileInfo prima(finale);
-    const bool cera = prima.exists() || prima.isSymLink();
-    if (cera && (!prima.isFile() || prima.isSymLink()))
-        return false;
-    if (cera
-        && (!CancelloTemp(riserva)
+    if (cera) {
+        passo();
+        if (!CancelloTemp(riserva)
             || (::link(QFile::encodeName(finale).constData(), QFile::encodeName(riserva).constData()) != 0
-                && !CopioFileSicuro(finale, riserva))))
-        return false;
-    bool ok = Rinomino(appoggio, finale);
-    if (ok && !scrivoRecord()) {
-        ok = false;
-        if (!cera)
-            QFile::remove(finale);
+                && !CopioFileSicuro(finale, riserva)))
+            return false;
     }
-    if (cera)
-        ok ? (void)CancelloTemp(riserva) : (void)Rinomino(riserva, finale);
-    return ok;
+    passo();
+    if (!Rinomino(appoggio, finale))
+        return false;
+    passo();
+    return scrivoRecord();
 }
 
 } // namespace
+
+void ImpostoSpiaRipristino(std::function<void()> s) { spia.Imposto(std::move(s)); }
+
+bool AllineoArchivioSoftware(const QString &cartellaProgramma)
+{
+    const QString files19 = CartellaSoftwareArchivio(cartellaProgramma);
+    if (!QFileInfo(files19).isDir())
+        return true;
+    const QString diario = PercorsoIn(files19, kDiario);
+    if (Esiste(diario)) {
+        if (const std::optional<Diario> d = LeggoDiario(files19)) {
+            Archivio archivio;
+            if (!AproArchivioSoftware(cartellaProgramma + QStringLiteral("/SOFTWARE"), QStringLiteral("SOFTWARE.MDB"),
+                                      archivio))
+                return false;
+            Tabella t = archivio.tabella(SchemaSoftware());
+            t.Indice(QLatin1String(CampiSoftware::PerNome));
+            const bool scritto = RecordScritto(t, *d);
+            archivio.chiudi();
+            if (!Riprendo(files19, *d, scritto))
+                return false;
+        }
+        passo();
+        if (!CancelloTemp(diario))
+            return false;
+    }
+    // What is left is scratch, but for an old file set aside whose place is
+    // empty (a restore that kept no note): it goes back.
+    bool ok = true;
+    const auto voci = QDir(files19).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                                  QDir::Name);
+    for (const QFileInfo &v : voci) {
+        const QString n = v.fileName();
+        if (!Resto(n))
+            continue;
+        const QString suffisso = QStringLiteral(".S19.VECCHIO");
+        const QString finale =
+            n.endsWith(suffisso) ? FileSoftware(files19, n.mid(1, n.size() - 1 - suffisso.size())) : QString();
+        passo();
+        if (!finale.isEmpty() && v.isFile() && !v.isSymLink() && !Esiste(finale))
+            ok = Rinomino(v.filePath(), finale) && ok;
+        else
+            ok = CancelloTemp(v.filePath()) && ok;
+    }
+    return ok;
+}
 
 EsitoRipristino RipristinoDisco(const QString &cartellaProgramma, const QString &temp, const QStringList &nomi,
                                 const std::function<bool(const QString &, const QString &)> &sostituisco,
@@ -158,11 +302,15 @@ EsitoRipristino RipristinoDisco(const QString &cartellaProgramma, const QString 
     using namespace CampiSoftware;
     EsitoRipristino e;
     const QString files19 = CartellaSoftwareArchivio(cartellaProgramma);
+    if (!CreoCartelle(files19 + u'/') || !AllineoArchivioSoftware(cartellaProgramma)) {
+        e.nonRipristinati = nomi;
+        return e;
+    }
     Archivio archivio, disco;
     e.aperti = AproArchivioSoftware(cartellaProgramma + QStringLiteral("/SOFTWARE"), QStringLiteral("SOFTWARE.MDB"),
                                     archivio)
                & AproArchivioSoftware(temp, QLatin1String(kDbDiscoSW), disco);
-    if (e.aperti && CreoCartelle(files19 + u'/')) {
+    if (e.aperti) {
         Tabella a = archivio.tabella(SchemaSoftware());
         Tabella d = disco.tabella(SchemaSoftware());
         a.Indice(QLatin1String(PerNome));
@@ -174,8 +322,10 @@ EsitoRipristino RipristinoDisco(const QString &cartellaProgramma, const QString 
                 note = d.Valore(Note);
             }
             const QString origine = FileSoftware(PercorsoIn(temp, kFiles19), nome);
-            if (!QFileInfo(origine).isFile())
-                continue; // not on the disk
+            if (!QFileInfo(origine).isFile()) {
+                e.nonRipristinati << nome; // not on the disk (or a link there)
+                continue;
+            }
             if (const SoftwareRifiutato r = ControlloSoftwareDisco(files19, nome, versione);
                 r != SoftwareRifiutato::Nessuno) {
                 rifiutato(nome, r);
@@ -185,25 +335,47 @@ EsitoRipristino RipristinoDisco(const QString &cartellaProgramma, const QString 
             const bool presente = a.Cerca(Ricerca::Uguale, {nome});
             if (presente && !sostituisco(nome, versione.toString()))
                 continue;
-            // The new file beside the archive's one, then in its place, then the record.
+            // An archive entry of that name that is not a plain file is left alone.
             const QString finale = FileSoftware(files19, nome);
-            const QString appoggio = PercorsoIn(files19, u'.' + nome + QStringLiteral(".S19.NUOVO"));
-            const QString riserva = PercorsoIn(files19, u'.' + nome + QStringLiteral(".S19.VECCHIO"));
+            const QFileInfo prima(finale);
+            const bool cera = Esiste(finale);
+            if (cera && (!prima.isFile() || prima.isSymLink())) {
+                e.nonRipristinati << nome;
+                continue;
+            }
+            // The new file beside the archive's one, the note, the new file in
+            // its place, the record, the note gone.
+            const Diario diario{nome, cera, TestoONull(versione.toString()), TestoONull(note.toString())};
+            const QString appoggio = Appoggio(files19, nome);
             const auto scrivoRecord = [&] {
                 const bool ok = (presente ? a.Cerca(Ricerca::Uguale, {nome}) && a.Modifica() : a.Nuovo())
-                                && a.Imposta(NomeSW, nome) && a.Imposta(Versione, TestoONull(versione.toString()))
-                                && a.Imposta(Note, TestoONull(note.toString())) && a.Aggiorna();
+                                && a.Imposta(NomeSW, nome) && a.Imposta(Versione, diario.versione)
+                                && a.Imposta(Note, diario.note) && a.Aggiorna();
                 if (!ok)
                     a.Annulla();
                 return ok;
             };
-            const bool ok = CancelloTemp(appoggio) && CopioFileSicuro(origine, appoggio)
-                            && MettoSoftware(appoggio, finale, riserva, scrivoRecord);
-            CancelloTemp(appoggio);
+            const QString riserva = Riserva(files19, nome);
+            passo();
+            bool ok = CancelloTemp(appoggio) && CopioFileSicuro(origine, appoggio);
+            bool annotato = false;
+            if (ok) {
+                passo();
+                ok = annotato = ScrivoDiario(files19, diario);
+            }
+            ok = ok && MettoSoftware(appoggio, finale, riserva, cera, scrivoRecord);
+            // The file in agreement with the record (the old state back when
+            // the record was not written); then what is left of the work goes.
+            // When the old file cannot go back, the note stays for the next start.
+            if (!annotato || Riprendo(files19, diario, ok)) {
+                for (const QString &resto : {riserva, appoggio, PercorsoIn(files19, kDiario)})
+                    if (Esiste(resto)) {
+                        passo();
+                        CancelloTemp(resto);
+                    }
+            }
             (ok ? e.ripristinati : e.nonRipristinati) << nome;
         }
-    } else if (e.aperti) {
-        e.nonRipristinati = nomi;
     }
     archivio.chiudi();
     disco.chiudi();

@@ -34,13 +34,14 @@ bool CopioImmagineDisco(const QString &immagine, const QString &destinazione);
 
 // Copies what a restore reads of the disk in `sorgente` (its SOFTRIPR.MDB and
 // its FILES19, whatever their letter case) into `temp`, emptied first; the
-// copies are writable. Nothing is read through a link: a FILES19 that is one,
-// or a link in it, is left out and named in `lasciate` (as FILES19/<name>).
-// False when something could not be copied, or the database is a link.
-bool CopioDiscoInTemp(const QString &sorgente, const QString &temp, QStringList *lasciate = nullptr);
+// copies are writable. Nothing is read through a link: a link in FILES19 is
+// left out (its software then shows as not on the disk). False when something
+// could not be copied, or the disk is one DiscoSWCollegato refuses.
+bool CopioDiscoInTemp(const QString &sorgente, const QString &temp);
 
-// The disk's SOFTRIPR.MDB is a link: the disk is not read.
-bool DatabaseDiscoSWCollegato(const QString &disco);
+// The disk's SOFTRIPR.MDB or FILES19 is a link, or its swap cut short would
+// bring one in (RiparoConCollegamenti): nothing of the disk is read or moved.
+bool DiscoSWCollegato(const QString &disco);
 // Puts back together a software disk in `disco` whose swap was cut short.
 bool RiparoDiscoSW(const QString &disco);
 
@@ -67,12 +68,24 @@ struct EsitoRipristino {
 };
 
 // Merges the software `nomi` of the disk copied into `temp` into the archive
-// of the program folder: a software whose file is not on the disk is passed
-// over, a refused one is told to `rifiutato`; one that the archive lacks is
-// added, one that it has is replaced only when `sostituisco`(name, version)
-// answers true. A software's record changes only once its new file is in
-// place; when the record cannot be written the old file goes back. A
-// software that fails does not stop the others.
+// of the program folder: a software whose file is not on the disk is not
+// restored, a refused one is told to `rifiutato`; one that the archive lacks
+// is added, one that it has is replaced only when `sostituisco`(name,
+// version) answers true. A software's record changes only once its new file
+// is in place; when the record cannot be written the old file goes back. A
+// software that fails does not stop the others. A restore cut short earlier
+// is finished first (AllineoArchivioSoftware); when it cannot be, nothing is
+// merged and the archive counts as not opened.
+//
+// Before it changes the archive, the restore of one software notes in the
+// hidden file FILES19/.RIPRISTINO the software, whether the archive had its
+// file, and the record it is going to write; the old file waits beside the
+// new one as .<name>.S19.VECCHIO, the new one comes as .<name>.S19.NUOVO.
 EsitoRipristino RipristinoDisco(const QString &cartellaProgramma, const QString &temp, const QStringList &nomi,
                                 const std::function<bool(const QString &, const QString &)> &sostituisco,
                                 const std::function<void(const QString &, SoftwareRifiutato)> &rifiutato);
+
+// For tests: called before each step of RipristinoDisco and
+// AllineoArchivioSoftware that changes the archive's software, so that a test
+// can stop there as if the program had been killed (null: nothing is called).
+void ImpostoSpiaRipristino(std::function<void()> spia);

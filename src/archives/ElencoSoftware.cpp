@@ -47,19 +47,39 @@ QString CartellaFiles19(const QString &disco)
     return PercorsoIn(disco, NomeInCartella(disco, QStringLiteral("FILES19")));
 }
 
-QString FileSoftware(const QString &files19, const QString &nome)
+namespace {
+
+// The "*.S19" files of a folder in the order the lists show them.
+QFileInfoList FileS19In(const QString &files19)
 {
-    return PercorsoIn(files19, NomeInCartella(files19, nome + QStringLiteral(".S19")));
+    return QDir(files19).entryInfoList({QStringLiteral("*.s19")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
 }
 
-QStringList SoftwareInCartella(const QString &files19)
+// The software a file stands for: its name less ".S19", trimmed.
+QString NomeDaFile(const QFileInfo &f) { return f.fileName().chopped(4).trimmed(); }
+
+} // namespace
+
+QString FileSoftware(const QString &files19, const QString &nome)
+{
+    const QString esatto = NomeInCartella(files19, nome + QStringLiteral(".S19"));
+    if (!QFileInfo::exists(PercorsoIn(files19, esatto)))
+        for (const QFileInfo &f : FileS19In(files19))
+            if (NomeDaFile(f).compare(nome, Qt::CaseInsensitive) == 0)
+                return PercorsoIn(files19, f.fileName());
+    return PercorsoIn(files19, esatto);
+}
+
+QStringList SoftwareInCartella(const QString &files19, QStringList *collegati)
 {
     QStringList r;
-    const auto file = QDir(files19).entryInfoList({QStringLiteral("*.s19")}, QDir::Files,
-                                                  QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo &f : file) {
-        const QString n = f.fileName().left(f.fileName().size() - 4).trimmed();
-        if (!n.isEmpty())
+    for (const QFileInfo &f : FileS19In(files19)) {
+        if (collegati && f.isSymLink()) {
+            *collegati << f.fileName();
+            continue;
+        }
+        const QString n = NomeDaFile(f);
+        if (!n.isEmpty() && !r.contains(n, Qt::CaseInsensitive))
             r << n;
     }
     return r;
@@ -109,11 +129,13 @@ RiquadriSoftware::RiquadriSoftware(QWidget *box, QGridLayout *g, int righeAlbero
     m_versione->setMinimumHeight(m_versione->fontMetrics().height() + 10);
 }
 
-void RiquadriSoftware::ElencoSoftware(const QString &files19)
+void RiquadriSoftware::ElencoSoftware(const QString &files19) { Elenco(SoftwareInCartella(files19)); }
+
+void RiquadriSoftware::Elenco(const QStringList &nomi)
 {
     m_albero->clear();
     const QIcon icona = m_albero->style()->standardIcon(QStyle::SP_DriveHDIcon);
-    for (const QString &n : SoftwareInCartella(files19)) {
+    for (const QString &n : nomi) {
         auto *nodo = new QTreeWidgetItem(m_albero, {n});
         nodo->setData(0, Qt::UserRole, n);
         nodo->setIcon(0, icona);

@@ -26,12 +26,18 @@ QString PercorsoIn(const QString &cartella, const QString &nome);
 QString CartellaSoftwareArchivio(const QString &cartellaProgramma);
 // The "FILES19" folder of a disk folder as it is spelled there (any letter case).
 QString CartellaFiles19(const QString &disco);
-// The ".S19" file of a software in a FILES19 folder, as it is spelled there.
+// The ".S19" file of a software in a FILES19 folder, as it is spelled there:
+// <nome>.S19 in any letter case, else the first file of the listing whose
+// name trimmed is the software's (as "sp .S19" is listed as "sp"); the path
+// of a new <nome>.S19 when there is neither.
 QString FileSoftware(const QString &files19, const QString &nome);
 
 // The software of a FILES19 folder: every "*.S19" file (any letter case) less
-// its extension, trimmed, in the order of their names.
-QStringList SoftwareInCartella(const QString &files19);
+// its extension, trimmed, in the order of their names; a name comes once
+// (letter case aside), as the archive holds one record for it. With
+// `collegati` (an update disk) a file that is a link is left out and named
+// there.
+QStringList SoftwareInCartella(const QString &files19, QStringList *collegati = nullptr);
 
 // The software name a node stands for (its key), trimmed; empty without a node.
 QString NomeSoftware(const QTreeWidgetItem *nodo);
@@ -61,6 +67,8 @@ public:
 
     // Clears the tree and lists the software of a FILES19 folder.
     void ElencoSoftware(const QString &files19);
+    // Clears the tree and lists these software.
+    void Elenco(const QStringList &nomi);
     // A node clicked: the software it stands for (empty without a node), its
     // record of <cartella>/<nomeFile> shown in the boxes (emptied first).
     QString NodoCliccato(QTreeWidgetItem *nodo, const QString &cartella, const QString &nomeFile,

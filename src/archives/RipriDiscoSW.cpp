@@ -54,19 +54,35 @@ void RipriDiscoSW::DiscoDestinazione_Change(int indice)
 }
 
 // The software of the disk (a disk whose writing was cut short is put back
-// together first).
+// together first). Nothing of a disk that is a link where its database or
+// its software folder should be is read, moved or listed; a software file
+// that is a link is not listed, and named. What the last folder had to say
+// goes with it.
 void RipriDiscoSW::ElencoSoftware()
 {
     m_sorgente = m_scelta->Nome()->text().trimmed();
-    if (!m_sorgente.isEmpty())
+    m_segnalazione->clear();
+    Applicazione &a = app();
+    QStringList nomi, collegati;
+    if (m_sorgente.isEmpty()) {
+        // No folder: nothing to list.
+    } else if (DiscoSWCollegato(m_sorgente)) {
+        m_segnalazione->setText(a.LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("DISCO_COLLEGAMENTO")));
+    } else {
         RiparoDiscoSW(m_sorgente);
-    m_riquadri->ElencoSoftware(m_sorgente.isEmpty() ? QString() : CartellaFiles19(m_sorgente));
+        nomi = SoftwareInCartella(CartellaFiles19(m_sorgente), &collegati);
+    }
+    m_riquadri->Elenco(nomi);
+    if (!collegati.isEmpty())
+        m_segnalazione->setText(TestoUnoOMolti(a, nome(), QStringLiteral("FILE_COLLEGATO"),
+                                               QStringLiteral("FILE_COLLEGATI"), collegati.size(),
+                                               collegati.join(QStringLiteral(", "))));
 }
 
 void RipriDiscoSW::LSoftware_NodeClick(QTreeWidgetItem *nodo)
 {
     // The disk's own database, read where it lies and left as it is; never through a link.
-    const bool leggibile = !m_sorgente.isEmpty() && !DatabaseDiscoSWCollegato(m_sorgente);
+    const bool leggibile = !m_sorgente.isEmpty() && !DiscoSWCollegato(m_sorgente);
     m_scelto = m_riquadri->NodoCliccato(nodo, leggibile ? m_sorgente : QString(),
                                         NomeInCartella(m_sorgente, QLatin1String(kDbDiscoSW)),
                                         ModoApertura::SolaLettura);
@@ -98,7 +114,7 @@ void RipriDiscoSW::Azione_Click()
         Avviso(testo("SORGENTE_NEL_PROGRAMMA"));
         return;
     }
-    if (DatabaseDiscoSWCollegato(m_sorgente)) {
+    if (DiscoSWCollegato(m_sorgente)) {
         Avviso(a.LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("DISCO_COLLEGAMENTO")));
         return;
     }
@@ -108,9 +124,8 @@ void RipriDiscoSW::Azione_Click()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     EsitoRipristino esito;
-    QStringList lasciate;
     RiparoDiscoSW(m_sorgente);
-    if (CopioDiscoInTemp(m_sorgente, temp, &lasciate)) {
+    if (CopioDiscoInTemp(m_sorgente, temp)) {
         const QString titolo = a.LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_1"));
         auto sostituisco = [&](const QString &n, const QString &versione) {
             // The normal pointer while the question is open.
@@ -126,13 +141,6 @@ void RipriDiscoSW::Azione_Click()
         };
         esito = RipristinoDisco(a.PercorsoProgramma, temp, nomi, sostituisco, rifiutato);
     }
-    // A software whose file on the disk is a link (or lies in a FILES19 that is one) was left out.
-    const QString files19 = QStringLiteral("FILES19");
-    for (const QString &n : nomi) {
-        const QString file = files19 + u'/' + n + QStringLiteral(".S19");
-        if (lasciate.contains(files19, Qt::CaseInsensitive) || lasciate.contains(file, Qt::CaseInsensitive))
-            esito.nonRipristinati << n;
-    }
     Occupato(false);
     QApplication::beep();
     QString fine;
@@ -141,12 +149,13 @@ void RipriDiscoSW::Azione_Click()
     else if (esito.nonRipristinati.isEmpty())
         fine = testo("SEGNALAZIONE1.3");
     else {
+        const auto elenco = [&](const char *uno, const char *molti, const QStringList &nomi) {
+            return TestoUnoOMolti(a, nome(), QLatin1String(uno), QLatin1String(molti), nomi.size(),
+                                  nomi.join(QStringLiteral(", ")));
+        };
         if (!esito.ripristinati.isEmpty())
-            fine = testo("RIPRISTINATI").replace(QStringLiteral("XXX"), esito.ripristinati.join(QStringLiteral(", ")),
-                                                 Qt::CaseInsensitive)
-                   + u' ';
-        fine += testo("NON_RIPRISTINATI")
-                    .replace(QStringLiteral("XXX"), esito.nonRipristinati.join(QStringLiteral(", ")), Qt::CaseInsensitive);
+            fine = elenco("RIPRISTINATO", "RIPRISTINATI", esito.ripristinati) + u' ';
+        fine += elenco("NON_RIPRISTINATO", "NON_RIPRISTINATI", esito.nonRipristinati);
     }
     m_segnalazione->setText(fine);
     CancelloTemp(temp);

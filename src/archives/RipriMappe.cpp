@@ -93,16 +93,19 @@ void RipriMappe::CartellaCambiata(const QString &percorso)
     m_segnalazione->clear();
     const QString p = percorso.trimmed();
     Applicazione &a = app();
-    if (VoceCollegata(p, QLatin1String(FileDiscoMappe))) {
+    // Before the disk is put back together: the repair never brings a link in.
+    if (DiscoMappeCollegato(p)) {
         m_segnalazione->setText(a.LeggoTestoLingua("SEGNALAZIONI", "DISCO_COLLEGAMENTO"));
         return;
     }
     RiparoDiscoMappe(p);
-    if (!EsisteFile(p + u'/' + QLatin1String(FileDiscoMappe), AttrNormale))
+    // No database: no disk. One that is not a file (a folder, a pipe) cannot be read.
+    const QString file = p + u'/' + NomeInCartella(p, QLatin1String(FileDiscoMappe));
+    const QFileInfo info(file);
+    if (!info.exists())
         return;
     Archivio db;
-    if (db.apri(p + u'/' + NomeInCartella(p, QLatin1String(FileDiscoMappe)), {&SchemaMappe()},
-                ModoApertura::SolaLettura)) {
+    if (info.isFile() && db.apri(file, {&SchemaMappe()}, ModoApertura::SolaLettura)) {
         Tabella t = db.tabella(SchemaMappe());
         int rifiutate = 0;
         const QList<MappaDisco> mappe = MappeValide(t, &rifiutate, p);
@@ -110,8 +113,9 @@ void RipriMappe::CartellaCambiata(const QString &percorso)
         TengoSoloMappe(m_scelta->ElencoMM(), mappe);
         m_scelta->ElencoMM()->expandToDepth(1);
         if (rifiutate > 0)
-            m_segnalazione->setText(a.LeggoTestoLingua("RipriMappe", "MAPPE_NON_VALIDE")
-                                        .replace(QStringLiteral("XXX"), QString::number(rifiutate), Qt::CaseInsensitive));
+            m_segnalazione->setText(TestoUnoOMolti(a, nome(), QStringLiteral("MAPPA_NON_VALIDA"),
+                                                   QStringLiteral("MAPPE_NON_VALIDE"), rifiutate,
+                                                   QString::number(rifiutate)));
     } else {
         m_segnalazione->setText(a.LeggoTestoLingua("RipriMappe", "DISCO_NON_LEGGIBILE"));
     }
@@ -131,7 +135,7 @@ void RipriMappe::Azione_Click()
         CancelloTemp(temp);
         return;
     }
-    if (VoceCollegata(p, QLatin1String(FileDiscoMappe))) {
+    if (DiscoMappeCollegato(p)) {
         QApplication::beep();
         m_segnalazione->setText(a.LeggoTestoLingua("SEGNALAZIONI", "DISCO_COLLEGAMENTO"));
         return;
@@ -176,7 +180,7 @@ void RipriMappe::Azione_Click()
             if (presente) {
                 QApplication::restoreOverrideCursor();
                 const int r =
-                    MostroMessaggio(a, TestoConNome(a.LeggoTestoLingua("RipriMappe", "SEGNALAZIONE_1"), m.nomeDomanda()), 36,
+                    MostroMessaggio(a, TestoConNome(a.LeggoTestoLingua("RipriMappe", "SEGNALAZIONE_1"), m.nome()), 36,
                                     a.LeggoTestoLingua("SEGNALAZIONI", "TITOLO_1"), 0);
                 QApplication::setOverrideCursor(Qt::WaitCursor);
                 if (!io)
@@ -216,8 +220,9 @@ void RipriMappe::Azione_Click()
         if (!aperti)
             testo = a.LeggoTestoLingua("RipriMappe", "SEGNALAZIONE_4");
         else if (!mancate.isEmpty())
-            testo = a.LeggoTestoLingua("RipriMappe", "MAPPE_NON_RIPRISTINATE")
-                        .replace(QStringLiteral("XXX"), mancate.join(QStringLiteral(", ")), Qt::CaseInsensitive);
+            testo = TestoUnoOMolti(a, nome(), QStringLiteral("MAPPA_NON_RIPRISTINATA"),
+                                   QStringLiteral("MAPPE_NON_RIPRISTINATE"), mancate.size(),
+                                   mancate.join(QStringLiteral(", ")));
         else
             testo = a.LeggoTestoLingua("RipriMappe", "SEGNALAZIONE_3");
         m_segnalazione->setText(testo);

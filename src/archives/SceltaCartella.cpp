@@ -2,6 +2,7 @@
 #include "core/Applicazione.h"
 #include "core/FileCartelle.h"
 #include "shell/MsgBox1.h"
+#include "shell/RotellaListe.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStorageInfo>
 #include <QTreeView>
@@ -98,6 +100,13 @@ QString DomandaScrivoDisco(Applicazione &app, const QString &cartella)
                  .replace(QStringLiteral("XXX"), Pulito(cartella), Qt::CaseInsensitive);
 }
 
+QString TestoUnoOMolti(Applicazione &app, const QString &sezione, const QString &chiaveUno,
+                       const QString &chiaveMolti, qsizetype quanti, const QString &valore)
+{
+    return app.LeggoTestoLingua(sezione, quanti == 1 ? chiaveUno : chiaveMolti)
+        .replace(QStringLiteral("XXX"), valore, Qt::CaseInsensitive);
+}
+
 bool NelProgramma(const QString &cartellaProgramma, const QString &percorso)
 {
     return Dentro(PercorsoReale(Pulito(percorso)), PercorsoReale(Pulito(cartellaProgramma)));
@@ -113,13 +122,25 @@ SceltaCartella::SceltaCartella(QWidget *padre, bool conNome, const QString &nome
     m_modello = new QFileSystemModel(this);
     m_modello->setFilter(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Drives);
     m_modello->setReadOnly(true);
+    // Once the technician has moved in the list, folders that arrive or go
+    // in the background (a folder made or deleted, one listed late) keep the
+    // visible rows where they are. The row under the pointer (or the top
+    // row) is noted before the list itself hears of the change, since it
+    // forgets its rows at once.
+    connect(m_modello, &QAbstractItemModel::rowsAboutToBeInserted, this, [this] { FissoVista(); });
+    connect(m_modello, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { FissoVista(); });
+    connect(m_modello, &QAbstractItemModel::rowsAboutToBeRemoved, this, &SceltaCartella::FissoVista);
     m_cartella->setModel(m_modello);
     m_cartella->setHeaderHidden(true);
     for (int c = 1; c < m_modello->columnCount(); ++c)
         m_cartella->hideColumn(c);
     m_cartella->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Rows kept in place to the pixel.
+    m_cartella->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    ListaSenzaRotella(m_disco);
     m_cartella->installEventFilter(this);
     m_cartella->viewport()->installEventFilter(this);
+    m_cartella->viewport()->setMouseTracking(true);
     if (conNome) {
         m_nome = new QLineEdit(padre);
         m_nome->setObjectName(QStringLiteral("NomeDestinazione"));
@@ -134,6 +155,9 @@ SceltaCartella::SceltaCartella(QWidget *padre, bool conNome, const QString &nome
     };
     connect(m_modello, &QAbstractItemModel::rowsInserted, this, segui);
     connect(m_modello, &QAbstractItemModel::layoutChanged, this, segui);
+    for (const auto segnale : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(m_modello, segnale, this, &SceltaCartella::RimettoVista);
+    connect(m_modello, &QAbstractItemModel::layoutChanged, this, &SceltaCartella::RimettoVista);
     connect(m_modello, &QFileSystemModel::directoryLoaded, this, [this](const QString &cartella) {
         if (m_seguo
             && (m_percorso == cartella || m_percorso.startsWith(cartella.endsWith(u'/') ? cartella : cartella + u'/')))
@@ -177,6 +201,13 @@ bool SceltaCartella::eventFilter(QObject *o, QEvent *e)
         break;
     default:
         break;
+    }
+    // Where the pointer stands over the rows.
+    if (o == m_cartella->viewport()) {
+        if (e->type() == QEvent::MouseMove || e->type() == QEvent::MouseButtonPress)
+            m_puntatore = static_cast<QMouseEvent *>(e)->position().toPoint();
+        else if (e->type() == QEvent::Leave)
+            m_puntatore.reset();
     }
     return QObject::eventFilter(o, e);
 }
@@ -297,6 +328,46 @@ void SceltaCartella::EspandoPercorso()
         m_cartella->expand(a);
     m_interno = false;
     PortoInVista();
+}
+
+void SceltaCartella::FissoVista(const QModelIndex &padre, int primo, int ultimo)
+{
+    if (m_seguo || !m_cartella->isVisible())
+        return;
+    // A row that goes with the rows `primo` to `ultimo` of `padre`.
+    const auto va = [&](QModelIndex i) {
+        for (; i.isValid(); i = i.parent())
+            if (i.parent() == padre && i.row() >= primo && i.row() <= ultimo)
+                return true;
+        return false;
+    };
+    // The row under the pointer, else the top row.
+    QModelIndex a = m_puntatore ? m_cartella->indexAt(*m_puntatore) : QModelIndex();
+    if (!a.isValid())
+        a = m_cartella->indexAt(QPoint(1, 1));
+    if (primo >= 0 && va(a)) {
+        QModelIndex b = a;
+        while (b.isValid() && va(b))
+            b = m_cartella->indexBelow(b);
+        if (!b.isValid())
+            for (b = a; b.isValid() && va(b);)
+                b = m_cartella->indexAbove(b);
+        a = b;
+    }
+    m_ancora = a;
+    m_cimaAncora = a.isValid() ? m_cartella->visualRect(a).top() : 0;
+}
+
+void SceltaCartella::RimettoVista()
+{
+    if (!m_ancora.isValid())
+        return;
+    const QModelIndex a = m_ancora;
+    m_ancora = QPersistentModelIndex();
+    if (m_seguo)
+        return;
+    QScrollBar *barra = m_cartella->verticalScrollBar();
+    barra->setValue(barra->value() + m_cartella->visualRect(a).top() - m_cimaAncora);
 }
 
 // The folder the program chose in the middle of the list.

@@ -13,9 +13,13 @@
 
 #include <QList>
 #include <QObject>
+#include <QPersistentModelIndex>
 #include <QString>
 
+#include <QPoint>
+
 #include <functional>
+#include <optional>
 
 class Applicazione;
 class QComboBox;
@@ -59,6 +63,11 @@ enum class EsitoDestinazione {
 EsitoDestinazione ControlloDestinazione(const QString &cartellaProgramma, const QString &destinazione);
 // The question before an update disk is written: it names the folder.
 QString DomandaScrivoDisco(Applicazione &app, const QString &cartella);
+// A message of the disk screens about one item or more: the text of
+// `chiaveUno` for one, of `chiaveMolti` for more, each "XXX" (any letter
+// case) replaced by `valore` (their names, or how many they are).
+QString TestoUnoOMolti(Applicazione &app, const QString &sezione, const QString &chiaveUno,
+                       const QString &chiaveMolti, qsizetype quanti, const QString &valore);
 
 // The folder is the program folder or lies inside it (links resolved, letter
 // case ignored): an update disk read from there would be the archive itself.
@@ -111,6 +120,12 @@ private:
     void MostroPercorso();
     void EspandoPercorso();
     void PortoInVista();
+    // Folders about to arrive or go (the rows `primo` to `ultimo` of `padre`
+    // about to go): the row under the pointer (or at the top of the list) is
+    // noted, or, when it is one of those that go, the nearest row that stays.
+    void FissoVista(const QModelIndex &padre = {}, int primo = -1, int ultimo = -1);
+    // They came or went: the noted row back where it was.
+    void RimettoVista();
 
     QComboBox *m_disco = nullptr;
     QTreeView *m_cartella = nullptr;
@@ -123,4 +138,9 @@ private:
     // The folder was chosen by the program (at the start, with a drive):
     // it is kept in view as folders load, until the technician moves in the list.
     bool m_seguo = false;
+    // After that, folders that arrive or go keep the visible rows where they
+    // are: the row under the pointer (or the top row) stays where it was.
+    QPersistentModelIndex m_ancora;
+    int m_cimaAncora = 0;
+    std::optional<QPoint> m_puntatore; // over the rows of the folder list
 };

@@ -78,6 +78,7 @@ bool Main(Applicazione &app, const QString &cartella)
     // A map set whose storing was cut short between its file and its record
     // gets its record, so that every screen lists the same map sets.
     AllineoArchivioMappe(app.PercorsoProgramma);
+    AllineoArchivioSoftware(app.PercorsoProgramma);
 
     // 6-13. State, tables, language, serial link, channels, recording ring.
     InizializzoComunicazione(app);

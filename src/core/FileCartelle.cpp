@@ -446,18 +446,10 @@ const QString kVecchio = QStringLiteral(".DISCO_VECCHIO-");
 const QString kVia = QStringLiteral(".DISCO_VIA-");
 const QString kElencoVecchie = QStringLiteral(".VOCI");
 
-std::function<void()> &spia()
-{
-    static std::function<void()> s;
-    return s;
-}
+SpiaPassi spia;
 
 // Before each step that changes the destination.
-void passo()
-{
-    if (spia())
-        spia()();
-}
+void passo() { spia.Passo(); }
 
 // The folders of the destination that an earlier swap left (links never).
 QStringList resti(const QString &d, const QString &prefisso)
@@ -521,7 +513,30 @@ bool rimettoVecchio(const QString &d, const QString &vecchio, const QStringList 
 
 } // namespace
 
-void ImpostoSpiaSostituzione(std::function<void()> s) { spia() = std::move(s); }
+void ImpostoSpiaSostituzione(std::function<void()> s) { spia.Imposto(std::move(s)); }
+
+bool RiparoConCollegamenti(const QString &destinazione, const QStringList &voci)
+{
+    const QString d = QDir::cleanPath(destinazione);
+    const QFileInfo info(d);
+    if (!info.isDir() || info.isSymLink())
+        return false;
+    const QStringList vecchie = resti(d, kVecchio);
+    const auto collegata = [&voci](const QString &cartella) {
+        for (const QString &n : VociIn(cartella, voci + QStringList{kElencoVecchie}))
+            if (QFileInfo(dentroCartella(cartella, n)).isSymLink())
+                return true;
+        return false;
+    };
+    if (vecchie.isEmpty())
+        return false;
+    if (collegata(d))
+        return true;
+    for (const QString &v : vecchie)
+        if (collegata(dentroCartella(d, v)))
+            return true;
+    return false;
+}
 
 bool RiparoSostituzione(const QString &destinazione, const QStringList &voci)
 {
@@ -532,6 +547,8 @@ bool RiparoSostituzione(const QString &destinazione, const QStringList &voci)
     const QStringList vecchie = resti(d, kVecchio);
     if (vecchie.isEmpty() && resti(d, kNuovo).isEmpty() && resti(d, kVia).isEmpty())
         return true;
+    if (RiparoConCollegamenti(d, voci))
+        return false;
     bool ok = true;
     for (const QString &v : vecchie)
         ok = rimettoVecchio(d, dentroCartella(d, v), voci) && ok;

@@ -66,12 +66,30 @@ bool SostituiscoVoci(const QString &immagine, const QString &destinazione, const
 // stopped in the middle) back together in `destinazione`: the old entries set
 // aside go back in place of the new ones that had come in, and what the swap
 // left of its own (hidden folders) goes. Nothing is written when there is no
-// such remnant. False when something could not be put back.
+// such remnant. False when something could not be put back, and, with nothing
+// changed, when RiparoConCollegamenti: a link is never moved.
 bool RiparoSostituzione(const QString &destinazione, const QStringList &voci);
+// A swap cut short is to be put back together in `destinazione`, but a link
+// stands among what the repair would move: an entry named in `voci` of the
+// destination or of the entries set aside, or their list of names.
+bool RiparoConCollegamenti(const QString &destinazione, const QStringList &voci);
 // For tests: called before each step of SostituiscoVoci and RiparoSostituzione
 // that changes the destination, so that a test can stop there as if the
 // program had been killed (null: nothing is called).
 void ImpostoSpiaSostituzione(std::function<void()> spia);
+// Where such a spy is kept: Passo() calls it, when there is one.
+class SpiaPassi {
+public:
+    void Imposto(std::function<void()> spia) { m_spia = std::move(spia); }
+    void Passo() const
+    {
+        if (m_spia)
+            m_spia();
+    }
+
+private:
+    std::function<void()> m_spia;
+};
 // Copies a folder of an update disk into a new folder without following any
 // link: a link (to a file or a folder, at any depth) and anything that is
 // neither a file nor a folder is left out and named in `lasciate` (its path

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 // `quanti` bytes drawn from a generator with that seed.
@@ -77,6 +78,26 @@ inline QStringList RecordIn(const QString &file)
                          t.Valore("NOTE").isNull() ? "<null>" : t.Testo("NOTE")}
                  .join('/');
     return r;
+}
+
+// Runs `lavoro` with a spy of steps (set by `imposto`, as ImpostoSpiaSostituzione)
+// stopping it at its step `fermata`, as if the program were killed there;
+// true when it stopped.
+inline bool FermoAlPasso(void (*imposto)(std::function<void()>), int fermata, const std::function<void()> &lavoro)
+{
+    int passi = 0;
+    imposto([&] {
+        if (++passi == fermata)
+            throw fermata;
+    });
+    bool fermato = false;
+    try {
+        lavoro();
+    } catch (int) {
+        fermato = true;
+    }
+    imposto({});
+    return fermato;
 }
 
 // Limits the size of any file the process writes, as a full medium would.

@@ -17,6 +17,7 @@
 #include "core/FileCartelle.h"
 #include "platform/Ansi.h"
 
+#include <QComboBox>
 #include <QDirIterator>
 #include <QScrollBar>
 #include <QFileSystemModel>
@@ -25,8 +26,10 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QWheelEvent>
 
 #include <sys/stat.h>
+#include <sys/types.h>
 
 namespace {
 
@@ -180,6 +183,41 @@ public:
     }
 };
 
+// A stick of 60 folders (F00 to F59, each with a sub-folder) as the only
+// drive of the disk creation screen.
+class ListaCartelle {
+public:
+    ListaCartelle()
+    {
+        for (int i = 0; i < 60; ++i)
+            QDir().mkpath(radice.filePath(QString("F%1/sub").arg(i, 2, 10, QChar('0'))));
+        ImpostoFornitoreVolumi([this] { return QList<Volume>{{radice.path(), "STICK", true}}; });
+    }
+    ~ListaCartelle() { ImpostoFornitoreVolumi({}); }
+
+    // Opens the screen with F40 chosen by the program: brought into the
+    // middle once its folders are listed and sorted.
+    void apro()
+    {
+        CreaDiscoMappe *s = p.creo();
+        QVERIFY(s);
+        c = s->Cartelle();
+        v = c->Cartella();
+        m = qobject_cast<QFileSystemModel *>(v->model());
+        BancoEditori::scelgo(c->Disco(), 0);
+        QVERIFY(c->ImpostoPercorso(radice.filePath("F40")));
+        QTRY_COMPARE(m->rowCount(v->rootIndex()), 60);
+        QTRY_COMPARE(m->index(radice.filePath("F59")).row(), 59);
+        QTRY_VERIFY(v->viewport()->rect().contains(v->visualRect(m->index(radice.filePath("F40"))).center()));
+    }
+
+    QTemporaryDir radice;
+    Banco p;
+    SceltaCartella *c = nullptr;
+    QTreeView *v = nullptr;
+    QFileSystemModel *m = nullptr;
+};
+
 // A disk made by hand: records (type, brand, model, file, note) and the files
 // of those that get one.
 void FaccioDisco(const QString &cartella, const QList<RecordMappa> &record, const QMap<QString, QByteArray> &file)
@@ -214,9 +252,16 @@ private slots:
     void mappeMancanti();
     void erroriDisco();
     void collegamentiSulDisco();
+    void discoNonLetto_data();
+    void discoNonLetto();
+    void unaOPiuMappe_data();
+    void unaOPiuMappe();
     void tipoInMinuscolo();
     void sostituzioneInterrotta();
     void cartelleSottoIlPuntatore();
+    void cartelleCheArrivanoOVanno_data();
+    void cartelleCheArrivanoOVanno();
+    void rotellaDelleUnita();
 };
 
 void TstDiscoMappe::controlloDestinazione_data()
@@ -400,7 +445,7 @@ void TstDiscoMappe::mappaAssenteDallArchivio()
     Banco::creaIn(s, fuori.path());
     QCOMPARE(s->Segnalazione()->text(),
              p.testo("SEGNALAZIONI", "SEGNALAZIONE_19") + '\n'
-                 + p.testo("CreaDiscoMappe", "MAPPE_NON_PRESE").replace("XXX", "LPG/Fiat/Punto/M2"));
+                 + p.testo("CreaDiscoMappe", "MAPPA_NON_PRESA").replace("XXX", "LPG\\Fiat\\Punto\\M2"));
     QCOMPARE(Contenuto(fuori.path()).keys(), QStringList{"DBTEMP.MDB"});
     QCOMPARE(Contenuto(fuori.path())["DBTEMP.MDB"], QByteArray("an older disk"));
 }
@@ -722,7 +767,7 @@ void TstDiscoMappe::mappeMancanti()
     RisponditoreBox box(0);
     QTest::keyClick(s->Scelta()->ElencoAll(), Qt::Key_F1);
     QCOMPARE(s->Segnalazione()->text(),
-             q.testo("RipriMappe", "MAPPE_NON_RIPRISTINATE").replace("XXX", "LPG/Fiat/Punto/M9"));
+             q.testo("RipriMappe", "MAPPA_NON_RIPRISTINATA").replace("XXX", "LPG\\Fiat\\Punto\\M9"));
     QCOMPARE(RecordIn(q.archivio() + "/ARCHMAPPE.MDB"), QStringList({"LPG/Fiat/Punto/M1/here"}));
     QVERIFY(!QFileInfo::exists(q.temp()));
     QVERIFY(SalvoIstantanea(s->window(), "RipriMappe_MappaMancante"));
@@ -833,7 +878,7 @@ void TstDiscoMappe::collegamentiSulDisco()
         QCOMPARE(box.testi, QStringList{});
     }
     QCOMPARE(s->Segnalazione()->text(), q.testo("RipriMappe", "MAPPE_NON_RIPRISTINATE")
-                                            .replace("XXX", "LPG/Fiat/Punto/M2, LPG/Opel/Astra/A1"));
+                                            .replace("XXX", "LPG\\Fiat\\Punto\\M2, LPG\\Opel\\Astra\\A1"));
     QCOMPARE(RecordIn(q.archivio() + "/ARCHMAPPE.MDB"), QStringList({"LPG/Fiat/Punto/M1/good"}));
     QMap<QString, QByteArray> archivio = Contenuto(q.archivio());
     archivio.remove("ARCHMAPPE.MDB");
@@ -854,6 +899,123 @@ void TstDiscoMappe::collegamentiSulDisco()
     }
     QCOMPARE(s->Segnalazione()->text(), q.testo("SEGNALAZIONI", "DISCO_COLLEGAMENTO"));
     QCOMPARE(RecordIn(q.archivio() + "/ARCHMAPPE.MDB"), QStringList({"LPG/Fiat/Punto/M1/good"}));
+    QVERIFY(q.b.app.chiaviMancanti.isEmpty());
+}
+
+void TstDiscoMappe::discoNonLetto_data()
+{
+    QTest::addColumn<QString>("disco");    // what stands in the disk's folder
+    QTest::addColumn<QString>("chiave");   // the message on choosing the folder
+    QTest::addColumn<QString>("dopo");     // the message of a restore from it
+    const QString collegamento = "DISCO_COLLEGAMENTO";
+    QTest::newRow("database a link in a swap folder") << "swap database" << collegamento << collegamento;
+    QTest::newRow("LPG a link in a swap folder") << "swap LPG" << collegamento << collegamento;
+    QTest::newRow("database a folder") << "folder" << "DISCO_NON_LEGGIBILE" << "SEGNALAZIONE_4";
+    QTest::newRow("database a pipe") << "pipe" << "DISCO_NON_LEGGIBILE" << "SEGNALAZIONE_4";
+}
+
+// A disk whose writing was cut short, where the folder set aside holds a link
+// (to an outside database, or to an outside map folder): nothing of it is
+// read, and the repair moves nothing. A database that is a folder or a pipe
+// is told as one that cannot be read. A restore from any of them changes
+// nothing.
+void TstDiscoMappe::discoNonLetto()
+{
+    QFETCH(QString, disco);
+    QFETCH(QString, chiave);
+    QFETCH(QString, dopo);
+    QTemporaryDir fuori;
+    const QString fuoriDisco = fuori.path() + "/outside";
+    FaccioDisco(fuoriDisco, {{"LPG", "Fiat", "Punto", "M1", "outside"}, {"LPG", "Fiat", "Punto", "M2", "outside"}},
+                {{"LPG/Fiat/Punto/M1.LVT", "m1"}, {"LPG/Fiat/Punto/M2.LVT", "m2"}});
+    const QString d = fuori.path() + "/disk", aParte = d + "/.DISCO_VECCHIO-a1b2c3";
+    QDir().mkpath(aParte);
+    if (disco == "swap database") {
+        QVERIFY(QFile::link(fuoriDisco + "/DBTEMP.MDB", aParte + "/DBTEMP.MDB"));
+        ScrivoFile(aParte + "/.VOCI", "DBTEMP.MDB\n");
+    } else if (disco == "swap LPG") {
+        FaccioDisco(d, {{"LPG", "Fiat", "Punto", "M1", "disk"}}, {});
+        QVERIFY(QFile::link(fuoriDisco + "/LPG", aParte + "/LPG"));
+        ScrivoFile(aParte + "/.VOCI", "DBTEMP.MDB\nLPG\n");
+    } else {
+        QDir(aParte).removeRecursively();
+        if (disco == "folder")
+            ScrivoFile(d + "/DBTEMP.MDB/inside", "x");
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(d + "/DBTEMP.MDB").constData(), 0644), 0);
+    }
+    const QStringList statoDisco = Stato(d);
+
+    Banco q(50, false);
+    RipriMappe *s = q.ripristino();
+    QVERIFY(s);
+    // Maps chosen from a plain disk, then the folder of the disk.
+    Banco::vadoIn(s, fuoriDisco);
+    Banco::aggiungo(s);
+    Banco::vadoIn(s, d);
+    QCOMPARE(s->Scelta()->ElencoMM()->topLevelItemCount(), 0);
+    QCOMPARE(s->Segnalazione()->text(), q.testo(chiave == "DISCO_COLLEGAMENTO" ? "SEGNALAZIONI" : "RipriMappe",
+                                                qPrintable(chiave)));
+    QCOMPARE(Stato(d), statoDisco);
+    {
+        RisponditoreBox box(0);
+        QTest::mouseClick(s->Ripristina(), Qt::LeftButton);
+        QCOMPARE(box.testi, QStringList{});
+    }
+    QCOMPARE(s->Segnalazione()->text(), q.testo(dopo == "DISCO_COLLEGAMENTO" ? "SEGNALAZIONI" : "RipriMappe",
+                                                qPrintable(dopo)));
+    QCOMPARE(Contenuto(q.archivio()), (QMap<QString, QByteArray>{}));
+    QCOMPARE(Stato(d), statoDisco);
+    QVERIFY(!QFileInfo::exists(q.temp()));
+}
+
+void TstDiscoMappe::unaOPiuMappe_data()
+{
+    QTest::addColumn<QString>("lingua");
+    QTest::addColumn<int>("quante"); // maps that cannot be used, and maps chosen that the disk lacks
+    QTest::newRow("English, one") << "ENGLISH" << 1;
+    QTest::newRow("English, two") << "ENGLISH" << 2;
+    QTest::newRow("Italian, one") << "ITALIANO" << 1;
+    QTest::newRow("Italian, two") << "ITALIANO" << 2;
+}
+
+// The messages that count maps or name them read as the language wants, for
+// one map and for more; a map is named in them as the overwrite question names it.
+void TstDiscoMappe::unaOPiuMappe()
+{
+    QFETCH(QString, lingua);
+    QFETCH(int, quante);
+    QTemporaryDir fuori;
+    QList<QStringList> grezzi{{"LPG", "Fiat", "Punto", "M1"}};
+    QList<RecordMappa> scelte;
+    QStringList nomi;
+    for (int i = 1; i <= quante; ++i) {
+        grezzi << QStringList{"GPL", "Fiat", "Punto", QString("X%1").arg(i)};
+        scelte << RecordMappa{"LPG", "Fi|at", "Punto", QString("M%1").arg(i + 7), QVariant()};
+        nomi << QString("LPG\\Fi|at\\Punto\\M%1").arg(i + 7);
+    }
+    const QString d = fuori.path() + "/disk", altro = fuori.path() + "/other";
+    QDir().mkpath(d);
+    ScrivoDiscoGrezzo(d + "/DBTEMP.MDB", grezzi);
+    ScrivoFile(d + "/LPG/Fiat/Punto/M1.LVT", "m1");
+    FaccioDisco(altro, scelte, {});
+    Banco q(50, false);
+    q.b.app.NomeLingua = lingua;
+    RipriMappe *s = q.ripristino();
+    QVERIFY(s);
+    Banco::vadoIn(s, d);
+    const QString nonValide = quante == 1 ? q.testo("RipriMappe", "MAPPA_NON_VALIDA")
+                                          : q.testo("RipriMappe", "MAPPE_NON_VALIDE").replace("XXX", "2");
+    QCOMPARE(s->Segnalazione()->text(), nonValide);
+    QVERIFY(!nonValide.contains("XXX") && !nonValide.contains("1"));
+    // Chosen on another disk, and not on this one.
+    Banco::vadoIn(s, altro);
+    Banco::aggiungo(s);
+    Banco::vadoIn(s, d);
+    RisponditoreBox box(0);
+    QTest::mouseClick(s->Ripristina(), Qt::LeftButton);
+    const char *chiave = quante == 1 ? "MAPPA_NON_RIPRISTINATA" : "MAPPE_NON_RIPRISTINATE";
+    QCOMPARE(s->Segnalazione()->text(), q.testo("RipriMappe", chiave).replace("XXX", nomi.join(", ")));
     QVERIFY(q.b.app.chiaviMancanti.isEmpty());
 }
 
@@ -919,21 +1081,8 @@ void TstDiscoMappe::sostituzioneInterrotta()
     const QMap<QString, QByteArray> vecchio = Contenuto(d);
     QMap<QString, QByteArray> nuovo = Contenuto(immagine);
     nuovo["NOTES.TXT"] = "not part of the disk";
-    // Runs `lavoro` with the spy stopping it at its step `fermata`; true when it stopped.
     const auto fermo = [](int fermata, const std::function<void()> &lavoro) {
-        int passi = 0;
-        ImpostoSpiaSostituzione([&] {
-            if (++passi == fermata)
-                throw fermata;
-        });
-        bool fermato = false;
-        try {
-            lavoro();
-        } catch (int) {
-            fermato = true;
-        }
-        ImpostoSpiaSostituzione({});
-        return fermato;
+        return FermoAlPasso(ImpostoSpiaSostituzione, fermata, lavoro);
     };
     const QStringList voci{"DBTEMP.MDB", "LPG", "CNG"};
     bool vistoVuoto = false, vistoVecchio = false, vistoNuovo = false;
@@ -985,21 +1134,12 @@ void TstDiscoMappe::sostituzioneInterrotta()
 // it where it is, and pick the folder under the pointer.
 void TstDiscoMappe::cartelleSottoIlPuntatore()
 {
-    QTemporaryDir radice;
-    for (int i = 0; i < 60; ++i)
-        QDir().mkpath(radice.filePath(QString("F%1/sub").arg(i, 2, 10, QChar('0'))));
-    ImpostoFornitoreVolumi([&] { return QList<Volume>{{radice.path(), "STICK", true}}; });
-    Banco p;
-    CreaDiscoMappe *s = p.creo();
-    QVERIFY(s);
-    SceltaCartella *c = s->Cartelle();
-    QTreeView *v = c->Cartella();
-    auto *m = qobject_cast<QFileSystemModel *>(v->model());
-    BancoEditori::scelgo(c->Disco(), 0);
-    // Chosen by the program: brought into the middle once it is listed.
-    QVERIFY(c->ImpostoPercorso(radice.filePath("F40")));
-    QTRY_COMPARE(m->rowCount(v->rootIndex()), 60);
-    QTRY_VERIFY(v->viewport()->rect().contains(v->visualRect(m->index(radice.filePath("F40"))).center()));
+    ListaCartelle l;
+    l.apro();
+    if (QTest::currentTestFailed())
+        return;
+    auto [c, v, m] = std::tuple(l.c, l.v, l.m);
+    const QDir radice(l.radice.path());
     QTRY_VERIFY(v->verticalScrollBar()->value() > 0);
     // The current folder moved by the list itself (folders arriving in the
     // background), not by the technician: the chosen folder stays, and the
@@ -1031,6 +1171,82 @@ void TstDiscoMappe::cartelleSottoIlPuntatore()
     QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(sotto).center());
     QCOMPARE(c->Percorso(), QDir::cleanPath(m->filePath(sotto)));
     QCOMPARE(v->verticalScrollBar()->value(), scorrimento);
+    ImpostoFornitoreVolumi({});
+}
+
+void TstDiscoMappe::cartelleCheArrivanoOVanno_data()
+{
+    QTest::addColumn<QString>("fatto"); // what happens in the background
+    QTest::newRow("a folder arrives above") << "made A00";
+    QTest::newRow("a folder goes above") << "deleted F05";
+    QTest::newRow("a folder arrives below") << "made F58b";
+}
+
+// Once the technician has moved in the folder list, folders that arrive or
+// go in the background leave the visible rows where they are: the folder
+// under the pointer stays under it.
+void TstDiscoMappe::cartelleCheArrivanoOVanno()
+{
+    QFETCH(QString, fatto);
+    ListaCartelle l;
+    l.apro();
+    if (QTest::currentTestFailed())
+        return;
+    auto [c, v, m] = std::tuple(l.c, l.v, l.m);
+    const QDir radice(l.radice.path());
+    // The technician clicks a folder: the list no longer follows the program's choice.
+    const QModelIndex cliccata = m->index(v->indexAt(QPoint(5, 2)).row() + 2, 0, v->rootIndex());
+    const QPoint punto = v->visualRect(cliccata).center();
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, punto);
+    const QString sotto = m->filePath(v->indexAt(punto));
+    QCOMPARE(sotto, m->filePath(cliccata));
+    QCOMPARE(c->Percorso(), sotto);
+
+    const QString nome = fatto.section(' ', 1);
+    if (fatto.startsWith("made")) {
+        QVERIFY(QDir().mkpath(radice.filePath(nome)));
+        QTRY_COMPARE(m->rowCount(v->rootIndex()), 61);
+        QTRY_COMPARE(m->index(radice.filePath(nome)).row(), nome == "A00" ? 0 : 59);
+    } else {
+        QVERIFY(QDir(radice.filePath(nome)).removeRecursively());
+        QTRY_COMPARE(m->rowCount(v->rootIndex()), 59);
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(m->filePath(v->indexAt(punto)), sotto);
+    QCOMPARE(v->visualRect(m->index(sotto)).center(), punto);
+    QCOMPARE(c->Percorso(), sotto);
+}
+
+// The drive list of both disk screens takes the mouse wheel only while it has
+// the focus: a wheel turned with the pointer passing over it chooses no drive.
+void TstDiscoMappe::rotellaDelleUnita()
+{
+    QTemporaryDir chiavetta;
+    ImpostoFornitoreVolumi([&] { return QList<Volume>{{"/", "/", true}, {chiavetta.path(), "STICK", true}}; });
+    Banco q(50, false);
+    const auto rotella = [](QComboBox *l) {
+        const QPointF centro = QRectF(l->rect()).center();
+        QWheelEvent e(centro, l->mapToGlobal(centro), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(l, &e);
+    };
+    for (int i = 0; i < 2; ++i) {
+        SchermataDiscoMappe *s = i == 0 ? static_cast<SchermataDiscoMappe *>(q.creo()) : q.ripristino();
+        QVERIFY(s);
+        QComboBox *disco = s->Cartelle()->Disco();
+        const QString prima = s->Cartelle()->Percorso();
+        QCOMPARE(disco->currentIndex(), 0);
+        s->Scelta()->ElencoAll()->setFocus(Qt::TabFocusReason);
+        rotella(disco);
+        QVERIFY(!disco->hasFocus());
+        QCOMPARE(disco->currentIndex(), 0);
+        QCOMPARE(s->Cartelle()->Percorso(), prima);
+        disco->setFocus(Qt::TabFocusReason);
+        rotella(disco);
+        QCOMPARE(disco->currentIndex(), 1);
+        QCOMPARE(s->Cartelle()->Percorso(), QDir::cleanPath(chiavetta.path()));
+        QTest::mouseClick(s->Esci(), Qt::LeftButton);
+    }
     ImpostoFornitoreVolumi({});
 }
 

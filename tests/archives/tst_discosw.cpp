@@ -161,8 +161,13 @@ private slots:
     void sorgenteNelProgramma();
     void erroriDisco();
     void ripristinoInParte();
+    void collegamentiSulDisco_data();
     void collegamentiSulDisco();
+    void nomiConSpazi_data();
+    void nomiConSpazi();
     void discoLasciatoAMeta();
+    void ripristinoInterrotto_data();
+    void ripristinoInterrotto();
     void cancellazione();
 };
 
@@ -644,7 +649,7 @@ void TstDiscoSW::ripristinoInParte()
         QCOMPARE(box.testi.size(), 2);
     }
     QCOMPARE(s->Segnalazione1()->text(), p.testo("RipriDiscoSW", "RIPRISTINATI").replace("XXX", "A, C") + ' '
-                                             + p.testo("RipriDiscoSW", "NON_RIPRISTINATI").replace("XXX", "B"));
+                                             + p.testo("RipriDiscoSW", "NON_RIPRISTINATO").replace("XXX", "B"));
     QCOMPARE(p.archivio(), (QStringList{"A|2.0|new a", "B|1.0|old b", "C|2.0|new c"}));
     QCOMPARE(Leggo(p.file("A")), FileSoftware('A'));
     QCOMPARE(Leggo(p.file("C")), FileSoftware('C'));
@@ -657,58 +662,176 @@ void TstDiscoSW::ripristinoInParte()
     QVERIFY(SalvoIstantanea(s->window(), "RipriDiscoSW_InParte"));
 }
 
-// Links on a disk are never read: a software file that is a link, or a
-// FILES19 that is one, is not restored and is named; a database that is a
-// link refuses the disk.
+void TstDiscoSW::collegamentiSulDisco_data()
+{
+    QTest::addColumn<QString>("disco");     // what is a link on the disk
+    QTest::addColumn<QStringList>("nodi");  // the software listed
+    QTest::addColumn<QString>("messaggio"); // section/key of the message on choosing the disk
+    QTest::addColumn<QString>("nomi");      // what the message names
+    const QString collegamento = "SEGNALAZIONI/DISCO_COLLEGAMENTO";
+    QTest::newRow("a software file") << "file" << QStringList{"GOOD"} << "RipriDiscoSW/FILE_COLLEGATO"
+                                     << "LINKED.S19";
+    QTest::newRow("two software files") << "files" << QStringList{"GOOD"} << "RipriDiscoSW/FILE_COLLEGATI"
+                                        << "LINKED.S19, LINKED2.S19";
+    QTest::newRow("FILES19") << "FILES19" << QStringList{} << collegamento << "";
+    QTest::newRow("the database") << "database" << QStringList{} << collegamento << "";
+    QTest::newRow("FILES19 in a swap folder") << "swap FILES19" << QStringList{} << collegamento << "";
+    QTest::newRow("the database in a swap folder") << "swap database" << QStringList{} << collegamento << "";
+}
+
+// Nothing on a disk that is a link is read, moved or listed: a software file
+// that is a link is left out of the list and named; a FILES19 or a database
+// that is a link, even one that a disk whose writing was cut short holds in
+// the folder it set aside, refuses the disk, and the repair leaves it there.
 void TstDiscoSW::collegamentiSulDisco()
 {
+    QFETCH(QString, disco);
+    QFETCH(QStringList, nodi);
+    QFETCH(QString, messaggio);
+    QFETCH(QString, nomi);
     QTemporaryDir supporto;
     const QByteArray segreto = FileSoftware(99);
-    ScrivoFile(supporto.filePath("elsewhere/SECRET.S19"), segreto);
-    const QString disco = supporto.filePath("DISK");
-    Aggiungo(disco, "SOFTRIPR.MDB", {{"GOOD", "1.0", QVariant()}, {"LINKED", "6.6", "from elsewhere"}});
-    ScrivoFile(disco + "/FILES19/GOOD.S19", FileSoftware(1));
-    QVERIFY(QFile::link(supporto.filePath("elsewhere/SECRET.S19"), disco + "/FILES19/LINKED.S19"));
+    const QString altrove = supporto.filePath("elsewhere");
+    ScrivoFile(altrove + "/SECRET.S19", segreto);
+    Aggiungo(altrove, "SOFTRIPR.MDB", {{"SECRET", "6.6", "from elsewhere"}});
+    const QString d = supporto.filePath("DISK"), aParte = d + "/.DISCO_VECCHIO-a1b2c3";
+    QDir().mkpath(d);
+    if (disco.startsWith("swap")) {
+        const QString voce = disco.section(' ', 1) == "database" ? "SOFTRIPR.MDB" : "FILES19";
+        QDir().mkpath(aParte);
+        QVERIFY(QFile::link(voce == "FILES19" ? altrove : altrove + "/SOFTRIPR.MDB", aParte + '/' + voce));
+        ScrivoFile(aParte + "/.VOCI", "FILES19\nSOFTRIPR.MDB\n");
+    } else {
+        Aggiungo(d, "SOFTRIPR.MDB", {{"GOOD", "1.0", QVariant()}, {"LINKED", "6.6", "from elsewhere"}});
+        ScrivoFile(d + "/FILES19/GOOD.S19", FileSoftware(1));
+        if (disco.startsWith("file")) {
+            QVERIFY(QFile::link(altrove + "/SECRET.S19", d + "/FILES19/LINKED.S19"));
+            if (disco == "files")
+                QVERIFY(QFile::link(altrove + "/SECRET.S19", d + "/FILES19/LINKED2.S19"));
+        } else if (disco == "FILES19") {
+            QVERIFY(QDir(d + "/FILES19").removeRecursively());
+            QVERIFY(QFile::link(altrove, d + "/FILES19"));
+        } else {
+            QVERIFY(QFile::remove(d + "/SOFTRIPR.MDB"));
+            QVERIFY(QFile::link(altrove + "/SOFTRIPR.MDB", d + "/SOFTRIPR.MDB"));
+        }
+    }
+    // The disk's entries as they stand, links unfollowed.
+    const auto voci = [&] {
+        QStringList r;
+        QDirIterator it(d, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            r << QDir(d).relativeFilePath(it.filePath()) + (it.fileInfo().isSymLink() ? " -> link" : "");
+        }
+        r.sort();
+        return r;
+    };
+    const QStringList prima = voci();
+    const auto fotoAltrove = Fotografia(altrove);
 
     Banco p;
     auto *s = p.apro<RipriDiscoSW>(4, 2);
     QVERIFY(s);
-    QVERIFY(s->Scelta()->ImpostoPercorso(disco));
-    QVERIFY(Banco::clicco(s->LSoftware(), "GOOD"));
-    {
+    QVERIFY(s->Scelta()->ImpostoPercorso(d));
+    QCOMPARE(Banco::nodi(s->LSoftware()), nodi);
+    const QString atteso = p.testo(qPrintable(messaggio.section('/', 0, 0)), qPrintable(messaggio.section('/', 1)));
+    QCOMPARE(s->Segnalazione1()->text(), QString(atteso).replace("XXX", nomi));
+    QCOMPARE(voci(), prima);
+    if (disco == "files")
+        QVERIFY(SalvoIstantanea(s->window(), "RipriDiscoSW_Collegamenti"));
+    if (!nodi.isEmpty()) {
+        QVERIFY(Banco::clicco(s->LSoftware(), "GOOD"));
         RisponditoreBox box(0);
         QTest::keyClick(s, Qt::Key_F2);
         QCOMPARE(box.testi, QStringList{});
+        QCOMPARE(s->Segnalazione1()->text(), p.testo("RipriDiscoSW", "SEGNALAZIONE1.3"));
     }
-    QCOMPARE(s->Segnalazione1()->text(), p.testo("RipriDiscoSW", "RIPRISTINATI").replace("XXX", "GOOD") + ' '
-                                             + p.testo("RipriDiscoSW", "NON_RIPRISTINATI").replace("XXX", "LINKED"));
-    QCOMPARE(p.archivio(), QStringList{"GOOD|1.0|<null>"});
-    QCOMPARE(p.elencati(), QStringList{"GOOD.S19"});
-
-    // The whole FILES19 a link to a folder elsewhere.
-    const QString disco2 = supporto.filePath("DISK2");
-    Aggiungo(disco2, "SOFTRIPR.MDB", {{"SECRET", "6.6", QVariant()}});
-    QVERIFY(QFile::link(supporto.filePath("elsewhere"), disco2 + "/FILES19"));
-    QVERIFY(s->Scelta()->ImpostoPercorso(disco2));
-    QVERIFY(Banco::clicco(s->LSoftware(), "SECRET"));
-    QTest::keyClick(s, Qt::Key_F2);
-    QCOMPARE(s->Segnalazione1()->text(), p.testo("RipriDiscoSW", "NON_RIPRISTINATI").replace("XXX", "SECRET"));
-    QCOMPARE(p.archivio(), QStringList{"GOOD|1.0|<null>"});
-    QCOMPARE(p.elencati(), QStringList{"GOOD.S19"});
-
-    // The database a link: not even its version is shown, and the disk is refused.
-    const QString disco3 = supporto.filePath("DISK3");
-    ScrivoFile(disco3 + "/FILES19/LINKED.S19", FileSoftware(3));
-    QVERIFY(QFile::link(disco + "/SOFTRIPR.MDB", disco3 + "/SOFTRIPR.MDB"));
-    QVERIFY(s->Scelta()->ImpostoPercorso(disco3));
-    QVERIFY(Banco::clicco(s->LSoftware(), "LINKED"));
-    QCOMPARE(s->Versione()->text(), QString());
-    QTest::keyClick(s, Qt::Key_F2);
-    QCOMPARE(s->Segnalazione1()->text(), p.testo("SEGNALAZIONI", "DISCO_COLLEGAMENTO"));
-    QCOMPARE(p.archivio(), QStringList{"GOOD|1.0|<null>"});
+    QCOMPARE(p.archivio(), nodi.isEmpty() ? QStringList{} : QStringList{"GOOD|1.0|<null>"});
+    QCOMPARE(p.elencati(), nodi.isEmpty() ? QStringList{} : QStringList{"GOOD.S19"});
+    QCOMPARE(voci(), prima);
+    QCOMPARE(Fotografia(altrove), fotoAltrove);
     QVERIFY(p.tempAssente());
-    QCOMPARE(Leggo(supporto.filePath("elsewhere/SECRET.S19")), segreto);
     QVERIFY(p.b.app.chiaviMancanti.isEmpty());
+}
+
+void TstDiscoSW::nomiConSpazi_data()
+{
+    QTest::addColumn<QStringList>("disco");       // the disk's software files
+    QTest::addColumn<QStringList>("archivio");    // the archive's files (each with a record) before
+    QTest::addColumn<QStringList>("nodi");        // the software listed
+    QTest::addColumn<QString>("via");             // a file of the disk gone once listed
+    QTest::addColumn<QStringList>("ripristinati");
+    QTest::addColumn<QStringList>("non");         // named as not restored
+    QTest::addColumn<QStringList>("dopo");        // the archive's files after
+    QTest::addColumn<QString>("fonte");           // the disk file whose bytes...
+    QTest::addColumn<QString>("destinazione");    // ...this archive file has after
+    QTest::newRow("trailing blank") << QStringList{"good.S19", "sp .S19"} << QStringList{}
+                                    << QStringList{"good", "sp"} << "" << QStringList{"good", "sp"} << QStringList{}
+                                    << QStringList{"good.S19", "sp.S19"} << "sp .S19" << "sp.S19";
+    QTest::newRow("leading blank") << QStringList{" lead.s19"} << QStringList{} << QStringList{"lead"} << ""
+                                   << QStringList{"lead"} << QStringList{} << QStringList{"lead.S19"} << " lead.s19"
+                                   << "lead.S19";
+    QTest::newRow("one name twice") << QStringList{"sp .S19", "sp.S19"} << QStringList{} << QStringList{"sp"} << ""
+                                    << QStringList{"sp"} << QStringList{} << QStringList{"sp.S19"} << "sp.S19"
+                                    << "sp.S19";
+    QTest::newRow("over an archive file with a blank")
+        << QStringList{"sp.S19"} << QStringList{"sp .S19"} << QStringList{"sp"} << "" << QStringList{"sp"}
+        << QStringList{} << QStringList{"sp .S19"} << "sp.S19" << "sp .S19";
+    QTest::newRow("gone once listed") << QStringList{"good.S19", "gone.S19"} << QStringList{}
+                                      << QStringList{"gone", "good"} << "gone.S19" << QStringList{"good"}
+                                      << QStringList{"gone"} << QStringList{"good.S19"} << "good.S19" << "good.S19";
+}
+
+// Every software listed from a disk is restored or named among those not
+// restored: a file name with blanks around the software's name is restored
+// under the name listed, a name that two files give is listed once.
+void TstDiscoSW::nomiConSpazi()
+{
+    QFETCH(QStringList, disco);
+    QFETCH(QStringList, archivio);
+    QFETCH(QStringList, nodi);
+    QFETCH(QString, via);
+    QFETCH(QStringList, ripristinati);
+    QFETCH(QStringList, non);
+    QFETCH(QStringList, dopo);
+    QFETCH(QString, fonte);
+    QFETCH(QString, destinazione);
+    QTemporaryDir supporto;
+    const QString d = supporto.filePath("DISK");
+    for (int i = 0; i < disco.size(); ++i)
+        ScrivoFile(d + "/FILES19/" + disco[i], FileSoftware(10 + i));
+    Banco p;
+    for (int i = 0; i < archivio.size(); ++i) {
+        ScrivoFile(p.b.cartella.file("SOFTWARE/FILES19/" + archivio[i]), FileSoftware(50 + i));
+        Aggiungo(p.b.cartella.file("SOFTWARE"), "SOFTWARE.MDB", {{archivio[i].chopped(4).trimmed(), "1.0", QVariant()}});
+    }
+    const QByteArray atteso = Leggo(d + "/FILES19/" + fonte);
+    auto *s = p.apro<RipriDiscoSW>(4, 2);
+    QVERIFY(s);
+    QVERIFY(s->Scelta()->ImpostoPercorso(d));
+    QCOMPARE(Banco::nodi(s->LSoftware()), nodi);
+    QVERIFY(Banco::clicco(s->LSoftware(), nodi.first()));
+    if (!via.isEmpty())
+        QVERIFY(QFile::remove(d + "/FILES19/" + via));
+    {
+        RisponditoreBox box(0);
+        QTest::keyClick(s, Qt::Key_F2);
+        QCOMPARE(box.testi.size(), archivio.size());
+    }
+    QString fine = p.testo("RipriDiscoSW", "SEGNALAZIONE1.3");
+    if (!non.isEmpty())
+        fine = p.testo("RipriDiscoSW", "RIPRISTINATO").replace("XXX", ripristinati.join(", ")) + ' '
+               + p.testo("RipriDiscoSW", "NON_RIPRISTINATO").replace("XXX", non.join(", "));
+    QCOMPARE(s->Segnalazione1()->text(), fine);
+    QStringList record;
+    for (const QString &n : ripristinati)
+        record << n + "|<null>|<null>";
+    QCOMPARE(p.archivio(), record);
+    QCOMPARE(p.elencati(), dopo);
+    QCOMPARE(Leggo(p.b.cartella.file("SOFTWARE/FILES19/" + destinazione)), atteso);
+    QVERIFY(p.tempAssente());
 }
 
 // A disk whose writing was stopped between setting the old entries aside and
@@ -745,6 +868,99 @@ void TstDiscoSW::discoLasciatoAMeta()
     QCOMPARE(QDir(disco).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              (QStringList{"FILES19", "SOFTRIPR.MDB"}));
     QCOMPARE(Record(disco + "/SOFTRIPR.MDB"), QStringList{"NEW|2.0|<null>"});
+}
+
+namespace {
+
+// Runs `lavoro` with the restore stopping at its step `fermata`; true when it stopped.
+bool Fermo(int fermata, const std::function<void()> &lavoro)
+{
+    return FermoAlPasso(ImpostoSpiaRipristino, fermata, lavoro);
+}
+
+} // namespace
+
+void TstDiscoSW::ripristinoInterrotto_data()
+{
+    QTest::addColumn<bool>("allAvvio"); // brought into agreement by the next start, else by the next restore
+    QTest::newRow("next start") << true;
+    QTest::newRow("next restore") << false;
+}
+
+// A restore stopped at each of its steps (as when the program is killed),
+// then, for each, the next start or the next restore stopped at each of its
+// own steps and run whole: every software's record and file agree, in the
+// older state or the newer one, and nothing of the work is left beside the
+// archive's files.
+void TstDiscoSW::ripristinoInterrotto()
+{
+    QFETCH(bool, allAvvio);
+    QTemporaryDir t;
+    const QString programma = t.filePath("PROGRAM"), temp = t.filePath("TEMP");
+    const QString files19 = programma + "/SOFTWARE/FILES19";
+    Aggiungo(temp, "SOFTRIPR.MDB", {{"A", "2.0", "new a"}, {"B", "2.0", "new b"}, {"C", "3.0", QVariant()}});
+    for (const char *n : {"A", "B", "C"})
+        ScrivoFile(temp + "/FILES19/" + n + ".S19", FileSoftware(n[0]));
+    // The archive holds A in an older version; B and C are new to it.
+    const auto preparo = [&] {
+        QDir(programma).removeRecursively();
+        ScrivoFile(files19 + "/A.S19", FileSoftware(1));
+        Aggiungo(programma + "/SOFTWARE", "SOFTWARE.MDB", {{"A", "1.0", "old a"}});
+    };
+    const auto ripristino = [&](const QStringList &nomi) {
+        return RipristinoDisco(programma, temp, nomi, [](const QString &, const QString &) { return true; },
+                               [](const QString &, SoftwareRifiutato) {});
+    };
+    const auto allineo = [&] {
+        if (allAvvio)
+            QVERIFY(AllineoArchivioSoftware(programma));
+        else
+            QCOMPARE(ripristino({"C"}).ripristinati, QStringList{"C"});
+    };
+    // Each software in its older or its newer state, record and file together.
+    const QMap<QString, QPair<QString, QByteArray>> vecchio{{"A", {"A|1.0|old a", FileSoftware(1)}},
+                                                             {"B", {QString(), "<missing>"}}};
+    const QMap<QString, QPair<QString, QByteArray>> nuovo{{"A", {"A|2.0|new a", FileSoftware('A')}},
+                                                           {"B", {"B|2.0|new b", FileSoftware('B')}}};
+    QSet<QString> visti;
+    const auto controllo = [&](const QString &dove, bool allineato = true) {
+        QMap<QString, QString> record;
+        for (const QString &r : Record(programma + "/SOFTWARE/SOFTWARE.MDB"))
+            record[r.section('|', 0, 0)] = r;
+        for (const QString &n : {QString("A"), QString("B")}) {
+            const QPair<QString, QByteArray> ora{record.value(n), Leggo(files19 + '/' + n + ".S19")};
+            QVERIFY2(ora == vecchio[n] || ora == nuovo[n], qPrintable(dove + ": " + n + " " + ora.first));
+            visti << n + (ora == vecchio[n] ? " old" : " new");
+        }
+        QCOMPARE(QDir(files19).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{});
+        if (!allAvvio && allineato)
+            QCOMPARE(record.value("C"), QString("C|3.0|<null>"));
+    };
+    for (int fermata = 1;; ++fermata) {
+        preparo();
+        EsitoRipristino e;
+        if (!Fermo(fermata, [&] { e = ripristino({"A", "B"}); })) {
+            QCOMPARE(e.ripristinati, (QStringList{"A", "B"}));
+            controllo("whole", false);
+            break;
+        }
+        const QString dove = QString("stopped at step %1").arg(fermata);
+        // The bringing back into agreement stopped at each of its own steps, then run whole.
+        for (int altra = 1;; ++altra) {
+            const bool fermato = Fermo(altra, allineo);
+            if (fermato)
+                allineo();
+            controllo(dove + QString(", then at step %1").arg(altra));
+            if (QTest::currentTestFailed())
+                return;
+            if (!fermato)
+                break;
+            preparo();
+            QVERIFY(Fermo(fermata, [&] { ripristino({"A", "B"}); }));
+        }
+    }
+    QCOMPARE(visti, (QSet<QString>{"A old", "A new", "B old", "B new"}));
 }
 
 void TstDiscoSW::cancellazione()

@@ -3,6 +3,7 @@
 
 #include "CartellaProva.h"
 #include "archives/ArchiviProgramma.h"
+#include "archives/DiscoSoftware.h"
 #include "core/Applicazione.h"
 #include "core/Avvio.h"
 #include "core/Lingua.h"
@@ -29,8 +30,12 @@ private slots:
         dir.scrivi("MESSAGGI.TXT", "0287\r\n");
         dir.scrivi("MAPPA.TMP", "x");
         dir.scrivi("VTMAPPA.TMP", "x");
-        QVERIFY(QDir().mkpath(dir.file("MAPPATURE/LPG/Fiat/Punto")));
-        dir.scrivi("MAPPATURE/LPG/Fiat/Punto/M1.LVT", "x"); // stored without its record
+        // Stored without their records; folders of a type in other letter case too.
+        for (const char *f : {"MAPPATURE/LPG/Fiat/Punto/M1.LVT", "MAPPATURE/lpg/Fiat/Punto/M3.LVT",
+                              "MAPPATURE/Cng/Opel/Astra/A1.LVT"}) {
+            QVERIFY(QDir().mkpath(QFileInfo(dir.file(f)).path()));
+            dir.scrivi(f, "x");
+        }
 
         Applicazione app;
         QString testo, titolo;
@@ -49,13 +54,19 @@ private slots:
         for (const char *f : {"MESSAGGI.TXT", "MAPPA.TMP", "VTMAPPA.TMP"})
             QVERIFY2(!QFile::exists(dir.file(f)), f);
         {
-            // The map-set file got its record, with no note.
+            // The map-set files got their records, with no note and the type in capitals.
             Archivio db;
             QVERIFY2(db.apri(dir.file("MAPPATURE/ARCHMAPPE.MDB"), {&SchemaMappe()}, ModoApertura::SolaLettura),
                      qPrintable(db.errore()));
             Tabella t = db.tabella(SchemaMappe());
-            QVERIFY(t.Indice("PER_NOME") && t.Cerca(Ricerca::Uguale, {"LPG", "Fiat", "Punto", "M1"}));
-            QVERIFY(t.Valore("NOTE").isNull());
+            QVERIFY(t.Indice("PER_NOME"));
+            QStringList record;
+            for (bool ok = t.Primo(); ok; ok = t.Successivo()) {
+                record << QStringList{t.Testo("TipoImpianto"), t.Testo("Marca"), t.Testo("Modello"), t.Testo("File")}
+                              .join('/');
+                QVERIFY(t.Valore("NOTE").isNull());
+            }
+            QCOMPARE(record, (QStringList{"CNG/Opel/Astra/A1", "LPG/Fiat/Punto/M1", "LPG/Fiat/Punto/M3"}));
         }
 
         // The port could not be opened: the message was shown and the program runs on.
@@ -79,6 +90,48 @@ private slots:
         QVERIFY(app.finestraPrincipale);
         QVERIFY(app.finestraPrincipale->isVisible());
         QVERIFY(app.chiaviMancanti.isEmpty());
+    }
+
+    // A software restore of an update disk killed once the new file was in
+    // place but before its record was written: the start gives the old file
+    // back, and removes what the restore left beside it.
+    void ripristinoSoftwareInterrotto()
+    {
+        CartellaProva dir;
+        dir.scrivi("VORNTELLAN.INI", portaAssente());
+        const QString files19 = dir.file("SOFTWARE/FILES19"), temp = dir.file("TEMP");
+        QVERIFY(QDir().mkpath(files19) && QDir().mkpath(temp + "/FILES19"));
+        dir.scrivi("SOFTWARE/FILES19/ECU1.S19", "old file");
+        dir.scrivi("TEMP/FILES19/ECU1.S19", "new file");
+        const auto scrivo = [](const QString &cartella, const QString &nome, const QString &versione) {
+            Archivio db;
+            QVERIFY(AproArchivioSoftware(cartella, nome, db));
+            Tabella t = db.tabella(SchemaSoftware());
+            QVERIFY(t.Nuovo() && t.Imposta("NomeSW", "ECU1") && t.Imposta("Versione", versione) && t.Aggiorna());
+        };
+        scrivo(dir.file("SOFTWARE"), "SOFTWARE.MDB", "1.0");
+        scrivo(temp, "SOFTRIPR.MDB", "2.0");
+        ImpostoSpiaRipristino([&] {
+            if (dir.leggi("SOFTWARE/FILES19/ECU1.S19") == "new file")
+                throw 0;
+        });
+        QVERIFY_THROWS_EXCEPTION(int, RipristinoDisco(dir.percorso(), temp, {"ECU1"},
+                                                      [](const QString &, const QString &) { return true; },
+                                                      [](const QString &, SoftwareRifiutato) {}));
+        ImpostoSpiaRipristino({});
+        QVERIFY(QDir(files19).entryList(QDir::Files | QDir::Hidden).size() > 1);
+
+        Applicazione app;
+        RispondiModale([](QWidget *w) { PremiPulsanteMessaggio(w); });
+        QVERIFY(Main(app, dir.percorso()));
+        QCOMPARE(QDir(files19).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"ECU1.S19"});
+        QCOMPARE(dir.leggi("SOFTWARE/FILES19/ECU1.S19"), QByteArray("old file"));
+        Archivio db;
+        QVERIFY(db.apri(dir.file("SOFTWARE/SOFTWARE.MDB"), {&SchemaSoftware()}, ModoApertura::SolaLettura));
+        Tabella t = db.tabella(SchemaSoftware());
+        QVERIFY(t.Indice("PER_NOME") && t.Cerca(Ricerca::Uguale, {"ECU1"}));
+        QCOMPARE(t.Testo("Versione"), QString("1.0"));
     }
 
     void secondaCopiaNonToccaNulla()
