@@ -86,6 +86,9 @@ T_Giri::T_Giri(Applicazione &app, Modo modo)
     m_conferma->setGeometry(Twips::px(5520), Twips::px(righe[1] - 60), Twips::px(1455), Twips::px(495));
     connect(m_conferma, &QPushButton::clicked, this, &T_Giri::Conferma_Click);
 
+    // The status may need two lines (what failed, and what to do).
+    Segnalazione1()->setWordWrap(true);
+    Segnalazione1()->resize(100, 2 * Segnalazione1()->fontMetrics().lineSpacing() + 4);
     m_segnalazione = etichettaMessaggio(QStringLiteral("Segnalazione"));
     m_segnalazione->resize(100, Twips::px(1200));
 
@@ -237,9 +240,12 @@ void T_Giri::Conferma_Click()
         a.taratura.GiriTeoInserito = true;
     const ValoreParametro &fattore = *a.parametri.trovaValore("FattoreGiri");
     if (fattore.Modificato < 0) {
-        // The read-back of the factor failed: a factor never read is never written.
+        // The read-back of the factor failed: a factor never read is never
+        // written. The text names the way out the screen still offers: after
+        // a time-out of the single step only Esci is left.
         QApplication::beep();
-        Segnalazione1()->setText(Testo(QStringLiteral("SEGNALAZIONE1.0")));
+        const bool soloEsci = Esci()->isVisibleTo(this) && !EsciTar()->isVisibleTo(this);
+        Segnalazione1()->setText(Testo(QStringLiteral("SEGNALAZIONE1.%1").arg(soloEsci ? 1 : 0)));
         return;
     }
     const double reale = LeggoNumero(m_giriReali->text());

@@ -178,10 +178,18 @@ void T_Parametri::RegistroLink(Collegamento &c)
             return;
         s->Segnalazione()->clear();
         s->setEnabled(true);
-        s->m_scritturaRiuscita = true;
         if (s->m_terminaAllaFine)
-            Taratura::TerminoTaratura(c.app());
+            s->FineConclusa();
     });
+}
+
+void T_Parametri::FineConclusa()
+{
+    // Said only once the ECU has taken every write: a refused or unanswered
+    // write leaves the screen with its report, and FINE may be tried again.
+    m_terminaAllaFine = false;
+    if (Taratura::MessaggioTaratura(app(), "SEGNALAZIONE_56") == MsgBox1::OK)
+        Taratura::TerminoTaratura(app());
 }
 
 double T_Parametri::Percentuale(double riferimento, double correzione)
@@ -373,16 +381,11 @@ void T_Parametri::EsciTar_Click()
         return;
     }
     LeggoEntrate();
-    // Nothing to write is a write that went through.
-    m_scritturaRiuscita = CodaScrittura(false, true, true).isEmpty();
+    // The wizard ends once the ECU has taken every write (RegistroLink);
+    // nothing to write is a write that went through.
+    const bool nienteDaScrivere = CodaScrittura(false, true, true).isEmpty();
+    m_terminaAllaFine = !nienteDaScrivere;
     ApplicaValori(0, codiceApplica(), true, true);
-    const int risposta = MostroMessaggio(a, TestoSegnalazioni("SEGNALAZIONE_56"), 64, titolo, 0);
-    if (!io || risposta != MsgBox1::OK)
-        return;
-    // The calibration ends once the ECU has taken every write; after a
-    // refused or unanswered write the screen stays, with the report shown.
-    if (a.link.RichiestaInCorso == codiceApplica())
-        m_terminaAllaFine = true;
-    else if (m_scritturaRiuscita)
-        Taratura::TerminoTaratura(a);
+    if (nienteDaScrivere)
+        FineConclusa();
 }

@@ -48,6 +48,8 @@ private slots:
     void soloEsc_data();
     void soloEsc();
     void fineConValoreErrato();
+    void fineNonScritta_data();
+    void fineNonScritta();
     void campiSenzaMenu();
     void righeLasciateEMaiLette_data();
     void righeLasciateEMaiLette();
@@ -394,6 +396,49 @@ void TestTParametri::fineConValoreErrato()
     QVERIFY(t.attendoChe([&] { return t.app().taratura.PassoTaratura == -1 && t.menuUsabile(); }));
     QCOMPARE(no.testi, QStringList{t.segnalazione("SEGNALAZIONE_57")});
     QVERIFY(t.ricevuti().isEmpty());
+}
+
+// A write of FINE refused or unanswered: the report stays on the screen and
+// no completion is told over it; the wizard goes on, and FINE again writes
+// everything and then ends it.
+void TestTParametri::fineNonScritta_data()
+{
+    QTest::addColumn<bool>("rifiuto");
+    QTest::newRow("third write refused") << true;
+    QTest::newRow("third write unanswered") << false;
+}
+
+void TestTParametri::fineNonScritta()
+{
+    QFETCH(bool, rifiuto);
+    BancoTaratura t;
+    QVERIFY(t.pronta());
+    t.parametriInstallazione(512, 0x05);
+    T_Parametri *p = AproCome(t, true);
+    QVERIFY(p);
+    BancoEditori::scrivoCampo(p->D_Parametri(1), "45");
+    t.ricevuti();
+    if (rifiuto)
+        t.ecu().setRefusal(0x03, 1, "W", 2);
+    else
+        t.ecu().setNoAnswer(1, "W", 2);
+    RisponditoreBox ok(0);
+    p->EsciTar()->click();
+    const QString atteso = rifiuto ? QStringLiteral("03H ") + t.app().LeggoTestoLingua("ERRORI", "ERR_03")
+                                   : t.segnalazione("SEGNALAZIONE_5");
+    QVERIFY(t.attendoChe([&] {
+        return p->Segnalazione()->text() == atteso && p->isEnabled() && t.app().link.RichiestaInCorso == -1;
+    }));
+    QCOMPARE(InEsa(t.ricevuti()).size(), 3);
+    QVERIFY(ok.testi.isEmpty());
+    QVERIFY(t.app().taratura.TaraturaGuidata);
+    QCOMPARE(t.app().taratura.PassoTaratura, qint16(5));
+    QVERIFY(t.app().schermate.caricata("T_Parametri"));
+
+    p->EsciTar()->click();
+    QVERIFY(t.attendoChe([&] { return t.app().taratura.PassoTaratura == -1 && t.menuUsabile(); }));
+    QCOMPARE(ok.testi, QStringList{t.segnalazione("SEGNALAZIONE_56")});
+    QCOMPARE(InEsa(t.ricevuti()).size(), 8);
 }
 
 // The entry boxes offer no context menu (no Paste of text that is no number).

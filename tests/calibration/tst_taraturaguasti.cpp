@@ -185,16 +185,18 @@ void TestTaraturaGuasti::fattoreNonLettoNonScritto_data()
 {
     QTest::addColumn<bool>("guidata");
     QTest::addColumn<bool>("rifiuto");
-    QTest::newRow("wizard, read-back refused") << true << true;
-    QTest::newRow("wizard, read-back unanswered") << true << false;
-    QTest::newRow("single, read-back refused") << false << true;
-    QTest::newRow("single, read-back unanswered") << false << false;
+    QTest::addColumn<QString>("chiave"); // the text, by the way out left: FINE, or only Esci
+    QTest::newRow("wizard, read-back refused") << true << true << "SEGNALAZIONE1.0";
+    QTest::newRow("wizard, read-back unanswered") << true << false << "SEGNALAZIONE1.0";
+    QTest::newRow("single, read-back refused") << false << true << "SEGNALAZIONE1.0";
+    QTest::newRow("single, read-back unanswered") << false << false << "SEGNALAZIONE1.1";
 }
 
 void TestTaraturaGuasti::fattoreNonLettoNonScritto()
 {
     QFETCH(bool, guidata);
     QFETCH(bool, rifiuto);
+    QFETCH(QString, chiave);
     BancoTaratura t;
     QVERIFY(t.pronta());
     // A factor was read once before: it does not stand in for this step's.
@@ -213,13 +215,28 @@ void TestTaraturaGuasti::fattoreNonLettoNonScritto()
     const int scritture = ScrittureNelRegistro(t);
     BancoEditori::scrivoCampo(g->GiriTeo(), "1000");
     g->Conferma()->click();
-    QCOMPARE(g->Segnalazione1()->text(), t.app().LeggoTestoLingua(g->nome(), "SEGNALAZIONE1.0"));
+    QCOMPARE(g->Segnalazione1()->text(), t.app().LeggoTestoLingua(g->nome(), chiave));
     QVERIFY(!g->Segnalazione1()->text().isEmpty());
     QCOMPARE(t.app().link.RichiestaInCorso, qint16(-1));
     QCOMPARE(ScrittureNelRegistro(t), scritture);
     QCOMPARE(t.parametri().trovaValore("FattoreGiri")->Modificato, -1.0);
     QCOMPARE(t.ecu().value(0x0105, 2), quint32(5000));
     QVERIFY(g->isEnabled());
+    // The way out it names is the one on show.
+    QCOMPARE(BancoEditori::visibile(g->Esci()), chiave == "SEGNALAZIONE1.1");
+    QCOMPARE(BancoEditori::visibile(g->EsciTar()), chiave == "SEGNALAZIONE1.0");
+
+    // The whole text shows, in either language.
+    QLabel *l = g->Segnalazione1();
+    for (const char *lingua : {"ENGLISH", "ITALIANO"}) {
+        t.app().NomeLingua = QLatin1String(lingua);
+        g->Conferma()->click();
+        QCOMPARE(l->text(), t.app().LeggoTestoLingua(g->nome(), chiave));
+        QVERIFY2(BancoEditori::testoIntero(l), lingua);
+        QVERIFY(l->geometry().right() < g->width() && l->x() >= 0);
+    }
+    QVERIFY(SalvoImmagine(t.finestra, QStringLiteral("T_Giri-fattore-non-letto-")
+                                          + QString::fromLatin1(QTest::currentDataTag()).replace(", ", "-").replace(' ', '-')));
 }
 
 void TestTaraturaGuasti::fattoreSoloDopoLaConferma_data()
