@@ -198,6 +198,13 @@ bool SchermataTaratura::TastoProprio(QKeyEvent *)
     return false;
 }
 
+void SchermataTaratura::FuocoA(QWidget *controllo)
+{
+    m_fuoco = controllo;
+    if (isEnabled() && controllo->isVisible() && controllo->isEnabled())
+        controllo->setFocus(Qt::TabFocusReason);
+}
+
 bool SchermataTaratura::Form_KeyDown(QKeyEvent *e)
 {
     if (AnteprimaTasti::Maiuscole(e) & Qt::ShiftModifier)

@@ -343,6 +343,11 @@ bool T_Parametri::ControlloScritturaUscita()
     // The question has gone: the main window takes the keys again, and the
     // first bad entry the focus.
     window()->activateWindow();
+    // The field that held the focus before the question loses it to the
+    // check's first bad entry without a focus change of its own (the window
+    // was not active): it drops its focus colour here.
+    if (Campo *c = campoDi(focusWidget()))
+        StileEditor::campo(c->w, StileEditor::Normale);
     m_righeErrate.clear();
     if (ControlloLimiti())
         return true;

@@ -45,6 +45,8 @@ private slots:
     void frameDelCiclo();
     void esciFuoriLimiti_data();
     void esciFuoriLimiti();
+    void esciRifiutatoColori_data();
+    void esciRifiutatoColori();
     void soloEsc_data();
     void soloEsc();
     void fineConValoreErrato();
@@ -320,6 +322,45 @@ void TestTParametri::esciFuoriLimiti()
     p->Esci()->click();
     QVERIFY(t.attendoChe([&] { return !t.app().schermate.caricata("T_Parametri") && t.menu(); }));
     QCOMPARE(InEsa(t.ricevuti()), frame);
+}
+
+// ESCI Yes refused by the check, asked by Esc from another field: the bad
+// field is red and takes the focus; the field that had the focus before the
+// question loses its focus colour as it loses the focus.
+void TestTParametri::esciRifiutatoColori_data()
+{
+    QTest::addColumn<int>("errato");
+    QTest::addColumn<int>("fuoco"); // the field holding the focus when Esc is pressed
+    QTest::newRow("bad time, focus on the other time") << 1 << 2;
+    QTest::newRow("bad time, focus on the percentage") << 2 << 0;
+}
+
+void TestTParametri::esciRifiutatoColori()
+{
+    QFETCH(int, errato);
+    QFETCH(int, fuoco);
+    BancoTaratura t;
+    QVERIFY(t.pronta());
+    t.parametriInstallazione(512, 0x05);
+    T_Parametri *p = Apro(t);
+    QVERIFY(p);
+    BancoEditori::scrivoCampo(p->D_Parametri(errato), "300000");
+    QLineEdit *prima = p->D_Parametri(fuoco);
+    prima->setFocus(Qt::TabFocusReason);
+    QCOMPARE(StileEditor::sfondoDi(prima), StileEditor::blu());
+    {
+        RisponditoreBox si(0);
+        BancoEditori::tasto(Qt::Key_Escape);
+        QCOMPARE(si.testi, QStringList{t.segnalazione("SEGNALAZIONE_6")});
+    }
+    QVERIFY(t.app().schermate.caricata("T_Parametri"));
+    QTRY_VERIFY(p->D_Parametri(errato)->hasFocus()); // once the main window is active again
+    QCOMPARE(StileEditor::sfondoDi(p->D_Parametri(errato)), StileEditor::rosso());
+    QCOMPARE(StileEditor::sfondoDi(prima), StileEditor::bianco());
+    for (int i = 0; i < 3; ++i)
+        if (i != errato)
+            QCOMPARE(StileEditor::sfondoDi(p->D_Parametri(i)), StileEditor::bianco());
+    QVERIFY(t.ricevuti().isEmpty());
 }
 
 // Only Esc acts, at once after the screen opens and after a write started

@@ -4,8 +4,9 @@
 // command with the port closed leaves nothing pending; the wizard's
 // confirmation flag is reset however the wizard ends; a lambda end message
 // is never stacked on another; a factor never read is never written, and a
-// new factor counts only once the ECU took it; the typed speed's field
-// filters characters only.
+// new factor counts only once the ECU took it (and the text says which way
+// out is left); the typed speed's field filters characters only and takes
+// the focus when the ECU unlocks it.
 
 #include "BancoTaratura.h"
 #include "calibration/IniTaratura.h"
@@ -25,6 +26,8 @@ private slots:
     void fattoreSoloDopoLaConferma();
     void giriTeoTastiDiModifica_data();
     void giriTeoTastiDiModifica();
+    void giriTeoPresoAlloSblocco_data();
+    void giriTeoPresoAlloSblocco();
 };
 
 namespace {
@@ -330,6 +333,34 @@ void TestTaraturaGuasti::giriTeoTastiDiModifica()
             QTest::keyClicks(campo, tasto);
     }
     QCOMPARE(campo->text(), atteso);
+}
+
+// The entry unlocked by status 234: the speed field has the focus, with the
+// live speed selected, so that the measured speed is typed at once.
+void TestTaraturaGuasti::giriTeoPresoAlloSblocco_data()
+{
+    QTest::addColumn<bool>("guidata");
+    QTest::newRow("wizard") << true;
+    QTest::newRow("single") << false;
+}
+
+void TestTaraturaGuasti::giriTeoPresoAlloSblocco()
+{
+    QFETCH(bool, guidata);
+    BancoTaratura t;
+    QVERIFY(t.pronta());
+    t.ecu().setValue(0x0105, 2, 5000);
+    t.ecu().setEngineSpeed(900);
+    T_Giri *g = AproGiri(t, guidata);
+    QVERIFY(g);
+    QTRY_VERIFY(g->GiriTeo()->hasFocus());
+    BancoEditori::scrivo("1000");
+    BancoEditori::tasto(Qt::Key_Return);
+    QCOMPARE(g->GiriTeo()->text(), QStringLiteral("1000"));
+    t.ricevuti();
+    BancoEditori::tasto(Qt::Key_F2);
+    QVERIFY(t.attendo(g));
+    QCOMPARE(InEsa(t.ricevuti()).value(0), QStringLiteral("02 8C 3A F1 57 01 05 02 15 B4 DF 03")); // 5000 x 1000 / 900
 }
 
 QTEST_MAIN(TestTaraturaGuasti)
