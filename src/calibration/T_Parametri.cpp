@@ -188,8 +188,9 @@ void T_Parametri::FineConclusa()
     // Said only once the ECU has taken every write: a refused or unanswered
     // write leaves the screen with its report, and FINE may be tried again.
     m_terminaAllaFine = false;
-    if (Taratura::MessaggioTaratura(app(), "SEGNALAZIONE_56") == MsgBox1::OK)
-        Taratura::TerminoTaratura(app());
+    Applicazione &a = app(); // the screen may be gone once the message has closed
+    if (Taratura::MessaggioTaratura(a, "SEGNALAZIONE_56") == MsgBox1::OK)
+        Taratura::TerminoTaratura(a);
 }
 
 double T_Parametri::Percentuale(double riferimento, double correzione)

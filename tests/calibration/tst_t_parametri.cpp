@@ -476,7 +476,8 @@ void TestTParametri::fineNonScritta()
     QCOMPARE(t.app().taratura.PassoTaratura, qint16(5));
     QVERIFY(t.app().schermate.caricata("T_Parametri"));
 
-    p->EsciTar()->click();
+    // The keys act again at once: Esc is FINE.
+    BancoEditori::tasto(Qt::Key_Escape);
     QVERIFY(t.attendoChe([&] { return t.app().taratura.PassoTaratura == -1 && t.menuUsabile(); }));
     QCOMPARE(ok.testi, QStringList{t.segnalazione("SEGNALAZIONE_56")});
     QCOMPARE(InEsa(t.ricevuti()).size(), 8);
