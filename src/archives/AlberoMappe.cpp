@@ -1,12 +1,16 @@
 #include "archives/AlberoMappe.h"
 #include "archives/ArchiviProgramma.h"
+#include "archives/Collazione.h"
 #include "archives/Tabella.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPair>
 #include <QPixmap>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 ImmaginiAlbero::ImmaginiAlbero(QSize dimensione) : m_dimensione(dimensione) {}
 
@@ -141,11 +145,47 @@ QTreeWidgetItem *NodoPerChiave(QTreeWidget *albero, const QString &chiave)
     return nullptr;
 }
 
+namespace {
+// The map-set files of a folder, in alphabetical order.
+QFileInfoList FileMappe(const QString &cartella)
+{
+    return QDir(cartella).entryInfoList({QStringLiteral("*.lvt")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+}
+} // namespace
+
+MappeCartella MappeInCartella(const QString &cartella)
+{
+    const QFileInfoList voci = FileMappe(cartella);
+    // The files of each name, in the order of the listing.
+    QList<QPair<QString, QList<MappeCartella::Voce>>> gruppi;
+    for (const QFileInfo &f : voci) {
+        const QString file = f.fileName();
+        const QString nome = file.left(file.size() - 4).trimmed();
+        const QString chiave = Collazione::Piegato(nome);
+        auto it = std::find_if(gruppi.begin(), gruppi.end(), [&](const auto &g) { return g.first == chiave; });
+        if (it == gruppi.end())
+            gruppi.append({chiave, {{nome, file}}});
+        else
+            it->second.append({nome, file});
+    }
+    MappeCartella r;
+    for (const auto &g : gruppi) {
+        if (g.second.size() == 1) {
+            r.mappe << g.second.first();
+            continue;
+        }
+        QStringList file;
+        for (const MappeCartella::Voce &v : g.second)
+            file << v.file;
+        r.doppie << file;
+    }
+    return r;
+}
+
 QStringList ElencoMappe(const QString &cartella)
 {
     QStringList nomi;
-    const auto voci = QDir(cartella).entryInfoList({QStringLiteral("*.lvt")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo &f : voci) {
+    for (const QFileInfo &f : FileMappe(cartella)) {
         const QString n = f.fileName();
         nomi << n.left(n.size() - 4).trimmed();
     }

@@ -71,3 +71,17 @@ QTreeWidgetItem *NodoPerChiave(QTreeWidget *albero, const QString &chiave);
 // The map sets (*.LVT, any letter case) of a folder: names less the extension,
 // trimmed, in alphabetical order; none when the folder does not exist.
 QStringList ElencoMappe(const QString &cartella);
+
+// The map sets of a folder, each listed name with its own file. A name that
+// more than one file bears (letter case and blanks aside, as the archive and
+// the technician see names: "M1.LVT", "m1.lvt", "M1 .LVT") tells no file
+// apart: it is not listed, and its files are named among the doubles.
+struct MappeCartella {
+    struct Voce {
+        QString nome; // as listed: the file name less its extension, trimmed
+        QString file; // the file name in the folder
+    };
+    QList<Voce> mappe;              // in alphabetical order
+    QList<QStringList> doppie;      // the files of each name that is not listed
+};
+MappeCartella MappeInCartella(const QString &cartella);

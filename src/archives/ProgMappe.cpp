@@ -1,6 +1,5 @@
 #include "archives/ProgMappe.h"
 #include "archives/ArchiviProgramma.h"
-#include "archives/NomeCartella.h"
 #include "archives/ScritturaMappa.h"
 #include "core/Applicazione.h"
 #include "core/FileCartelle.h"
@@ -22,6 +21,8 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 ProgMappe::ProgMappe(Applicazione &app)
     : SchermataProgrammazione(app, QStringLiteral("ProgMappe"), QStringLiteral("Programma"), 8)
@@ -86,9 +87,30 @@ void ProgMappe::LMappe_NodeClick(QTreeWidgetItem *nodo)
 {
     const QStringList parti = PercorsoNodo(nodo);
     m_cartella = parti.size() >= 2 ? parti.mid(0, 4) : QStringList();
+    ElencoFileMappe();
+}
+
+// Each entry of the list carries its own file; a name borne by more than one
+// file is not listed, and the status says which files bear it.
+void ProgMappe::ElencoFileMappe()
+{
     m_mappe->clear();
-    if (m_cartella.size() == 4)
-        m_mappe->addItems(ElencoMappe(app().percorso(CartellaScelta())));
+    QStringList doppie;
+    if (m_cartella.size() == 4) {
+        const MappeCartella m = MappeInCartella(app().percorso(CartellaScelta()));
+        for (const MappeCartella::Voce &v : m.mappe) {
+            auto *voce = new QListWidgetItem(v.nome, m_mappe);
+            voce->setData(Qt::UserRole, v.file);
+        }
+        for (const QStringList &file : m.doppie)
+            doppie << u'"' + file.join(QStringLiteral("\", \"")) + u'"';
+    }
+    const QString avviso = doppie.isEmpty() ? QString()
+                                            : app().LeggoTestoLingua("ProgMappe", "NOMI_DOPPI")
+                                                  .replace(QLatin1String("XXX"), doppie.join(QStringLiteral("; ")));
+    if (!avviso.isEmpty() || m_segnalazione->text() == m_avvisoDoppie)
+        m_segnalazione->setText(avviso);
+    m_avvisoDoppie = avviso;
 }
 
 void ProgMappe::Mappe_Click()
@@ -118,16 +140,28 @@ void ProgMappe::Azione_Click()
         return;
     }
     QListWidgetItem *voce = m_mappe->currentItem();
-    const QString nome = voce && voce->isSelected() ? voce->text() : QString();
-    // The listed name is the file's own: looked up as it is spelled (letter
-    // case aside), never as a pattern, and only inside the map folder.
+    const QString scelto = voce && voce->isSelected() ? voce->data(Qt::UserRole).toString() : QString();
+    // The entry's own file, as the folder holds it now: still there, its
+    // name still borne by no other file, and inside the map folder.
     QString file;
-    if (!nome.isEmpty() && m_cartella.size() >= 4) {
+    bool doppio = false;
+    if (!scelto.isEmpty() && m_cartella.size() >= 4) {
         const QString cartella = a.percorso(CartellaScelta());
-        const QFileInfo trovato(cartella + u'/' + NomeInCartella(cartella, nome + QStringLiteral(".LVT")));
+        const MappeCartella ora = MappeInCartella(cartella);
+        const bool elencato = std::any_of(ora.mappe.cbegin(), ora.mappe.cend(),
+                                          [&](const MappeCartella::Voce &v) { return v.file == scelto; });
+        doppio = std::any_of(ora.doppie.cbegin(), ora.doppie.cend(),
+                             [&](const QStringList &f) { return f.contains(scelto); });
+        const QFileInfo trovato(cartella + u'/' + scelto);
         const QString mappature = QFileInfo(a.percorso(m_cartella[0])).canonicalFilePath();
-        if (trovato.isFile() && !mappature.isEmpty() && trovato.canonicalFilePath().startsWith(mappature + u'/'))
+        if (elencato && trovato.isFile() && !mappature.isEmpty()
+            && trovato.canonicalFilePath().startsWith(mappature + u'/'))
             file = trovato.filePath();
+    }
+    if (doppio) {
+        // Another file with its name came in meanwhile: the list is shown anew.
+        ElencoFileMappe();
+        return;
     }
     if (file.isEmpty()) {
         m_segnalazione->setText(a.LeggoTestoLingua("ProgMappe", "SEGNALAZIONE1.3"));

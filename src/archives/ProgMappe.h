@@ -36,6 +36,8 @@ public:
 
 private:
     void Terminato(const EsitoTrasferimento &e);
+    // Fills the list with the map sets of the chosen model folder.
+    void ElencoFileMappe();
 
     ImmaginiAlbero m_immagini;
     QTreeWidget *m_albero = nullptr;
@@ -43,6 +45,8 @@ private:
     QLabel *m_note = nullptr;
     QStringList m_cartella;
     QString m_mappaScelta;
+    // The status text that names the files left out of the list, while shown.
+    QString m_avvisoDoppie;
     bool m_programmate = false;
     ScritturaMappa *m_scrittura = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "archives/SchermataProgrammazione.h"
 #include "archives/TrasferimentoBlocchi.h"
 #include "core/Applicazione.h"
+#include "core/VORNTellan.h"
 #include "platform/Colori.h"
 #include "shell/AiutiSchermate.h"
 #include "shell/AnteprimaTasti.h"
@@ -171,6 +172,8 @@ void SchermataProgrammazione::Didascalie(const QString &tastoAzione)
 {
     Applicazione &a = app();
     setWindowTitle(a.LeggoTestoLingua(nome(), QStringLiteral("CAPTION")));
+    if (VORNTellan *f = a.finestraPrincipale)
+        f->setWindowTitle(windowTitle());
     m_box->setTitle(a.LeggoTestoLingua(nome(), QStringLiteral("BOXPROG.CAPTION")));
     m_azione->setText(a.LeggoTestoLingua(QStringLiteral("TASTI"), tastoAzione));
     m_esci->setText(a.LeggoTestoLingua(QStringLiteral("TASTI"), QStringLiteral("ESCI")));

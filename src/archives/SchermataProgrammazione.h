@@ -39,7 +39,7 @@ protected:
     // `azione`: the action button's name; `massimo`: the bar's maximum.
     SchermataProgrammazione(Applicazione &app, const QString &nome, const QString &azione, int massimo);
 
-    // Captions of the main window, the frame and the two buttons.
+    // Captions of the screen and the main window, the frame and the two buttons.
     void Didascalie(const QString &tastoAzione);
     // A tree whose node click (by the mouse, or Enter on the selected node) runs `clic`.
     void CollegoAlbero(QTreeWidget *albero, std::function<void(QTreeWidgetItem *)> clic);

@@ -152,10 +152,13 @@ void SchermataTaratura::EscoDalPasso(qint16 codiceSingolo)
                                          TestoSezione("SEGNALAZIONI", "TITOLO_1"), 0);
     // The ECU may have moved the wizard on to its next step while the
     // question waited, closing this screen: Yes still leaves the wizard, as
-    // long as it runs (an ended calibration dismissed the question).
+    // long as it runs (an ended calibration dismissed the question). Once
+    // the lambda check is over the ECU has left its calibration mode by
+    // itself: 'A' 2 would only put it back there.
     if (risposta != MsgBox1::Si || !a.taratura.TaraturaGuidata)
         return;
-    Taratura::LascioModoGuidato(a);
+    if (Taratura::EcuInModoGuidato(a))
+        Taratura::LascioModoGuidato(a);
     Taratura::TerminoTaratura(a);
 }
 
@@ -193,6 +196,13 @@ void SchermataTaratura::Esci_Click()
 bool SchermataTaratura::TastoProprio(QKeyEvent *)
 {
     return false;
+}
+
+void SchermataTaratura::FuocoA(QWidget *controllo)
+{
+    m_fuoco = controllo;
+    if (isEnabled() && controllo->isVisible() && controllo->isEnabled())
+        controllo->setFocus(Qt::TabFocusReason);
 }
 
 bool SchermataTaratura::Form_KeyDown(QKeyEvent *e)

@@ -64,6 +64,9 @@ protected:
     // Keys: Esc presses Esci when it is enabled, else EsciTar; the screen
     // adds its own before (answers true when it took the key).
     virtual bool TastoProprio(QKeyEvent *e);
+    // The control takes the focus as a Tab would bring it there: now, or as
+    // soon as the screen is enabled again when it waits for the ECU.
+    void FuocoA(QWidget *controllo);
 
     void resizeEvent(QResizeEvent *e) override;
     // While the screen waits disabled for the ECU the focus is lost; the

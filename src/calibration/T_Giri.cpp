@@ -86,6 +86,9 @@ T_Giri::T_Giri(Applicazione &app, Modo modo)
     m_conferma->setGeometry(Twips::px(5520), Twips::px(righe[1] - 60), Twips::px(1455), Twips::px(495));
     connect(m_conferma, &QPushButton::clicked, this, &T_Giri::Conferma_Click);
 
+    // The status may need two lines (what failed, and what to do).
+    Segnalazione1()->setWordWrap(true);
+    Segnalazione1()->resize(100, 2 * Segnalazione1()->fontMetrics().lineSpacing() + 4);
     m_segnalazione = etichettaMessaggio(QStringLiteral("Segnalazione"));
     m_segnalazione->resize(100, Twips::px(1200));
 
@@ -187,6 +190,9 @@ bool T_Giri::eventFilter(QObject *o, QEvent *e)
             if (!StileEditor::fuocoDaIgnorare(e))
                 GiriTeo_LostFocus();
             break;
+        case QEvent::MouseButtonPress:
+            m_presoDaSblocco = false; // the technician takes the field himself
+            break;
         case QEvent::KeyPress:
             return GiriTeo_KeyPress(static_cast<QKeyEvent *>(e));
         default:
@@ -204,8 +210,12 @@ bool T_Giri::GiriTeo_KeyPress(QKeyEvent *e)
 void T_Giri::GiriTeo_LostFocus()
 {
     StileEditor::campo(m_giriTeo, StileEditor::Normale);
+    // Given the focus by the unlock and left untouched, the field still
+    // shows the live speed: nothing has been typed.
+    const bool intatto = m_presoDaSblocco && !m_giriTeo->isModified();
+    m_presoDaSblocco = false;
     const QString t = m_giriTeo->text();
-    if (!Vb::isNumeric(t))
+    if (intatto || !Vb::isNumeric(t))
         return;
     m_giriTeo->setText(FormatoCanale(app(), CanaleGiri, LeggoNumero(t)));
     app().taratura.GiriTeoInserito = true;
@@ -237,9 +247,12 @@ void T_Giri::Conferma_Click()
         a.taratura.GiriTeoInserito = true;
     const ValoreParametro &fattore = *a.parametri.trovaValore("FattoreGiri");
     if (fattore.Modificato < 0) {
-        // The read-back of the factor failed: a factor never read is never written.
+        // The read-back of the factor failed: a factor never read is never
+        // written. The text names the way out the screen still offers: after
+        // a time-out of the single step only Esci is left.
         QApplication::beep();
-        Segnalazione1()->setText(Testo(QStringLiteral("SEGNALAZIONE1.0")));
+        const bool soloEsci = Esci()->isVisibleTo(this) && !EsciTar()->isVisibleTo(this);
+        Segnalazione1()->setText(Testo(QStringLiteral("SEGNALAZIONE1.%1").arg(soloEsci ? 1 : 0)));
         return;
     }
     const double reale = LeggoNumero(m_giriReali->text());
@@ -309,8 +322,16 @@ void T_Giri::EsciTar_Click()
 void T_Giri::MostroGiri(double giri)
 {
     m_giriReali->setText(FormatoCanale(app(), CanaleGiri, giri));
-    if (!app().taratura.GiriTeoInserito && focusWidget() != m_giriTeo)
+    if (app().taratura.GiriTeoInserito)
+        return;
+    if (focusWidget() != m_giriTeo) {
         m_giriTeo->setText(m_giriReali->text());
+    } else if (m_presoDaSblocco && !m_giriTeo->isModified()) {
+        // Focused by the unlock and not typed in: it follows the engine,
+        // selected, so that the first digit typed replaces it.
+        m_giriTeo->setText(m_giriReali->text());
+        m_giriTeo->selectAll();
+    }
 }
 
 void T_Giri::DatoVivo(double giri, int stato)
@@ -321,7 +342,7 @@ void T_Giri::DatoVivo(double giri, int stato)
             return;
         MostroGiri(giri);
         m_segnalazione->setText(Testo(QStringLiteral("SEGNALAZIONE.1")));
-        m_boxGiri->setEnabled(true);
+        SbloccoGiri();
         return;
     }
     MostroGiri(giri);
@@ -332,7 +353,18 @@ void T_Giri::DatoVivo(double giri, int stato)
     } else if (t.SottoPassoGiri == 1 && stato == StatoPronto) {
         m_conferma->setEnabled(true);
         m_segnalazione->setText(Testo(QStringLiteral("SEGNALAZIONE.1")));
-        m_boxGiri->setEnabled(true);
+        SbloccoGiri();
         t.SottoPassoGiri = 2;
     }
+}
+
+void T_Giri::SbloccoGiri()
+{
+    if (m_boxGiri->isEnabled())
+        return;
+    m_boxGiri->setEnabled(true);
+    // The technician types the measured speed at once.
+    m_presoDaSblocco = true;
+    m_giriTeo->setModified(false);
+    FuocoA(m_giriTeo);
 }

@@ -59,6 +59,8 @@ private:
     bool GiriTeo_KeyPress(QKeyEvent *e);
     void Rifiuto();
     void MostroGiri(double giri);
+    // The entry group unlocks (status 234) and the speed field takes the focus.
+    void SbloccoGiri();
 
     QFrame *m_boxGiri = nullptr;
     QLabel *m_giriReali = nullptr;
@@ -69,4 +71,6 @@ private:
     // The factor on its way to the ECU, and its write frame.
     std::optional<double> m_fattoreInViaggio;
     QByteArray m_frameFattore;
+    // The speed field has the focus the unlock gave it (until it loses it).
+    bool m_presoDaSblocco = false;
 };

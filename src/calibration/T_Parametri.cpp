@@ -178,10 +178,19 @@ void T_Parametri::RegistroLink(Collegamento &c)
             return;
         s->Segnalazione()->clear();
         s->setEnabled(true);
-        s->m_scritturaRiuscita = true;
         if (s->m_terminaAllaFine)
-            Taratura::TerminoTaratura(c.app());
+            s->FineConclusa();
     });
+}
+
+void T_Parametri::FineConclusa()
+{
+    // Said only once the ECU has taken every write: a refused or unanswered
+    // write leaves the screen with its report, and FINE may be tried again.
+    m_terminaAllaFine = false;
+    Applicazione &a = app(); // the screen may be gone once the message has closed
+    if (Taratura::MessaggioTaratura(a, "SEGNALAZIONE_56") == MsgBox1::OK)
+        Taratura::TerminoTaratura(a);
 }
 
 double T_Parametri::Percentuale(double riferimento, double correzione)
@@ -335,6 +344,11 @@ bool T_Parametri::ControlloScritturaUscita()
     // The question has gone: the main window takes the keys again, and the
     // first bad entry the focus.
     window()->activateWindow();
+    // The field that held the focus before the question loses it to the
+    // check's first bad entry without a focus change of its own (the window
+    // was not active): it drops its focus colour here.
+    if (Campo *c = campoDi(focusWidget()))
+        StileEditor::campo(c->w, StileEditor::Normale);
     m_righeErrate.clear();
     if (ControlloLimiti())
         return true;
@@ -373,16 +387,11 @@ void T_Parametri::EsciTar_Click()
         return;
     }
     LeggoEntrate();
-    // Nothing to write is a write that went through.
-    m_scritturaRiuscita = CodaScrittura(false, true, true).isEmpty();
+    // The wizard ends once the ECU has taken every write (RegistroLink);
+    // nothing to write is a write that went through.
+    const bool nienteDaScrivere = CodaScrittura(false, true, true).isEmpty();
+    m_terminaAllaFine = !nienteDaScrivere;
     ApplicaValori(0, codiceApplica(), true, true);
-    const int risposta = MostroMessaggio(a, TestoSegnalazioni("SEGNALAZIONE_56"), 64, titolo, 0);
-    if (!io || risposta != MsgBox1::OK)
-        return;
-    // The calibration ends once the ECU has taken every write; after a
-    // refused or unanswered write the screen stays, with the report shown.
-    if (a.link.RichiestaInCorso == codiceApplica())
-        m_terminaAllaFine = true;
-    else if (m_scritturaRiuscita)
-        Taratura::TerminoTaratura(a);
+    if (nienteDaScrivere)
+        FineConclusa();
 }

@@ -3,8 +3,10 @@
 // throttle-sensor type and self-adaptation, the control disable time and the
 // lambda fault time. From the main menu it is an editor with APPLICA,
 // MEMORIZZA, RIPRISTINA and ESCI; as the wizard's last step it has only the
-// entries and FINE, which writes everything to RAM and EEPROM and ends the
-// wizard. Only Esc acts on it: ESCI from the menu, FINE in the wizard.
+// entries and FINE, which writes everything to RAM and EEPROM and, once the
+// ECU has taken every write, says so and ends the wizard (a refused or
+// unanswered write leaves its report and the wizard running). Only Esc acts
+// on it: ESCI from the menu, FINE in the wizard.
 //
 // It is an editor of the editor base (codes 211 load, 212 apply, restore and
 // FINE, 213 exit write); its differences:
@@ -95,8 +97,9 @@ private:
     std::array<int, 2> m_precedente{{-1, -1}};
     // The captions of the entries the last check refused.
     QStringList m_righeErrate;
-    // FINE was confirmed while its writes were still on their way.
+    // The ECU has taken every write of FINE: the completion is told, and
+    // its OK ends the wizard.
+    void FineConclusa();
+    // FINE's writes are on their way: their end ends the wizard.
     bool m_terminaAllaFine = false;
-    // The last write batch went through to its end.
-    bool m_scritturaRiuscita = false;
 };

@@ -130,6 +130,12 @@ void AzzeroGrafico(Applicazione &app)
     app.ecu.DatiCentralina[1].Valori.fill(-1);
 }
 
+bool EcuInModoGuidato(const Applicazione &app)
+{
+    const auto &t = app.taratura;
+    return t.TaraturaGuidata && t.PassoTaratura >= 2 && t.PassoTaratura <= 4;
+}
+
 void LascioModoGuidato(Applicazione &app)
 {
     app.taratura.UscitaTaratura = true;

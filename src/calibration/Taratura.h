@@ -46,6 +46,11 @@ void TerminoTaratura(Applicazione &app);
 // (the next status counts as a change).
 void AzzeroGrafico(Applicazione &app);
 
+// Whether the ECU is still in its guided set-up: from the engine-speed step
+// to the lambda check. It leaves that mode by itself when the lambda check
+// ends, so the parameter step has no mode to leave.
+bool EcuInModoGuidato(const Applicazione &app);
+
 // Leaves the guided set-up: 'A' 2 under code 121 with UscitaTaratura set
 // (with the port closed nothing is sent and nothing stays pending).
 void LascioModoGuidato(Applicazione &app);

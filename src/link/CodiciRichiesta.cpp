@@ -8,64 +8,65 @@
 namespace {
 
 using namespace IntervalloTimeOut;
+using enum TipoRichiesta;
 
 constexpr VoceCodice tabellaCodici[] = {
-    {Codice::CaricoMinimo, Normale, "MP_Minimo load", "12 'R'"},
-    {Codice::ApplicoMinimo, Normale, "MP_Minimo apply and restore", "'W' per parameter"},
-    {Codice::EscoMinimo, Normale, "MP_Minimo exit with writing", "'W' per parameter"},
-    {Codice::CaricoNormale, Normale, "MP_Normale load", "17 'R'"},
-    {Codice::ApplicoNormale, Normale, "MP_Normale apply and restore", "'W' per parameter"},
-    {Codice::EscoNormale, Normale, "MP_Normale exit with writing", "'W' per parameter"},
-    {Codice::CaricoPienoCarico, Normale, "MP_PienoCarico load", "16 'R'"},
-    {Codice::ApplicoPienoCarico, Normale, "MP_PienoCarico apply and restore", "'W' per parameter"},
-    {Codice::EscoPienoCarico, Normale, "MP_PienoCarico exit with writing", "'W' per parameter"},
-    {Codice::CaricoCutOff, Normale, "MP_CutOff load", "9 'R'"},
-    {Codice::ApplicoCutOff, Normale, "MP_CutOff apply and restore", "'W' per parameter"},
-    {Codice::EscoCutOff, Normale, "MP_CutOff exit with writing", "'W' per parameter"},
-    {Codice::CaricoPompata, Normale, "MP_Pompata load", "12 'R'"},
-    {Codice::ApplicoPompata, Normale, "MP_Pompata apply and restore", "'W' per parameter"},
-    {Codice::EscoPompata, Normale, "MP_Pompata exit with writing", "'W' per parameter"},
-    {Codice::CaricoLavoro, Normale, "MP_Lavoro load", "29 'R'"},
-    {Codice::ApplicoLavoro, Normale, "MP_Lavoro apply and restore", "'W' per parameter"},
-    {Codice::EscoLavoro, Normale, "MP_Lavoro exit with writing", "'W' per parameter"},
-    {Codice::CaricoStrumenti, Normale, "Strumenti load", "13 'R'"},
+    {Codice::CaricoMinimo, Normale, "MP_Minimo load", "12 'R'", Lettura},
+    {Codice::ApplicoMinimo, Normale, "MP_Minimo apply and restore", "'W' per parameter", Scrittura},
+    {Codice::EscoMinimo, Normale, "MP_Minimo exit with writing", "'W' per parameter", Scrittura},
+    {Codice::CaricoNormale, Normale, "MP_Normale load", "17 'R'", Lettura},
+    {Codice::ApplicoNormale, Normale, "MP_Normale apply and restore", "'W' per parameter", Scrittura},
+    {Codice::EscoNormale, Normale, "MP_Normale exit with writing", "'W' per parameter", Scrittura},
+    {Codice::CaricoPienoCarico, Normale, "MP_PienoCarico load", "16 'R'", Lettura},
+    {Codice::ApplicoPienoCarico, Normale, "MP_PienoCarico apply and restore", "'W' per parameter", Scrittura},
+    {Codice::EscoPienoCarico, Normale, "MP_PienoCarico exit with writing", "'W' per parameter", Scrittura},
+    {Codice::CaricoCutOff, Normale, "MP_CutOff load", "9 'R'", Lettura},
+    {Codice::ApplicoCutOff, Normale, "MP_CutOff apply and restore", "'W' per parameter", Scrittura},
+    {Codice::EscoCutOff, Normale, "MP_CutOff exit with writing", "'W' per parameter", Scrittura},
+    {Codice::CaricoPompata, Normale, "MP_Pompata load", "12 'R'", Lettura},
+    {Codice::ApplicoPompata, Normale, "MP_Pompata apply and restore", "'W' per parameter", Scrittura},
+    {Codice::EscoPompata, Normale, "MP_Pompata exit with writing", "'W' per parameter", Scrittura},
+    {Codice::CaricoLavoro, Normale, "MP_Lavoro load", "29 'R'", Lettura},
+    {Codice::ApplicoLavoro, Normale, "MP_Lavoro apply and restore", "'W' per parameter", Scrittura},
+    {Codice::EscoLavoro, Normale, "MP_Lavoro exit with writing", "'W' per parameter", Scrittura},
+    {Codice::CaricoStrumenti, Normale, "Strumenti load", "13 'R'", Lettura},
     {Codice::Identificazione, Normale, "first live-data frame while the ECU is to be identified",
-     "'V' and 4 'R'"},
-    {Codice::IdentificazioneLetture, Normale, "the identification reply", "the 4 'R' left"},
+     "'V' and 4 'R'", Lettura},
+    {Codice::IdentificazioneLetture, Normale, "the identification reply", "the 4 'R' left", Lettura},
     {Codice::ModoTaratura, ModoTaratura, "wizard set-up, end of the guided engine-speed step, "
-     "exits of T_TPS and T_Lambda", "'A' 2 (acknowledged by live data status 255)"},
-    {Codice::AvvioGiri, Normale, "T_Giri load", "'A' 0"},
-    {Codice::UscitaGiri, Normale, "T_Giri next and exit", "'A' 1"},
-    {Codice::ScritturaGiri, Normale, "T_Giri confirm", "7 'W'"},
-    {Codice::LetturaFattoreGiri, Normale, "acknowledgement of 131", "'R' of FattoreGiri"},
-    {Codice::InizioProgrammazione, Trasferimento, "ProgSW programme", "'I'"},
-    {Codice::BloccoSoftware, Trasferimento, "acknowledgement of 151 and 152", "64-byte 'W' per block"},
-    {Codice::FineProgrammazione, Trasferimento, "acknowledgement of the last block", "'F'"},
-    {Codice::LetturaMappa, Normale, "ReadMappe read, and each further block", "64-byte 'R' per block"},
-    {Codice::ScritturaMappa, Trasferimento, "ProgMappe programme", "64-byte 'W' per block"},
-    {Codice::CaricoStechio, Normale, "MP_Stechio load", "3 'R'"},
-    {Codice::ApplicoStechio, Normale, "MP_Stechio apply and restore", "'W' per parameter"},
-    {Codice::EscoStechio, Normale, "MP_Stechio exit with writing", "'W' per parameter"},
-    {Codice::CaricoInibizPC, Normale, "MP_InibizPC load", "2 'R'"},
-    {Codice::ApplicoInibizPC, Normale, "MP_InibizPC apply and restore", "'W' per parameter"},
-    {Codice::EscoInibizPC, Normale, "MP_InibizPC exit with writing", "'W' per parameter"},
-    {Codice::CaricoRientroCO, Normale, "MP_RientroCO load", "1 'R'"},
-    {Codice::ApplicoRientroCO, Normale, "MP_RientroCO apply and restore", "'W' per parameter"},
-    {Codice::EscoRientroCO, Normale, "MP_RientroCO exit with writing", "'W' per parameter"},
-    {Codice::CaricoParametri, Normale, "T_Parametri load", "6 'R'"},
-    {Codice::ApplicoParametri, Normale, "T_Parametri apply, restore, wizard end", "'W' per parameter"},
-    {Codice::EscoParametri, Normale, "T_Parametri exit with writing", "'W' per parameter"},
-    {Codice::CaricoTps, Normale, "MP_TPS load", "2 'R' (TipoSensoreTps, AutoadattamentoTps)"},
-    {Codice::ApplicoTps, Normale, "MP_TPS apply and restore", "'W' per parameter"},
-    {Codice::EscoTps, Normale, "MP_TPS exit with writing", "'W' per parameter"},
-    {Codice::AvvioGiriSingolo, Normale, "T_Giri_Single load", "'A' 3"},
-    {Codice::LetturaFattoreGiriSingolo, Normale, "acknowledgement of 331", "'R' of FattoreGiri"},
-    {Codice::ScritturaGiriSingolo, Normale, "T_Giri_Single confirm", "7 'W'"},
-    {Codice::UscitaGiriSingolo, UscitaTaratura, "T_Giri_Single exit", "'A' 1"},
-    {Codice::AvvioTpsSingolo, Normale, "T_TPS_Single load", "'A' 4"},
-    {Codice::UscitaTpsSingolo, UscitaTaratura, "T_TPS_Single exit", "'A' 1"},
-    {Codice::AvvioLambdaSingolo, Normale, "T_Lambda_Single load", "'A' 5"},
-    {Codice::UscitaLambdaSingolo, UscitaTaratura, "T_Lambda_Single exit", "'A' 1"},
+     "exits of T_TPS and T_Lambda", "'A' 2 (acknowledged by live data status 255)", Comando},
+    {Codice::AvvioGiri, Normale, "T_Giri load", "'A' 0", Comando},
+    {Codice::UscitaGiri, Normale, "T_Giri next and exit", "'A' 1", Comando},
+    {Codice::ScritturaGiri, Normale, "T_Giri confirm", "7 'W'", Scrittura},
+    {Codice::LetturaFattoreGiri, Normale, "acknowledgement of 131", "'R' of FattoreGiri", Lettura},
+    {Codice::InizioProgrammazione, Trasferimento, "ProgSW programme", "'I'", Comando},
+    {Codice::BloccoSoftware, Trasferimento, "acknowledgement of 151 and 152", "64-byte 'W' per block", Scrittura},
+    {Codice::FineProgrammazione, Trasferimento, "acknowledgement of the last block", "'F'", Comando},
+    {Codice::LetturaMappa, Normale, "ReadMappe read, and each further block", "64-byte 'R' per block", Lettura},
+    {Codice::ScritturaMappa, Trasferimento, "ProgMappe programme", "64-byte 'W' per block", Scrittura},
+    {Codice::CaricoStechio, Normale, "MP_Stechio load", "3 'R'", Lettura},
+    {Codice::ApplicoStechio, Normale, "MP_Stechio apply and restore", "'W' per parameter", Scrittura},
+    {Codice::EscoStechio, Normale, "MP_Stechio exit with writing", "'W' per parameter", Scrittura},
+    {Codice::CaricoInibizPC, Normale, "MP_InibizPC load", "2 'R'", Lettura},
+    {Codice::ApplicoInibizPC, Normale, "MP_InibizPC apply and restore", "'W' per parameter", Scrittura},
+    {Codice::EscoInibizPC, Normale, "MP_InibizPC exit with writing", "'W' per parameter", Scrittura},
+    {Codice::CaricoRientroCO, Normale, "MP_RientroCO load", "1 'R'", Lettura},
+    {Codice::ApplicoRientroCO, Normale, "MP_RientroCO apply and restore", "'W' per parameter", Scrittura},
+    {Codice::EscoRientroCO, Normale, "MP_RientroCO exit with writing", "'W' per parameter", Scrittura},
+    {Codice::CaricoParametri, Normale, "T_Parametri load", "6 'R'", Lettura},
+    {Codice::ApplicoParametri, Normale, "T_Parametri apply, restore, wizard end", "'W' per parameter", Scrittura},
+    {Codice::EscoParametri, Normale, "T_Parametri exit with writing", "'W' per parameter", Scrittura},
+    {Codice::CaricoTps, Normale, "MP_TPS load", "2 'R' (TipoSensoreTps, AutoadattamentoTps)", Lettura},
+    {Codice::ApplicoTps, Normale, "MP_TPS apply and restore", "'W' per parameter", Scrittura},
+    {Codice::EscoTps, Normale, "MP_TPS exit with writing", "'W' per parameter", Scrittura},
+    {Codice::AvvioGiriSingolo, Normale, "T_Giri_Single load", "'A' 3", Comando},
+    {Codice::LetturaFattoreGiriSingolo, Normale, "acknowledgement of 331", "'R' of FattoreGiri", Lettura},
+    {Codice::ScritturaGiriSingolo, Normale, "T_Giri_Single confirm", "7 'W'", Scrittura},
+    {Codice::UscitaGiriSingolo, UscitaTaratura, "T_Giri_Single exit", "'A' 1", Comando},
+    {Codice::AvvioTpsSingolo, Normale, "T_TPS_Single load", "'A' 4", Comando},
+    {Codice::UscitaTpsSingolo, UscitaTaratura, "T_TPS_Single exit", "'A' 1", Comando},
+    {Codice::AvvioLambdaSingolo, Normale, "T_Lambda_Single load", "'A' 5", Comando},
+    {Codice::UscitaLambdaSingolo, UscitaTaratura, "T_Lambda_Single exit", "'A' 1", Comando},
 };
 
 using R = StileRifiuto;
@@ -82,18 +83,18 @@ constexpr IntervalloCodici tabellaIntervalli[] = {
     {101, 110, "Strumenti", R::Principale, T::SoloAbilitata, nullptr, false, false},
     {111, 120, nullptr, R::Principale, T::Principale, nullptr, false, false},
     {121, 130, nullptr, R::Principale, T::MenuEPrincipale, nullptr, false, false},
-    {131, 140, "T_Giri", R::Principale, T::Segnalazione1, "SEGNALAZIONE_2", false, false},
+    {131, 140, "T_Giri", R::Principale, T::Segnalazione1, nullptr, false, false},
     {151, 160, "ProgSW", R::Trasferimento, T::Trasferimento, "SEGNALAZIONE_10", false, false},
     {161, 170, "ReadMappe", R::Trasferimento, T::Trasferimento, "SEGNALAZIONE_14", false, false},
     {171, 180, "ProgMappe", R::Trasferimento, T::Trasferimento, "SEGNALAZIONE_14", false, false},
-    {181, 190, "MP_Stechio", R::Editor, T::Editor, "SEGNALAZIONE_2", true, false},
-    {191, 200, "MP_InibizPC", R::Editor, T::Editor, "SEGNALAZIONE_2", true, false},
-    {201, 210, "MP_RientroCO", R::Editor, T::Editor, "SEGNALAZIONE_2", true, false},
-    {211, 220, "T_Parametri", R::Editor, T::Editor, "SEGNALAZIONE_2", true, false},
-    {221, 230, "MP_TPS", R::Editor, T::Editor, "SEGNALAZIONE_2", true, false},
-    {331, 340, "T_Giri_Single", R::TaraturaSingola, T::TaraturaSingola, "SEGNALAZIONE_2", false, false},
-    {341, 350, "T_TPS_Single", R::TaraturaSingola, T::TaraturaSingola, "SEGNALAZIONE_2", false, false},
-    {351, 360, "T_Lambda_Single", R::TaraturaSingola, T::TaraturaSingola, "SEGNALAZIONE_2", false, false},
+    {181, 190, "MP_Stechio", R::Editor, T::Editor, nullptr, true, false},
+    {191, 200, "MP_InibizPC", R::Editor, T::Editor, nullptr, true, false},
+    {201, 210, "MP_RientroCO", R::Editor, T::Editor, nullptr, true, false},
+    {211, 220, "T_Parametri", R::Editor, T::Editor, nullptr, true, false},
+    {221, 230, "MP_TPS", R::Editor, T::Editor, nullptr, true, false},
+    {331, 340, "T_Giri_Single", R::TaraturaSingola, T::TaraturaSingola, nullptr, false, false},
+    {341, 350, "T_TPS_Single", R::TaraturaSingola, T::TaraturaSingola, nullptr, false, false},
+    {351, 360, "T_Lambda_Single", R::TaraturaSingola, T::TaraturaSingola, nullptr, false, false},
 };
 
 constexpr const char *tabellaEditori[] = {
@@ -153,6 +154,19 @@ int timeOut(qint16 codice)
 {
     const VoceCodice *v = voce(codice);
     return Tempi::ms(v ? v->timeOut : IntervalloTimeOut::Normale);
+}
+
+const char *testoTimeOut(qint16 codice)
+{
+    if (const IntervalloCodici *r = intervallo(codice); r && r->testoTimeOut)
+        return r->testoTimeOut;
+    const VoceCodice *v = voce(codice);
+    switch (v ? v->tipo : TipoRichiesta::Lettura) {
+    case TipoRichiesta::Scrittura: return "SEGNALAZIONE_5";
+    case TipoRichiesta::Comando: return "SEGNALAZIONE_61";
+    case TipoRichiesta::Lettura: break;
+    }
+    return "SEGNALAZIONE_2";
 }
 
 std::span<const IntervalloCodici> intervalli()

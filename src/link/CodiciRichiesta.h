@@ -75,11 +75,19 @@ enum : int {
 };
 }
 
+// What the frames of a code ask of the ECU: the request time-out names it.
+enum class TipoRichiesta {
+    Lettura,                 // 'R' (and the identification 'V'): "SEGNALAZIONE_2"
+    Scrittura,               // 'W': "SEGNALAZIONE_5"
+    Comando,                 // 'A', 'I', 'F': "SEGNALAZIONE_61"
+};
+
 struct VoceCodice {
     qint16 codice;
     int timeOut;              // ms, before Tempi::ms scaling
     const char *impostatoDa;
     const char *inviati;
+    TipoRichiesta tipo;
 };
 
 // How the waiting screen of a range shows a refusal.
@@ -95,14 +103,14 @@ enum class StileRifiuto {
 // How the request time-out reports on the waiting screen of a range.
 enum class StileTimeOut {
     Nessuno,                 // nothing beyond the pointer and the code
-    EditorConScambio,        // by unit: 1 load, 2 apply, 3 exit (see TimeOutRichiesta)
-    Editor,                  // its Segnalazione: "SEGNALAZIONE_2" whatever the exchange
+    EditorConScambio,        // the code's time-out text; after a load or exit Esci_Out replaces Esci
+    Editor,                  // its Segnalazione: the code's time-out text
     SoloAbilitata,           // the screen enabled, no text
     Principale,              // the main window enabled
     MenuEPrincipale,         // the main menu enabled, then the main window
-    Segnalazione1,           // its Segnalazione1: the range's text; screen enabled
+    Segnalazione1,           // its Segnalazione1: the code's time-out text; screen enabled
     Trasferimento,           // as Segnalazione1, and BarraPercentuale hidden
-    TaraturaSingola,         // Segnalazione1 "SEGNALAZIONE_2"; Esci in place of EsciTar
+    TaraturaSingola,         // as Segnalazione1; Esci in place of EsciTar
 };
 
 struct IntervalloCodici {
@@ -111,7 +119,8 @@ struct IntervalloCodici {
     const char *schermata;   // the waiting screen; nullptr: the main window
     StileRifiuto rifiuto;
     StileTimeOut timeOut;
-    const char *testoTimeOut;// key of section SEGNALAZIONI, where the style shows one
+    const char *testoTimeOut;// key of section SEGNALAZIONI for every code of the range
+                             // (a transfer); nullptr: the text of what the code asks
     bool editore;            // units 2 and 3 are an apply and an exit write
     bool zonaLavoro;         // read replies refresh the screen's ZonaLavoro label
 };
@@ -124,6 +133,10 @@ const VoceCodice *voce(qint16 codice);
 // The interval of a code's time-out in ms (scaled by Tempi::ms); the normal
 // interval for a code without a row.
 int timeOut(qint16 codice);
+// The key of section SEGNALAZIONI that reports a time-out of the code: its
+// range's own text, else the text of what the code asks (a read, a write or
+// a command; a read for a code without a row).
+const char *testoTimeOut(qint16 codice);
 
 // Every range of ten that names a screen.
 std::span<const IntervalloCodici> intervalli();

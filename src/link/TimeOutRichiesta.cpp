@@ -45,43 +45,38 @@ void reportoSuSchermata(Collegamento &c, qint16 codice, const IntervalloCodici &
     if (!s)
         return; // closed meanwhile: never re-opened, never touched
 
+    // What timed out, by what the code asked of the ECU.
+    const QString testo = testoSegnalazione(app, CodiciRichiesta::testoTimeOut(codice));
     switch (r.timeOut) {
-    case StileTimeOut::EditorConScambio:
+    case StileTimeOut::EditorConScambio: {
+        // Units 1 load, 2 apply, 3 exit; after a load or an exit only
+        // Esci_Out is left.
         s->setEnabled(true);
-        switch (CodiciRichiesta::unita(codice)) {
-        case 1:
-            scrivo(*s, "Segnalazione", testoSegnalazione(app, "SEGNALAZIONE_2"));
+        const int unita = CodiciRichiesta::unita(codice);
+        if (unita >= 1 && unita <= 3)
+            scrivo(*s, "Segnalazione", testo);
+        if (unita == 1 || unita == 3)
             ScambioEsci(*s);
-            break;
-        case 2:
-            scrivo(*s, "Segnalazione", testoSegnalazione(app, "SEGNALAZIONE_5"));
-            break;
-        case 3:
-            scrivo(*s, "Segnalazione", testoSegnalazione(app, "SEGNALAZIONE_5"));
-            ScambioEsci(*s);
-            break;
-        default:
-            break;
-        }
         break;
+    }
     case StileTimeOut::Editor:
-        scrivo(*s, "Segnalazione", testoSegnalazione(app, r.testoTimeOut));
+        scrivo(*s, "Segnalazione", testo);
         s->setEnabled(true);
         break;
     case StileTimeOut::SoloAbilitata:
         s->setEnabled(true);
         break;
     case StileTimeOut::Segnalazione1:
-        scrivo(*s, "Segnalazione1", testoSegnalazione(app, r.testoTimeOut));
+        scrivo(*s, "Segnalazione1", testo);
         s->setEnabled(true);
         break;
     case StileTimeOut::Trasferimento:
-        scrivo(*s, "Segnalazione1", testoSegnalazione(app, r.testoTimeOut));
+        scrivo(*s, "Segnalazione1", testo);
         s->setEnabled(true);
         Controlli::richiesto(s, QStringLiteral("BarraPercentuale")).setVisible(false);
         break;
     case StileTimeOut::TaraturaSingola:
-        scrivo(*s, "Segnalazione1", testoSegnalazione(app, r.testoTimeOut));
+        scrivo(*s, "Segnalazione1", testo);
         SoloEsci(*s);
         s->setEnabled(true);
         break;

@@ -122,6 +122,24 @@ void FotoAlBlocco(TrasferimentoBlocchi *t, SchermataProgrammazione *s, int n, co
     });
 }
 
+// PROGRAMMA on the map-set writing screen, the ECU's map area emptied
+// before: the ECU gets the map set of `seme` whole and the status says so,
+// or (`seme` 0) it gets nothing at all.
+void Programmo(Banco &p, ProgMappe *w, int seme)
+{
+    QTest::keyClick(w, Qt::Key_F2);
+    QVERIFY(p.attendo(w));
+    QVERIFY(p.aRiposo(w));
+    if (seme) {
+        QCOMPARE(w->Segnalazione1()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_15"));
+        QCOMPARE(p.ecu().bytes(0xC100, 512), Mappa(seme).memoria());
+        return;
+    }
+    QVERIFY(!w->MappeProgrammate());
+    QCOMPARE(p.ecu().bytes(0xC100, 512), QByteArray(512, '\0'));
+    QVERIFY(p.ricevuti().isEmpty());
+}
+
 } // namespace
 
 class TstProgrammazione : public QObject {
@@ -141,6 +159,10 @@ private slots:
     void archivioNonApribile();
     void nomeDelFile_data();
     void nomeDelFile();
+    void nomiIndistinti_data();
+    void nomiIndistinti();
+    void didascalie_data();
+    void didascalie();
     void memorizzazioneInterrotta();
 };
 
@@ -630,25 +652,153 @@ void TstProgrammazione::nomeDelFile()
             QVERIFY(QFile::link(fuori.filePath(parti[0]), p.b.cartella.file(cartella + parti[0])));
         }
     }
-    const QByteArray vuota(512, '\0');
-    p.ecu().setBytes(0xC100, vuota);
+    p.ecu().setBytes(0xC100, QByteArray(512, '\0'));
     auto *w = p.apro<ProgMappe>(0, 1);
     QVERIFY(w && Banco::clicco(w->LMappe(), "MAPPATURE/LPG/Fiat/Punto"));
     QVERIFY(Banco::scelgo(w->Mappe(), scelta));
     if (!tolto.isEmpty())
         QVERIFY(QFile::remove(p.b.cartella.file(cartella + tolto)));
-    QTest::keyClick(w, Qt::Key_F2);
-    QVERIFY(p.attendo(w));
-    QVERIFY(p.aRiposo(w));
-    if (seme) {
-        QCOMPARE(w->Segnalazione1()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_15"));
-        QCOMPARE(p.ecu().bytes(0xC100, 512), Mappa(seme).memoria());
-    } else {
+    Programmo(p, w, seme);
+    if (!seme)
         QCOMPARE(w->Segnalazione1()->text(), p.testo("ProgMappe", "SEGNALAZIONE1.3"));
-        QVERIFY(!w->MappeProgrammate());
-        QCOMPARE(p.ecu().bytes(0xC100, 512), vuota);
-        QVERIFY(p.ricevuti().isEmpty());
+}
+
+// Map-set files whose names the technician and the archive cannot tell
+// apart (letter case and blanks aside) beside M1.LVT (seed 11) and M2.LVT
+// (12): such a name is not listed and the status names its files; every
+// entry listed sends its own file, byte for byte, or nothing.
+void TstProgrammazione::nomiIndistinti_data()
+{
+    QTest::addColumn<QStringList>("file");      // "name=seed", there when the list is filled
+    QTest::addColumn<QStringList>("poi");       // "name=seed" added, "-name" removed once the list is on show
+    QTest::addColumn<QStringList>("elenco");    // the list as shown
+    QTest::addColumn<QStringList>("doppie");    // the files the status names
+    QTest::addColumn<QString>("scelta");        // the entry chosen, then PROGRAMMA
+    QTest::addColumn<int>("seme");              // the map set the ECU gets; 0: none
+    QTest::newRow("other letter case") << QStringList{"m1.lvt=21"} << QStringList{} << QStringList{"M2"}
+                                       << QStringList{"M1.LVT", "m1.lvt"} << "M2" << 12;
+    QTest::newRow("extension in small letters") << QStringList{"M1.lvt=22"} << QStringList{} << QStringList{"M2"}
+                                                << QStringList{"M1.LVT", "M1.lvt"} << "" << 0;
+    QTest::newRow("blank before the extension") << QStringList{"M1 .LVT=23"} << QStringList{} << QStringList{"M2"}
+                                                << QStringList{"M1 .LVT", "M1.LVT"} << "" << 0;
+    QTest::newRow("leading blank") << QStringList{" m2.LVT=24"} << QStringList{} << QStringList{"M1"}
+                                   << QStringList{" m2.LVT", "M2.LVT"} << "M1" << 11;
+    QTest::newRow("names apart") << QStringList{"M 1.LVT=25", "M1A.LVT=26"} << QStringList{}
+                                 << QStringList{"M 1", "M1", "M1A", "M2"} << QStringList{} << "M 1" << 25;
+    QTest::newRow("a double comes in after the list")
+        << QStringList{} << QStringList{"m1.lvt=27"} << QStringList{"M1", "M2"} << QStringList{"M1.LVT", "m1.lvt"}
+        << "M1" << 0;
+    QTest::newRow("own file replaced by another spelling")
+        << QStringList{} << QStringList{"-M1.LVT", "m1.lvt=28"} << QStringList{"M1", "M2"} << QStringList{} << "M1"
+        << 0;
+}
+
+void TstProgrammazione::nomiIndistinti()
+{
+    QFETCH(QStringList, file);
+    QFETCH(QStringList, poi);
+    QFETCH(QStringList, elenco);
+    QFETCH(QStringList, doppie);
+    QFETCH(QString, scelta);
+    QFETCH(int, seme);
+    Banco p;
+    const QString cartella = "MAPPATURE/LPG/Fiat/Punto/";
+    const auto scrivo = [&](const QString &f) {
+        const QStringList parti = f.split('=');
+        p.b.cartella.scrivi(cartella + parti[0], Mappa(parti[1].toUInt()).testo());
+    };
+    for (const QString &f : file)
+        scrivo(f);
+    p.ecu().setBytes(0xC100, QByteArray(512, '\0'));
+    auto *w = p.apro<ProgMappe>(0, 1);
+    QVERIFY(w && Banco::clicco(w->LMappe(), "MAPPATURE/LPG/Fiat/Punto"));
+    const auto lista = [&] {
+        QStringList r;
+        for (int i = 0; i < w->Mappe()->count(); ++i)
+            r << w->Mappe()->item(i)->text();
+        return r;
+    };
+    // The status names the files of a name not listed.
+    const QString prima = p.testo("ProgMappe", "NOMI_DOPPI").section("XXX", 0, 0);
+    QVERIFY(!prima.isEmpty());
+    const auto avvisoDi = [&](const QStringList &nomi) {
+        const QString t = w->Segnalazione1()->text();
+        return t.startsWith(prima) && std::all_of(nomi.cbegin(), nomi.cend(), [&](const QString &n) {
+                   return t.contains('"' + n + '"');
+               });
+    };
+    QCOMPARE(lista(), elenco);
+    if (poi.isEmpty()) {
+        if (doppie.isEmpty())
+            QVERIFY(w->Segnalazione1()->text().isEmpty());
+        else
+            QVERIFY2(avvisoDi(doppie), qPrintable(w->Segnalazione1()->text()));
+        if (QByteArray(QTest::currentDataTag()) == "blank before the extension") {
+            // The whole text shows, in either language.
+            for (const char *lingua : {"ITALIANO", "ENGLISH"}) {
+                p.b.app.NomeLingua = QLatin1String(lingua);
+                QVERIFY(Banco::clicco(w->LMappe(), "MAPPATURE/LPG/Fiat/Punto"));
+                QVERIFY(w->Segnalazione1()->text().contains("\"M1 .LVT\""));
+                QVERIFY2(BancoEditori::testoIntero(w->Segnalazione1()), lingua);
+            }
+            QVERIFY(SalvoIstantanea(w->window(), "ProgMappe_nomi_doppi"));
+        }
     }
+    if (scelta.isEmpty())
+        return;
+    QVERIFY(Banco::scelgo(w->Mappe(), scelta));
+    for (const QString &f : poi) {
+        if (f.startsWith('-'))
+            QVERIFY(QFile::remove(p.b.cartella.file(cartella + f.mid(1))));
+        else
+            scrivo(f);
+    }
+    Programmo(p, w, seme);
+    if (seme || QTest::currentTestFailed())
+        return;
+    if (doppie.isEmpty()) {
+        QCOMPARE(w->Segnalazione1()->text(), p.testo("ProgMappe", "SEGNALAZIONE1.3"));
+    } else {
+        // A double that came in meanwhile: said so, and the list shown anew.
+        QVERIFY2(avvisoDi(doppie), qPrintable(w->Segnalazione1()->text()));
+        QCOMPARE(lista(), QStringList{"M2"});
+    }
+}
+
+// The three programming screens put their caption on the main window, and
+// the main menu its own back.
+void TstProgrammazione::didascalie_data()
+{
+    QTest::addColumn<int>("funzione");
+    QTest::addColumn<int>("voce");
+    QTest::addColumn<QString>("sezione");
+    QTest::newRow("software download") << 0 << 0 << "ProgSW";
+    QTest::newRow("map-set writing") << 0 << 1 << "ProgMappe";
+    QTest::newRow("map-set reading") << 4 << 7 << "ReadMappe";
+}
+
+void TstProgrammazione::didascalie()
+{
+    QFETCH(int, funzione);
+    QFETCH(int, voce);
+    QFETCH(QString, sezione);
+    Banco p;
+    const QString programma = p.testo("VORNTELLAN", "CAPTION");
+    QCOMPARE(p.finestra->windowTitle(), programma);
+    Schermata *s = nullptr;
+    if (sezione == "ProgSW")
+        s = p.apro<ProgSW>(funzione, voce);
+    else if (sezione == "ProgMappe")
+        s = p.apro<ProgMappe>(funzione, voce);
+    else
+        s = p.apro<ReadMappe>(funzione, voce);
+    QVERIFY(s);
+    const QString didascalia = p.b.app.LeggoTestoLingua(sezione, "CAPTION");
+    QVERIFY(!didascalia.isEmpty() && didascalia != programma);
+    QCOMPARE(p.finestra->windowTitle(), didascalia);
+    QTest::keyClick(s, Qt::Key_Escape);
+    QTRY_VERIFY(p.menu());
+    QCOMPARE(p.finestra->windowTitle(), programma);
 }
 
 // Storing a map set read from the ECU stopped between its file and its

@@ -45,9 +45,13 @@ private slots:
     void frameDelCiclo();
     void esciFuoriLimiti_data();
     void esciFuoriLimiti();
+    void esciRifiutatoColori_data();
+    void esciRifiutatoColori();
     void soloEsc_data();
     void soloEsc();
     void fineConValoreErrato();
+    void fineNonScritta_data();
+    void fineNonScritta();
     void campiSenzaMenu();
     void righeLasciateEMaiLette_data();
     void righeLasciateEMaiLette();
@@ -320,6 +324,45 @@ void TestTParametri::esciFuoriLimiti()
     QCOMPARE(InEsa(t.ricevuti()), frame);
 }
 
+// ESCI Yes refused by the check, asked by Esc from another field: the bad
+// field is red and takes the focus; the field that had the focus before the
+// question loses its focus colour as it loses the focus.
+void TestTParametri::esciRifiutatoColori_data()
+{
+    QTest::addColumn<int>("errato");
+    QTest::addColumn<int>("fuoco"); // the field holding the focus when Esc is pressed
+    QTest::newRow("bad time, focus on the other time") << 1 << 2;
+    QTest::newRow("bad time, focus on the percentage") << 2 << 0;
+}
+
+void TestTParametri::esciRifiutatoColori()
+{
+    QFETCH(int, errato);
+    QFETCH(int, fuoco);
+    BancoTaratura t;
+    QVERIFY(t.pronta());
+    t.parametriInstallazione(512, 0x05);
+    T_Parametri *p = Apro(t);
+    QVERIFY(p);
+    BancoEditori::scrivoCampo(p->D_Parametri(errato), "300000");
+    QLineEdit *prima = p->D_Parametri(fuoco);
+    prima->setFocus(Qt::TabFocusReason);
+    QCOMPARE(StileEditor::sfondoDi(prima), StileEditor::blu());
+    {
+        RisponditoreBox si(0);
+        BancoEditori::tasto(Qt::Key_Escape);
+        QCOMPARE(si.testi, QStringList{t.segnalazione("SEGNALAZIONE_6")});
+    }
+    QVERIFY(t.app().schermate.caricata("T_Parametri"));
+    QTRY_VERIFY(p->D_Parametri(errato)->hasFocus()); // once the main window is active again
+    QCOMPARE(StileEditor::sfondoDi(p->D_Parametri(errato)), StileEditor::rosso());
+    QCOMPARE(StileEditor::sfondoDi(prima), StileEditor::bianco());
+    for (int i = 0; i < 3; ++i)
+        if (i != errato)
+            QCOMPARE(StileEditor::sfondoDi(p->D_Parametri(i)), StileEditor::bianco());
+    QVERIFY(t.ricevuti().isEmpty());
+}
+
 // Only Esc acts, at once after the screen opens and after a write started
 // with the mouse: ESCI from the menu, FINE in the wizard.
 void TestTParametri::soloEsc_data()
@@ -394,6 +437,50 @@ void TestTParametri::fineConValoreErrato()
     QVERIFY(t.attendoChe([&] { return t.app().taratura.PassoTaratura == -1 && t.menuUsabile(); }));
     QCOMPARE(no.testi, QStringList{t.segnalazione("SEGNALAZIONE_57")});
     QVERIFY(t.ricevuti().isEmpty());
+}
+
+// A write of FINE refused or unanswered: the report stays on the screen and
+// no completion is told over it; the wizard goes on, and FINE again writes
+// everything and then ends it.
+void TestTParametri::fineNonScritta_data()
+{
+    QTest::addColumn<bool>("rifiuto");
+    QTest::newRow("third write refused") << true;
+    QTest::newRow("third write unanswered") << false;
+}
+
+void TestTParametri::fineNonScritta()
+{
+    QFETCH(bool, rifiuto);
+    BancoTaratura t;
+    QVERIFY(t.pronta());
+    t.parametriInstallazione(512, 0x05);
+    T_Parametri *p = AproCome(t, true);
+    QVERIFY(p);
+    BancoEditori::scrivoCampo(p->D_Parametri(1), "45");
+    t.ricevuti();
+    if (rifiuto)
+        t.ecu().setRefusal(0x03, 1, "W", 2);
+    else
+        t.ecu().setNoAnswer(1, "W", 2);
+    RisponditoreBox ok(0);
+    p->EsciTar()->click();
+    const QString atteso = rifiuto ? QStringLiteral("03H ") + t.app().LeggoTestoLingua("ERRORI", "ERR_03")
+                                   : t.segnalazione("SEGNALAZIONE_5");
+    QVERIFY(t.attendoChe([&] {
+        return p->Segnalazione()->text() == atteso && p->isEnabled() && t.app().link.RichiestaInCorso == -1;
+    }));
+    QCOMPARE(InEsa(t.ricevuti()).size(), 3);
+    QVERIFY(ok.testi.isEmpty());
+    QVERIFY(t.app().taratura.TaraturaGuidata);
+    QCOMPARE(t.app().taratura.PassoTaratura, qint16(5));
+    QVERIFY(t.app().schermate.caricata("T_Parametri"));
+
+    // The keys act again at once: Esc is FINE.
+    BancoEditori::tasto(Qt::Key_Escape);
+    QVERIFY(t.attendoChe([&] { return t.app().taratura.PassoTaratura == -1 && t.menuUsabile(); }));
+    QCOMPARE(ok.testi, QStringList{t.segnalazione("SEGNALAZIONE_56")});
+    QCOMPARE(InEsa(t.ricevuti()).size(), 8);
 }
 
 // The entry boxes offer no context menu (no Paste of text that is no number).

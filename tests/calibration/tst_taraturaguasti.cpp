@@ -4,8 +4,9 @@
 // command with the port closed leaves nothing pending; the wizard's
 // confirmation flag is reset however the wizard ends; a lambda end message
 // is never stacked on another; a factor never read is never written, and a
-// new factor counts only once the ECU took it; the typed speed's field
-// filters characters only.
+// new factor counts only once the ECU took it (and the text says which way
+// out is left); the typed speed's field filters characters only and takes
+// the focus when the ECU unlocks it.
 
 #include "BancoTaratura.h"
 #include "calibration/IniTaratura.h"
@@ -25,6 +26,8 @@ private slots:
     void fattoreSoloDopoLaConferma();
     void giriTeoTastiDiModifica_data();
     void giriTeoTastiDiModifica();
+    void giriTeoPresoAlloSblocco_data();
+    void giriTeoPresoAlloSblocco();
 };
 
 namespace {
@@ -185,16 +188,18 @@ void TestTaraturaGuasti::fattoreNonLettoNonScritto_data()
 {
     QTest::addColumn<bool>("guidata");
     QTest::addColumn<bool>("rifiuto");
-    QTest::newRow("wizard, read-back refused") << true << true;
-    QTest::newRow("wizard, read-back unanswered") << true << false;
-    QTest::newRow("single, read-back refused") << false << true;
-    QTest::newRow("single, read-back unanswered") << false << false;
+    QTest::addColumn<QString>("chiave"); // the text, by the way out left: FINE, or only Esci
+    QTest::newRow("wizard, read-back refused") << true << true << "SEGNALAZIONE1.0";
+    QTest::newRow("wizard, read-back unanswered") << true << false << "SEGNALAZIONE1.0";
+    QTest::newRow("single, read-back refused") << false << true << "SEGNALAZIONE1.0";
+    QTest::newRow("single, read-back unanswered") << false << false << "SEGNALAZIONE1.1";
 }
 
 void TestTaraturaGuasti::fattoreNonLettoNonScritto()
 {
     QFETCH(bool, guidata);
     QFETCH(bool, rifiuto);
+    QFETCH(QString, chiave);
     BancoTaratura t;
     QVERIFY(t.pronta());
     // A factor was read once before: it does not stand in for this step's.
@@ -213,13 +218,28 @@ void TestTaraturaGuasti::fattoreNonLettoNonScritto()
     const int scritture = ScrittureNelRegistro(t);
     BancoEditori::scrivoCampo(g->GiriTeo(), "1000");
     g->Conferma()->click();
-    QCOMPARE(g->Segnalazione1()->text(), t.app().LeggoTestoLingua(g->nome(), "SEGNALAZIONE1.0"));
+    QCOMPARE(g->Segnalazione1()->text(), t.app().LeggoTestoLingua(g->nome(), chiave));
     QVERIFY(!g->Segnalazione1()->text().isEmpty());
     QCOMPARE(t.app().link.RichiestaInCorso, qint16(-1));
     QCOMPARE(ScrittureNelRegistro(t), scritture);
     QCOMPARE(t.parametri().trovaValore("FattoreGiri")->Modificato, -1.0);
     QCOMPARE(t.ecu().value(0x0105, 2), quint32(5000));
     QVERIFY(g->isEnabled());
+    // The way out it names is the one on show.
+    QCOMPARE(BancoEditori::visibile(g->Esci()), chiave == "SEGNALAZIONE1.1");
+    QCOMPARE(BancoEditori::visibile(g->EsciTar()), chiave == "SEGNALAZIONE1.0");
+
+    // The whole text shows, in either language.
+    QLabel *l = g->Segnalazione1();
+    for (const char *lingua : {"ENGLISH", "ITALIANO"}) {
+        t.app().NomeLingua = QLatin1String(lingua);
+        g->Conferma()->click();
+        QCOMPARE(l->text(), t.app().LeggoTestoLingua(g->nome(), chiave));
+        QVERIFY2(BancoEditori::testoIntero(l), lingua);
+        QVERIFY(l->geometry().right() < g->width() && l->x() >= 0);
+    }
+    QVERIFY(SalvoImmagine(t.finestra, QStringLiteral("T_Giri-fattore-non-letto-")
+                                          + QString::fromLatin1(QTest::currentDataTag()).replace(", ", "-").replace(' ', '-')));
 }
 
 void TestTaraturaGuasti::fattoreSoloDopoLaConferma_data()
@@ -313,6 +333,34 @@ void TestTaraturaGuasti::giriTeoTastiDiModifica()
             QTest::keyClicks(campo, tasto);
     }
     QCOMPARE(campo->text(), atteso);
+}
+
+// The entry unlocked by status 234: the speed field has the focus, with the
+// live speed selected, so that the measured speed is typed at once.
+void TestTaraturaGuasti::giriTeoPresoAlloSblocco_data()
+{
+    QTest::addColumn<bool>("guidata");
+    QTest::newRow("wizard") << true;
+    QTest::newRow("single") << false;
+}
+
+void TestTaraturaGuasti::giriTeoPresoAlloSblocco()
+{
+    QFETCH(bool, guidata);
+    BancoTaratura t;
+    QVERIFY(t.pronta());
+    t.ecu().setValue(0x0105, 2, 5000);
+    t.ecu().setEngineSpeed(900);
+    T_Giri *g = AproGiri(t, guidata);
+    QVERIFY(g);
+    QTRY_VERIFY(g->GiriTeo()->hasFocus());
+    BancoEditori::scrivo("1000");
+    BancoEditori::tasto(Qt::Key_Return);
+    QCOMPARE(g->GiriTeo()->text(), QStringLiteral("1000"));
+    t.ricevuti();
+    BancoEditori::tasto(Qt::Key_F2);
+    QVERIFY(t.attendo(g));
+    QCOMPARE(InEsa(t.ricevuti()).value(0), QStringLiteral("02 8C 3A F1 57 01 05 02 15 B4 DF 03")); // 5000 x 1000 / 900
 }
 
 QTEST_MAIN(TestTaraturaGuasti)

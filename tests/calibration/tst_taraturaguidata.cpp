@@ -20,6 +20,7 @@ private slots:
     void uscitaDalPassoGiriSenzaDatiVivi();
     void primoStatoDelPassoECambiato_data();
     void primoStatoDelPassoECambiato();
+    void siDopoIlPassoSuccessivo_data();
     void siDopoIlPassoSuccessivo();
     void titoloDopoLaConferma_data();
     void titoloDopoLaConferma();
@@ -265,25 +266,50 @@ void TestTaraturaGuidata::primoStatoDelPassoECambiato()
              messaggio ? t.app().LeggoTestoLingua("T_Lambda", "MSG_LAMBDA.0") : QString());
 }
 
+// While "Leave the calibration?" waits, the ECU completes the step and the
+// wizard moves on; Yes comes after and still ends the wizard. From the
+// throttle step the ECU is still in its guided set-up, which 'A' 2 leaves;
+// once the lambda check is over the ECU has left it by itself, and 'A' 2
+// would put it back (status 255 held, the menu busy, the next wizard taking
+// that status for its start).
+void TestTaraturaGuidata::siDopoIlPassoSuccessivo_data()
+{
+    QTest::addColumn<int>("passo");
+    QTest::addColumn<int>("statoPasso");
+    QTest::addColumn<int>("statoFine");
+    QTest::addColumn<QString>("questa");
+    QTest::addColumn<QString>("prossima");
+    QTest::addColumn<QStringList>("comandi"); // the 'A' frames sent after Yes
+    QTest::newRow("throttle step, then lambda") << 3 << 219 << 206 << "T_TPS" << "T_Lambda"
+                                                << QStringList{"02 88 3A F1 41 02 F6 03"};
+    QTest::newRow("lambda step, then parameters") << 4 << 205 << 204 << "T_Lambda" << "T_Parametri"
+                                                  << QStringList{};
+}
+
 void TestTaraturaGuidata::siDopoIlPassoSuccessivo()
 {
+    QFETCH(int, passo);
+    QFETCH(int, statoPasso);
+    QFETCH(int, statoFine);
+    QFETCH(QString, questa);
+    QFETCH(QString, prossima);
+    QFETCH(QStringList, comandi);
     BancoTaratura t;
     QVERIFY(t.pronta());
+    t.parametriInstallazione(512, 0x05);
     t.ecu().setCalibrationAckStatus(255);
-    t.ecu().setStatus(219);
-    t.passoGuidato(3);
-    T_TPS *tps = t.schermata<T_TPS>("T_TPS");
-    QVERIFY(tps);
+    t.ecu().setStatus(quint8(statoPasso));
+    t.passoGuidato(qint16(passo));
+    auto *s = qobject_cast<SchermataTaratura *>(t.app().schermate.trova(questa));
+    QVERIFY(s);
     t.ricevuti();
 
-    // While "Leave the calibration?" waits, the ECU completes the throttle
-    // step and the wizard moves on to the lambda probe; Yes comes after.
     QStringList passi;
     RisponditoreBox si(-1, [&](MsgBox1 *box) {
-        t.ecu().setStatus(206);
+        t.ecu().setStatus(quint8(statoFine));
         auto *attesa = new QTimer(box);
         QObject::connect(attesa, &QTimer::timeout, box, [&, box, attesa] {
-            if (!t.app().schermate.caricata("T_Lambda"))
+            if (!t.app().schermate.caricata(prossima))
                 return;
             attesa->stop();
             passi << QString::number(t.app().taratura.PassoTaratura);
@@ -291,21 +317,27 @@ void TestTaraturaGuidata::siDopoIlPassoSuccessivo()
         });
         attesa->start(5);
     });
-    tps->EsciTar()->click();
+    s->EsciTar()->click();
     QCOMPARE(si.testi, QStringList{t.segnalazione("SEGNALAZIONE_54")});
-    QCOMPARE(passi, QStringList{"4"});
+    QCOMPARE(passi, QStringList{QString::number(passo + 1)});
 
-    // Yes still leaves: the wizard ends and 'A' 2 takes the ECU out of its set-up.
+    // Yes leaves: the wizard ends, its screens close, nothing is written.
     QCOMPARE(t.app().taratura.PassoTaratura, qint16(-1));
     QVERIFY(!t.app().taratura.TaraturaGuidata);
-    QVERIFY(!t.app().schermate.caricata("T_Lambda"));
-    QVERIFY(!t.app().schermate.caricata("T_TPS"));
+    QVERIFY(!t.app().schermate.caricata(questa));
+    QVERIFY(!t.app().schermate.caricata(prossima));
+    // A command sent keeps the menu busy until the ECU has answered it, so
+    // that every frame sent is in by the time the menu is usable.
     QStringList inviati;
     QVERIFY(t.attendoChe([&] {
         inviati += InEsa(t.ricevuti());
         return t.menuUsabile() && !t.app().taratura.UscitaTaratura;
     }));
-    QCOMPARE(inviati, QStringList{"02 88 3A F1 41 02 F6 03"});
+    QStringList scritture;
+    for (const QString &f : inviati)
+        if (f.mid(12, 2) == "41" || f.mid(12, 2) == "57")
+            scritture << f;
+    QCOMPARE(scritture, comandi);
 }
 
 void TestTaraturaGuidata::titoloDopoLaConferma_data()

@@ -128,7 +128,7 @@ void TestTaraturaSingola::timeOutDellaFine()
     QVERIFY(!sc->isEnabled());
     QVERIFY(t.attendo(sc, 20000));
     QVERIFY(sc);
-    QCOMPARE(sc->Segnalazione1()->text(), t.segnalazione("SEGNALAZIONE_2"));
+    QCOMPARE(sc->Segnalazione1()->text(), t.segnalazione("SEGNALAZIONE_61")); // the command, not a read
     QVERIFY(BancoEditori::visibile(sc->Esci()) && sc->Esci()->isEnabled());
     QVERIFY(!BancoEditori::visibile(sc->EsciTar()));
 

@@ -234,6 +234,14 @@ public:
     }
 
     static bool visibile(QWidget *w) { return w && w->isVisibleTo(w->window()); }
+    // The whole text of a (word-wrapped) label shows inside it.
+    static bool testoIntero(const QLabel *l)
+    {
+        const QRect spazio = l->contentsRect();
+        const QRect testo = l->fontMetrics().boundingRect(QRect(0, 0, spazio.width(), 10000),
+                                                          int(l->alignment()) | Qt::TextWordWrap, l->text());
+        return testo.width() <= spazio.width() && testo.height() <= spazio.height();
+    }
 
     BancoCollegamento b;
     VORNTellan *finestra = nullptr;

@@ -402,8 +402,10 @@ void TstMpContatori::guasti()
         t.clic(fase == "apply" ? "Applica" : "Esci");
         QVERIFY(t.b.attendo(t.s, 8000));
     }
-    const QString atteso = rifiuto ? "05H " + t.b.app().LeggoTestoLingua("ERRORI", "ERR_05")
-                                   : t.segnalazione("SEGNALAZIONE_2");
+    // A time-out names what got no answer: the load's reads, or a write.
+    const QString atteso = rifiuto          ? "05H " + t.b.app().LeggoTestoLingua("ERRORI", "ERR_05")
+                           : fase == "load" ? t.segnalazione("SEGNALAZIONE_2")
+                                            : t.segnalazione("SEGNALAZIONE_5");
     QCOMPARE(t.s->Segnalazione()->text(), atteso);
     QVERIFY(t.s->isEnabled());
     QVERIFY(BancoEditori::visibile(t.s->pulsante("Esci")));

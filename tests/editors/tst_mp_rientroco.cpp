@@ -184,7 +184,7 @@ void TstMpRientroCO::fallimenti()
                                  [](MP_RientroCO *s) { BancoEditori::scelgo(s->lista("TipoRIENTRO"), 1); });
     QVERIFY(t.pronto);
     MP_RientroCO *s = t.s;
-    t.verifico(TestoGuasto(t.b.app(), t.stato, rifiuto ? "ERR_03" : "SEGNALAZIONE_2"), false);
+    t.verifico(t.testoAtteso("ERR_03"), false);
     QVERIFY(s->pulsante("Esci")->isEnabled());
     const bool caricato = fase != FaseGuasto::Carico;
     QCOMPARE(s->pulsante("Memorizza")->isEnabled(), caricato);

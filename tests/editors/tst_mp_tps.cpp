@@ -219,7 +219,7 @@ void TstMpTps::fallimenti()
     EditorGuasto<MP_TPS> t(kVoce, scrittura ? FaseGuasto::Applica : FaseGuasto::Carico, rifiuto ? 0x09 : 0,
                            [](MP_TPS *s) { BancoEditori::scelgo(s->lista("TipoTps"), 1); });
     QVERIFY(t.pronto);
-    t.verifico(TestoGuasto(t.b.app(), t.stato, rifiuto ? "ERR_99" : "SEGNALAZIONE_2"), false);
+    t.verifico(t.testoAtteso("ERR_99"), false);
     QCOMPARE(t.s->pulsante("Memorizza")->isEnabled(), scrittura);
 }
 

@@ -203,18 +203,24 @@ void TstEsiti::timeOut_data()
     QTest::newRow("MP_Normale exit") << 13 << "Segnalazione" << "SEGNALAZIONE_5" << true << false << true;
     QTest::newRow("MP_Pompata load") << 41 << "Segnalazione" << "SEGNALAZIONE_2" << true << false << true;
     QTest::newRow("MP_Minimo unit 4") << 4 << "-" << "" << false << false << true;
-    QTest::newRow("MP_Stechio exit") << 183 << "Segnalazione" << "SEGNALAZIONE_2" << false << false << true;
-    QTest::newRow("MP_TPS apply") << 222 << "Segnalazione" << "SEGNALAZIONE_2" << false << false << true;
+    // Each time-out names what got no answer: a read, a write or a command.
+    QTest::newRow("MP_Stechio exit") << 183 << "Segnalazione" << "SEGNALAZIONE_5" << false << false << true;
+    QTest::newRow("MP_TPS apply") << 222 << "Segnalazione" << "SEGNALAZIONE_5" << false << false << true;
     QTest::newRow("T_Parametri load") << 211 << "Segnalazione" << "SEGNALAZIONE_2" << false << false << true;
+    QTest::newRow("T_Parametri FINE") << 212 << "Segnalazione" << "SEGNALAZIONE_5" << false << false << true;
     QTest::newRow("Strumenti") << 101 << "-" << "" << false << false << true;
     QTest::newRow("identification") << 111 << "-" << "" << false << false << true;
     QTest::newRow("calibration set-up") << 121 << "-" << "" << false << false << true;
-    QTest::newRow("T_Giri") << 131 << "Segnalazione1" << "SEGNALAZIONE_2" << false << false << true;
+    QTest::newRow("T_Giri start") << 131 << "Segnalazione1" << "SEGNALAZIONE_61" << false << false << true;
+    QTest::newRow("T_Giri writes") << 133 << "Segnalazione1" << "SEGNALAZIONE_5" << false << false << true;
+    QTest::newRow("T_Giri read-back") << 135 << "Segnalazione1" << "SEGNALAZIONE_2" << false << false << true;
     QTest::newRow("ProgSW") << 152 << "Segnalazione1" << "SEGNALAZIONE_10" << false << false << false;
     QTest::newRow("ReadMappe") << 161 << "Segnalazione1" << "SEGNALAZIONE_14" << false << false << false;
     QTest::newRow("ProgMappe") << 171 << "Segnalazione1" << "SEGNALAZIONE_14" << false << false << false;
-    QTest::newRow("T_Giri_Single") << 334 << "Segnalazione1" << "SEGNALAZIONE_2" << false << true << true;
-    QTest::newRow("T_Lambda_Single") << 352 << "Segnalazione1" << "SEGNALAZIONE_2" << false << true << true;
+    QTest::newRow("T_Giri_Single read-back") << 332 << "Segnalazione1" << "SEGNALAZIONE_2" << false << true << true;
+    QTest::newRow("T_Giri_Single end") << 334 << "Segnalazione1" << "SEGNALAZIONE_61" << false << true << true;
+    QTest::newRow("T_TPS_Single start") << 341 << "Segnalazione1" << "SEGNALAZIONE_61" << false << true << true;
+    QTest::newRow("T_Lambda_Single end") << 352 << "Segnalazione1" << "SEGNALAZIONE_61" << false << true << true;
 }
 
 void TstEsiti::timeOut()
