@@ -12,54 +12,6 @@
 
 namespace {
 
-enum class Esc {
-    Menu,   // the screen closes and the main menu is back, with the keys
-    Niente, // nothing happens: the screen stays and keeps the keys
-};
-
-struct Riga {
-    const char *nome;
-    int gruppo; // function group of the menu; -1 for the logo
-    int voce;
-    bool esperto;
-    Esc esc;
-};
-
-// Every entry of the menus, in their order.
-const Riga kRighe[] = {
-    {"ProgSW", 0, 0, true, Esc::Menu},
-    {"ProgMappe", 0, 1, true, Esc::Menu},
-    {"Strumenti", 1, 0, true, Esc::Menu},
-    {"Grafici", 1, 1, true, Esc::Niente}, // the charts screen has no keys
-    {"MP_Minimo", 2, 0, true, Esc::Menu},
-    {"MP_Normale", 2, 1, true, Esc::Menu},
-    {"MP_PienoCarico", 2, 2, true, Esc::Menu},
-    {"MP_CutOff", 2, 3, true, Esc::Menu},
-    {"MP_Pompata", 2, 4, true, Esc::Menu},
-    {"MP_Stechio", 2, 5, true, Esc::Menu},
-    {"MP_InibizPC", 2, 6, true, Esc::Menu},
-    {"MP_RientroCO", 2, 7, true, Esc::Menu},
-    {"MP_TPS", 2, 8, true, Esc::Menu},
-    {"MP_Lavoro", 2, 0, false, Esc::Menu},
-    {"T_Giri_Single", 3, 0, true, Esc::Menu},
-    {"T_TPS_Single", 3, 1, true, Esc::Menu},
-    {"T_Lambda_Single", 3, 2, true, Esc::Menu},
-    {"T_Parametri", 3, 3, true, Esc::Menu},
-    {"IniTaratura", 3, 4, true, Esc::Menu},
-    {"VisInf", 4, 0, true, Esc::Menu},
-    {"CreaDiscoSW", 4, 1, true, Esc::Menu},
-    {"RipriDiscoSW", 4, 2, true, Esc::Menu},
-    {"CancelSW", 4, 3, true, Esc::Menu},
-    {"CreaDiscoMappe", 4, 4, true, Esc::Menu},
-    {"RipriMappe", 4, 5, true, Esc::Menu},
-    {"CancelMappe", 4, 6, true, Esc::Menu},
-    {"ReadMappe", 4, 7, true, Esc::Menu},
-    {"Comunicazione", 4, 8, true, Esc::Menu},
-    {"SceltaLingua", 4, 9, true, Esc::Menu},
-    {"Password", 4, 10, true, Esc::Menu},
-    {"Infor", -1, 0, true, Esc::Menu},
-};
-
 QString Dove()
 {
     QWidget *f = QApplication::focusWidget();
@@ -99,7 +51,7 @@ void TstTastiera::ogniSchermataDelMenu()
     ecu.setCalibrationScript(SottoComandoTaratura::UscitaPasso, {{0, 1}});
     QVERIFY(t.menuConITasti());
 
-    for (const Riga &r : kRighe) {
+    for (const VoceMenu &r : kVociMenu) {
         const QString nome = QLatin1String(r.nome);
         // The last calibration is over as the ECU reports it (its closing
         // message answered), and the menu has the keys.
@@ -107,11 +59,7 @@ void TstTastiera::ogniSchermataDelMenu()
             return t.app().ecu.DatiCentralina[0].Valori[1] == 0 && !QApplication::activeModalWidget()
                    && t.menuUsabile() && BancoTastiera::tastiA(t.menu());
         }), qPrintable(nome + QStringLiteral(": menu without the keys, ") + Dove()));
-        t.app().link.ModoEsperto = r.esperto;
-        if (r.gruppo < 0)
-            QTest::mouseClick(t.menu()->findChild<QWidget *>(QStringLiteral("Logo")), Qt::LeftButton);
-        else
-            QVERIFY2(t.voceDaTastiera(r.gruppo, r.voce), r.nome);
+        QVERIFY2(t.voceDaTastiera(r), r.nome);
         Schermata *s = t.attendoPronta(nome);
         QStringList caricate;
         for (Schermata *c : t.app().schermate.caricate())
@@ -124,7 +72,7 @@ void TstTastiera::ogniSchermataDelMenu()
         QPointer<Schermata> vivo(s);
 
         QVERIFY(BancoTastiera::tasto(Qt::Key_Escape));
-        if (r.esc == Esc::Menu) {
+        if (r.esc == VoceMenu::Esc::Menu) {
             QVERIFY2(t.menuConITasti() && !t.app().schermate.caricata(nome),
                      qPrintable(nome + QStringLiteral(" after Esc: ") + Dove()));
         } else {
