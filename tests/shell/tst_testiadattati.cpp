@@ -44,6 +44,8 @@ void TstTestiAdattati::ogniSchermata()
     BancoTastiera t;
     QVERIFY(t.inLingua1024(lingua));
     QVERIFY(t.pronta());
+    QVERIFY(t.menuConITasti());
+    QVERIFY(SalvoIstantanea(t.finestra, QStringLiteral("testi-%1-MainLambda").arg(lingua)));
     SimulatedEcu &ecu = t.ecu();
     ecu.setEngineSpeed(2480);
     ecu.setZone(2);

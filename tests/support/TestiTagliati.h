@@ -6,7 +6,6 @@
 // minimo". Each fault is one line naming the control and its text.
 
 #include <QAbstractButton>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -14,7 +13,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScrollBar>
 #include <QStringList>
 #include <QStyle>
@@ -33,13 +31,13 @@ inline QString Nome(const QWidget *w)
                                        w->objectName().isEmpty() ? QStringLiteral("(no name)") : w->objectName());
 }
 
-// The part of `r` (in w's coordinates) that w's ancestors up to `cima` leave
-// to be seen.
+// The part of `r` (in w's coordinates) that w and its ancestors up to `cima`
+// (included) leave to be seen.
 inline QRect Visibile(const QWidget *w, QRect r, const QWidget *cima)
 {
-    for (const QWidget *p = w; p && p != cima; p = p->parentWidget()) {
+    for (const QWidget *p = w; p; p = p->parentWidget()) {
         r &= p->rect().translated(-w->mapTo(p, QPoint(0, 0)));
-        if (p->isWindow())
+        if (p == cima || p->isWindow())
             break;
     }
     return r;
