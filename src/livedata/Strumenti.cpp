@@ -39,7 +39,7 @@ const char *const letture[13] = {
 constexpr double zeroG = 2370, pienoG = 210;  // enlarged seat
 constexpr double zeroP = 3645, pienoP = 3105; // whole motor
 
-// The state texts and the keys of every text each can show (Algorithm 4).
+// The state boxes and the keys of every text each can show.
 struct StatoMostrato {
     const char *nome;
     const char *sezione;

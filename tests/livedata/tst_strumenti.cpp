@@ -450,6 +450,7 @@ void TstStrumenti::didascaliaDelContagiri_data()
     QTest::newRow("italian, large") << "giri/min x 1000" << 420;
     QTest::newRow("english") << "rpm x 1000" << 220;
     QTest::newRow("a longer wording") << "giri al minuto x 1000" << 220;
+    QTest::newRow("on two lines") << "giri al minuto del motore x 1000" << 220;
 }
 
 void TstStrumenti::didascaliaDelContagiri()
@@ -466,7 +467,7 @@ void TstStrumenti::didascaliaDelContagiri()
     const QList<QRectF> numeri = c.rettangoliNumeri();
     QCOMPARE(numeri.size(), 9);
     for (const QRectF &n : numeri)
-        QVERIFY2(!d.intersects(n), qPrintable(QStringLiteral("the caption covers a number")));
+        QVERIFY2(!d.intersects(n), "the caption covers a number");
     const QPointF centro(lato / 2.0, lato / 2.0);
     const double r = lato / 2.0 - 2;
     for (const QPointF &p : {d.topLeft(), d.topRight(), d.bottomLeft(), d.bottomRight()}) {
