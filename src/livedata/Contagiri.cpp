@@ -1,8 +1,11 @@
 #include "livedata/Contagiri.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
+
+#include <cmath>
 
 namespace {
 constexpr double angoloInizio = 225; // the axis minimum, lower left
@@ -43,6 +46,76 @@ double Contagiri::angolo(double valore) const
     return angoloInizio - frazione * arco;
 }
 
+QPointF Contagiri::centro() const
+{
+    return QPointF(width() / 2.0, height() / 2.0);
+}
+
+double Contagiri::raggio() const
+{
+    return qMin(width(), height()) / 2.0 - 2;
+}
+
+namespace {
+QPointF Punto(QPointF centro, double gradi, double raggio)
+{
+    const double a = qDegreesToRadians(gradi);
+    return QPointF(centro.x() + raggio * std::cos(a), centro.y() - raggio * std::sin(a));
+}
+}
+
+QList<Contagiri::Testo> Contagiri::testiQuadrante() const
+{
+    const double r = raggio();
+    QFont carattere = font();
+    carattere.setPixelSize(qMax(8, int(r * 0.16)));
+    carattere.setBold(true);
+    QList<Testo> numeri;
+    for (int v = int(std::ceil(m_minimo)); v <= int(std::floor(m_massimo)); ++v) {
+        const QPointF c = Punto(centro(), angolo(v), r * 0.64);
+        numeri.push_back({QRectF(c.x() - r * 0.15, c.y() - r * 0.12, r * 0.3, r * 0.24), carattere,
+                          int(Qt::AlignCenter), QString::number(v)});
+    }
+    return numeri;
+}
+
+Contagiri::Testo Contagiri::testoDidascalia() const
+{
+    // The gap at the foot of the dial, between the axis's two ends: below the
+    // numbers there (which reach 0.57 r below the centre) and inside the face.
+    const double r = raggio();
+    const QPointF c = centro();
+    const QRectF box(c.x() - r * 0.5, c.y() + r * 0.6, r * 1.0, r * 0.22);
+    QFont carattere = font();
+    // As large as a line of 0.11 r allows, smaller when the text is too wide,
+    // on two lines when even 7 pixels are too wide for one.
+    int dimensione = qMax(7, int(r * 0.11));
+    carattere.setPixelSize(dimensione);
+    while (dimensione > 7 && QFontMetricsF(carattere).horizontalAdvance(m_didascalia) > box.width()) {
+        carattere.setPixelSize(--dimensione);
+    }
+    const bool unaRiga = QFontMetricsF(carattere).horizontalAdvance(m_didascalia) <= box.width();
+    return {box, carattere, int(Qt::AlignCenter) | (unaRiga ? 0 : int(Qt::TextWordWrap)), m_didascalia};
+}
+
+QRectF Contagiri::Disegnato(const Testo &t)
+{
+    return QFontMetricsF(t.carattere).boundingRect(t.box, t.allineamento, t.testo);
+}
+
+QList<QRectF> Contagiri::rettangoliNumeri() const
+{
+    QList<QRectF> r;
+    for (const Testo &t : testiQuadrante())
+        r << Disegnato(t);
+    return r;
+}
+
+QRectF Contagiri::rettangoloDidascalia() const
+{
+    return m_didascalia.isEmpty() ? QRectF() : Disegnato(testoDidascalia());
+}
+
 void Contagiri::disegnoQuadrante()
 {
     const qreal dpr = devicePixelRatioF();
@@ -51,9 +124,8 @@ void Contagiri::disegnoQuadrante()
     m_quadrante.fill(Qt::transparent);
     QPainter p(&m_quadrante);
     p.setRenderHint(QPainter::Antialiasing, true);
-    const double lato = qMin(width(), height());
-    const QPointF centro(width() / 2.0, height() / 2.0);
-    const double r = lato / 2.0 - 2;
+    const QPointF centro = this->centro();
+    const double r = raggio();
 
     // Face.
     QRadialGradient sfondo(centro, r);
@@ -63,38 +135,25 @@ void Contagiri::disegnoQuadrante()
     p.setBrush(sfondo);
     p.drawEllipse(centro, r, r);
 
-    const auto punto = [&](double gradi, double raggio) {
-        const double a = qDegreesToRadians(gradi);
-        return QPointF(centro.x() + raggio * std::cos(a), centro.y() - raggio * std::sin(a));
-    };
-
     // Ticks: a major one for every thousand, four minor ones between.
-    QFont carattere = font();
-    carattere.setPixelSize(qMax(8, int(r * 0.16)));
-    carattere.setBold(true);
-    p.setFont(carattere);
     const int passi = int((m_massimo - m_minimo) * 5);
     for (int i = 0; i <= passi; ++i) {
-        const double v = m_minimo + i / 5.0;
-        const double a = angolo(v);
+        const double a = angolo(m_minimo + i / 5.0);
         const bool principale = i % 5 == 0;
         p.setPen(QPen(Qt::white, principale ? 2.5 : 1.2));
-        p.drawLine(punto(a, r * (principale ? 0.80 : 0.87)), punto(a, r * 0.94));
-        if (principale) {
-            const QPointF c = punto(a, r * 0.64);
-            const QRectF box(c.x() - r * 0.15, c.y() - r * 0.12, r * 0.3, r * 0.24);
-            p.drawText(box, Qt::AlignCenter, QString::number(int(v)));
-        }
+        p.drawLine(Punto(centro, a, r * (principale ? 0.80 : 0.87)), Punto(centro, a, r * 0.94));
+    }
+    p.setPen(Qt::white);
+    for (const Testo &t : testiQuadrante()) {
+        p.setFont(t.carattere);
+        p.drawText(t.box, t.allineamento, t.testo);
     }
 
-    // Caption below the centre.
     if (!m_didascalia.isEmpty()) {
-        QFont piccolo = font();
-        piccolo.setPixelSize(qMax(8, int(r * 0.11)));
-        p.setFont(piccolo);
+        const Testo t = testoDidascalia();
+        p.setFont(t.carattere);
         p.setPen(QColor(220, 220, 220));
-        p.drawText(QRectF(centro.x() - r * 0.7, centro.y() + r * 0.3, r * 1.4, r * 0.25), Qt::AlignCenter,
-                   m_didascalia);
+        p.drawText(t.box, t.allineamento, t.testo);
     }
 }
 
@@ -105,9 +164,8 @@ void Contagiri::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.drawPixmap(0, 0, m_quadrante);
     p.setRenderHint(QPainter::Antialiasing, true);
-    const double lato = qMin(width(), height());
-    const QPointF centro(width() / 2.0, height() / 2.0);
-    const double r = lato / 2.0 - 2;
+    const QPointF centro = this->centro();
+    const double r = raggio();
 
     // Needle, drawn at the exact value so that it moves smoothly.
     p.save();

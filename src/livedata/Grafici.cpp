@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QMenu>
 #include <QMouseEvent>
@@ -55,6 +56,7 @@ Grafici::Grafici(Applicazione &app)
         d->setObjectName(QStringLiteral("DatiMot(%1)").arg(i));
         d->setFrameShape(QFrame::Box);
         d->setAlignment(Qt::AlignCenter);
+        d->setWordWrap(true);
         QFont f = d->font();
         f.setBold(true);
         d->setFont(f);
@@ -141,6 +143,17 @@ void Grafici::DisponoDatiGrafico()
     const double bh = m_boxDati->height();
     const double riga = n > 0 ? bh * 0.98 / n : 0;
     const int altezzaValore = int(qBound(18.0, riga * 0.5, 36.0));
+    // The value boxes: 0.65 of the panel, or wider, up to the whole panel,
+    // when a state name of a channel shown needs it (a number is narrower);
+    // a name too long even then takes two lines.
+    int larghezza = int(bw * 0.65);
+    const QFontMetrics fm = m_datiMot.value(0)->fontMetrics();
+    for (const CasellaDati &c : m_motore.caselleDati)
+        if (c.Visibile)
+            for (double v : {-1.0, 0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 85.0, 255.0})
+                larghezza = qMax(larghezza, fm.horizontalAdvance(m_motore.TestoValore(c.NumeroCanale, v).testo)
+                                                + 2 + fm.horizontalAdvance(QLatin1Char('x')));
+    larghezza = qMin(larghezza, qMax(int(bw * 0.65), int(bw) - 4));
     int b = 0;
     for (int i = 0; i < MotoreGrafici::CaselleDati; ++i) {
         const CasellaDati &c = m_motore.caselleDati[i];
@@ -151,7 +164,6 @@ void Grafici::DisponoDatiGrafico()
         lab->setText(c.NumeroCanale >= 0 ? m_motore.CreoEtichettaCanale(c.NumeroCanale) : QString());
         lab->adjustSize();
         dato->setText(QString());
-        const int larghezza = int(bw * 0.65);
         dato->setGeometry(int(bw / 2 - larghezza / 2.0), int(b * riga + bh * 0.06), larghezza, altezzaValore);
         lab->move(int(bw / 2 - lab->width() / 2.0), int(b * riga + bh * 0.025));
         for (QWidget *w : {static_cast<QWidget *>(lab), static_cast<QWidget *>(dato)}) {

@@ -39,6 +39,19 @@ const char *const letture[13] = {
 constexpr double zeroG = 2370, pienoG = 210;  // enlarged seat
 constexpr double zeroP = 3645, pienoP = 3105; // whole motor
 
+// The state boxes and the keys of every text each can show.
+struct StatoMostrato {
+    const char *nome;
+    const char *sezione;
+    const char *chiavi[6];
+};
+const StatoMostrato stati[] = {
+    {"ZonaLavoro", "ZONE", {"ZONA.1", "ZONA.2", "ZONA.3", "ZONA.4", "ZONA.5", "ZONA.99"}},
+    {"StatoAlim", "ALIMENTAZIONE", {"TIPO.0", "TIPO.1", "TIPO.99"}},
+    {"StatoPompata", "POMPATA", {"POMPATA.0", "POMPATA.99"}},
+};
+constexpr int larghezzaStatoMinima = 140;
+
 QString Numero(double v)
 {
     return Vb::format(v, QStringLiteral("#0"));
@@ -88,20 +101,31 @@ QGroupBox *Riquadro(QWidget *genitore, const QString &nome)
     return b;
 }
 
+// A caption beside a value: on two lines when its column is too narrow for
+// one, so that the instruments keep their room in any language.
+QLabel *Didascalia(QWidget *genitore, const QString &nome, int indice)
+{
+    QLabel *l = Etichetta(genitore, nome, indice);
+    l->setWordWrap(true);
+    return l;
+}
+
 // The three threshold rows of a frame: caption, value, unit.
 void RigheSoglie(QGridLayout *g, int riga, QWidget *genitore, int primaLabDati, const QString &valore,
                  int primaMisura)
 {
     for (int i = 0; i < 3; ++i) {
-        QLabel *c = Etichetta(genitore, QStringLiteral("LabDati"), primaLabDati + i);
+        QLabel *c = Didascalia(genitore, QStringLiteral("LabDati"), primaLabDati + i);
         ColoreTesto(c, coloriSoglie[i]);
         QFont f = c->font();
         f.setBold(true);
         c->setFont(f);
         g->addWidget(c, riga + i, 0);
-        g->addWidget(Valore(genitore, valore, i), riga + i, 1);
+        g->addWidget(Valore(genitore, valore, i), riga + i, 1, Qt::AlignVCenter);
         g->addWidget(Etichetta(genitore, QStringLiteral("Misura"), primaMisura + i), riga + i, 2);
     }
+    // Room to spare goes to the captions, so that they take one line where they can.
+    g->setColumnStretch(0, 1);
 }
 }
 
@@ -183,12 +207,11 @@ Strumenti::Strumenti(Applicazione &app)
     // State texts.
     QGroupBox *boxInf = ::Riquadro(a, QStringLiteral("BoxInf"));
     auto *hInf = new QHBoxLayout(boxInf);
-    const QString stati[3] = {QStringLiteral("ZonaLavoro"), QStringLiteral("StatoAlim"), QStringLiteral("StatoPompata")};
     for (int i = 0; i < 3; ++i) {
         hInf->addWidget(::Etichetta(boxInf, QStringLiteral("LabDati"), 16 + i));
-        QLabel *s = Valore(boxInf, stati[i], -1);
+        QLabel *s = Valore(boxInf, QLatin1String(stati[i].nome), -1);
         s->setAlignment(Qt::AlignCenter);
-        s->setMinimumWidth(140);
+        s->setMinimumWidth(larghezzaStatoMinima);
         QFont f = s->font();
         f.setBold(true);
         s->setFont(f);
@@ -200,10 +223,8 @@ Strumenti::Strumenti(Applicazione &app)
     griglia->addWidget(boxLambda, 0, 2);
     griglia->addWidget(boxMotorino, 0, 3);
     griglia->addWidget(boxInf, 1, 0, 1, 4);
-    griglia->setColumnStretch(0, 3);
-    griglia->setColumnStretch(1, 2);
-    griglia->setColumnStretch(2, 2);
-    griglia->setColumnStretch(3, 5);
+    // The frames share the width by what their contents ask; when it is
+    // short, the captions of the threshold rows take two lines.
     griglia->setRowStretch(0, 1);
 
     resize(Twips::px(15105), Twips::px(9960));
@@ -233,6 +254,17 @@ void Strumenti::Testi()
         Etichetta(QStringLiteral("LabDati"), i)->setText(a.LeggoTestoLingua(sez, QStringLiteral("LABDATI.%1").arg(i)));
     for (int i = 0; i <= 11; ++i)
         Etichetta(QStringLiteral("Misura"), i)->setText(a.LeggoTestoLingua(sez, QStringLiteral("MISURA.%1").arg(i)));
+
+    // Each state box as wide as the longest text it can show.
+    for (const StatoMostrato &s : stati) {
+        QLabel *l = Etichetta(QLatin1String(s.nome));
+        int larghezza = 0;
+        for (const char *chiave : s.chiavi)
+            if (chiave)
+                larghezza = qMax(larghezza, l->fontMetrics().horizontalAdvance(
+                                                a.LeggoTestoLingua(QLatin1String(s.sezione), QLatin1String(chiave))));
+        l->setMinimumWidth(qMax(larghezzaStatoMinima, larghezza + 2 * l->frameWidth() + 2 * l->margin() + 8));
+    }
 }
 
 void Strumenti::Form_Load()
@@ -244,6 +276,7 @@ void Strumenti::Form_Load()
     const bool aperta = a.Comunic().isOpen();
     AbilitoStrumenti(aperta);
 
+    PiazzoInAlto(*this);
     mostra();
     m_topInizialeStepG = m_motorinoZ->topForma();
     m_topInizialeStepP = m_motorinoG->topForma();

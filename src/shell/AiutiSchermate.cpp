@@ -53,6 +53,17 @@ private:
 };
 }
 
+namespace {
+void Piazzo(Schermata &schermata, const QRect &posto)
+{
+    schermata.setGeometry(posto);
+    if (qobject_cast<QMdiSubWindow *>(schermata.parentWidget()))
+        Piazzamento::applica(&schermata, posto);
+    else
+        new Piazzamento(&schermata, posto);
+}
+}
+
 void DimensionoFinestra(Schermata &schermata, int altezzaExtra)
 {
     VORNTellan *finestra = schermata.app().finestraPrincipale;
@@ -63,12 +74,13 @@ void DimensionoFinestra(Schermata &schermata, int altezzaExtra)
     const QFrame *box = finestra->BoxMessaggi();
     const int larghezza = qMax(1, box->width() - Twips::px(80));
     const int altezza = qMax(1, box->y() - Twips::px(100) - Twips::px(altezzaExtra));
-    const QRect posto(0, 0, larghezza, altezza);
-    schermata.setGeometry(posto);
-    if (qobject_cast<QMdiSubWindow *>(schermata.parentWidget()))
-        Piazzamento::applica(&schermata, posto);
-    else
-        new Piazzamento(&schermata, posto);
+    Piazzo(schermata, QRect(0, 0, larghezza, altezza));
+}
+
+void PiazzoInAlto(Schermata &schermata)
+{
+    if (schermata.app().finestraPrincipale)
+        Piazzo(schermata, QRect(QPoint(0, 0), schermata.size()));
 }
 
 QString TolgoAmpersand(const QString &testo)

@@ -21,6 +21,10 @@ class QWidget;
 // strip less 100 twips and less the extra height (twips; negative = taller).
 // Does nothing without a main window.
 void DimensionoFinestra(Schermata &schermata, int altezzaExtra);
+// Places a work screen at the top left corner of the main window's client
+// area with the size it has (the work area would place a new screen where it
+// finds room, partly out of sight).
+void PiazzoInAlto(Schermata &schermata);
 
 // The text without any "&".
 QString TolgoAmpersand(const QString &testo);

@@ -10,6 +10,7 @@
 #include "RisponditoreBox.h"
 #include "core/Tempi.h"
 #include "core/Cablaggio.h"
+#include "core/Lingua.h"
 #include "core/VORNTellan.h"
 #include "editors/EditorBase.h"
 #include "link/Collegamento.h"
@@ -17,6 +18,7 @@
 #include "link/Messaggio.h"
 #include "link/ParametriCentralina.h"
 #include "link/TabellaLotto.h"
+#include "livedata/Canali.h"
 #include "shell/MainLambda.h"
 #include "shell/MsgBox1.h"
 #include "platform/SerialControl.h"
@@ -138,6 +140,21 @@ public:
     }
 
     MainLambda *menu() const { return qobject_cast<MainLambda *>(b.app.schermate.trova("MainLambda")); }
+
+    // The program in that language, its texts and channel names read as the
+    // start-up reads them, in a main window of 1024x768; the main menu again,
+    // in that language.
+    bool inLingua1024(const QString &lingua)
+    {
+        b.app.NomeLingua = lingua;
+        TraduzioniSistema(lingua);
+        LeggoParametriCanali(b.app);
+        finestra->resize(1024, 768);
+        if (MainLambda *m = menu())
+            b.app.schermate.scarica(m);
+        return b.app.schermate.apri(QStringLiteral("MainLambda"))
+               && attendoChe([&] { return finestra->size() == QSize(1024, 768); });
+    }
 
     // Opens an editor by the main menu's tuning group (expert entries).
     template <class T> T *apro(int voce)

@@ -83,6 +83,38 @@ public:
     void scrivoIni(const QByteArray &testo) { b.cartella.scrivi("VORNTELLAN.INI", testo); }
 };
 
+// The states the ECU reports that the live screens name: zones 1 to 5 and an
+// unknown one, supplies 0, 1 and an unknown one, enrichment 0, 1 and 2, each
+// with the key of the text the instruments screen shows for it.
+struct StatoEcu {
+    int zona, alimentazione, pompata;
+    const char *chiaveZona, *chiaveAlimentazione, *chiavePompata;
+
+    void imposto(SimulatedEcu &e) const
+    {
+        e.setZone(zona);
+        e.setTipAlim(alimentazione);
+        e.setPompata(pompata);
+    }
+    // The three texts of the instruments screen.
+    QStringList testi(const Applicazione &a) const
+    {
+        return {a.LeggoTestoLingua("ZONE", chiaveZona), a.LeggoTestoLingua("ALIMENTAZIONE", chiaveAlimentazione),
+                a.LeggoTestoLingua("POMPATA", chiavePompata)};
+    }
+    // Whether the last refresh of a live screen showed this state.
+    bool mostrato(const Applicazione &a) const
+    {
+        const auto &v = a.ecu.DatiCentralina[1].Valori;
+        return v[7] == zona && v[10] == alimentazione && v[8] == pompata;
+    }
+};
+inline constexpr StatoEcu kStatiEcu[] = {
+    {1, 0, 0, "ZONA.1", "TIPO.0", "POMPATA.0"},   {2, 1, 1, "ZONA.2", "TIPO.1", "POMPATA.99"},
+    {3, 2, 2, "ZONA.3", "TIPO.99", "POMPATA.99"}, {4, 0, 0, "ZONA.4", "TIPO.0", "POMPATA.0"},
+    {5, 1, 1, "ZONA.5", "TIPO.1", "POMPATA.99"},  {6, 2, 2, "ZONA.99", "TIPO.99", "POMPATA.99"},
+};
+
 inline QString Testo(QWidget *s, const QString &nome)
 {
     auto *l = s->findChild<QLabel *>(nome);

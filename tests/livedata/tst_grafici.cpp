@@ -5,6 +5,7 @@
 
 #include "BancoLive.h"
 #include "RisponditoreBox.h"
+#include "TestiTagliati.h"
 #include "platform/PrivateProfile.h"
 
 namespace {
@@ -22,6 +23,8 @@ private slots:
     void bloccoESblocco();
     void tastiEMenu();
     void portaPersa();
+    void testiInteri_data();
+    void testiInteri();
 };
 
 void TstGrafici::ripristinoEClic()
@@ -191,6 +194,28 @@ void TstGrafici::portaPersa()
         QVERIFY2(g->DatiMot(i)->text().isEmpty(), qPrintable(g->DatiMot(i)->text()));
     QVERIFY(!b.app().ecu.DatiValidi);
     QVERIFY(b.finestra->grab().save(CartellaImmagini() + "/Grafici-port-lost.png"));
+}
+
+void TstGrafici::testiInteri_data()
+{
+    RigheLingue();
+}
+
+// In a main window of 1024x768 every state the ECU can report reads whole in
+// the panel, on one line where the panel is wide enough.
+void TstGrafici::testiInteri()
+{
+    QFETCH(QString, lingua);
+    BancoLive b;
+    QVERIFY(b.inLingua1024(lingua));
+    QVERIFY(b.pronta());
+    Grafici *g = b.aproGrafici();
+    QVERIFY(g);
+    for (const StatoEcu &stato : kStatiEcu) {
+        stato.imposto(b.ecu());
+        QVERIFY(BancoEditori::attendoChe([&] { return stato.mostrato(b.app()); }));
+        VERIFICO_SENZA_GUASTI(TestiTagliati(g->BoxDati()));
+    }
 }
 
 QTEST_MAIN(TstGrafici)

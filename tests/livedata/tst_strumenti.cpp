@@ -5,6 +5,7 @@
 
 #include "BancoLive.h"
 #include "RisponditoreBox.h"
+#include "TestiTagliati.h"
 #include "archives/ArchiviProgramma.h"
 #include "core/Seriale.h"
 #include "link/Conversioni.h"
@@ -27,6 +28,10 @@ private slots:
     void portaPersa();
     void tastiDopoScheda_data();
     void tastiDopoScheda();
+    void testiInteri_data();
+    void testiInteri();
+    void didascaliaDelContagiri_data();
+    void didascaliaDelContagiri();
 };
 
 void TstStrumenti::soglieEMarcatori_data()
@@ -408,6 +413,72 @@ void TstStrumenti::tastiDopoScheda()
     QPointer<Strumenti> guardia(s);
     BancoEditori::tasto(Qt::Key_Escape);
     QVERIFY(!b.app().schermate.caricata("Strumenti"));
+}
+
+void TstStrumenti::testiInteri_data()
+{
+    RigheLingue();
+}
+
+void TstStrumenti::testiInteri()
+{
+    // In a main window of 1024x768 the screen lies at the work area's top
+    // left, and every state the ECU can report reads whole in its box.
+    QFETCH(QString, lingua);
+    BancoLive b;
+    QVERIFY(b.inLingua1024(lingua));
+    QVERIFY(b.pronta(20));
+    Strumenti *s = b.aproStrumenti();
+    QVERIFY(s && b.attendo(s));
+    QCOMPARE(s->parentWidget()->pos(), QPoint(0, 0));
+    VERIFICO_SENZA_GUASTI(FuoriArea(s, b.finestra->area()));
+    VERIFICO_SENZA_GUASTI(TestiTagliati(s));
+
+    for (const StatoEcu &stato : kStatiEcu) {
+        stato.imposto(b.ecu());
+        const QStringList testi = stato.testi(b.app());
+        QTRY_COMPARE((QStringList{Testo(s, "ZonaLavoro"), Testo(s, "StatoAlim"), Testo(s, "StatoPompata")}), testi);
+        VERIFICO_SENZA_GUASTI(TestiTagliati(s->Riquadro("BoxInf")));
+    }
+}
+
+void TstStrumenti::didascaliaDelContagiri_data()
+{
+    QTest::addColumn<QString>("didascalia");
+    QTest::addColumn<int>("lato");
+    QTest::newRow("italian, smallest") << "giri/min x 1000" << 220;
+    QTest::newRow("italian, large") << "giri/min x 1000" << 420;
+    QTest::newRow("english") << "rpm x 1000" << 220;
+    QTest::newRow("a longer wording") << "giri al minuto x 1000" << 220;
+    QTest::newRow("on two lines") << "giri al minuto del motore x 1000" << 220;
+}
+
+void TstStrumenti::didascaliaDelContagiri()
+{
+    // The dial's caption covers none of its numbers, and stays inside the
+    // face, in the gap between the axis's two ends where no tick is drawn.
+    QFETCH(QString, didascalia);
+    QFETCH(int, lato);
+    Contagiri c;
+    c.resize(lato, lato);
+    c.impostoDidascalia(didascalia);
+    const QRectF d = c.rettangoloDidascalia();
+    QVERIFY(!d.isEmpty());
+    const QList<QRectF> numeri = c.rettangoliNumeri();
+    QCOMPARE(numeri.size(), 9);
+    for (const QRectF &n : numeri)
+        QVERIFY2(!d.intersects(n), "the caption covers a number");
+    const QPointF centro(lato / 2.0, lato / 2.0);
+    const double r = lato / 2.0 - 2;
+    for (const QPointF &p : {d.topLeft(), d.topRight(), d.bottomLeft(), d.bottomRight()}) {
+        const QPointF v = p - centro;
+        const double distanza = std::hypot(v.x(), v.y());
+        QVERIFY2(distanza < r * 0.94, "outside the face");
+        // Beyond the tips of the major ticks only in the gap at the foot.
+        const double gradi = std::fmod(qRadiansToDegrees(std::atan2(-v.y(), v.x())) + 360, 360);
+        QVERIFY2(distanza < r * 0.8 || (gradi > c.angolo(c.minimo()) && gradi < c.angolo(c.massimo()) + 360),
+                 "over the ticks");
+    }
 }
 
 QTEST_MAIN(TstStrumenti)

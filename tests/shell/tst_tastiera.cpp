@@ -16,55 +16,6 @@
 
 namespace {
 
-enum class Esc {
-    Menu,   // the screen closes and the main menu is back, with the keys
-    Niente, // nothing happens: the screen stays and keeps the keys
-};
-
-struct Riga {
-    const char *nome;
-    int gruppo; // function group of the menu; -1 for the logo
-    int voce;
-    bool esperto;
-    Esc esc;
-    const char *uscita; // the exit button; null where no button takes the focus
-};
-
-// Every entry of the menus, in their order.
-const Riga kRighe[] = {
-    {"ProgSW", 0, 0, true, Esc::Menu, "Esci"},
-    {"ProgMappe", 0, 1, true, Esc::Menu, "Esci"},
-    {"Strumenti", 1, 0, true, Esc::Menu, nullptr},
-    {"Grafici", 1, 1, true, Esc::Niente, nullptr}, // the charts screen has no keys
-    {"MP_Minimo", 2, 0, true, Esc::Menu, "Esci"},
-    {"MP_Normale", 2, 1, true, Esc::Menu, "Esci"},
-    {"MP_PienoCarico", 2, 2, true, Esc::Menu, "Esci"},
-    {"MP_CutOff", 2, 3, true, Esc::Menu, "Esci"},
-    {"MP_Pompata", 2, 4, true, Esc::Menu, "Esci"},
-    {"MP_Stechio", 2, 5, true, Esc::Menu, "Esci"},
-    {"MP_InibizPC", 2, 6, true, Esc::Menu, "Esci"},
-    {"MP_RientroCO", 2, 7, true, Esc::Menu, "Esci"},
-    {"MP_TPS", 2, 8, true, Esc::Menu, "Esci"},
-    {"MP_Lavoro", 2, 0, false, Esc::Menu, "Esci"},
-    {"T_Giri_Single", 3, 0, true, Esc::Menu, "EsciTar"},
-    {"T_TPS_Single", 3, 1, true, Esc::Menu, "EsciTar"},
-    {"T_Lambda_Single", 3, 2, true, Esc::Menu, "EsciTar"},
-    {"T_Parametri", 3, 3, true, Esc::Menu, "Esci"},
-    {"IniTaratura", 3, 4, true, Esc::Menu, "TastoAnnulla"},
-    {"VisInf", 4, 0, true, Esc::Menu, "TastoOK"},
-    {"CreaDiscoSW", 4, 1, true, Esc::Menu, "Esci"},
-    {"RipriDiscoSW", 4, 2, true, Esc::Menu, "Esci"},
-    {"CancelSW", 4, 3, true, Esc::Menu, "Esci"},
-    {"CreaDiscoMappe", 4, 4, true, Esc::Menu, "Esci"},
-    {"RipriMappe", 4, 5, true, Esc::Menu, "Esci"},
-    {"CancelMappe", 4, 6, true, Esc::Menu, "Esci"},
-    {"ReadMappe", 4, 7, true, Esc::Menu, "Esci"},
-    {"Comunicazione", 4, 8, true, Esc::Menu, "Esci"},
-    {"SceltaLingua", 4, 9, true, Esc::Menu, "Esci"},
-    {"Password", 4, 10, true, Esc::Menu, "Esci"},
-    {"Infor", -1, 0, true, Esc::Menu, "cmdOK"},
-};
-
 QString Dove()
 {
     QWidget *f = QApplication::focusWidget();
@@ -116,7 +67,7 @@ void TstTastiera::ogniSchermataDelMenu()
     ecu.setCalibrationScript(SottoComandoTaratura::UscitaPasso, {{0, 1}});
     QVERIFY(t.menuConITasti());
 
-    for (const Riga &r : kRighe) {
+    for (const VoceMenu &r : kVociMenu) {
         const QString nome = QLatin1String(r.nome);
         // The last calibration is over as the ECU reports it (its closing
         // message answered), and the menu has the keys.
@@ -124,11 +75,7 @@ void TstTastiera::ogniSchermataDelMenu()
             return t.app().ecu.DatiCentralina[0].Valori[1] == 0 && !QApplication::activeModalWidget()
                    && t.menuUsabile() && BancoTastiera::tastiA(t.menu());
         }), qPrintable(nome + QStringLiteral(": menu without the keys, ") + Dove()));
-        t.app().link.ModoEsperto = r.esperto;
-        if (r.gruppo < 0)
-            QTest::mouseClick(t.menu()->findChild<QWidget *>(QStringLiteral("Logo")), Qt::LeftButton);
-        else
-            QVERIFY2(t.voceDaTastiera(r.gruppo, r.voce), r.nome);
+        QVERIFY2(t.voceDaTastiera(r), r.nome);
         Schermata *s = t.attendoPronta(nome);
         QStringList caricate;
         for (Schermata *c : t.app().schermate.caricate())
@@ -141,7 +88,7 @@ void TstTastiera::ogniSchermataDelMenu()
         QPointer<Schermata> vivo(s);
 
         if (invio) {
-            const bool tastierino = (&r - kRighe) % 2;
+            const bool tastierino = (&r - kVociMenu) % 2;
             const int tasto = tastierino ? Qt::Key_Enter : Qt::Key_Return;
             const auto maiuscole = tastierino ? Qt::KeypadModifier : Qt::NoModifier;
             if (!r.uscita) {
@@ -160,7 +107,7 @@ void TstTastiera::ogniSchermataDelMenu()
             }
         }
         QVERIFY(BancoTastiera::tasto(Qt::Key_Escape));
-        if (r.esc == Esc::Menu) {
+        if (r.esc == VoceMenu::Esc::Menu) {
             QVERIFY2(t.menuConITasti() && !t.app().schermate.caricata(nome),
                      qPrintable(nome + QStringLiteral(" after Esc: ") + Dove()));
         } else {

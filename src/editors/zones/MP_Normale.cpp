@@ -29,6 +29,11 @@ EditorBase::Dichiarazione dichiarazioneNormale()
 
 // Row tops of the entry frame (twips).
 constexpr int rigaTop(int riga) { return 360 + riga * 390; }
+// Design widths (twips) of the entry frame and of its captions' column.
+constexpr int larghezzaRiquadro = 11700;
+constexpr int larghezzaDidascalie = 2310;
+// Pixels between the longest caption and the colons.
+constexpr int spazioDopoDidascalia = 6;
 
 bool mappaMostrata(const EditorBase &e)
 {
@@ -96,9 +101,9 @@ RigheEditore RigheNormale()
 
 MP_Normale::MP_Normale(Applicazione &app) : EditorBase(app, QStringLiteral("MP_Normale"), dichiarazioneNormale())
 {
-    QGroupBox *box = creoRiquadro(QStringLiteral("BoxNormale"), QRect(0, 1440, 11700, 3990));
+    QGroupBox *box = creoRiquadro(QStringLiteral("BoxNormale"), QRect(0, 1440, larghezzaRiquadro, 3990));
     ColonneRiga col;
-    col.larghezzaEtichetta = 2310;
+    col.larghezzaEtichetta = larghezzaDidascalie;
     col.duePunti = 2445;
     col.campo = 2580;
     col.larghezzaCampo = 1005;
@@ -134,6 +139,32 @@ void MP_Normale::TestiPropri()
 {
     m_mappa->TestiIntestazione(app().LeggoTestoLingua(nome(), QStringLiteral("MAPPALAMBDA.0")),
                                app().LeggoTestoLingua(nome(), QStringLiteral("MAPPALAMBDA.1")));
+    AdattoColonne();
+}
+
+void MP_Normale::AdattoColonne()
+{
+    auto *box = findChild<QGroupBox *>(QStringLiteral("BoxNormale"));
+    QList<QLabel *> didascalie;
+    int serve = Twips::px(larghezzaDidascalie);
+    for (QLabel *l : box->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+        if (l->objectName().startsWith(QLatin1String("LabParametro("))) {
+            didascalie << l;
+            serve = qMax(serve, l->fontMetrics().horizontalAdvance(l->text()) + spazioDopoDidascalia);
+        }
+    if (didascalie.isEmpty() || didascalie.first()->width() == serve)
+        return;
+    const int destra = didascalie.first()->geometry().right();
+    const int spostamento = serve - didascalie.first()->width();
+    const int margine = box->width() - m_mappa->geometry().right();
+    for (QWidget *w : box->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (didascalie.contains(w))
+            w->resize(serve, w->height());
+        else if (w->x() > destra)
+            w->move(w->x() + spostamento, w->y());
+    }
+    box->resize(qMax(Twips::px(larghezzaRiquadro), m_mappa->geometry().right() + margine), box->height());
+    Form_Resize();
 }
 
 QByteArray MP_Normale::CodaScrittura(bool valoriLetti, bool ram, bool eeprom) const

@@ -41,6 +41,11 @@ protected:
     QByteArray CodaScrittura(bool valoriLetti, bool ram, bool eeprom) const override;
 
 private:
+    // The captions' column as wide as its widest caption (at least as
+    // designed); what lies right of it in the frame moves along, and the
+    // frame widens to keep the map inside.
+    void AdattoColonne();
+
     MappaLambda *m_mappa = nullptr;
     mutable bool m_mappaApplicata = false; // a changed map went to the ECU
     mutable bool m_mappaInCoda = false;    // set while a batch is built
