@@ -1,7 +1,6 @@
 #include "core/VORNTellan.h"
 #include "core/Applicazione.h"
 #include "core/Schermata.h"
-#include "livedata/Registrazione.h"
 #include "platform/Colori.h"
 #include "platform/SerialControl.h"
 
@@ -125,7 +124,7 @@ VORNTellan::VORNTellan(Applicazione &app, QWidget *parent) : QMainWindow(parent)
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &VORNTellan::fineSessione);
     // However the program ends, a recording loses no sample kept in memory.
     Applicazione *a = &m_app;
-    connect(qGuiApp, &QCoreApplication::aboutToQuit, this, [a] { SalvoRegistrazione(*a, false); });
+    connect(qGuiApp, &QCoreApplication::aboutToQuit, this, [a] { a->salvoDatiInMemoria(); });
     connect(&m_app.Comunic(), &SerialControl::lostPort, this, &VORNTellan::PortaPersa);
 
     m_app.schermate.impostaOspite([this](Schermata *s) { ospita(s); });
@@ -165,7 +164,7 @@ void VORNTellan::chiudiDalProgramma()
 void VORNTellan::fineSessione()
 {
     m_chiusuraConsentita = true;
-    SalvoRegistrazione(m_app, false);
+    m_app.salvoDatiInMemoria();
 }
 
 void VORNTellan::MostroAdattato(QLabel *etichetta, const QString &testo, Qt::TextElideMode modo)

@@ -6,7 +6,7 @@
 #include "BancoEditori.h"
 #include "editors/ChiudoFinestra.h"
 #include "link/CodiciRichiesta.h"
-#include "link/ParametriCentralina.h"
+#include "core/ParametriCentralina.h"
 
 #include <QGroupBox>
 

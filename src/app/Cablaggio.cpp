@@ -1,4 +1,4 @@
-#include "core/Cablaggio.h"
+#include "app/Cablaggio.h"
 #include "archives/RegistroArchivi.h"
 #include "core/Applicazione.h"
 #include "calibration/Taratura.h"
@@ -26,4 +26,6 @@ void CreoCollegamento(Applicazione &app)
     collegamento->ganci.ScrivoMenuPrincipale = [a] { ScrivoMenuPrincipale(*a); };
     collegamento->ganci.AbilitoFunzione = [a](int f, bool abilitata) { AbilitoFunzione(*a, f, abilitata); };
     collegamento->ganci.SalvoRegistrazione = [a](bool dalPiuVecchio) { SalvoRegistrazione(*a, dalPiuVecchio); };
+    // What the program's end writes: the samples a recording still holds.
+    app.SalvoDatiInMemoria = [a] { SalvoRegistrazione(*a, false); };
 }

@@ -6,5 +6,6 @@ class Applicazione;
 
 // Registers every screen the program can open by name.
 void RegistroTutteLeSchermate(Applicazione &app);
-// Creates the application's ECU link and wires its hooks.
+// Creates the application's ECU link and wires its hooks, and what the
+// program's end writes (the samples a recording still holds).
 void CreoCollegamento(Applicazione &app);

@@ -1,7 +1,7 @@
 // vorntellan: workshop tool for the control unit of LPG and CNG conversion kits.
 
+#include "app/Avvio.h"
 #include "core/Applicazione.h"
-#include "core/Avvio.h"
 #include "platform/CartellaProgramma.h"
 
 #include <QApplication>

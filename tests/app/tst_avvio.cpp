@@ -4,7 +4,7 @@
 #include "CartellaProva.h"
 #include "archives/ArchiviProgramma.h"
 #include "core/Applicazione.h"
-#include "core/Avvio.h"
+#include "app/Avvio.h"
 #include "core/Lingua.h"
 #include "core/Seriale.h"
 #include "core/VORNTellan.h"
