@@ -4,8 +4,8 @@
 # in place; the program started from there (no window system, a simulated
 # ECU on the settings' port) works in the user's data folder, which gets the
 # shipped language files, and runs its event loop past the main window's
-# load: it logs the ECU's frames there. Nothing is written beside the
-# installed program.
+# load: it logs the ECU's frames there, and ends cleanly on SIGTERM. Nothing
+# is written beside the installed program.
 #   tests/installato.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -56,9 +56,13 @@ prog=$!
 righe() { [ -f "$utente/MESSAGGI.TXT" ] && [ "$(wc -l <"$utente/MESSAGGI.TXT")" -ge 2 ]; }
 attendo 120 righe || errore "the installed program logged no frame in $utente"
 kill -0 "$prog" 2>/dev/null || errore "the installed program ended by itself"
+# SIGTERM ends it as its own exit does: main() returns, the lock goes.
 kill "$prog"
-wait "$prog" 2>/dev/null || true
+stato=0
+wait "$prog" 2>/dev/null || stato=$?
 prog=""
+[ "$stato" -eq 0 ] || errore "the installed program did not end cleanly on SIGTERM (status $stato)"
+[ ! -e "$utente/vorntellan.lock" ] || errore "the installed program left its lock behind"
 
 for l in ENGLISH.LNG ITALIANO.LNG; do
   cmp -s "$prefisso/share/vorntellan/$l" "$utente/$l" || errore "$l was not copied into the user's folder"
