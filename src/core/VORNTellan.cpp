@@ -184,14 +184,21 @@ QString VORNTellan::TestoIntero(const QLabel *etichetta)
 
 void VORNTellan::PortaPersa(const QString &motivo)
 {
+    // The loss and its cause on the left, cut to fit when need be; what to do
+    // about it, whole, on the right, which no acknowledgement clears while the
+    // port is closed.
     MostroAdattato(m_segnalazione, m_app.LeggoTestoLingua("VORNTELLAN", "PORTA_PERSA") + " (" + motivo + ")",
                    Qt::ElideRight);
+    MostroAdattato(m_segnalazione1, m_app.LeggoTestoLingua("VORNTELLAN", "PORTA_PERSA_RIMEDIO"), Qt::ElideRight);
 }
 
 void VORNTellan::PortaRiaperta()
 {
     if (TestoIntero(m_segnalazione).startsWith(m_app.LeggoTestoLingua("VORNTELLAN", "PORTA_PERSA") + " ("))
         m_segnalazione->clear();
+    const QString rimedio = m_app.LeggoTestoLingua("VORNTELLAN", "PORTA_PERSA_RIMEDIO");
+    if (!rimedio.isEmpty() && TestoIntero(m_segnalazione1) == rimedio)
+        m_segnalazione1->clear();
 }
 
 void VORNTellan::closeEvent(QCloseEvent *e)
