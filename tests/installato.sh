@@ -37,6 +37,11 @@ for f in bin/vorntellan share/vorntellan/ENGLISH.LNG share/vorntellan/ITALIANO.L
   [ -f "$prefisso/$f" ] || errore "$f is not installed"
 done
 grep -q '^Exec=vorntellan$' "$prefisso/share/applications/vorntellan.desktop" || errore "the desktop entry does not start the program"
+# The menu names the program as its window's caption does (before " - ").
+nome=$(tr -d '\r' <"$prefisso/share/vorntellan/ENGLISH.LNG" |
+       awk -F= '/^\[/ { sezione = $0 } sezione == "[VORNTELLAN]" && $1 == "CAPTION" { sub(/ - .*/, "", $2); print $2; exit }')
+[ -n "$nome" ] || errore "the English caption names no program"
+grep -qx "Name=$nome" "$prefisso/share/applications/vorntellan.desktop" || errore "the desktop entry's name is not $nome"
 
 export HOME=$tmp/casa XDG_DATA_HOME=$tmp/dati XDG_CONFIG_HOME=$tmp/config XDG_CACHE_HOME=$tmp/cache
 export XDG_RUNTIME_DIR=$tmp/runtime QT_QPA_PLATFORM=offscreen
