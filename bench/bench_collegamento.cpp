@@ -11,7 +11,7 @@
 #include "link/Collegamento.h"
 #include "link/Estrazione.h"
 #include "link/Messaggio.h"
-#include "link/ParametriCentralina.h"
+#include "core/ParametriCentralina.h"
 #include "link/TabellaLotto.h"
 #include "platform/SerialControl.h"
 

@@ -14,7 +14,7 @@
 #include "core/VORNTellan.h"
 #include "link/Collegamento.h"
 #include "link/Messaggio.h"
-#include "link/ParametriCentralina.h"
+#include "core/ParametriCentralina.h"
 #include "livedata/Canali.h"
 #include "livedata/Grafici.h"
 #include "livedata/Strumenti.h"

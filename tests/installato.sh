@@ -4,8 +4,8 @@
 # in place; the program started from there (no window system, a simulated
 # ECU on the settings' port) works in the user's data folder, which gets the
 # shipped language files, and runs its event loop past the main window's
-# load: it logs the ECU's frames there. Nothing is written beside the
-# installed program.
+# load: it logs the ECU's frames there, and ends cleanly on SIGTERM. Nothing
+# is written beside the installed program.
 #   tests/installato.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -37,6 +37,11 @@ for f in bin/vorntellan share/vorntellan/ENGLISH.LNG share/vorntellan/ITALIANO.L
   [ -f "$prefisso/$f" ] || errore "$f is not installed"
 done
 grep -q '^Exec=vorntellan$' "$prefisso/share/applications/vorntellan.desktop" || errore "the desktop entry does not start the program"
+# The menu names the program as its window's caption does (before " - ").
+nome=$(tr -d '\r' <"$prefisso/share/vorntellan/ENGLISH.LNG" |
+       awk -F= '/^\[/ { sezione = $0 } sezione == "[VORNTELLAN]" && $1 == "CAPTION" { sub(/ - .*/, "", $2); print $2; exit }')
+[ -n "$nome" ] || errore "the English caption names no program"
+grep -qx "Name=$nome" "$prefisso/share/applications/vorntellan.desktop" || errore "the desktop entry's name is not $nome"
 
 export HOME=$tmp/casa XDG_DATA_HOME=$tmp/dati XDG_CONFIG_HOME=$tmp/config XDG_CACHE_HOME=$tmp/cache
 export XDG_RUNTIME_DIR=$tmp/runtime QT_QPA_PLATFORM=offscreen
@@ -56,9 +61,13 @@ prog=$!
 righe() { [ -f "$utente/MESSAGGI.TXT" ] && [ "$(wc -l <"$utente/MESSAGGI.TXT")" -ge 2 ]; }
 attendo 120 righe || errore "the installed program logged no frame in $utente"
 kill -0 "$prog" 2>/dev/null || errore "the installed program ended by itself"
+# SIGTERM ends it as its own exit does: main() returns, the lock goes.
 kill "$prog"
-wait "$prog" 2>/dev/null || true
+stato=0
+wait "$prog" 2>/dev/null || stato=$?
 prog=""
+[ "$stato" -eq 0 ] || errore "the installed program did not end cleanly on SIGTERM (status $stato)"
+[ ! -e "$utente/vorntellan.lock" ] || errore "the installed program left its lock behind"
 
 for l in ENGLISH.LNG ITALIANO.LNG; do
   cmp -s "$prefisso/share/vorntellan/$l" "$utente/$l" || errore "$l was not copied into the user's folder"

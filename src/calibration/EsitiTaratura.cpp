@@ -15,7 +15,7 @@
 #include "link/Collegamento.h"
 #include "link/Controlli.h"
 #include "link/Messaggio.h"
-#include "link/ParametriCentralina.h"
+#include "core/ParametriCentralina.h"
 #include "shell/Navigazione.h"
 
 #include <QLabel>

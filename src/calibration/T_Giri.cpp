@@ -7,7 +7,7 @@
 #include "link/Controlli.h"
 #include "link/Conversioni.h"
 #include "link/Messaggio.h"
-#include "link/ParametriCentralina.h"
+#include "core/ParametriCentralina.h"
 #include "platform/Colori.h"
 #include "platform/SerialControl.h"
 #include "platform/Vb.h"

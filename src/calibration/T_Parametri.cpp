@@ -5,7 +5,7 @@
 #include "link/CodiciRichiesta.h"
 #include "link/Collegamento.h"
 #include "link/Controlli.h"
-#include "link/ParametriCentralina.h"
+#include "core/ParametriCentralina.h"
 #include "platform/Vb.h"
 #include "shell/AiutiSchermate.h"
 #include "shell/AnteprimaTasti.h"

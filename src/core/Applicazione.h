@@ -6,7 +6,7 @@
 #include "core/StatoProgramma.h"
 #include "core/Canale.h"
 #include "core/RegistroSchermate.h"
-#include "link/ParametriCentralina.h"
+#include "core/ParametriCentralina.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,6 +14,7 @@
 #include <QString>
 #include <QTimer>
 #include <array>
+#include <functional>
 #include <memory>
 
 class SerialControl;
@@ -59,6 +60,17 @@ public:
     // Keys asked for that the language file lacks ("SECTION/KEY"), so that tests
     // can check that every text the program uses is in the shipped files.
     mutable QSet<QString> chiaviMancanti;
+
+    // Writes what the program holds in memory for its files (the samples a
+    // recording has not yet put in its file), as every end of the program
+    // does: the main menu's exit, the desktop session's end, a signal, a lost
+    // display. Set by the start-up's wiring; nothing while unset.
+    std::function<void()> SalvoDatiInMemoria;
+    void salvoDatiInMemoria() const
+    {
+        if (SalvoDatiInMemoria)
+            SalvoDatiInMemoria();
+    }
 
     // Held from start-up to the end: this copy's claim on the program folder.
     std::unique_ptr<IstanzaUnica> istanza;

@@ -1,7 +1,6 @@
 #include "core/VORNTellan.h"
 #include "core/Applicazione.h"
 #include "core/Schermata.h"
-#include "livedata/Registrazione.h"
 #include "platform/Colori.h"
 #include "platform/SerialControl.h"
 
@@ -125,7 +124,7 @@ VORNTellan::VORNTellan(Applicazione &app, QWidget *parent) : QMainWindow(parent)
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &VORNTellan::fineSessione);
     // However the program ends, a recording loses no sample kept in memory.
     Applicazione *a = &m_app;
-    connect(qGuiApp, &QCoreApplication::aboutToQuit, this, [a] { SalvoRegistrazione(*a, false); });
+    connect(qGuiApp, &QCoreApplication::aboutToQuit, this, [a] { a->salvoDatiInMemoria(); });
     connect(&m_app.Comunic(), &SerialControl::lostPort, this, &VORNTellan::PortaPersa);
 
     m_app.schermate.impostaOspite([this](Schermata *s) { ospita(s); });
@@ -165,7 +164,7 @@ void VORNTellan::chiudiDalProgramma()
 void VORNTellan::fineSessione()
 {
     m_chiusuraConsentita = true;
-    SalvoRegistrazione(m_app, false);
+    m_app.salvoDatiInMemoria();
 }
 
 void VORNTellan::MostroAdattato(QLabel *etichetta, const QString &testo, Qt::TextElideMode modo)
@@ -185,14 +184,21 @@ QString VORNTellan::TestoIntero(const QLabel *etichetta)
 
 void VORNTellan::PortaPersa(const QString &motivo)
 {
+    // The loss and its cause on the left, cut to fit when need be; what to do
+    // about it, whole, on the right, which no acknowledgement clears while the
+    // port is closed.
     MostroAdattato(m_segnalazione, m_app.LeggoTestoLingua("VORNTELLAN", "PORTA_PERSA") + " (" + motivo + ")",
                    Qt::ElideRight);
+    MostroAdattato(m_segnalazione1, m_app.LeggoTestoLingua("VORNTELLAN", "PORTA_PERSA_RIMEDIO"), Qt::ElideRight);
 }
 
 void VORNTellan::PortaRiaperta()
 {
     if (TestoIntero(m_segnalazione).startsWith(m_app.LeggoTestoLingua("VORNTELLAN", "PORTA_PERSA") + " ("))
         m_segnalazione->clear();
+    const QString rimedio = m_app.LeggoTestoLingua("VORNTELLAN", "PORTA_PERSA_RIMEDIO");
+    if (!rimedio.isEmpty() && TestoIntero(m_segnalazione1) == rimedio)
+        m_segnalazione1->clear();
 }
 
 void VORNTellan::closeEvent(QCloseEvent *e)

@@ -33,7 +33,8 @@ public:
     static void MostroAdattato(QLabel *etichetta, const QString &testo, Qt::TextElideMode modo);
     // The whole text a status label shows, cut to fit or not.
     static QString TestoIntero(const QLabel *etichetta);
-    // The serial port is open again: a report of its loss goes.
+    // The serial port is open again: the report of its loss and what to do
+    // about it go.
     void PortaRiaperta();
 
 protected:
@@ -42,7 +43,7 @@ protected:
 private:
     void MDIForm_Load();
     void ospita(Schermata *s);
-    // The serial device vanished: said once in the status strip.
+    // The serial device vanished: said once in the status strip, with what to do.
     void PortaPersa(const QString &motivo);
 
     Applicazione &m_app;

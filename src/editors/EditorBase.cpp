@@ -6,7 +6,7 @@
 #include "editors/GrigliaCelle.h"
 #include "link/Collegamento.h"
 #include "link/Controlli.h"
-#include "link/ParametriCentralina.h"
+#include "core/ParametriCentralina.h"
 #include "platform/Colori.h"
 #include "platform/SerialControl.h"
 #include "platform/Vb.h"

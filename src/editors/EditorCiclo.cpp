@@ -7,7 +7,7 @@
 #include "editors/GrigliaCelle.h"
 #include "link/Collegamento.h"
 #include "link/Controlli.h"
-#include "link/ParametriCentralina.h"
+#include "core/ParametriCentralina.h"
 #include "shell/AiutiSchermate.h"
 #include "shell/MsgBox1.h"
 

@@ -4,7 +4,7 @@
 #include "core/Applicazione.h"
 #include "editors/GrigliaCelle.h"
 #include "link/Controlli.h"
-#include "link/ParametriCentralina.h"
+#include "core/ParametriCentralina.h"
 #include "platform/Vb.h"
 #include "shell/AiutiSchermate.h"
 #include "shell/AnteprimaTasti.h"

@@ -9,7 +9,7 @@
 #include "link/Controlli.h"
 #include "link/DatiCentralina.h"
 #include "link/Messaggio.h"
-#include "link/ParametriCentralina.h"
+#include "core/ParametriCentralina.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "link/Collegamento.h"
 #include "link/Controlli.h"
 #include "link/Conversioni.h"
-#include "link/ParametriCentralina.h"
+#include "core/ParametriCentralina.h"
 #include "platform/Vb.h"
 
 #include <QWidget>

@@ -3,7 +3,7 @@
 #include "link/Controlli.h"
 #include "link/Conversioni.h"
 #include "link/Messaggio.h"
-#include "link/ParametriCentralina.h"
+#include "core/ParametriCentralina.h"
 #include "platform/Vb.h"
 
 #include <QSet>

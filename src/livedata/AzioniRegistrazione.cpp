@@ -197,6 +197,15 @@ void RegistrazioneUscita(Applicazione &app)
     Ricordo(app, nullptr);
 }
 
+void RegistrazionePortaPersa(Applicazione &app)
+{
+    if (app.registrazione.StatoRegistrazione != Stato::InRegistrazione)
+        return;
+    SalvoRegistrazione(app, false);
+    if (app.registrazione.StatoRegistrazione == Stato::InRegistrazione) // not stopped by a failed write
+        FermoRegistrazione(app, SchermataAperta(app));
+}
+
 void InterrompoRegistrazione(Applicazione &app)
 {
     const QString file = app.registrazione.FileRegistrazione;

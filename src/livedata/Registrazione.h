@@ -72,6 +72,11 @@ void RegistrazioneFine(Applicazione &app, SchermataRegistrazione &s);
 // and stops feeding it. The caller then opens the main menu and closes itself.
 void RegistrazioneUscita(Applicazione &app);
 
+// The serial port was lost: no sample can come any more, so a running
+// recording writes what the ring holds and stops (the stopped state is shown
+// on the open live screen). A paused or stopped recording stays as it is.
+void RegistrazionePortaPersa(Applicazione &app);
+
 // After the recording file could not be written: tells the technician in the
 // main window's second status label and stops recording (the stopped state is shown
 // on the open live screen). Called by SalvoRegistrazione.

@@ -11,7 +11,7 @@
 #include "EditorGuasto.h"
 #include "editors/ChiudoFinestra.h"
 #include "link/CodiciRichiesta.h"
-#include "link/ParametriCentralina.h"
+#include "core/ParametriCentralina.h"
 
 #include <QGroupBox>
 

@@ -12,7 +12,7 @@
 #include "editors/settings/MP_InibizPC.h"
 #include "editors/settings/MP_Stechio.h"
 #include "link/CodiciRichiesta.h"
-#include "link/ParametriCentralina.h"
+#include "core/ParametriCentralina.h"
 
 #include <QGroupBox>
 

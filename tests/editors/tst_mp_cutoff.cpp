@@ -9,7 +9,7 @@
 #include "EditorGuasto.h"
 #include "editors/settings/MP_CutOff.h"
 #include "link/CodiciRichiesta.h"
-#include "link/ParametriCentralina.h"
+#include "core/ParametriCentralina.h"
 
 #include <QWheelEvent>
 

@@ -10,7 +10,7 @@
 #include "EditorGuasto.h"
 #include "editors/zones/MP_Lavoro.h"
 #include "link/CodiciRichiesta.h"
-#include "link/ParametriCentralina.h"
+#include "core/ParametriCentralina.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "EditorGuasto.h"
 #include "FramePienoCarico.h"
 #include "editors/zones/LetturePienoCarico.h"
-#include "link/ParametriCentralina.h"
+#include "core/ParametriCentralina.h"
 
 #include <QtTest>
 

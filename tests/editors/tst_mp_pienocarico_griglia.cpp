@@ -4,7 +4,7 @@
 
 #include "BancoPienoCarico.h"
 #include "FramePienoCarico.h"
-#include "link/ParametriCentralina.h"
+#include "core/ParametriCentralina.h"
 
 #include <QDir>
 #include <QtTest>

@@ -6,7 +6,7 @@
 #include "editors/zones/LetturePienoCarico.h"
 #include "link/Estrazione.h"
 #include "link/Messaggio.h"
-#include "link/ParametriCentralina.h"
+#include "core/ParametriCentralina.h"
 #include "link/TabellaLotto.h"
 
 #include <QTest>

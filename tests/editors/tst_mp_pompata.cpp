@@ -11,7 +11,7 @@
 #include "editors/GrigliaCelle.h"
 #include "editors/settings/MP_Pompata.h"
 #include "link/CodiciRichiesta.h"
-#include "link/ParametriCentralina.h"
+#include "core/ParametriCentralina.h"
 
 #include <QFrame>
 #include <QGroupBox>

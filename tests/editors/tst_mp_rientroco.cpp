@@ -8,7 +8,7 @@
 #include "EditorGuasto.h"
 #include "editors/settings/MP_RientroCO.h"
 #include "link/CodiciRichiesta.h"
-#include "link/ParametriCentralina.h"
+#include "core/ParametriCentralina.h"
 
 namespace {
 

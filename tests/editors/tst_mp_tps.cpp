@@ -10,7 +10,7 @@
 #include "editors/settings/MP_Minimo.h"
 #include "editors/settings/MP_TPS.h"
 #include "link/CodiciRichiesta.h"
-#include "link/ParametriCentralina.h"
+#include "core/ParametriCentralina.h"
 
 namespace {
 

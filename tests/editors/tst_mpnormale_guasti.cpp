@@ -5,7 +5,7 @@
 #include "EditorGuasto.h"
 #include "editors/zones/MP_Normale.h"
 #include "link/CodiciRichiesta.h"
-#include "link/ParametriCentralina.h"
+#include "core/ParametriCentralina.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 // read; changed by code they are still refused, named in the status text.
 
 #include "BancoPienoCarico.h"
-#include "link/ParametriCentralina.h"
+#include "core/ParametriCentralina.h"
 
 namespace {
 

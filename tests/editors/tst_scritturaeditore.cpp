@@ -5,7 +5,7 @@
 #include "editors/ScritturaEditore.h"
 #include "link/Conversioni.h"
 #include "link/Messaggio.h"
-#include "link/ParametriCentralina.h"
+#include "core/ParametriCentralina.h"
 
 #include <QtTest>
 

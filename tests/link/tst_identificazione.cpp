@@ -9,7 +9,7 @@
 #include "link/Conversioni.h"
 #include "link/DatiCentralina.h"
 #include "link/Messaggio.h"
-#include "link/ParametriCentralina.h"
+#include "core/ParametriCentralina.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -9,7 +9,7 @@
 #include "link/Collegamento.h"
 #include "link/Conversioni.h"
 #include "link/Messaggio.h"
-#include "link/ParametriCentralina.h"
+#include "core/ParametriCentralina.h"
 #include "link/RicevoLettura.h"
 #include "link/TabellaLotto.h"
 

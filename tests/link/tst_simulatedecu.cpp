@@ -3,7 +3,7 @@
 
 #include "SimulatedEcu.h"
 #include "link/Messaggio.h"
-#include "link/ParametriCentralina.h"
+#include "core/ParametriCentralina.h"
 #include "platform/SerialControl.h"
 
 #include <QSignalSpy>

@@ -26,9 +26,10 @@ public:
     explicit BancoLive(double scala = 0.25, bool porta = true) : BancoEditori(scala, porta)
     {
         LeggoParametriCanali(app()); // as the start-up does
-        // As the start-up wires it: a full ring goes to the recording file.
-        Applicazione *a = &app();
-        b.link->ganci.SalvoRegistrazione = [a](bool dalPiuVecchio) { SalvoRegistrazione(*a, dalPiuVecchio); };
+        // As the start-up wires the recording: a full ring goes to the
+        // recording file, and so does what it holds when the program ends or
+        // the port is lost.
+        CollegoRegistrazione(app(), *b.link);
     }
 
     // Live-data entry 0 or 1 of the main menu.

@@ -8,14 +8,15 @@
 #include "CartellaProva.h"
 #include "RisponditoreBox.h"
 #include "core/Applicazione.h"
-#include "core/Cablaggio.h"
+#include "app/Cablaggio.h"
 #include "core/VORNTellan.h"
 #include "link/Collegamento.h"
 #include "link/DatiCentralina.h"
-#include "link/ParametriCentralina.h"
+#include "core/ParametriCentralina.h"
 #include "livedata/Canali.h"
 #include "livedata/Registrazione.h"
 #include "platform/PrivateProfile.h"
+#include "platform/SerialControl.h"
 
 #include <QDir>
 #include <QFile>
@@ -174,7 +175,7 @@ struct Banco {
     // Steps separated by blanks: S / G load the instruments / charts screen,
     // dN sends N live frames, I P F press Inizio, Pausa, Fine on the screen
     // loaded last, U leaves it, D deletes the recording file, E forgets the
-    // recording file (as if none had been chosen).
+    // recording file (as if none had been chosen), L loses the serial port.
     void eseguo(const QString &copione)
     {
         SchermataDoppia *s = &strumenti;
@@ -197,6 +198,8 @@ struct Banco {
                 QFile::remove(file());
             } else if (c == 'E') {
                 app.registrazione.FileRegistrazione.clear();
+            } else if (c == 'L') {
+                emit app.Comunic().lostPort(QStringLiteral("/dev/ttyUSB0: Input/output error"));
             }
         }
     }
@@ -260,6 +263,8 @@ private slots:
     void scrivoFileRegistrazione();
     void segnalazioneFallitaLunga();
     void fineSessione();
+    void portaPersa_data();
+    void portaPersa();
 };
 
 void TstRegistrazione::fileRegistrazione_data()
@@ -730,6 +735,51 @@ void TstRegistrazione::fineSessione()
     // The close that follows is let through.
     b.finestra->show();
     QVERIFY(b.finestra->close());
+}
+
+void TstRegistrazione::portaPersa_data()
+{
+    QTest::addColumn<QString>("copione");
+    QTest::addColumn<QString>("righe");     // null: no file
+    QTest::addColumn<int>("stato");
+    QTest::addColumn<QString>("controlli"); // of the screen loaded last
+    QTest::addColumn<QString>("titolo");
+
+    QTest::newRow("recording on the instruments: the held samples written, stopped")
+        << "S I d50 L" << "1:1:50" << 0 << ControlliFermo << "Instruments - [Rec Stopped]";
+    QTest::newRow("recording on the charts")
+        << "G I d7 L" << "0:1:7" << 0 << ControlliFermo << "Charts - [Chart rec Stopped]";
+    QTest::newRow("started again once samples come: numbers from 0, same file")
+        << "S I d50 L d5 I d3 F" << "1:1:50,0:51:8" << 0 << ControlliFermo << "Instruments - [Rec Stopped]";
+    QTest::newRow("instruments left while recording: they open stopped")
+        << "S I d10 U L S" << "1:1:10" << 0 << ControlliFermo << "Instruments - [Rec Stopped]";
+    QTest::newRow("paused: stays paused") << "S I d10 P d5 L" << "1:1:10" << 2 << ControlliPausa
+                                          << "Instruments - [Rec Paused]";
+    QTest::newRow("stopped: nothing") << "S d10 L" << QString() << 0 << ControlliFermo
+                                      << "Instruments - [Rec Stopped]";
+}
+
+// The serial port lost while recording: no sample can come any more, so the
+// recording writes what it holds and stops, and the caption says so.
+void TstRegistrazione::portaPersa()
+{
+    QFETCH(QString, copione);
+    QFETCH(QString, righe);
+    QFETCH(int, stato);
+    QFETCH(QString, controlli);
+    QFETCH(QString, titolo);
+    Banco b;
+    b.impostoFile(b.file());
+    b.eseguo(copione);
+
+    if (righe.isNull())
+        QVERIFY(!QFile::exists(b.file()));
+    else
+        QCOMPARE(b.cartella.leggi("PROVA.ACQ"), Intestazione + RigheAttese(righe));
+    QCOMPARE(b.app.registrazione.StatoRegistrazione, qint16(stato));
+    const SchermataDoppia &s = copione.lastIndexOf('G') > copione.lastIndexOf('S') ? b.grafici : b.strumenti;
+    QVERIFY2(s.mostro(controlli), qPrintable(s.controlli()));
+    QCOMPARE(b.titolo(), titolo);
 }
 
 QTEST_MAIN(TstRegistrazione)

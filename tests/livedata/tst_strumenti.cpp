@@ -307,8 +307,10 @@ void TstStrumenti::schedaRegistrazione()
 void TstStrumenti::portaPersa_data()
 {
     QTest::addColumn<bool>("strumenti"); // the instruments open, else the main menu
-    QTest::newRow("main menu") << false;
-    QTest::newRow("instruments") << true;
+    QTest::addColumn<bool>("registra");  // recording on the instruments
+    QTest::newRow("main menu") << false << false;
+    QTest::newRow("instruments") << true << false;
+    QTest::newRow("instruments recording") << true << true;
 }
 
 // The serial device vanishes: the status line says so once, whatever screen is
@@ -316,8 +318,13 @@ void TstStrumenti::portaPersa_data()
 void TstStrumenti::portaPersa()
 {
     QFETCH(bool, strumenti);
+    QFETCH(bool, registra);
     BancoLive b;
     b.finestra->resize(1100, 820);
+    if (registra) {
+        QVERIFY(QDir().mkpath(b.b.cartella.file("DATI")));
+        b.scrivoIni("[MEMORIZZAZIONE]\r\nFileMemor=DATI/PROVA.ACQ\r\n");
+    }
     QVERIFY(b.pronta(10));
     b.ecu().setEngineSweep(800, 6000, 100);
     QPointer<Strumenti> s;
@@ -327,8 +334,38 @@ void TstStrumenti::portaPersa()
         QTRY_VERIFY(!Testo(s, "DatoCanale(2)").isEmpty());
         QVERIFY(s->VisDati().isActive());
     }
+    double ultimo = -1; // the last sample recorded before the loss
+    if (registra) {
+        const auto &r = b.app().registrazione;
+        s->Tasto("Inizio")->trigger();
+        QCOMPARE(r.StatoRegistrazione, qint16(1));
+        QTRY_VERIFY_WITH_TIMEOUT(r.ContatoreCampioni >= 50, 20000);
+        // The ECU's last frames, known ones: when the program has the last,
+        // it has every earlier one; the ring holds some of them unwritten.
+        b.ecu().setLivePeriod(0);
+        b.ecu().setEngineSweep(0, 0, 0);
+        for (int giri = 4321; giri == 4321 || r.IndiceRegistrazione < 0; ++giri) {
+            b.ecu().setEngineSpeed(giri);
+            b.ecu().sendLiveFrame();
+            QTRY_COMPARE(b.app().ecu.DatiCentralina[0].Valori[2], double(giri));
+        }
+        ultimo = r.ContatoreCampioni;
+    }
     RisponditoreBox boxes(-1);
     QVERIFY(b.tolgoDispositivo());
+    if (registra) {
+        // The recording stopped, said in the caption; every sample is in its file.
+        QCOMPARE(b.app().registrazione.StatoRegistrazione, qint16(0));
+        const Applicazione &a = b.app();
+        QCOMPARE(b.finestra->windowTitle(), a.LeggoTestoLingua("Strumenti", "CAPTION") + " - ["
+                                                + a.LeggoTestoLingua("Strumenti", "LABREGISTRO.1") + " "
+                                                + a.LeggoTestoLingua("REGISTRAZIONE", "STATOREG.0") + "]");
+        QVERIFY(s->Tasto("Inizio")->isVisible() && s->Tasto("Inizio")->isEnabled());
+        const QList<QByteArray> righe = b.b.cartella.leggi("DATI/PROVA.ACQ").trimmed().split('\n');
+        const QList<QByteArray> campi = righe.last().split(';');
+        QCOMPARE(campi.value(0).trimmed().toDouble(), ultimo);
+        QCOMPARE(campi.value(1).trimmed().toDouble(), b.app().ecu.DatiCentralina[0].Valori[2]);
+    }
     QVERIFY(b.quietaDopoPerdita());
     QCOMPARE(boxes.testi, QStringList{});
     if (!strumenti) {

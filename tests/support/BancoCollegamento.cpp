@@ -4,7 +4,7 @@
 #include "core/VORNTellan.h"
 #include "link/Collegamento.h"
 #include "link/Messaggio.h"
-#include "link/ParametriCentralina.h"
+#include "core/ParametriCentralina.h"
 #include "platform/SerialControl.h"
 
 #include <QComboBox>

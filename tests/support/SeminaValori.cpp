@@ -3,7 +3,7 @@
 
 #include "SimulatedEcu.h"
 
-#include "link/ParametriCentralina.h"
+#include "core/ParametriCentralina.h"
 
 #include <QLatin1StringView>
 #include <cmath>

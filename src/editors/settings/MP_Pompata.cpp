@@ -2,7 +2,7 @@
 #include "core/Applicazione.h"
 #include "editors/GrigliaCelle.h"
 #include "link/CodiciRichiesta.h"
-#include "link/ParametriCentralina.h"
+#include "core/ParametriCentralina.h"
 #include "platform/Colori.h"
 #include "platform/Vb.h"
 #include "shell/AiutiSchermate.h"

@@ -1,7 +1,7 @@
 #include "editors/zones/MP_Lavoro.h"
 #include "core/Applicazione.h"
 #include "link/CodiciRichiesta.h"
-#include "link/ParametriCentralina.h"
+#include "core/ParametriCentralina.h"
 #include "platform/Colori.h"
 #include "platform/Vb.h"
 #include "shell/AiutiSchermate.h"

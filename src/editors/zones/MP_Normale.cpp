@@ -3,7 +3,7 @@
 #include "editors/zones/MappaLambda.h"
 #include "link/CodiciRichiesta.h"
 #include "link/Controlli.h"
-#include "link/ParametriCentralina.h"
+#include "core/ParametriCentralina.h"
 #include "platform/Colori.h"
 
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "editors/zones/LetturePienoCarico.h"
 #include "link/CodiciRichiesta.h"
 #include "link/Controlli.h"
-#include "link/ParametriCentralina.h"
+#include "core/ParametriCentralina.h"
 #include "platform/Colori.h"
 #include "platform/Vb.h"
 #include "shell/AiutiSchermate.h"

@@ -1,7 +1,7 @@
 #include "editors/zones/MappaLambda.h"
 #include "core/Applicazione.h"
 #include "editors/StileEditor.h"
-#include "link/ParametriCentralina.h"
+#include "core/ParametriCentralina.h"
 #include "platform/Colori.h"
 #include "platform/Vb.h"
 #include "shell/AiutiSchermate.h"

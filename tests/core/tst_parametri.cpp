@@ -1,6 +1,6 @@
 // The ECU parameter table: shape, start-up values, lookup by name and by row.
 
-#include "link/ParametriCentralina.h"
+#include "core/ParametriCentralina.h"
 
 #include <QSet>
 #include <QTest>

@@ -5,7 +5,7 @@
 #include "archives/ArchiviProgramma.h"
 #include "archives/DiscoSoftware.h"
 #include "core/Applicazione.h"
-#include "core/Avvio.h"
+#include "app/Avvio.h"
 #include "core/Lingua.h"
 #include "core/Seriale.h"
 #include "core/VORNTellan.h"

@@ -1,4 +1,4 @@
-#include "core/Cablaggio.h"
+#include "app/Cablaggio.h"
 #include "archives/RegistroArchivi.h"
 #include "core/Applicazione.h"
 #include "calibration/Taratura.h"
@@ -6,6 +6,7 @@
 #include "link/Collegamento.h"
 #include "livedata/Registrazione.h"
 #include "livedata/RegistroLive.h"
+#include "platform/SerialControl.h"
 #include "shell/MainLambda.h"
 #include "shell/RegistroShell.h"
 
@@ -25,5 +26,16 @@ void CreoCollegamento(Applicazione &app)
     Applicazione *a = &app;
     collegamento->ganci.ScrivoMenuPrincipale = [a] { ScrivoMenuPrincipale(*a); };
     collegamento->ganci.AbilitoFunzione = [a](int f, bool abilitata) { AbilitoFunzione(*a, f, abilitata); };
-    collegamento->ganci.SalvoRegistrazione = [a](bool dalPiuVecchio) { SalvoRegistrazione(*a, dalPiuVecchio); };
+    CollegoRegistrazione(app, *collegamento);
+}
+
+void CollegoRegistrazione(Applicazione &app, Collegamento &collegamento)
+{
+    Applicazione *a = &app;
+    collegamento.ganci.SalvoRegistrazione = [a](bool dalPiuVecchio) { SalvoRegistrazione(*a, dalPiuVecchio); };
+    // What the program's end writes: the samples a recording still holds.
+    app.SalvoDatiInMemoria = [a] { SalvoRegistrazione(*a, false); };
+    // The port lost: a running recording gets no sample any more and stops.
+    QObject::connect(&app.Comunic(), &SerialControl::lostPort, &collegamento,
+                     [a] { RegistrazionePortaPersa(*a); });
 }

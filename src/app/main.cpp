@@ -1,7 +1,8 @@
 // vorntellan: workshop tool for the control unit of LPG and CNG conversion kits.
 
+#include "app/Avvio.h"
+#include "app/FineProgramma.h"
 #include "core/Applicazione.h"
-#include "core/Avvio.h"
 #include "platform/CartellaProgramma.h"
 
 #include <QApplication>
@@ -23,5 +24,7 @@ int main(int argc, char **argv)
     Applicazione app;
     if (!Main(app, cartella))
         return 0; // another copy is running
+    // A signal or a lost display ends it without losing held samples.
+    FineProgramma fine(app);
     return qapp.exec();
 }

@@ -1,0 +1,50 @@
+#include "app/FineProgramma.h"
+#include "core/Applicazione.h"
+#include "core/VORNTellan.h"
+#include "platform/SegnaliTermine.h"
+#include "platform/SerialControl.h"
+
+#include <QCoreApplication>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+// The application whose held data an exit() writes; null outside the life of
+// a FineProgramma.
+Applicazione *g_applicazione = nullptr;
+
+extern "C" void AllUscita()
+{
+    // Once: a second pass (quick_exit after exit) finds nothing to write.
+    if (Applicazione *a = std::exchange(g_applicazione, nullptr))
+        a->salvoDatiInMemoria();
+}
+} // namespace
+
+void TerminoSuRichiesta(Applicazione &app)
+{
+    if (VORNTellan *finestra = app.finestraPrincipale)
+        finestra->fineSessione();
+    else
+        app.salvoDatiInMemoria();
+    // A screen that goes on once its question box is left sends nothing.
+    app.Comunic().close();
+    QCoreApplication::exit(0);
+}
+
+FineProgramma::FineProgramma(Applicazione &app) : m_segnali(std::make_unique<SegnaliTermine>())
+{
+    Applicazione *a = &app;
+    QObject::connect(m_segnali.get(), &SegnaliTermine::richiesta, m_segnali.get(),
+                     [a](int) { TerminoSuRichiesta(*a); });
+    // Registered once per process, after the start-up, so that what the
+    // handler uses is still there when exit() runs it.
+    static const bool registrato = std::atexit(AllUscita) == 0 && std::at_quick_exit(AllUscita) == 0;
+    Q_UNUSED(registrato);
+    g_applicazione = a;
+}
+
+FineProgramma::~FineProgramma()
+{
+    g_applicazione = nullptr;
+}

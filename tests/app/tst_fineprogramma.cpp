@@ -1,0 +1,267 @@
+// The program ended from outside while it records: by SIGTERM, SIGHUP or
+// SIGINT, and by the display going away. This test starts itself again as the
+// program (the start-up, the end handling and the event loop, as main() runs
+// them) in a fresh program folder, wired to a simulated ECU in this process.
+// The child opens the instruments and starts recording; this process sends
+// the live frames one by one, so that it knows every sample the child holds,
+// and then ends the child. The recording file must hold every sample, and
+// nothing may reach the ECU after the end was asked for.
+
+#include "CartellaProva.h"
+#include "SimulatedEcu.h"
+#include "app/Avvio.h"
+#include "app/FineProgramma.h"
+#include "core/Applicazione.h"
+#include "core/Tempi.h"
+#include "livedata/Strumenti.h"
+#include "shell/MainLambda.h"
+#include "shell/MsgBox1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSocketNotifier>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QtTest>
+
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+const char *const VariabileFiglio = "VT_PROVA_PROGRAMMA";
+constexpr int Campioni = 66; // a full ring of 41 written, 25 held
+
+void Dico(const QByteArray &riga)
+{
+    std::fputs((riga + '\n').constData(), stdout);
+    std::fflush(stdout);
+}
+
+// The child's side: after the program's start-up it says "AVVIATO"; once the
+// ECU is identified it opens the instruments from the main menu and says
+// "PRONTO"; it says "CAMPIONI n" whenever the recording's sample number
+// changes. Commands on its standard input: "INIZIO" presses the instruments'
+// start button, "SCATOLA" opens the program's message box over them (said
+// "SCATOLA" once the box waits).
+class Figlio : public QObject {
+public:
+    explicit Figlio(Applicazione &app) : m_app(app), m_ingresso(STDIN_FILENO, QSocketNotifier::Read)
+    {
+        connect(&m_ingresso, &QSocketNotifier::activated, this, [this] { leggo(); });
+        connect(&m_giro, &QTimer::timeout, this, [this] { guardo(); });
+        m_giro.start(5);
+        Dico("AVVIATO");
+    }
+
+private:
+    void guardo()
+    {
+        const auto &r = m_app.registrazione;
+        if (r.ContatoreCampioni != m_contatore) {
+            m_contatore = r.ContatoreCampioni;
+            Dico("CAMPIONI " + QByteArray::number(qint64(m_contatore)));
+        }
+        const bool inattivo = !m_app.ecu.CentralinaDaIdentificare && m_app.link.RichiestaInCorso == -1;
+        if (m_fase == 0 && inattivo) {
+            auto *menu = qobject_cast<MainLambda *>(m_app.schermate.trova("MainLambda"));
+            if (!menu)
+                return;
+            menu->SelezionoFunzione(1);
+            menu->Opzioni_Click(0);
+            m_fase = 1;
+        } else if (m_fase == 1 && inattivo && strumenti() && strumenti()->isEnabled()) {
+            m_fase = 2;
+            Dico("PRONTO");
+        }
+    }
+
+    Strumenti *strumenti() const { return qobject_cast<Strumenti *>(m_app.schermate.trova("Strumenti")); }
+
+    void leggo()
+    {
+        char blocco[256];
+        const ssize_t n = ::read(STDIN_FILENO, blocco, sizeof blocco);
+        if (n <= 0) {
+            m_ingresso.setEnabled(false);
+            return;
+        }
+        m_riga.append(blocco, n);
+        for (int fine; (fine = m_riga.indexOf('\n')) >= 0;) {
+            const QByteArray comando = m_riga.left(fine).trimmed();
+            m_riga.remove(0, fine + 1);
+            if (comando == "INIZIO" && strumenti()) {
+                strumenti()->Tasto(QStringLiteral("Inizio"))->trigger();
+                Dico("STATO " + QByteArray::number(m_app.registrazione.StatoRegistrazione));
+            } else if (comando == "SCATOLA") {
+                QTimer::singleShot(0, this, [this] {
+                    QTimer::singleShot(0, [] { Dico("SCATOLA"); });
+                    MostroMessaggio(m_app, QStringLiteral("Waiting"), 64, QStringLiteral("Test"), 0);
+                });
+            }
+        }
+    }
+
+    Applicazione &m_app;
+    QSocketNotifier m_ingresso;
+    QTimer m_giro;
+    QByteArray m_riga;
+    double m_contatore = -2;
+    int m_fase = 0;
+};
+
+// The program as main() runs it, in the folder given, with the child's driver.
+int Programma(int argc, char **argv, const QString &cartella)
+{
+    QApplication qapp(argc, argv);
+    // The live frames come when the test sends them: the watchdog waits long.
+    Tempi::scalaSorveglianza = 100;
+    Applicazione app;
+    if (!Main(app, cartella))
+        return 3;
+    FineProgramma fine(app);
+    Figlio figlio(app);
+    return qapp.exec();
+}
+
+enum class Fine { Segnale, SegnaleSuScatola, DisplayPerso };
+
+} // namespace
+
+class TstFineProgramma : public QObject {
+    Q_OBJECT
+private slots:
+    void fine_data();
+    void fine();
+
+private:
+    // Lines the child said so far.
+    QByteArrayList m_righe;
+    bool detto(const QByteArray &riga) const { return m_righe.contains(riga); }
+};
+
+void TstFineProgramma::fine_data()
+{
+    QTest::addColumn<int>("modo");
+    QTest::addColumn<int>("segnale");
+    QTest::newRow("SIGTERM") << int(Fine::Segnale) << SIGTERM;
+    QTest::newRow("SIGHUP") << int(Fine::Segnale) << SIGHUP;
+    QTest::newRow("SIGINT") << int(Fine::Segnale) << SIGINT;
+    QTest::newRow("SIGTERM over a message box") << int(Fine::SegnaleSuScatola) << SIGTERM;
+    QTest::newRow("display lost") << int(Fine::DisplayPerso) << 0;
+}
+
+void TstFineProgramma::fine()
+{
+    QFETCH(int, modo);
+    QFETCH(int, segnale);
+    const Fine come = Fine(modo);
+
+    QProcess xvfb;
+    QByteArray display;
+    if (come == Fine::DisplayPerso) {
+        const QString programma = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (programma.isEmpty())
+            QSKIP("no Xvfb here: the display's loss is not tried");
+        // The server writes its display number to its standard output.
+        xvfb.start(programma, {"-displayfd", "1", "-screen", "0", "1280x900x24", "-nolisten", "tcp"});
+        QVERIFY(xvfb.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(xvfb.canReadLine() || xvfb.state() != QProcess::Running, 20000);
+        display = ":" + xvfb.readLine().trimmed();
+        QVERIFY2(display.size() > 1, "Xvfb gave no display");
+    }
+
+    SimulatedEcu ecu;
+    QVERIFY(ecu.isRunning());
+    ecu.setLivePeriod(0); // only the frames sent below
+    CartellaProva cartella;
+    cartella.scrivi("VORNTELLAN.INI", "[PORTE]\r\nCOM1=" + ecu.slavePath().toLocal8Bit()
+                                          + "\r\n[MEMORIZZAZIONE]\r\nFileMemor=DATI/PROVA.ACQ\r\n");
+
+    QProcess figlio;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(VariabileFiglio, cartella.percorso());
+    if (come == Fine::DisplayPerso) {
+        ambiente.insert("QT_QPA_PLATFORM", "xcb");
+        ambiente.insert("DISPLAY", QString::fromLatin1(display));
+    }
+    figlio.setProcessEnvironment(ambiente);
+    figlio.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    connect(&figlio, &QProcess::readyReadStandardOutput, this, [&] {
+        while (figlio.canReadLine())
+            m_righe << figlio.readLine().trimmed();
+    });
+    m_righe.clear();
+    figlio.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(figlio.waitForStarted(10000));
+    const auto fermo = qScopeGuard([&] {
+        if (figlio.state() != QProcess::NotRunning) {
+            figlio.kill();
+            figlio.waitForFinished(10000);
+        }
+    });
+
+    // Started: one live frame has the ECU identified, then the instruments open.
+    QTRY_VERIFY_WITH_TIMEOUT(detto("AVVIATO"), 60000);
+    ecu.sendLiveFrame();
+    QTRY_VERIFY_WITH_TIMEOUT(detto("PRONTO"), 60000);
+    figlio.write("INIZIO\n");
+    QTRY_VERIFY_WITH_TIMEOUT(detto("STATO 1"), 20000);
+    for (int i = 1; i <= Campioni; ++i) {
+        ecu.setEngineSpeed(1000 + i);
+        ecu.sendLiveFrame();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(detto("CAMPIONI " + QByteArray::number(Campioni)), 60000);
+    // The full ring is in the file; the rest is held in memory.
+    const QByteArray prima = cartella.leggi("DATI/PROVA.ACQ");
+    QCOMPARE(prima.count('\n'), 2 + 41);
+
+    if (come == Fine::SegnaleSuScatola) {
+        figlio.write("SCATOLA\n");
+        QTRY_VERIFY_WITH_TIMEOUT(detto("SCATOLA"), 20000);
+    }
+    const qsizetype frameRicevuti = ecu.receivedFrames().size();
+    if (come == Fine::DisplayPerso)
+        xvfb.terminate();
+    else
+        QCOMPARE(::kill(pid_t(figlio.processId()), segnale), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(figlio.state() == QProcess::NotRunning, 60000);
+
+    QCOMPARE(figlio.exitStatus(), QProcess::NormalExit);
+    if (come != Fine::DisplayPerso) {
+        // A clean end: main() returned, the running-copy lock went with it.
+        QCOMPARE(figlio.exitCode(), 0);
+        QVERIFY(!QFile::exists(cartella.file("vorntellan.lock")));
+    }
+    QCOMPARE(ecu.receivedFrames().size(), frameRicevuti);
+
+    // Every sample, in order: number k with engine speed 1000 + k.
+    const QList<QByteArray> righe = cartella.leggi("DATI/PROVA.ACQ").split('\n');
+    QCOMPARE(righe.size(), 2 + Campioni + 1); // the last line ends the file
+    QVERIFY(righe.last().isEmpty());
+    for (int k = 1; k <= Campioni; ++k) {
+        const QList<QByteArray> campi = righe[1 + k].trimmed().split(';');
+        QCOMPARE(campi.value(0).trimmed().toInt(), k);
+        QCOMPARE(campi.value(1).trimmed().toInt(), 1000 + k);
+    }
+    if (xvfb.state() != QProcess::NotRunning) {
+        xvfb.kill();
+        xvfb.waitForFinished(10000);
+    }
+}
+
+int main(int argc, char **argv)
+{
+    const QByteArray cartella = qgetenv(VariabileFiglio);
+    if (!cartella.isEmpty())
+        return Programma(argc, argv, QString::fromLocal8Bit(cartella));
+    QApplication app(argc, argv);
+    TstFineProgramma prova;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&prova, argc, argv);
+}
+
+#include "tst_fineprogramma.moc"
