@@ -14,9 +14,8 @@
 #include <QList>
 #include <QObject>
 #include <QPersistentModelIndex>
-#include <QString>
-
 #include <QPoint>
+#include <QString>
 
 #include <functional>
 #include <optional>

@@ -522,14 +522,14 @@ bool RiparoConCollegamenti(const QString &destinazione, const QStringList &voci)
     if (!info.isDir() || info.isSymLink())
         return false;
     const QStringList vecchie = resti(d, kVecchio);
+    if (vecchie.isEmpty())
+        return false;
     const auto collegata = [&voci](const QString &cartella) {
         for (const QString &n : VociIn(cartella, voci + QStringList{kElencoVecchie}))
             if (QFileInfo(dentroCartella(cartella, n)).isSymLink())
                 return true;
         return false;
     };
-    if (vecchie.isEmpty())
-        return false;
     if (collegata(d))
         return true;
     for (const QString &v : vecchie)

@@ -3,6 +3,8 @@
 #include <QSocketNotifier>
 
 #include <cerrno>
+#include <iterator>
+#include <type_traits>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -47,8 +49,9 @@ SegnaliTermine::SegnaliTermine(QObject *parent) : QObject(parent)
     m_notificatore = new QSocketNotifier(coppia[1], QSocketNotifier::Read, this);
     connect(m_notificatore, &QSocketNotifier::activated, this, &SegnaliTermine::leggo);
 
+    static_assert(std::size(Segnali) == std::extent_v<decltype(m_prima)>);
     m_attivi = true;
-    for (int i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < std::size(Segnali); ++i) {
         struct sigaction azione = {};
         azione.sa_handler = Segnali[i] == Ignorato ? SIG_IGN : Gestore;
         sigemptyset(&azione.sa_mask);
@@ -62,7 +65,7 @@ SegnaliTermine::~SegnaliTermine()
 {
     if (!m_notificatore)
         return;
-    for (int i = 0; i < 4; ++i)
+    for (std::size_t i = 0; i < std::size(Segnali); ++i)
         ::sigaction(Segnali[i], &m_prima[i], nullptr);
     delete m_notificatore;
     ::close(g_coppia[0]);
