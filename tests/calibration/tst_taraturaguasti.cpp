@@ -229,6 +229,10 @@ void TestTaraturaGuasti::fattoreNonLettoNonScritto()
     QCOMPARE(BancoEditori::visibile(g->Esci()), chiave == "SEGNALAZIONE1.1");
     QCOMPARE(BancoEditori::visibile(g->EsciTar()), chiave == "SEGNALAZIONE1.0");
 
+    // The picture in the screen's own language, before the texts are tried in both.
+    QVERIFY(SalvoImmagine(t.finestra, QStringLiteral("T_Giri-fattore-non-letto-")
+                                          + QString::fromLatin1(QTest::currentDataTag()).replace(", ", "-").replace(' ', '-')));
+
     // The whole text shows, in either language.
     QLabel *l = g->Segnalazione1();
     for (const char *lingua : {"ENGLISH", "ITALIANO"}) {
@@ -238,8 +242,6 @@ void TestTaraturaGuasti::fattoreNonLettoNonScritto()
         QVERIFY2(BancoEditori::testoIntero(l), lingua);
         QVERIFY(l->geometry().right() < g->width() && l->x() >= 0);
     }
-    QVERIFY(SalvoImmagine(t.finestra, QStringLiteral("T_Giri-fattore-non-letto-")
-                                          + QString::fromLatin1(QTest::currentDataTag()).replace(", ", "-").replace(' ', '-')));
 }
 
 void TestTaraturaGuasti::fattoreSoloDopoLaConferma_data()
