@@ -9,11 +9,15 @@
 // so they see the key first and keep any meaning they give it; a field or a
 // list with its own Enter is not a button and is never touched.
 //
-// Enter held down presses the button once: the repeats are dropped, so that
-// a box answered by Enter does not hand the repeats to the button of the
-// screen under it. Enter with Shift, Ctrl or Alt presses nothing.
+// One press of the key presses one button, however long the key is held and
+// whatever window opens meanwhile: the repeats press nothing, neither the
+// same button again nor the button of a box the press opened, nor that of
+// the screen under a box it closed. Enter with Shift, Ctrl or Alt presses
+// nothing.
 
 #include <QObject>
+
+class QKeyEvent;
 
 class TastoInvio : public QObject {
 public:
@@ -22,4 +26,12 @@ public:
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    // A press that only repeats the key held down.
+    bool ripetizione(const QKeyEvent *k) const;
+
+    // The last release of an Enter key, whichever window it went to.
+    int m_tastoRilasciato = 0;
+    quint64 m_oraRilascio = 0;
 };

@@ -1,7 +1,8 @@
 // Enter on the control that holds the focus: a push button of any kind is
 // pressed once; check boxes, option buttons and fields are left to their own
 // handling; a held key, or Enter with Shift, Ctrl or Alt, presses nothing; a
-// screen's key preview sees the key first.
+// screen's key preview sees the key first. A held key, as the X server sends
+// it: repeats marked or not, a box opening under the key.
 
 #include "core/TastoInvio.h"
 #include "shell/AnteprimaTasti.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -83,6 +85,8 @@ private slots:
     void tasti_data();
     void tasti();
     void anteprimaPrima();
+    void tenuto_data();
+    void tenuto();
 };
 
 void TstTastoInvio::tasti_data()
@@ -151,6 +155,69 @@ void TstTastoInvio::anteprimaPrima()
     QCOMPARE(f.reazioni->count(), 0);
     f.tasto(Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(f.reazioni->count(), 1);
+}
+
+void TstTastoInvio::tenuto_data()
+{
+    // The key's events in order, each to the control that has the focus then:
+    // P press, R release, at the time (ms) that follows; "a" marks the ones the
+    // toolkit flags as a repeat. The X server sends each repeat of a held key
+    // as a release and a press of the same time, flagged or not.
+    QTest::addColumn<QString>("eventi");
+    QTest::addColumn<int>("tasto");
+    QTest::addColumn<bool>("apreScatola"); // the button opens a box, its own button focused
+    QTest::addColumn<int>("premuto");
+    QTest::addColumn<int>("scatolaPremuta");
+
+    const int invio = Qt::Key_Return;
+    const int tastierino = Qt::Key_Enter;
+    QTest::newRow("held, repeats flagged and not") << "P1000 R1660 P1660 R1700a P1700a R1740 P1740 R1780a P1780a R1820"
+                                                  << invio << false << 1 << 0;
+    QTest::newRow("keypad, held, no repeat flagged")
+        << "P1000 R1660 P1660 R1700 P1700 R1740 P1740 R1780" << tastierino << false << 1 << 0;
+    QTest::newRow("held, let go, pressed again") << "P1000 R1660 P1660 R1700 P2400 R2480" << invio << false << 2 << 0;
+    QTest::newRow("held on a button opening a box")
+        << "P1000 R1660 P1660 R1700a P1700a R1740 P1740 R1780" << invio << true << 1 << 0;
+    QTest::newRow("box opened by a held key, then pressed again")
+        << "P1000 R1660 P1660 R1700 P1700 R1740 P2600 R2680" << tastierino << true << 1 << 1;
+    QTest::newRow("box opened by a tap, its release lost") << "P1000 P1600 R1680" << invio << true << 1 << 1;
+    QTest::newRow("keys made by the program, no time") << "P0 R0 P0 R0" << invio << false << 2 << 0;
+}
+
+void TstTastoInvio::tenuto()
+{
+    QFETCH(QString, eventi);
+    QFETCH(int, tasto);
+    QFETCH(bool, apreScatola);
+    QFETCH(int, premuto);
+    QFETCH(int, scatolaPremuta);
+    TastoInvio invio;
+    Finestra f(Controllo::Pulsante);
+    auto *scatola = new QDialog(&f.w);
+    auto *ok = new QPushButton("ok", scatola);
+    ok->setFocus();
+    connect(ok, &QPushButton::clicked, scatola, &QDialog::accept);
+    QSignalSpy premutoInScatola(ok, &QPushButton::clicked);
+    if (apreScatola)
+        connect(qobject_cast<QPushButton *>(f.controllo), &QPushButton::clicked, scatola, &QDialog::open);
+    const Qt::KeyboardModifiers m = tasto == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    for (const QString &ev : eventi.split(u' ')) {
+        // The keyboard goes to the box while it is there, then back to the
+        // window under it, as a window manager gives it.
+        QWidget *attiva = scatola->isVisible() ? scatola : &f.w;
+        attiva->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(attiva));
+        QTRY_VERIFY(QApplication::focusWidget() == (attiva == scatola ? ok : f.controllo));
+        const bool ripetuto = ev.endsWith(u'a');
+        QKeyEvent k(ev.startsWith(u'P') ? QEvent::KeyPress : QEvent::KeyRelease, tasto, m, QStringLiteral("\r"),
+                    ripetuto);
+        k.setTimestamp(QStringView(ev).mid(1, ev.size() - 1 - ripetuto).toULongLong());
+        QApplication::sendEvent(QApplication::focusWidget(), &k);
+    }
+    QCOMPARE(f.reazioni->count(), premuto);
+    QCOMPARE(premutoInScatola.count(), scatolaPremuta);
+    // The box is there until its own button is pressed.
+    QCOMPARE(scatola->isVisible(), apreScatola && scatolaPremuta == 0);
 }
 
 QTEST_MAIN(TstTastoInvio)
