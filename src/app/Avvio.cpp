@@ -7,6 +7,7 @@
 #include "core/VORNTellan.h"
 #include "app/Cablaggio.h"
 #include "livedata/Canali.h"
+#include "livedata/Memorf.h"
 #include "livedata/Registrazione.h"
 #include "platform/IstanzaUnica.h"
 
@@ -75,10 +76,9 @@ bool Main(Applicazione &app, const QString &cartella)
     CancelloSeEsiste(app.percorso("MESSAGGI.TXT"));
     CancelloSeEsiste(app.percorso("MAPPA.TMP"));
     CancelloSeEsiste(app.percorso("VTMAPPA.TMP"));
-    // A map set whose storing was cut short between its file and its record
-    // gets its record, so that every screen lists the same map sets.
-    AllineoArchivioMappe(app.PercorsoProgramma);
-    AllineoArchivioSoftware(app.PercorsoProgramma);
+    // A write of the settings file cut short (the program killed) leaves its
+    // new content beside it under a scratch name.
+    CancelloAvanziScrittura(app.fileImpostazioni());
 
     // 6-13. State, tables, language, serial link, channels, recording ring.
     InizializzoComunicazione(app);
@@ -86,6 +86,15 @@ bool Main(Applicazione &app, const QString &cartella)
     InizializzoParametri(app.parametri);
     CreoCollegamento(app);
     LeggoLingua(app);
+    // The archives and their folders in step (after the language, whose
+    // text notes a map set kept under a new name): a map set whose storing
+    // was cut short between its file and its record gets its record, map
+    // folders that the archive cannot tell apart become one, a software
+    // restore cut short is finished, and a data sheet whose storing was cut
+    // short gets its folder.
+    AllineoArchivioMappe(app.PercorsoProgramma, app.LeggoTestoLingua("PROGRAMMAZIONE", "MAPPA_TENUTA"));
+    AllineoArchivioSoftware(app.PercorsoProgramma);
+    AllineoArchivioDati(app.PercorsoProgramma);
     LeggoParametriSeriale(app);
     AproPortaSeriale(app);
     LeggoParametriCanali(app);

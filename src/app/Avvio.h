@@ -1,7 +1,10 @@
 #pragma once
-// Start-up: prepares the program folder (map-set files without their archive
-// record get one), resets the link and ECU state, reads language and serial
-// settings, opens the port, fills the tables and shows the main window.
+// Start-up: prepares the program folder (leftovers of a run that was cut
+// short go), resets the link and ECU state, reads language and serial
+// settings, puts the archives in step with their folders (map-set files
+// without their archive record get one, map folders of one name become one,
+// data sheets without their folder get it), opens the port, fills the
+// tables and shows the main window.
 
 #include <QString>
 

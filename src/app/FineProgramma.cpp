@@ -1,10 +1,13 @@
 #include "app/FineProgramma.h"
 #include "core/Applicazione.h"
 #include "core/VORNTellan.h"
+#include "platform/Display.h"
+#include "platform/IstanzaUnica.h"
 #include "platform/SegnaliTermine.h"
 #include "platform/SerialControl.h"
 
 #include <QCoreApplication>
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
@@ -16,8 +19,20 @@ Applicazione *g_applicazione = nullptr;
 extern "C" void AllUscita()
 {
     // Once: a second pass (quick_exit after exit) finds nothing to write.
-    if (Applicazione *a = std::exchange(g_applicazione, nullptr))
-        a->salvoDatiInMemoria();
+    Applicazione *a = std::exchange(g_applicazione, nullptr);
+    if (!a)
+        return;
+    a->salvoDatiInMemoria();
+    // Another copy may start as soon as this one has written what it held.
+    if (a->istanza)
+        a->istanza->rilascio();
+    // The display went away (the window system's plugin calls exit(1)): an
+    // end from outside like SIGTERM, so the same clean status. Nothing else
+    // that exit() would still do is the program's: its data is written.
+    if (DisplayPerso()) {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
 }
 } // namespace
 

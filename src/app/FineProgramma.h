@@ -8,7 +8,9 @@
 //   that the program returns from main() as after its own exit;
 // - an end through exit() that the program did not choose (the window
 //   system's plugin calls it when the display connection is lost) writes them
-//   first, from a handler of exit().
+//   first, from a handler of exit(), and lets the running-copy lock go; when
+//   the display connection is indeed lost the program then ends with status
+//   0, as after SIGTERM, instead of the plugin's 1.
 // Made by main() after the start-up, for as long as the event loop runs.
 
 #include <memory>

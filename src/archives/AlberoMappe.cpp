@@ -1,6 +1,7 @@
 #include "archives/AlberoMappe.h"
 #include "archives/ArchiviProgramma.h"
 #include "archives/Collazione.h"
+#include "archives/NomeCartella.h"
 #include "archives/Tabella.h"
 
 #include <QDir>
@@ -161,7 +162,7 @@ MappeCartella MappeInCartella(const QString &cartella)
     for (const QFileInfo &f : voci) {
         const QString file = f.fileName();
         const QString nome = file.left(file.size() - 4).trimmed();
-        const QString chiave = Collazione::Piegato(nome);
+        const QString chiave = ChiaveVoceMappe(file);
         auto it = std::find_if(gruppi.begin(), gruppi.end(), [&](const auto &g) { return g.first == chiave; });
         if (it == gruppi.end())
             gruppi.append({chiave, {{nome, file}}});
@@ -190,4 +191,66 @@ QStringList ElencoMappe(const QString &cartella)
         nomi << n.left(n.size() - 4).trimmed();
     }
     return nomi;
+}
+
+QString ChiaveVoceMappe(const QString &nome)
+{
+    if (nome.size() >= 4 && nome.endsWith(QLatin1String(".lvt"), Qt::CaseInsensitive))
+        return Collazione::Piegato(nome.chopped(4).trimmed()) + QStringLiteral("\t.LVT");
+    return Collazione::Piegato(nome.trimmed());
+}
+
+PostoMappa CercoMappa(const QString &radice, const QStringList &nomi)
+{
+    const auto dentro = [&radice](const QStringList &parti) {
+        return parti.isEmpty() ? radice : radice + u'/' + parti.join(u'/');
+    };
+    PostoMappa r;
+    QList<QStringList> cammini{QStringList()};
+    QStringList dati; // the names as given, trimmed, the file's with its extension
+    for (qsizetype i = 0; i < nomi.size(); ++i) {
+        const bool file = i == nomi.size() - 1;
+        const QString nome = nomi[i].trimmed() + (file ? QStringLiteral(".LVT") : QString());
+        dati << nome;
+        const QString chiave = ChiaveVoceMappe(nome);
+        if (ControlloNome(nomi[i]) != NomeRifiutato::Nessuno)
+            cammini.clear();
+        QList<QStringList> avanti;
+        for (const QStringList &c : std::as_const(cammini)) {
+            const auto voci = QDir(dentro(c)).entryInfoList(
+                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+            for (const QFileInfo &v : voci)
+                if ((file || v.isDir()) && ChiaveVoceMappe(v.fileName()) == chiave)
+                    avanti << c + QStringList{v.fileName()};
+        }
+        cammini = avanti;
+        // A new file goes into the deepest folder that exists, the one
+        // spelled most as given first.
+        if (!file && !cammini.isEmpty()) {
+            const auto uguali = [&dati](const QStringList &c) {
+                qsizetype n = 0;
+                for (qsizetype k = 0; k < c.size(); ++k)
+                    n += c[k] == dati[k];
+                return n;
+            };
+            r.nuova = *std::max_element(cammini.cbegin(), cammini.cend(), [&](const QStringList &a, const QStringList &b) {
+                return uguali(a) < uguali(b);
+            });
+        }
+    }
+    r.nuova << dati.mid(r.nuova.size());
+    r.trovate = cammini;
+    return r;
+}
+
+QString NomiTrovate(const PostoMappa &posto)
+{
+    // The folders are named only where they differ.
+    const bool unaCartella = std::all_of(posto.trovate.cbegin(), posto.trovate.cend(), [&](const QStringList &p) {
+        return p.mid(0, p.size() - 1) == posto.trovate.first().mid(0, posto.trovate.first().size() - 1);
+    });
+    QStringList nomi;
+    for (const QStringList &p : posto.trovate)
+        nomi << u'"' + (unaCartella ? p.value(p.size() - 1) : p.join(u'/')) + u'"';
+    return nomi.join(QStringLiteral(", "));
 }

@@ -85,3 +85,31 @@ struct MappeCartella {
     QList<QStringList> doppie;      // the files of each name that is not listed
 };
 MappeCartella MappeInCartella(const QString &cartella);
+
+// The text by which the map screens and the archive tell the entries of a map
+// folder apart: the name with its letter case and the blanks around it left
+// aside, and for a map-set file ("<name>.LVT", the extension in any letter
+// case) the same for the name before the extension. Entries of one folder
+// with the same text bear one name.
+QString ChiaveVoceMappe(const QString &nome);
+
+// Where the map set of a record's names (type, brand, model, file; the file
+// without its extension) stands below `radice`: each folder and the file
+// matched by ChiaveVoceMappe at every level, in every folder that matches.
+// Names are only compared, never taken for patterns; a name that cannot be one
+// component of a path (ControlloNome) matches nothing.
+struct PostoMappa {
+    // The parts below `radice`, as spelled there, of every entry that bears
+    // the names (a file, or whatever else stands there). One: the map set's
+    // own file; more than one: the names tell no file apart.
+    QList<QStringList> trovate;
+    // Where a new file goes when there is none: each existing folder of that
+    // name (the one spelled as given first), the rest as given, trimmed,
+    // and the file "<file>.LVT".
+    QStringList nuova;
+};
+PostoMappa CercoMappa(const QString &radice, const QStringList &nomi);
+// The entries of a PostoMappa that bear the names, as a message names them:
+// "M1.LVT", "m1.lvt" when they lie in one folder, else with their folders:
+// "LPG/Fiat/Punto/M1.LVT", "lpg/Fiat/Punto/M1.LVT".
+QString NomiTrovate(const PostoMappa &posto);

@@ -1,11 +1,15 @@
 #include "archives/ArchiviProgramma.h"
+#include "archives/AlberoMappe.h"
 #include "archives/Collazione.h"
 #include "archives/NomeCartella.h"
 #include "core/FileCartelle.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -33,6 +37,87 @@ QString chiaveMappa(const QStringList &parti)
     for (const QString &t : parti)
         p << Collazione::Piegato(t);
     return p.join(u'\t');
+}
+
+// The first free name that UniscoCartelle tries for an entry whose name is
+// taken: "<name>-2.LVT" for a map-set file, cut to fit the File field;
+// "<name>-2" for anything else, a folder cut to fit the Marca field.
+QString altroNomeMappe(const QString &nome, int n)
+{
+    const QString coda = u'-' + QString::number(n);
+    if (nome.size() >= 4 && nome.endsWith(QLatin1String(".lvt"), Qt::CaseInsensitive))
+        return nome.chopped(4).trimmed().left(20 - coda.size()) + coda + QStringLiteral(".LVT");
+    return nome.trimmed().left(50 - coda.size()) + coda;
+}
+
+// The real folders of a folder that name one folder for the archive
+// (ChiaveVoceMappe), hidden ones and links left out: each group in listing
+// order, capitals first.
+QList<QStringList> gruppiCartelle(const QString &cartella)
+{
+    QList<QStringList> gruppi;
+    QStringList chiavi;
+    for (const QFileInfo &v : voci(cartella, false)) {
+        if (v.fileName().startsWith(u'.'))
+            continue;
+        const QString k = ChiaveVoceMappe(v.fileName());
+        const qsizetype i = chiavi.indexOf(k);
+        if (i < 0) {
+            chiavi << k;
+            gruppi << QStringList{v.fileName()};
+        } else {
+            gruppi[i] << v.fileName();
+        }
+    }
+    for (QStringList &g : gruppi)
+        std::sort(g.begin(), g.end());
+    return gruppi;
+}
+
+using Rinominate = QList<QPair<QString, QString>>;
+
+// Merges into `destinazione` (a folder of `cartella`) the other folders of
+// `cartella` named in `gruppo`; paths below MAPPATURE (`sotto`) go into `rinominate`.
+void uniscoGruppo(const QString &cartella, const QString &sotto, const QStringList &gruppo,
+                  const QString &destinazione, Rinominate *rinominate)
+{
+    for (const QString &nome : gruppo) {
+        if (nome == destinazione)
+            continue;
+        Rinominate r;
+        UniscoCartelle(cartella + u'/' + nome, cartella + u'/' + destinazione, ChiaveVoceMappe, altroNomeMappe, &r);
+        for (const auto &[da, a] : std::as_const(r))
+            *rinominate << qMakePair(sotto + nome + u'/' + da, sotto + destinazione + u'/' + a);
+    }
+}
+
+// Folders of MAPPATURE that the archive cannot tell apart become one: a type
+// folder in other letter case or with blanks ("lpg", "Cng ") goes into the
+// type folder in capitals, and brand or model folders of one name into the
+// first of them (the one spelled without blanks, capitals first).
+Rinominate uniscoCartelleMappe(const QString &mappature)
+{
+    Rinominate rinominate;
+    for (const QString &tipo : {QStringLiteral("LPG"), QStringLiteral("CNG")}) {
+        for (const QStringList &g : gruppiCartelle(mappature))
+            if (ChiaveVoceMappe(g.first()) == ChiaveVoceMappe(tipo) && g != QStringList{tipo}
+                && CreoCartelle(mappature + u'/' + tipo + u'/'))
+                uniscoGruppo(mappature, QString(), g, tipo, &rinominate);
+        const QString cartellaTipo = mappature + u'/' + tipo;
+        const auto uniscoIn = [&rinominate](const QString &cartella, const QString &sotto) {
+            for (const QStringList &g : gruppiCartelle(cartella)) {
+                if (g.size() < 2)
+                    continue;
+                const auto senzaBianchi =
+                    std::find_if(g.cbegin(), g.cend(), [](const QString &n) { return n == n.trimmed(); });
+                uniscoGruppo(cartella, sotto, g, senzaBianchi != g.cend() ? *senzaBianchi : g.first(), &rinominate);
+            }
+        };
+        uniscoIn(cartellaTipo, tipo + u'/');
+        for (const QFileInfo &marca : voci(cartellaTipo, false))
+            uniscoIn(marca.filePath(), tipo + u'/' + marca.fileName() + u'/');
+    }
+    return rinominate;
 }
 
 } // namespace
@@ -85,9 +170,17 @@ bool AproArchivioDati(const QString &cartella, const QString &nomeFile, Archivio
     return apri(cartella, nomeFile, db, SchemaDati(), ModoApertura::Esclusivo, false);
 }
 
-int AllineoArchivioMappe(const QString &cartellaProgramma)
+int AllineoArchivioMappe(const QString &cartellaProgramma, const QString &notaCopia)
 {
     const QString mappature = cartellaProgramma + QStringLiteral("/MAPPATURE");
+    // A map set kept under a new name gets a note that says where it came from.
+    QHash<QString, QString> note;
+    for (const auto &[da, a] : uniscoCartelleMappe(mappature)) {
+        const QStringList parti = a.split(u'/');
+        if (parti.size() == 4 && parti[3].endsWith(QLatin1String(".lvt"), Qt::CaseInsensitive) && !notaCopia.isEmpty())
+            note.insert(chiaveMappa(parti.mid(0, 3) + QStringList{parti[3].chopped(4)}),
+                        QString(notaCopia).replace(QLatin1String("XXX"), QStringLiteral("MAPPATURE/") + da));
+    }
     const SchemaTabella &schema = SchemaMappe();
     const int lunghezze[4] = {schema.campo(CampiMappe::TipoImpianto)->dimensione,
                               schema.campo(CampiMappe::Marca)->dimensione,
@@ -134,7 +227,8 @@ int AllineoArchivioMappe(const QString &cartellaProgramma)
             continue;
         if (t.Nuovo() && t.Imposta(CampiMappe::TipoImpianto, m[0]) && t.Imposta(CampiMappe::Marca, m[1])
             && t.Imposta(CampiMappe::Modello, m[2]) && t.Imposta(CampiMappe::File, m[3])
-            && t.Imposta(CampiMappe::Note, QVariant()) && t.Aggiorna()) {
+            && t.Imposta(CampiMappe::Note, note.contains(chiave) ? QVariant(note[chiave]) : QVariant())
+            && t.Aggiorna()) {
             presenti.insert(chiave);
             ++aggiunti;
         }

@@ -67,7 +67,19 @@ bool AproArchivioDati(const QString &cartella, const QString &nomeFile, Archivio
 // without their file are kept (the map writing screen lists files only).
 // Answers the number of records added, -1 when the archive cannot be opened.
 // A record's type is stored in capitals, whatever the folder's letter case.
-int AllineoArchivioMappe(const QString &cartellaProgramma);
+//
+// First, folders that the archive cannot tell apart become one (copied in
+// from elsewhere, they would leave a record with a file in each): a type
+// folder in other letter case or with blanks ("lpg", "Cng ") is merged into
+// the type folder in capitals, brand and model folders of one name into the
+// first of them (spelled without blanks, capitals first). No file is lost:
+// a file whose name the folder it comes into already bears goes only when it
+// holds the same bytes; otherwise it comes in under a free name
+// ("M1-2.LVT"), and its new record gets the note `notaCopia` with XXX
+// replaced by where it came from. Entries are moved by renaming, so a
+// program stopped meanwhile leaves each file whole, and the next start
+// goes on.
+int AllineoArchivioMappe(const QString &cartellaProgramma, const QString &notaCopia = {});
 
 // Finishes a software restore of an update disk that was cut short (the
 // program stopped in the middle): the software whose record the restore had

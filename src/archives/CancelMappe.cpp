@@ -168,20 +168,22 @@ QString CancelMappe::CancelloMappa(Tabella &t, const QTreeWidgetItem *nodo)
     if (!c.completa() || !t.Cerca(Ricerca::Uguale, {c.tipo, c.marca, c.modello, c.file}))
         return {};
 
-    // The folders and the file as they are spelled on disk.
+    // The file as it is spelled on disk, wherever letter case and blanks
+    // around the names put it; a name that more than one file bears tells
+    // none apart, and they all stay.
     const QString mappature = app().percorso(QStringLiteral("MAPPATURE"));
     const QStringList testi = PercorsoNodo(nodo);
-    QStringList parti;
-    QString cartella = mappature;
-    for (int i = 1; i <= 4 && i < testi.size(); ++i) {
-        const QString nome = NomeInCartella(cartella, testi[i] + (i == 4 ? QStringLiteral(".LVT") : QString()));
-        parti << nome;
-        cartella += u'/' + nome;
-    }
-    if (parti.size() != 4 || ControlloPercorso(mappature, parti) != NomeRifiutato::Nessuno)
+    if (testi.size() != 5)
+        return app().LeggoTestoLingua(kSezione, QStringLiteral("NOME_NON_VALIDO"));
+    const PostoMappa posto = CercoMappa(mappature, testi.mid(1));
+    if (posto.trovate.size() > 1)
+        return app().LeggoTestoLingua(kSezione, QStringLiteral("FILE_DOPPI")).replace(QLatin1String("XXX"),
+                                                                                    NomiTrovate(posto));
+    const QStringList parti = posto.trovate.value(0, posto.nuova);
+    if (ControlloPercorso(mappature, parti) != NomeRifiutato::Nessuno)
         return app().LeggoTestoLingua(kSezione, QStringLiteral("NOME_NON_VALIDO"));
 
-    const QString file = cartella;
+    const QString file = mappature + u'/' + parti.join(u'/');
     const QFileInfo fi(file);
     if (fi.exists() || fi.isSymLink()) {
         TolgoSolaLettura(file);

@@ -7,6 +7,9 @@
 //
 // A map-set file that cannot be removed keeps its record, so that archive and
 // folders stay in step; such map sets are listed to the technician at the end.
+// A record's file is found with letter case and blanks around the names
+// aside, in every folder that matches (CercoMappa); a record whose names more
+// than one file bears is not deleted either, and the list names its files.
 // Every path made from a record's names stays inside MAPPATURE.
 
 #include "archives/AlberoMappe.h"

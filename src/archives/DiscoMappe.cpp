@@ -140,18 +140,13 @@ void TengoSoloMappe(QTreeWidget *albero, const QList<MappaDisco> &mappe)
 QString FileMappaIn(const QString &radice, const QString &tipo, const QString &marca, const QString &modello,
                     const QString &file)
 {
-    QString cartella = radice;
-    QStringList parti;
-    for (const QString &p : {tipo, marca, modello}) {
-        const QString n = NomeInCartella(cartella, p);
-        parti << n;
-        cartella += u'/' + n;
-    }
-    const QString nome = NomeInCartella(cartella, file + QStringLiteral(".LVT"));
-    parti << nome;
+    const PostoMappa posto = CercoMappa(radice, {tipo, marca, modello, file});
+    if (posto.trovate.size() > 1)
+        return {};
+    const QStringList parti = posto.trovate.value(0, posto.nuova);
     if (ControlloPercorso(radice, parti) != NomeRifiutato::Nessuno)
         return {};
-    return cartella + u'/' + nome;
+    return radice + u'/' + parti.join(u'/');
 }
 
 bool CopioDiscoMappe(const QString &disco, const QString &immagine)

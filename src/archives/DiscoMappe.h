@@ -62,8 +62,9 @@ bool VoceCollegata(const QString &cartella, const QString &nome);
 void TengoSoloMappe(QTreeWidget *albero, const QList<MappaDisco> &mappe);
 
 // The map-set file <radice>/<type>/<brand>/<model>/<file>.LVT, each name
-// matched without regard to letter case against what exists; empty when the
-// path would leave `radice`.
+// matched against what exists as CercoMappa matches it (letter case and
+// blanks around a name aside); empty when the path would leave `radice` or
+// when more than one file bears those names.
 QString FileMappaIn(const QString &radice, const QString &tipo, const QString &marca, const QString &modello,
                     const QString &file);
 

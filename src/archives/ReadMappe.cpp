@@ -26,6 +26,8 @@
 #include <QStyle>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace {
 constexpr int kLunghezze[3] = {50, 50, 20};
 
@@ -192,10 +194,15 @@ void ReadMappe::TestoModificato(int i, const QString &testo)
 }
 
 // A name refused: the message stays, whatever gets the focus, until a name changes.
-void ReadMappe::RifiutoNome()
+void ReadMappe::RifiutoNome(const QString &perche)
 {
-    Avviso(app().LeggoTestoLingua("ReadMappe", "NOME_NON_VALIDO"));
+    Avviso(perche.isEmpty() ? app().LeggoTestoLingua("ReadMappe", "NOME_NON_VALIDO") : perche);
     m_nomeRifiutato = true;
+}
+
+QString ReadMappe::TestoNomeDoppio(const PostoMappa &posto) const
+{
+    return app().LeggoTestoLingua("ReadMappe", "NOME_DOPPIO").replace(QLatin1String("XXX"), NomiTrovate(posto));
 }
 
 void ReadMappe::NomiCambiati()
@@ -279,9 +286,10 @@ void ReadMappe::Azione_Click()
         return;
     }
     // Each name one name inside MAPPATURE/<type>; folders and files that exist
-    // in another letter case are the same ones. A name that is not stored yet
-    // must also be one that an update disk can hold.
-    const QString tipo = a.percorso(m_cartella);
+    // with other letter case or blanks around their names are the same ones,
+    // and a name that more than one file bears is refused. A name that is not
+    // stored yet must also be one that an update disk can hold.
+    const QString mappature = a.percorso(QStringLiteral("MAPPATURE"));
     const auto rifiutato = [this](int i) {
         m_box3[i]->setFocus(Qt::OtherFocusReason);
         RifiutoNome();
@@ -289,19 +297,23 @@ void ReadMappe::Azione_Click()
     for (int i = 0; i < 3; ++i)
         if (!NomeAccettabile(m_box3[i]->text(), false))
             return rifiutato(i);
-    const QString marcaDisco = NomeInCartella(tipo, marca);
-    const QString modelloDisco = NomeInCartella(tipo + u'/' + marcaDisco, modello);
-    const QString cartella = tipo + u'/' + marcaDisco + u'/' + modelloDisco;
-    const QString file = NomeInCartella(cartella, nome + QStringLiteral(".LVT"));
-    const QString esistenti[3] = {tipo + u'/' + marcaDisco, cartella, cartella + u'/' + file};
+    const PostoMappa posto = CercoMappa(mappature, {m_cartella.section(u'/', 1), marca, modello, nome});
+    if (posto.trovate.size() > 1) {
+        m_box3[2]->setFocus(Qt::OtherFocusReason);
+        RifiutoNome(TestoNomeDoppio(posto));
+        return;
+    }
+    const QStringList parti = posto.trovate.value(0, posto.nuova);
     for (int i = 0; i < 3; ++i)
-        if (!QFileInfo::exists(esistenti[i]) && !NomeAccettabile(m_box3[i]->text()))
+        if (!QFileInfo::exists(mappature + u'/' + parti.mid(0, i + 2).join(u'/'))
+            && !NomeAccettabile(m_box3[i]->text()))
             return rifiutato(i);
-    if (ControlloPercorso(tipo, {marcaDisco, modelloDisco, file}) != NomeRifiutato::Nessuno) {
+    if (ControlloPercorso(mappature, parti) != NomeRifiutato::Nessuno) {
         RifiutoNome();
         return;
     }
-    const QString percorso = cartella + u'/' + file;
+    const QString file = parti[3];
+    const QString percorso = mappature + u'/' + parti.join(u'/');
     if (QFileInfo(percorso).isFile()) {
         QApplication::beep();
         QPointer<ReadMappe> io(this);
@@ -316,8 +328,8 @@ void ReadMappe::Azione_Click()
             return;
         }
     }
-    m_destinazione = {percorso, m_impianto->text().trimmed(), marcaDisco, modelloDisco,
-                      file.left(file.size() - 4), m_notaBox->text().trimmed()};
+    m_destinazione = {percorso, m_impianto->text().trimmed(), parti[1].trimmed(), parti[2].trimmed(),
+                      file.left(file.size() - 4).trimmed(), m_notaBox->text().trimmed(), parti};
     m_barra->setMaximum(8);
     m_barra->setValue(0);
     m_barra->setEnabled(true);
@@ -341,6 +353,17 @@ void ReadMappe::Salvo()
 {
     Applicazione &a = app();
     const Destinazione &d = m_destinazione;
+    // Another file that bears the name came in while the ECU was read: the
+    // map set goes into no file rather than beside it.
+    PostoMappa ora = CercoMappa(a.percorso(QStringLiteral("MAPPATURE")), d.nomi());
+    if (std::any_of(ora.trovate.cbegin(), ora.trovate.cend(), [&d](const QStringList &p) { return p != d.parti; })) {
+        // Named with the file the map set was to go into first.
+        ora.trovate.removeAll(d.parti);
+        ora.trovate.prepend(d.parti);
+        m_box3[2]->setFocus(Qt::OtherFocusReason);
+        RifiutoNome(a.LeggoTestoLingua("ReadMappe", "SEGNALAZIONE1.2") + u' ' + TestoNomeDoppio(ora));
+        return;
+    }
     QString errore;
     if (!m_lettura->salvo(d.file, &errore)) {
         Avviso(a.LeggoTestoLingua("ReadMappe", "SEGNALAZIONE1.2") + u'\n' + errore);

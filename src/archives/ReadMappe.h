@@ -9,6 +9,11 @@
 // Brand, model and file name become folder and file names: a name that would
 // not stay one name inside its folder, or that an update disk could not hold,
 // is refused, typed or pasted; its message stays until a name is changed.
+// Names are matched against the folders and files that exist with letter case
+// and blanks around them aside: the map set goes into the one file that bears
+// its name (after the question), or into a new one when none does; a name
+// that more than one file bears is refused and the message names the files,
+// also when such a file came in while the ECU was read.
 //
 // The map-set file is written before its record; a program stopped between
 // the two leaves a file without a record, which the next start mends.
@@ -59,7 +64,11 @@ private:
     void Terminato(const EsitoTrasferimento &e);
     void Salvo();
     void TestoModificato(int i, const QString &testo);
-    void RifiutoNome();
+    // The name refused, with the reason given (by default: a name that
+    // cannot be one).
+    void RifiutoNome(const QString &perche = {});
+    // The files that bear one name, named to the technician.
+    QString TestoNomeDoppio(const PostoMappa &posto) const;
     void NomiCambiati();
     void GotFocus(int i);
     void LostFocus(int i);
@@ -79,5 +88,8 @@ private:
     // The map set being read: where it goes and its record.
     struct Destinazione {
         QString file, tipo, marca, modello, nome, nota;
+        QStringList parti; // the file's path below MAPPATURE
+        // The names that find the file (CercoMappa).
+        QStringList nomi() const { return {parti.value(0), marca, modello, nome}; }
     } m_destinazione;
 };

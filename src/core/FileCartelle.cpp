@@ -438,6 +438,130 @@ bool StessoContenuto(const QString &originale, const QString &copia)
 
 namespace {
 
+// True when the two paths are one entry of the file system (a folder of a
+// file system that does not tell letter case apart, under two spellings).
+bool stessaVoce(const QString &x, const QString &y)
+{
+    struct stat a {}, b {};
+    return ::lstat(QFile::encodeName(x).constData(), &a) == 0 && ::lstat(QFile::encodeName(y).constData(), &b) == 0
+           && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+QFileInfoList tutteLeVoci(const QString &cartella)
+{
+    return QDir(cartella).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                        QDir::Name);
+}
+
+bool cartellaVera(const QFileInfo &f) { return f.isDir() && !f.isSymLink(); }
+
+struct Unione {
+    const std::function<QString(const QString &)> &chiave;
+    const std::function<QString(const QString &, int)> &altroNome;
+    QList<QPair<QString, QString>> *rinominate;
+
+    // The names of the entries of `cartella` whose key is `k`.
+    QStringList pari(const QString &cartella, const QString &k) const
+    {
+        QStringList r;
+        for (const QFileInfo &w : tutteLeVoci(cartella))
+            if (chiave(w.fileName()) == k)
+                r << w.fileName();
+        return r;
+    }
+
+    // `da` into `a`; `relDa` and `relA` are their paths below the folders first given.
+    bool unisco(const QString &da, const QString &a, const QString &relDa, const QString &relA) const
+    {
+        if (stessaVoce(da, a))
+            return false;
+        const auto sotto = [](const QString &rel, const QString &nome) { return rel.isEmpty() ? nome : rel + u'/' + nome; };
+        bool ok = true;
+        for (const QFileInfo &v : tutteLeVoci(da)) {
+            const QString nome = v.fileName();
+            const QString daVoce = dentroCartella(da, nome);
+            const QStringList uguali = pari(a, chiave(nome));
+            if (uguali.isEmpty()) {
+                const QFileInfo qui(dentroCartella(a, nome));
+                if (!qui.exists() && !qui.isSymLink()) {
+                    ok = Rinomino(daVoce, qui.filePath()) && ok;
+                    continue;
+                }
+            }
+            if (cartellaVera(v)) {
+                const auto cartella = std::find_if(uguali.cbegin(), uguali.cend(), [&](const QString &u) {
+                    return cartellaVera(QFileInfo(dentroCartella(a, u)));
+                });
+                if (cartella != uguali.cend()) {
+                    ok = unisco(daVoce, dentroCartella(a, *cartella), sotto(relDa, nome), sotto(relA, *cartella)) && ok;
+                    continue;
+                }
+            } else if (v.isFile() && !v.isSymLink()) {
+                const bool doppione = std::any_of(uguali.cbegin(), uguali.cend(), [&](const QString &u) {
+                    const QFileInfo w(dentroCartella(a, u));
+                    return w.isFile() && !w.isSymLink() && stessiByte(daVoce, w.filePath());
+                });
+                if (doppione) {
+                    ok = QFile::remove(daVoce) && ok;
+                    continue;
+                }
+            }
+            // Under a free name.
+            bool messa = false;
+            for (int n = 2; n < 1000 && !messa; ++n) {
+                const QString altro = altroNome(nome, n);
+                if (altro.isEmpty())
+                    break;
+                const QFileInfo qui(dentroCartella(a, altro));
+                if (!pari(a, chiave(altro)).isEmpty() || qui.exists() || qui.isSymLink())
+                    continue;
+                if (!Rinomino(daVoce, qui.filePath()))
+                    break;
+                messa = true;
+                if (rinominate)
+                    *rinominate << qMakePair(sotto(relDa, nome), sotto(relA, altro));
+            }
+            ok = messa && ok;
+        }
+        if (!QDir(da).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            return false;
+        return QDir().rmdir(da) && ok;
+    }
+};
+
+} // namespace
+
+bool UniscoCartelle(const QString &da, const QString &a, const std::function<QString(const QString &)> &chiave,
+                    const std::function<QString(const QString &, int)> &altroNome,
+                    QList<QPair<QString, QString>> *rinominate)
+{
+    const QFileInfo origine(da), destinazione(a);
+    if (!cartellaVera(origine) || !cartellaVera(destinazione))
+        return false;
+    return Unione{chiave, altroNome, rinominate}.unisco(da, a, QString(), QString());
+}
+
+int CancelloAvanziScrittura(const QString &file)
+{
+    const QFileInfo info(file);
+    const QString nome = info.fileName() + u'.';
+    if (info.fileName().isEmpty())
+        return 0;
+    int cancellati = 0;
+    for (const QFileInfo &v : tutteLeVoci(info.path())) {
+        const QString n = v.fileName();
+        if (n.size() != nome.size() + 6 || !n.startsWith(nome) || v.isDir())
+            continue;
+        const QStringView coda = QStringView(n).sliced(nome.size());
+        if (std::all_of(coda.begin(), coda.end(), [](QChar c) { return c.isDigit() || (c.isLetter() && c.unicode() < 128); })
+            && QFile::remove(v.filePath()))
+            ++cancellati;
+    }
+    return cancellati;
+}
+
+namespace {
+
 // What a swap of disk entries makes in the destination while it runs: the new
 // entries copied whole, the old entries set aside (with the list of the names
 // the old disk had), and folders on their way out.

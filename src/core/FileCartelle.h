@@ -4,6 +4,8 @@
 // Windows directory search, and names match case-insensitively.
 
 #include <QString>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 
 #include <functional>
@@ -96,6 +98,24 @@ private:
 // below `origine`); every file copied is read back. False when the origin is
 // a link or not a folder, or a copy failed.
 bool CopioDalDisco(const QString &origine, const QString &destinazione, QStringList *lasciate);
+// Brings every entry of the folder `da` into the folder `a` (on the same
+// volume: entries are renamed, never copied, so that a program stopped in the
+// middle leaves each entry whole on one side or the other). Two entries match
+// when `chiave` gives their names the same text. An entry with no match comes
+// in under its own name; two folders that match are merged the same way,
+// level by level; a file whose match holds the same bytes goes (never when
+// both names are one file); any other entry with a match comes in under the
+// first name that `altroNome(name, n)` gives for n = 2, 3, ... that matches
+// nothing there, and `rinominate` gets its path below `da` with the path below
+// `a` it came to. Links are moved as they are, never followed. `da` goes once
+// empty. False when anything stays in `da`.
+bool UniscoCartelle(const QString &da, const QString &a, const std::function<QString(const QString &)> &chiave,
+                    const std::function<QString(const QString &, int)> &altroNome,
+                    QList<QPair<QString, QString>> *rinominate);
+// Removes what a replacing write of `file` that was cut short (the program
+// killed while it wrote) left beside it: the files "<file name>.XXXXXX" of its
+// folder, six letters or digits after the dot. Answers how many went.
+int CancelloAvanziScrittura(const QString &file);
 // The real place a path stands for (links resolved), also when its last
 // folders do not exist yet.
 QString PercorsoReale(const QString &percorso);

@@ -33,6 +33,42 @@ constexpr int kLarghezzaCampo = 50; // brand and model columns of a list entry
 constexpr int kMargine = 120;       // twips
 
 QString Riempito(const QString &s, int n) { return s.leftJustified(n, u' ', true); }
+
+// The folder names of a sheet's brand and model inside DATI: a folder that
+// exists already in another letter case is the same folder.
+QStringList CartelleScheda(const QString &dati, const QString &marca, const QString &modello)
+{
+    const QString m = NomeInCartella(dati, marca.trimmed());
+    return {m, NomeInCartella(dati + u'/' + m, modello.trimmed())};
+}
+}
+
+int AllineoArchivioDati(const QString &cartellaProgramma)
+{
+    const QString dati = cartellaProgramma + QStringLiteral("/DATI");
+    const QString catalogo = QStringLiteral("ARCHDATI.MDB");
+    // No catalogue, no sheets: none is made here.
+    if (!QFileInfo(dati + u'/' + catalogo).isFile())
+        return 0;
+    Archivio db;
+    if (!AproArchivioDati(dati, catalogo, db))
+        return -1;
+    Tabella t = db.tabella(SchemaDati());
+    t.Indice(CampiDati::PerFile);
+    int fatte = 0;
+    for (bool ok = t.Primo(); ok; ok = t.Successivo()) {
+        const QString marca = t.Testo(CampiDati::Marca).trimmed(), modello = t.Testo(CampiDati::Modello).trimmed();
+        if (marca.isEmpty() || modello.isEmpty() || ControlloNome(marca) != NomeRifiutato::Nessuno
+            || ControlloNome(modello) != NomeRifiutato::Nessuno)
+            continue;
+        const QStringList parti = CartelleScheda(dati, marca, modello);
+        const QFileInfo cartella(dati + u'/' + parti.join(u'/'));
+        if (cartella.exists() || cartella.isSymLink() || ControlloPercorso(dati, parti) != NomeRifiutato::Nessuno)
+            continue;
+        if (CreoCartelle(cartella.filePath() + u'/'))
+            ++fatte;
+    }
+    return fatte;
 }
 
 Memorf::Memorf(Applicazione &app) : Schermata(app, QStringLiteral("Memorf"))
@@ -251,15 +287,13 @@ QString Memorf::CartellaValida()
     for (int i = 0; i < 3 && r == NomeRifiutato::Nessuno; ++i)
         if ((r = ControlloNome(m_box[i]->text())) != NomeRifiutato::Nessuno)
             box = i;
-    // A folder that exists already in another letter case is the same folder.
-    const QString marca = NomeInCartella(dati, m_box[0]->text().trimmed());
-    const QString modello = NomeInCartella(dati + u'/' + marca, m_box[1]->text().trimmed());
+    const QStringList parti = CartelleScheda(dati, m_box[0]->text(), m_box[1]->text());
     if (r == NomeRifiutato::Nessuno) {
-        r = ControlloPercorso(dati, {marca, modello});
+        r = ControlloPercorso(dati, parti);
         box = 0;
     }
     switch (r) {
-    case NomeRifiutato::Nessuno: return dati + u'/' + marca + u'/' + modello + u'/';
+    case NomeRifiutato::Nessuno: return dati + u'/' + parti.join(u'/') + u'/';
     case NomeRifiutato::Separatore: Segnalo(app().LeggoTestoLingua("Memorf", "SEGNALAZIONE.1"), box); break;
     case NomeRifiutato::Controllo: Segnalo(app().LeggoTestoLingua("Memorf", "SEGNALAZIONE.2"), box); break;
     case NomeRifiutato::Punti: Segnalo(app().LeggoTestoLingua("Memorf", "SEGNALAZIONE.3"), box); break;
@@ -309,6 +343,10 @@ void Memorf::Memorizza_Click()
         else
             m_tabella.Modifica();
     }
+    // The folder first, the sheet second: a program stopped between the two
+    // leaves an empty folder (and the next start gives a sheet left without
+    // its folder one, AllineoArchivioDati).
+    CreoCartelle(cartella);
     m_tabella.Imposta(CampiDati::Marca, marca);
     m_tabella.Imposta(CampiDati::Modello, modello);
     m_tabella.Imposta(CampiDati::File, file);
@@ -318,7 +356,6 @@ void Memorf::Memorizza_Click()
         return;
     }
 
-    CreoCartelle(cartella);
     const QString registro = cartella + file.toUpper() + QStringLiteral(".ACQ");
     if (QFileInfo(registro).exists() || QFileInfo(registro).isSymLink()) {
         if (!QFile::remove(registro)) {

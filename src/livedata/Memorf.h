@@ -23,6 +23,15 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
+// Gives every data sheet of the recordings catalogue whose folder
+// DATI/<brand>/<model> is missing (its storing was cut short, or the folder
+// was removed) that folder, found in any letter case as the sheet finds it,
+// so that the sheet keeps its notes and its recording file can be written.
+// A sheet whose names could not be a folder's, or lead outside DATI, is left
+// as it is. Run at start-up; no catalogue: nothing is made. Answers the
+// number of folders made, -1 when the catalogue cannot be opened.
+int AllineoArchivioDati(const QString &cartellaProgramma);
+
 class Memorf : public Schermata {
     Q_OBJECT
 public:

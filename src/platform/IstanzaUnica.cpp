@@ -23,3 +23,9 @@ bool IstanzaUnica::acquisisci()
     // no lock file can be made must not keep the program from starting.
     return m_lock->error() != QLockFile::LockFailedError;
 }
+
+void IstanzaUnica::rilascio()
+{
+    if (m_lock->isLocked())
+        m_lock->unlock();
+}

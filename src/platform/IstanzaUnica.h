@@ -13,6 +13,9 @@ public:
     ~IstanzaUnica();
     // True when this copy holds the lock; false when another copy runs.
     bool acquisisci();
+    // Lets the lock go (its file goes), for an end that leaves no time for
+    // destructors; harmless when it is not held.
+    void rilascio();
 
 private:
     std::unique_ptr<QLockFile> m_lock;

@@ -12,6 +12,7 @@
 #include "platform/SerialControl.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QLabel>
 #include <QMessageBox>
 #include <QtTest>
@@ -132,6 +133,149 @@ private slots:
         Tabella t = db.tabella(SchemaSoftware());
         QVERIFY(t.Indice("PER_NOME") && t.Cerca(Ricerca::Uguale, {"ECU1"}));
         QCOMPARE(t.Testo("Versione"), QString("1.0"));
+    }
+
+    // Map folders copied in from elsewhere that the archive cannot tell apart
+    // (a type folder "lpg", brand folders "Fiat" and "FIAT") become one at the
+    // start, so that every record has its one file. Nothing is lost: a file
+    // that the folder it comes into already holds goes only when its bytes
+    // are the same; otherwise it is kept under a free name, with a record
+    // whose note says where it came from.
+    void cartelleMappeUnite_data()
+    {
+        QTest::addColumn<QStringList>("prima");  // "path=bytes" below MAPPATURE
+        QTest::addColumn<QStringList>("dopo");   // what MAPPATURE holds after: "path=bytes", folders "path/"
+        QTest::addColumn<QStringList>("record"); // "type/brand/model/file/note", the note "<null>" or "<from path>"
+        QTest::newRow("same bytes") << QStringList{"LPG/Fiat/Punto/M1.LVT=a", "lpg/Fiat/Punto/M1.LVT=a",
+                                                   "lpg/Fiat/Punto/M3.LVT=c"}
+                                    << QStringList{"CNG/", "LPG/", "LPG/Fiat/", "LPG/Fiat/Punto/",
+                                                   "LPG/Fiat/Punto/M1.LVT=a", "LPG/Fiat/Punto/M3.LVT=c"}
+                                    << QStringList{"LPG/Fiat/Punto/M1/<null>", "LPG/Fiat/Punto/M3/<null>"};
+        QTest::newRow("other bytes")
+            << QStringList{"LPG/Fiat/Punto/M1.LVT=a", "lpg/fiat/punto/m1.lvt=b"}
+            << QStringList{"CNG/", "LPG/", "LPG/Fiat/", "LPG/Fiat/Punto/", "LPG/Fiat/Punto/M1.LVT=a",
+                           "LPG/Fiat/Punto/m1-2.LVT=b"}
+            << QStringList{"LPG/Fiat/Punto/M1/<null>", "LPG/Fiat/Punto/m1-2/<from MAPPATURE/lpg/fiat/punto/m1.lvt>"};
+        QTest::newRow("a free name that fits the archive")
+            << QStringList{"CNG/Opel/Astra/ABCDEFGHIJKLMNOPQRST.LVT=a", "Cng/Opel/Astra/abcdefghijklmnopqrst.lvt=b",
+                           "CNG/Opel/Astra/abcdefghijklmnopqr-2.LVT=c"}
+            << QStringList{"CNG/", "CNG/Opel/", "CNG/Opel/Astra/", "CNG/Opel/Astra/ABCDEFGHIJKLMNOPQRST.LVT=a",
+                           "CNG/Opel/Astra/abcdefghijklmnopqr-2.LVT=c", "CNG/Opel/Astra/abcdefghijklmnopqr-3.LVT=b",
+                           "LPG/"}
+            << QStringList{"CNG/Opel/Astra/abcdefghijklmnopqr-2/<null>",
+                           "CNG/Opel/Astra/abcdefghijklmnopqr-3/<from MAPPATURE/Cng/Opel/Astra/abcdefghijklmnopqrst.lvt>",
+                           "CNG/Opel/Astra/ABCDEFGHIJKLMNOPQRST/<null>"};
+        QTest::newRow("only a type folder with blanks")
+            << QStringList{" Cng /Opel/Astra/A1.LVT=a"}
+            << QStringList{"CNG/", "CNG/Opel/", "CNG/Opel/Astra/", "CNG/Opel/Astra/A1.LVT=a", "LPG/"}
+            << QStringList{"CNG/Opel/Astra/A1/<null>"};
+        QTest::newRow("brand folders of one name")
+            << QStringList{"LPG/Fiat/Punto/M1.LVT=a", "LPG/FIAT/Punto/M2.LVT=b", "LPG/Fiat /Uno/U1.LVT=c",
+                           "LPG/Fiat/Punto/notes.txt=d", "LPG/FIAT/Punto/notes.txt=e"}
+            << QStringList{"CNG/", "LPG/", "LPG/FIAT/", "LPG/FIAT/Punto/", "LPG/FIAT/Punto/M1.LVT=a",
+                           "LPG/FIAT/Punto/M2.LVT=b", "LPG/FIAT/Punto/notes.txt-2=d", "LPG/FIAT/Punto/notes.txt=e",
+                           "LPG/FIAT/Uno/", "LPG/FIAT/Uno/U1.LVT=c"}
+            << QStringList{"LPG/FIAT/Punto/M1/<null>", "LPG/FIAT/Punto/M2/<null>", "LPG/FIAT/Uno/U1/<null>"};
+    }
+
+    void cartelleMappeUnite()
+    {
+        QFETCH(QStringList, prima);
+        QFETCH(QStringList, dopo);
+        QFETCH(QStringList, record);
+        CartellaProva dir;
+        dir.scrivi("VORNTELLAN.INI", portaAssente());
+        for (const QString &f : prima) {
+            const QString percorso = dir.file("MAPPATURE/" + f.section('=', 0, 0));
+            QVERIFY(QDir().mkpath(QFileInfo(percorso).path()));
+            dir.scrivi("MAPPATURE/" + f.section('=', 0, 0), f.section('=', 1).toUtf8());
+        }
+        Applicazione app;
+        RispondiModale([](QWidget *w) { PremiPulsanteMessaggio(w); });
+        QVERIFY(Main(app, dir.percorso()));
+
+        QStringList voci;
+        const QDir mappature(dir.file("MAPPATURE"));
+        QDirIterator it(mappature.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo f = it.nextFileInfo();
+            const QString n = mappature.relativeFilePath(f.filePath());
+            if (!n.startsWith("ARCHMAPPE.MDB"))
+                voci << (f.isDir() ? n + '/' : n + '=' + QString::fromUtf8(dir.leggi("MAPPATURE/" + n)));
+        }
+        voci.sort();
+        QCOMPARE(voci, dopo);
+
+        const QString tenuta = app.LeggoTestoLingua("PROGRAMMAZIONE", "MAPPA_TENUTA");
+        QVERIFY(tenuta.contains("XXX"));
+        QStringList attesi;
+        for (const QString &r : record) {
+            const QString nota = r.section('/', 4);
+            attesi << r.section('/', 0, 3) + '/'
+                          + (nota.startsWith("<from ") ? QString(tenuta).replace("XXX", nota.mid(6).chopped(1)) : nota);
+        }
+        Archivio db;
+        QVERIFY(db.apri(dir.file("MAPPATURE/ARCHMAPPE.MDB"), {&SchemaMappe()}, ModoApertura::SolaLettura));
+        Tabella t = db.tabella(SchemaMappe());
+        QVERIFY(t.Indice("PER_NOME"));
+        QStringList trovati;
+        for (bool ok = t.Primo(); ok; ok = t.Successivo())
+            trovati << QStringList{t.Testo("TipoImpianto"), t.Testo("Marca"), t.Testo("Modello"), t.Testo("File"),
+                                   t.Valore("NOTE").isNull() ? "<null>" : t.Testo("NOTE")}
+                           .join('/');
+        QCOMPARE(trovati, attesi);
+    }
+
+    // A data sheet whose storing was cut short (the program killed) before
+    // its folder was made gets its folder at the next start, found in any
+    // letter case as the sheet finds it; what a write of the settings file
+    // cut short left beside it goes, and nothing else does.
+    void schedeEAvanzi()
+    {
+        CartellaProva dir;
+        const QByteArray impostazioni = portaAssente() + "[MEMORIZZAZIONE]\r\nFileMemor=DATI/Fiat/Punto/R0.ACQ\r\n";
+        dir.scrivi("VORNTELLAN.INI", impostazioni);
+        const QStringList avanzi{"VORNTELLAN.INI.a1B2c3", "VORNTELLAN.INI.Zz9Yy8"};
+        const QStringList altri{"VORNTELLAN.INI.bak", "VORNTELLAN.INI.abc12", "VORNTELLAN.INI.abc-12",
+                                "VORNTELLAN.INI.abcdefg", "vorntellan.ini.abcdef", "MAPPE.INI.abcdef"};
+        for (const QString &f : avanzi + altri)
+            dir.scrivi(f, "[SERIALE]\r\n");
+        QVERIFY(QDir().mkpath(dir.file("DATI/OPEL")));
+        dir.scrivi("DATI/Lancia", "not a folder");
+        {
+            Archivio db;
+            QVERIFY(AproArchivioDati(dir.file("DATI"), "ARCHDATI.MDB", db));
+            Tabella t = db.tabella(SchemaDati());
+            for (const QStringList &r : {QStringList{"Fiat", "Punto", "R1"}, QStringList{"Opel", "Astra", "A1"},
+                                         QStringList{"Lancia", "Y", "L1"}, QStringList{"..", "Fuori", "F1"}})
+                QVERIFY2(t.Nuovo() && t.Imposta("MARCA", r[0]) && t.Imposta("MODELLO", r[1]) && t.Imposta("FILE", r[2])
+                             && t.Imposta("NOTE", "sheet " + r[2]) && t.Aggiorna(),
+                         qPrintable(t.errore()));
+        }
+
+        Applicazione app;
+        RispondiModale([](QWidget *w) { PremiPulsanteMessaggio(w); });
+        QVERIFY(Main(app, dir.percorso()));
+        QVERIFY(QFileInfo(dir.file("DATI/Fiat/Punto")).isDir());
+        QVERIFY(QFileInfo(dir.file("DATI/OPEL/Astra")).isDir());
+        QVERIFY(!QFileInfo::exists(dir.file("DATI/Opel")));
+        QCOMPARE(dir.leggi("DATI/Lancia"), QByteArray("not a folder"));
+        QVERIFY(!QFileInfo::exists(dir.file("Fuori")));
+        {
+            Archivio db;
+            QVERIFY(db.apri(dir.file("DATI/ARCHDATI.MDB"), {&SchemaDati()}, ModoApertura::SolaLettura));
+            Tabella t = db.tabella(SchemaDati());
+            int schede = 0;
+            for (bool ok = t.Primo(); ok; ok = t.Successivo())
+                ++schede;
+            QCOMPARE(schede, 4);
+        }
+        for (const QString &f : avanzi)
+            QVERIFY2(!QFileInfo::exists(dir.file(f)), qPrintable(f));
+        for (const QString &f : altri)
+            QVERIFY2(QFileInfo::exists(dir.file(f)), qPrintable(f));
+        QCOMPARE(dir.leggi("VORNTELLAN.INI"), impostazioni);
     }
 
     void secondaCopiaNonToccaNulla()

@@ -1,5 +1,6 @@
 // The program ended from outside while it records: by SIGTERM, SIGHUP or
-// SIGINT, and by the display going away. This test starts itself again as the
+// SIGINT, and by the display going away; each end is a clean one (status 0,
+// the running-copy lock gone). This test starts itself again as the
 // program (the start-up, the end handling and the event loop, as main() runs
 // them) in a fresh program folder, wired to a simulated ECU in this process.
 // The child opens the instruments and starts recording; this process sends
@@ -230,12 +231,11 @@ void TstFineProgramma::fine()
         QCOMPARE(::kill(pid_t(figlio.processId()), segnale), 0);
     QTRY_VERIFY_WITH_TIMEOUT(figlio.state() == QProcess::NotRunning, 60000);
 
+    // A clean end, the running-copy lock gone: main() returned, or, for the
+    // display lost, the end that the window system's plugin forced.
     QCOMPARE(figlio.exitStatus(), QProcess::NormalExit);
-    if (come != Fine::DisplayPerso) {
-        // A clean end: main() returned, the running-copy lock went with it.
-        QCOMPARE(figlio.exitCode(), 0);
-        QVERIFY(!QFile::exists(cartella.file("vorntellan.lock")));
-    }
+    QCOMPARE(figlio.exitCode(), 0);
+    QVERIFY(!QFile::exists(cartella.file("vorntellan.lock")));
     QCOMPARE(ecu.receivedFrames().size(), frameRicevuti);
 
     // Every sample, in order: number k with engine speed 1000 + k.

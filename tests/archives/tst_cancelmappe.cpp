@@ -334,6 +334,61 @@ private slots:
                                          "LPG/Opel/Link"}));
         QVERIFY(QFileInfo::exists(fuori.filePath("L1.LVT")));
     }
+
+    // A record's file is the one file its names find, wherever letter case
+    // and blanks put it (a type folder copied in as "lpg"); a name that
+    // several files bear is not deleted, and the list names its files: a
+    // deletion that leaves a file of the map set is never reported as done.
+    void nomiIndistinti_data()
+    {
+        QTest::addColumn<QStringList>("file");
+        QTest::addColumn<QStringList>("doppi"); // the files named (with their folders where these differ), none when the map set went
+        QTest::addColumn<QStringList>("vociDopo");
+        QTest::newRow("type folder in small letters")
+            << QStringList{"lpg/Fiat/Punto/M1.LVT"} << QStringList{} << QStringList{"CNG/", "LPG/"};
+        QTest::newRow("blank before the extension")
+            << QStringList{"LPG/Fiat/Punto/M1 .LVT", "LPG/Fiat/Punto/M2.LVT"} << QStringList{}
+            << QStringList{"CNG/", "LPG/", "LPG/Fiat/", "LPG/Fiat/Punto/", "LPG/Fiat/Punto/M2.LVT"};
+        QTest::newRow("two files in one folder")
+            << QStringList{"LPG/Fiat/Punto/M1.LVT", "LPG/Fiat/Punto/m1.lvt"}
+            << QStringList{"M1.LVT", "m1.lvt"}
+            << QStringList{"CNG/", "LPG/", "LPG/Fiat/", "LPG/Fiat/Punto/", "LPG/Fiat/Punto/M1.LVT",
+                           "LPG/Fiat/Punto/m1.lvt"};
+        QTest::newRow("two type folders")
+            << QStringList{"LPG/Fiat/Punto/M1.LVT", "lpg/Fiat/Punto/M1.LVT"}
+            << QStringList{"LPG/Fiat/Punto/M1.LVT", "lpg/Fiat/Punto/M1.LVT"}
+            << QStringList{"CNG/", "LPG/", "LPG/Fiat/", "LPG/Fiat/Punto/", "LPG/Fiat/Punto/M1.LVT", "lpg/",
+                           "lpg/Fiat/", "lpg/Fiat/Punto/", "lpg/Fiat/Punto/M1.LVT"};
+    }
+
+    void nomiIndistinti()
+    {
+        QFETCH(QStringList, file);
+        QFETCH(QStringList, doppi);
+        QFETCH(QStringList, vociDopo);
+        Banco p;
+        p.record({"LPG/Fiat/Punto/M1"});
+        p.file(file);
+        auto *s = p.apro();
+        QVERIFY(s);
+        QVERIFY(Banco::scelgo(s->ElencoMM(), "MAPPATURE/LPG/Fiat/Punto/M1", s->scelta()->Aggiungi(1)));
+        RisponditoreBox si(0);
+        QTest::keyClick(s, Qt::Key_F2);
+        QCOMPARE(p.voci(), vociDopo);
+        if (doppi.isEmpty()) {
+            QCOMPARE(si.testi.size(), 1);
+            QCOMPARE(s->Segnalazione()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_29"));
+            QCOMPARE(p.record(), QStringList{});
+            return;
+        }
+        QCOMPARE(si.testi.size(), 2);
+        QCOMPARE(s->Segnalazione()->text(), p.testo("CancelMappe", "NON_CANCELLATE"));
+        const QString atteso = "LPG/Fiat/Punto/M1.LVT: "
+                               + p.testo("CancelMappe", "FILE_DOPPI")
+                                     .replace("XXX", '"' + doppi.join("\", \"") + '"');
+        QVERIFY2(si.testi[1].endsWith("\n\n" + atteso), qPrintable(si.testi[1]));
+        QCOMPARE(p.record(), QStringList{"LPG/Fiat/Punto/M1"});
+    }
 };
 
 QTEST_MAIN(TestCancelMappe)

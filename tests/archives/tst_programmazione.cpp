@@ -18,6 +18,7 @@
 #include "link/Messaggio.h"
 
 #include <QClipboard>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QListWidget>
@@ -164,6 +165,8 @@ private slots:
     void didascalie_data();
     void didascalie();
     void memorizzazioneInterrotta();
+    void letturaNomiIndistinti_data();
+    void letturaNomiIndistinti();
 };
 
 void TstProgrammazione::alberoCartelle()
@@ -851,6 +854,122 @@ void TstProgrammazione::memorizzazioneInterrotta()
     QTreeWidget albero;
     CaricoAlberoMappe(t, &albero, ImmaginiAlbero());
     QVERIFY(NodoPerChiave(&albero, "CMAPPATURE\tLPG\tFiat\tPunto\tR9\t"));
+}
+
+// A map set read from the ECU goes into the one file that bears its name
+// (letter case and blanks around the names aside, also in a type folder
+// copied in as "lpg"), after the question, or into a new file when none does;
+// a name that several files bear is refused and the files are named, also
+// when the second file came in while the ECU was read. Never into a file of
+// another name, never a second file beside the first.
+void TstProgrammazione::letturaNomiIndistinti_data()
+{
+    QTest::addColumn<QStringList>("file");    // "path=seed" below MAPPATURE, there from the start
+    QTest::addColumn<QString>("nome");        // the file name typed, brand Fiat and model Uno under LPG
+    QTest::addColumn<QStringList>("durante"); // "path=seed" written while the ECU is read
+    QTest::addColumn<bool>("domanda");        // the overwrite question (answered Yes)
+    QTest::addColumn<QStringList>("dopo");    // the map-set files of the Uno folders after, "path=seed" (60: the ECU's)
+    QTest::addColumn<QString>("record");      // the record added ("" none)
+    QTest::addColumn<int>("esito");           // 0 saved, 1 refused before reading, 2 refused after it
+    QTest::addColumn<QStringList>("nominati"); // the files the refusal names (their folder is the chosen one)
+    const QString uno("LPG/Fiat/Uno/");
+    QTest::newRow("name of two files") << QStringList{uno + "M1.LVT=51", uno + "m1.lvt=52"} << "m1" << QStringList{}
+                                       << false << QStringList{uno + "M1.LVT=51", uno + "m1.lvt=52"} << "" << 1
+                                       << QStringList{"M1.LVT", "m1.lvt"};
+    QTest::newRow("blank before the extension")
+        << QStringList{uno + "M1 .LVT=53"} << "M1" << QStringList{} << true << QStringList{uno + "M1 .LVT=60"}
+        << "LPG/Fiat/Uno/M1" << 0 << QStringList{};
+    QTest::newRow("other letter case") << QStringList{uno + "m3.lvt=54"} << "M3" << QStringList{} << true
+                                       << QStringList{uno + "m3.lvt=60"} << "LPG/Fiat/Uno/m3" << 0 << QStringList{};
+    QTest::newRow("type folder in small letters")
+        << QStringList{"lpg/Fiat/Uno/M1.LVT=55"} << "M1" << QStringList{} << true
+        << QStringList{"lpg/Fiat/Uno/M1.LVT=60"} << "LPG/Fiat/Uno/M1" << 0 << QStringList{};
+    QTest::newRow("new name") << QStringList{uno + "M1.LVT=57"} << "N1" << QStringList{} << false
+                              << QStringList{uno + "M1.LVT=57", uno + "N1.LVT=60"} << "LPG/Fiat/Uno/N1" << 0
+                              << QStringList{};
+    QTest::newRow("a file of the new name comes in") << QStringList{} << "N1" << QStringList{uno + "n1.lvt=56"}
+                                                      << false << QStringList{uno + "n1.lvt=56"} << "" << 2
+                                                      << QStringList{"N1.LVT", "n1.lvt"};
+    QTest::newRow("a second file of the name comes in")
+        << QStringList{uno + "M1.LVT=57"} << "M1" << QStringList{uno + "M1 .LVT=58"} << true
+        << QStringList{uno + "M1 .LVT=58", uno + "M1.LVT=57"} << "" << 2
+        << QStringList{"M1.LVT", "M1 .LVT"};
+}
+
+void TstProgrammazione::letturaNomiIndistinti()
+{
+    QFETCH(QStringList, file);
+    QFETCH(QString, nome);
+    QFETCH(QStringList, durante);
+    QFETCH(bool, domanda);
+    QFETCH(QStringList, dopo);
+    QFETCH(QString, record);
+    QFETCH(int, esito);
+    QFETCH(QStringList, nominati);
+    Banco p;
+    const auto scrivo = [&](const QStringList &voci) {
+        for (const QString &f : voci)
+            ScrivoFile(p.b.cartella.file("MAPPATURE/" + f.section('=', 0, 0)), Mappa(f.section('=', 1).toUInt()).testo());
+    };
+    scrivo(file);
+    p.ecu().setBytes(0xC100, Mappa(60).memoria());
+    auto *r = p.apro<ReadMappe>(4, 7);
+    QVERIFY(r && Banco::clicco(r->LMappe(), "MAPPATURE/LPG"));
+    Banco::scrivo(r->NomeMarca(), "Fiat");
+    Banco::scrivo(r->NomeModello(), "Uno");
+    Banco::scrivo(r->NomeZepMod(), nome);
+    connect(r->lettura(), &TrasferimentoBlocchi::avanzamento, r, [&](int v) {
+        if (v == 4)
+            scrivo(durante);
+    });
+    {
+        RisponditoreBox si(0);
+        QTest::keyClick(r, Qt::Key_F2);
+        QVERIFY(p.attendo(r));
+        QCOMPARE(si.testi, domanda ? QStringList{p.testo("SEGNALAZIONI", "SEGNALAZIONE_8")} : QStringList{});
+    }
+    QVERIFY(p.aRiposo(r));
+    // The status: saved, or the files that bear the name.
+    QStringList doppi;
+    for (const QString &f : nominati)
+        doppi << '"' + f + '"';
+    const QString nomeDoppio = p.testo("ReadMappe", "NOME_DOPPIO").replace("XXX", doppi.join(", "));
+    const QString avvisi[3] = {p.testo("ReadMappe", "SEGNALAZIONE1.4"), nomeDoppio,
+                               p.testo("ReadMappe", "SEGNALAZIONE1.2") + ' ' + nomeDoppio};
+    QCOMPARE(r->Segnalazione1()->text(), avvisi[esito]);
+    if (esito == 1)
+        QVERIFY(p.ricevuti().isEmpty());
+    if (esito == 2) {
+        // The longest of these texts shows whole, in either language.
+        QVERIFY(SalvoIstantanea(r->window(), "ReadMappe_nome_doppio"));
+        for (const char *lingua : {"ITALIANO", "ENGLISH"}) {
+            p.b.app.NomeLingua = QLatin1String(lingua);
+            r->Segnalazione1()->setText(p.testo("ReadMappe", "SEGNALAZIONE1.2") + ' '
+                                        + p.testo("ReadMappe", "NOME_DOPPIO").replace("XXX", doppi.join(", ")));
+            QVERIFY2(BancoEditori::testoIntero(r->Segnalazione1()), lingua);
+        }
+    }
+
+    QStringList trovati;
+    QDirIterator it(p.b.cartella.file("MAPPATURE"), {"*.lvt"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = QDir(p.b.cartella.file("MAPPATURE")).relativeFilePath(it.next());
+        if (f.contains("/Uno/")) {
+            const QByteArray dati = p.b.cartella.leggi("MAPPATURE/" + f);
+            int seme = 0;
+            for (int n : {51, 52, 53, 54, 55, 56, 57, 58, 60})
+                if (dati == Mappa(n).testo())
+                    seme = n;
+            trovati << f + '=' + QString::number(seme);
+        }
+    }
+    trovati.sort();
+    QCOMPARE(trovati, dopo);
+    QStringList attesi{"LPG/Fiat/Punto/M1/first map"};
+    if (!record.isEmpty())
+        attesi << record + "/<null>";
+    attesi.sort(Qt::CaseInsensitive);
+    QCOMPARE(p.record(), attesi);
 }
 
 QTEST_MAIN(TstProgrammazione)

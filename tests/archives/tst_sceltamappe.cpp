@@ -4,8 +4,11 @@
 
 #include "archives/AlberoMappe.h"
 #include "archives/ArchiviProgramma.h"
+#include "archives/DiscoMappe.h"
 #include "archives/SceltaMappe.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -279,6 +282,89 @@ private slots:
         const ChiaveMappa c = DividoChiave(chiave);
         QCOMPARE((QStringList{c.tipo, c.marca, c.modello, c.file}), parti);
         QCOMPARE(c.completa(), completa);
+    }
+
+    // Where a record's map set is found (deletion, disk creation) or goes
+    // (disk restore, reading from the ECU): its one file, wherever letter
+    // case and blanks around the names put it; never a file beside it; a
+    // name that several files bear tells none apart.
+    void cercoMappa_data()
+    {
+        QTest::addColumn<QStringList>("voci");    // below the folder; "x/" a folder, "x>y" a link to y
+        QTest::addColumn<QStringList>("nomi");    // type, brand, model, file
+        QTest::addColumn<QStringList>("trovate"); // CercoMappa's
+        QTest::addColumn<QString>("file");        // FileMappaIn's, below the folder ("" none)
+        const QStringList m1{"LPG", "Fiat", "Punto", "M1"};
+        QTest::newRow("own file") << QStringList{"LPG/Fiat/Punto/M1.LVT", "LPG/Fiat/Punto/M2.LVT"} << m1
+                                  << QStringList{"LPG/Fiat/Punto/M1.LVT"} << "LPG/Fiat/Punto/M1.LVT";
+        QTest::newRow("type folder in small letters")
+            << QStringList{"LPG/", "lpg/Fiat/Punto/M1.LVT"} << m1 << QStringList{"lpg/Fiat/Punto/M1.LVT"}
+            << "lpg/Fiat/Punto/M1.LVT";
+        QTest::newRow("other letter case at every level")
+            << QStringList{"Lpg/FIAT/punto/m1.lvt"} << m1 << QStringList{"Lpg/FIAT/punto/m1.lvt"}
+            << "Lpg/FIAT/punto/m1.lvt";
+        QTest::newRow("blank before the extension") << QStringList{"LPG/Fiat/Punto/M1 .LVT"} << m1
+                                                    << QStringList{"LPG/Fiat/Punto/M1 .LVT"} << "LPG/Fiat/Punto/M1 .LVT";
+        QTest::newRow("blanks around the type folder") << QStringList{"Cng /Opel/Astra/A1.LVT"}
+                                                       << QStringList{"CNG", "Opel", "Astra", "A1"}
+                                                       << QStringList{"Cng /Opel/Astra/A1.LVT"} << "Cng /Opel/Astra/A1.LVT";
+        QTest::newRow("two files in two type folders")
+            << QStringList{"LPG/Fiat/Punto/M1.LVT", "lpg/Fiat/Punto/M1.LVT"} << m1
+            << QStringList{"LPG/Fiat/Punto/M1.LVT", "lpg/Fiat/Punto/M1.LVT"} << "";
+        QTest::newRow("two files in one folder")
+            << QStringList{"LPG/Fiat/Punto/M1.LVT", "LPG/Fiat/Punto/m1.lvt"} << m1
+            << QStringList{"LPG/Fiat/Punto/M1.LVT", "LPG/Fiat/Punto/m1.lvt"} << "";
+        QTest::newRow("names apart") << QStringList{"LPG/Fiat/Punto/M 1.LVT", "LPG/Fiat/Punto/M1A.LVT"} << m1
+                                     << QStringList{} << "LPG/Fiat/Punto/M1.LVT";
+        QTest::newRow("a pattern is a name") << QStringList{"LPG/Fiat/Punto/M1.LVT"}
+                                             << QStringList{"LPG", "Fiat", "Punto", "M?"} << QStringList{}
+                                             << "LPG/Fiat/Punto/M?.LVT";
+        QTest::newRow("new file in the deepest folder that exists")
+            << QStringList{"LPG/Fiat/", "lpg/fiat/Punto/"} << m1 << QStringList{} << "lpg/fiat/Punto/M1.LVT";
+        QTest::newRow("new file, the folder spelled as given first")
+            << QStringList{"lpg/Fiat/Punto/", "LPG/Fiat/Punto/", "LPG/FIAT/Punto/"} << m1 << QStringList{}
+            << "LPG/Fiat/Punto/M1.LVT";
+        QTest::newRow("nothing there") << QStringList{} << m1 << QStringList{} << "LPG/Fiat/Punto/M1.LVT";
+        QTest::newRow("a folder where the file should be")
+            << QStringList{"LPG/Fiat/Punto/M1.LVT/"} << m1 << QStringList{"LPG/Fiat/Punto/M1.LVT"}
+            << "LPG/Fiat/Punto/M1.LVT";
+        QTest::newRow("dots") << QStringList{"LPG/Fiat/Punto/M1.LVT"} << QStringList{"LPG", "..", "LPG/Fiat", "M1"}
+                              << QStringList{} << "";
+        QTest::newRow("a link out of the folder") << QStringList{"LPG/Fiat/Punto>fuori"} << m1
+                                                  << QStringList{"LPG/Fiat/Punto/M1.LVT"} << "";
+    }
+
+    void cercoMappa()
+    {
+        QFETCH(QStringList, voci);
+        QFETCH(QStringList, nomi);
+        QFETCH(QStringList, trovate);
+        QFETCH(QString, file);
+        QTemporaryDir dir, fuori;
+        const QString radice = dir.filePath("MAPPATURE");
+        QVERIFY(QDir().mkpath(radice));
+        QFile m1(fuori.filePath("M1.LVT"));
+        QVERIFY(m1.open(QIODevice::WriteOnly));
+        m1.close();
+        for (const QString &v : voci) {
+            const QString percorso = radice + '/' + v.section('>', 0, 0);
+            if (v.contains('>')) {
+                QVERIFY(QDir().mkpath(QFileInfo(percorso).path()));
+                QVERIFY(QFile::link(fuori.path(), percorso));
+            } else if (v.endsWith('/')) {
+                QVERIFY(QDir().mkpath(percorso));
+            } else {
+                QVERIFY(QDir().mkpath(QFileInfo(percorso).path()));
+                QFile f(percorso);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+            }
+        }
+        QStringList cercate;
+        for (const QStringList &p : CercoMappa(radice, nomi).trovate)
+            cercate << p.join('/');
+        QCOMPARE(cercate, trovate);
+        const QString trovato = FileMappaIn(radice, nomi[0], nomi[1], nomi[2], nomi[3]);
+        QCOMPARE(trovato, file.isEmpty() ? QString() : radice + '/' + file);
     }
 };
 
