@@ -13,6 +13,8 @@
 #include "platform/SerialControl.h"
 
 #include <QLabel>
+#include <QProperty>
+#include <QTimer>
 
 Collegamento::Collegamento(Applicazione &app) : QObject(&app), m_app(app)
 {
@@ -43,6 +45,18 @@ void Collegamento::Comunic_OnComm()
         return;
     m_app.link.BufferRicezione.append(arrivati);
     ElaboroRicezione();
+}
+
+bool Collegamento::RicevutoPrimaDi(QTimer &timer)
+{
+    timer.start();
+    bool toccato = false;
+    const QPropertyNotifier osservo = timer.bindableActive().addNotifier([&toccato] { toccato = true; });
+    m_app.link.BufferRicezione.append(m_app.Comunic().drainInput());
+    // Also when nothing new came: a handler waiting in a modal box may have
+    // left whole frames behind it in the buffer.
+    ElaboroRicezione();
+    return toccato;
 }
 
 void Collegamento::ElaboroRicezione()

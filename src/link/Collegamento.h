@@ -20,6 +20,7 @@
 
 class Applicazione;
 class Schermata;
+class QTimer;
 class QWidget;
 
 class Collegamento : public QObject {
@@ -129,6 +130,8 @@ public:
     void ScrivoMessaggi(const QByteArray &messaggio);
 
     // --- timers ------------------------------------------------------------
+    // Each one first handles what the port already holds (see
+    // RicevutoPrimaDi): only a real silence counts as one.
     void TimeOutReq_Timer();
     void TimeOutDati_Timer();
 
@@ -143,6 +146,14 @@ signals:
 
 private:
     void aggiornoRegistro();
+    // Before a timer takes the ECU for silent: the bytes already received,
+    // those the system holds for the port included, are handled now, in
+    // order, as if they had come before the timer ran out (receive events
+    // still queued then find nothing new). Answers true when handling them
+    // started or stopped `timer`: the reply or the live frame was there, and
+    // the timer has nothing left to do. The timer runs again meanwhile, so a
+    // handler that waits in a modal box still gets its time-out.
+    bool RicevutoPrimaDi(QTimer &timer);
 
     Applicazione &m_app;
     RegistroMessaggi m_registro;

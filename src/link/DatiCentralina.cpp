@@ -137,6 +137,8 @@ void RicevoModoLimitato(Collegamento &c, const QByteArray &)
 
 void Collegamento::TimeOutDati_Timer()
 {
+    if (RicevutoPrimaDi(m_app.TimeOutDati))
+        return;
     Applicazione &app = m_app;
     app.TimeOutDati.stop();
     app.ecu.CentralinaInNormale = true;

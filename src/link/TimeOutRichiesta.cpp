@@ -2,6 +2,8 @@
 // handed its report over). The exchange is given up: the waiting screen named
 // by the pending code's range shows the report and becomes usable again, and
 // no request is pending any more. A screen closed meanwhile is left alone.
+// Bytes already received are handled first: a reply among them (the program
+// was held up past the time-out while it waited) is a reply, not a time-out.
 
 #include "core/Applicazione.h"
 #include "core/Schermata.h"
@@ -91,6 +93,8 @@ void reportoSuSchermata(Collegamento &c, qint16 codice, const IntervalloCodici &
 
 void Collegamento::TimeOutReq_Timer()
 {
+    if (RicevutoPrimaDi(m_app.TimeOutReq))
+        return;
     Applicazione &app = m_app;
     app.TimeOutReq.stop();
     Controlli::puntatoreOccupato(false);

@@ -166,6 +166,22 @@ QByteArray SerialControl::input()
     return m_serial->readAll();
 }
 
+QByteArray SerialControl::drainInput()
+{
+    QByteArray bytes;
+    while (m_serial->isOpen()) {
+        bytes += m_serial->readAll();
+        // A poll that does not wait: true when it brought more bytes. A read
+        // error on the way is reported as any other (lostPort) and ends it.
+        if (m_lost || !m_serial->waitForReadyRead(0))
+            break;
+    }
+    // The poll that found nothing leaves a time-out error behind; it is none.
+    if (m_serial->error() == QSerialPort::TimeoutError)
+        m_serial->clearError();
+    return bytes;
+}
+
 int SerialControl::inBufferCount() const
 {
     return m_serial->isOpen() ? int(m_serial->bytesAvailable()) : 0;

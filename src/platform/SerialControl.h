@@ -38,6 +38,9 @@ public:
     bool output(const QByteArray &bytes);
     // Takes every byte received so far.
     QByteArray input();
+    // The same, and also the bytes the system already holds for the port but
+    // has not announced yet. It never waits for more.
+    QByteArray drainInput();
     int inBufferCount() const;
 
 signals:

@@ -6,6 +6,7 @@
 
 #include "BancoArchivi.h"
 #include "Istantanea.h"
+#include "Trattenuta.h"
 #include "archives/AlberoMappe.h"
 #include "archives/ArchiviProgramma.h"
 #include "archives/ImmagineSoftware.h"
@@ -167,6 +168,7 @@ private slots:
     void memorizzazioneInterrotta();
     void letturaNomiIndistinti_data();
     void letturaNomiIndistinti();
+    void scaricoTrattenuto();
 };
 
 void TstProgrammazione::alberoCartelle()
@@ -970,6 +972,50 @@ void TstProgrammazione::letturaNomiIndistinti()
         attesi << record + "/<null>";
     attesi.sort(Qt::CaseInsensitive);
     QCOMPARE(p.record(), attesi);
+}
+
+// The program held up past the time-out in the middle of a download, the
+// ECU's acknowledgement of block 60 already on the line: the download goes on
+// to its last block and its 'F', as if the program had never stopped.
+void TstProgrammazione::scaricoTrattenuto()
+{
+    Banco p;
+    p.b.app.ecu.IdentificazioneCentralina.Campo3 = "HW REV C 2024 ";
+    auto *s = qobject_cast<ProgSW *>(p.aproPronta(0, QString()));
+    QVERIFY(s);
+    // Block 60 is the download's 61st frame: the ECU takes it and its
+    // acknowledgement is written here, before the hold.
+    p.ecu().setNoAnswer(1, "W", 59);
+    bool trattenuto = false;
+    QObject::connect(&p.ecu(), &SimulatedEcu::frameReceived, s, [&](const QByteArray &frame) {
+        if (p.ecu().receivedFrames().size() != 61)
+            return;
+        const QByteArray blocco = SimulatedEcu::payloadOf(frame);
+        p.ecu().setBytes((quint8(blocco[1]) << 8) | quint8(blocco[2]), blocco.mid(4));
+        p.ecu().sendFrame(QByteArray::fromHex("65FF"));
+        trattenuto = TrattengoOltre(p.b.app.TimeOutReq);
+    });
+    QTest::keyClick(s, Qt::Key_F2);
+    QVERIFY(p.attendo(s, 60000));
+    QVERIFY(trattenuto);
+    QCOMPARE(s->Segnalazione1()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_12"));
+    QVERIFY(p.aRiposo(s));
+
+    const LetturaS19 l = LeggoS19(p.b.cartella.leggi("SOFTWARE/FILES19/ECU1.S19"), 0xC000, 0xF6FF);
+    QCOMPARE(p.ecu().bytes(0xC000, 0x3700), ImmagineSoftware(l.record, p.b.app.ecu.IdentificazioneCentralina).memoria());
+    const QList<QByteArray> frame = p.ricevuti();
+    QCOMPARE(frame.size(), 222);
+    QCOMPARE(SimulatedEcu::payloadOf(frame.last()), QByteArray("F"));
+    QVERIFY(!p.ecu().programming());
+    // Each frame once in the frame log, each followed by its acknowledgement.
+    const QByteArray esito = CreoMessaggio(QByteArray::fromHex("65FF"), 0).toHex().toUpper();
+    QByteArrayList attese;
+    for (const QByteArray &f : frame)
+        attese << f.toHex().toUpper() << esito;
+    const QByteArrayList righe = p.b.righeRegistroSenzaDati();
+    const qsizetype inizio = righe.indexOf(attese.first());
+    QVERIFY(inizio >= 0);
+    QCOMPARE(righe.mid(inizio), attese);
 }
 
 QTEST_MAIN(TstProgrammazione)

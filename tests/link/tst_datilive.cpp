@@ -2,6 +2,7 @@
 // the live labels of the active editor, restricted mode and the watchdog.
 
 #include "BancoCollegamento.h"
+#include "Trattenuta.h"
 #include "core/Tempi.h"
 #include "link/CodiciRichiesta.h"
 #include "link/Collegamento.h"
@@ -41,6 +42,8 @@ private slots:
     void modoLimitatoFermaIlWatchdog();
     void watchdogChiudeEditore();
     void watchdogConTaratura();
+    void watchdogConDatiInAttesa_data();
+    void watchdogConDatiInAttesa();
 };
 
 void TstDatiLive::decodifica_data()
@@ -278,6 +281,53 @@ void TstDatiLive::watchdogConTaratura()
     QTRY_VERIFY(b.app.ecu.CentralinaDaIdentificare);
     QCOMPARE(termine, 1);
     QVERIFY(b.app.schermate.caricata("MP_Minimo"));
+}
+
+// The program held up past the watchdog while the ECU's live frames (10 a
+// second) waited on the line: they are handled, in order and once each; the
+// editor stays and the ECU is not identified again. Only when no frame is
+// waiting, or once the frames stop for real, does the watchdog act.
+void TstDatiLive::watchdogConDatiInAttesa_data()
+{
+    QTest::addColumn<int>("inAttesa"); // live frames written before the hold
+    QTest::newRow("30 frames waiting") << 30;
+    QTest::newRow("one frame waiting") << 1;
+    QTest::newRow("nothing waiting") << 0;
+}
+
+void TstDatiLive::watchdogConDatiInAttesa()
+{
+    QFETCH(int, inAttesa);
+    BancoCollegamento b(false, 0.25);
+    b.app.schermate.registra("MainLambda", [](Applicazione &a) { return new SchermataProva(a, "MainLambda"); });
+    b.app.ecu.CentralinaDaIdentificare = false;
+    QPointer<SchermataProva> editore = b.apro("MP_Normale");
+    RicevoDatiCentralina(*b.link, payloadDati("00 0352"));
+    QVERIFY(b.app.TimeOutDati.isActive());
+
+    QByteArrayList attese;
+    for (int i = 1; i <= inAttesa; ++i) {
+        b.ecu.setEngineSpeed(1000 + i);
+        attese << CreoMessaggio(b.ecu.livePayload(), 0).toHex().toUpper();
+        b.ecu.sendLiveFrame();
+    }
+    QVERIFY(TrattengoOltre(b.app.TimeOutDati));
+    if (inAttesa > 0) {
+        QTRY_COMPARE(b.app.ecu.DatiCentralina[0].Valori[2], 1000.0 + inAttesa);
+        QVERIFY(editore);
+        QCOMPARE(b.app.schermate.nomeAttiva(), QString("MP_Normale"));
+        QCOMPARE(editore->testo("Dato(0)"), QString::number(1000 + inAttesa));
+        QVERIFY(!b.app.ecu.CentralinaDaIdentificare);
+        QVERIFY(b.app.TimeOutDati.isActive());
+        QCOMPARE(b.righeRegistro(), attese);
+        QVERIFY(b.ecu.receivedFrames().isEmpty());
+    }
+    // The frames stop: that silence is one.
+    QTRY_VERIFY(editore.isNull());
+    QVERIFY(b.app.ecu.CentralinaDaIdentificare);
+    QCOMPARE(b.app.schermate.nomeAttiva(), QString("MainLambda"));
+    QCOMPARE(b.righeRegistro(), attese);
+    QVERIFY(b.ecu.receivedFrames().isEmpty());
 }
 
 QTEST_MAIN(TstDatiLive)

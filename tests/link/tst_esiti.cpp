@@ -2,6 +2,7 @@
 // waiting screen that the pending code's range names.
 
 #include "BancoCollegamento.h"
+#include "Trattenuta.h"
 #include "core/VORNTellan.h"
 #include "link/CodiciRichiesta.h"
 #include "link/Collegamento.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -97,6 +99,8 @@ private slots:
     void continuazioneRegistrata();
     void modoTaratura();
     void avvioConPortaChiusa();
+    void rispostaGiaArrivata_data();
+    void rispostaGiaArrivata();
 };
 
 void TstEsiti::testoRifiuto_data()
@@ -469,6 +473,64 @@ void TstEsiti::avvioConPortaChiusa()
     QCOMPARE(b.app.link.RichiestaInCorso, qint16(-1));
     QVERIFY(s->isEnabled());
     QVERIFY(!b.app.TimeOutReq.isActive());
+}
+
+// The program held up past the request time-out while the ECU's answer to
+// the second frame of a batch already waited on the line: the answer is
+// handled as it would have been in time. Only a real silence times out.
+void TstEsiti::rispostaGiaArrivata_data()
+{
+    QTest::addColumn<QByteArray>("risposta"); // to the second frame; empty: none
+    QTest::newRow("acknowledgement waiting") << esito(0xFF);
+    QTest::newRow("refusal waiting") << esito(0x03);
+    QTest::newRow("nothing waiting") << QByteArray();
+}
+
+void TstEsiti::rispostaGiaArrivata()
+{
+    QFETCH(QByteArray, risposta);
+    BancoCollegamento b(true, 0.2);
+    SchermataProva *s = b.apro("MP_Minimo");
+    QSignalSpy abbandoni(b.link, &Collegamento::richiestaAbbandonata);
+    // The ECU's own answer to the second frame is replaced by the one written
+    // here, before the hold.
+    b.ecu.setNoAnswer(1, "W", 1);
+    bool trattenuto = false;
+    QObject::connect(&b.ecu, &SimulatedEcu::frameReceived, s, [&] {
+        if (b.ecu.receivedFrames().size() != 2)
+            return;
+        if (!risposta.isEmpty())
+            b.ecu.sendFrame(risposta);
+        trattenuto = TrattengoOltre(b.app.TimeOutReq);
+    });
+    const QByteArrayList frame{scrittura(0x00A0, 1100), scrittura(0x00A2, 1200), scrittura(0x00A4, 77)};
+    QVERIFY(b.link->AvvioRichiesta(Codice::ApplicoMinimo, frame.join(), s, false));
+    QTRY_COMPARE(b.app.link.RichiestaInCorso, qint16(-1));
+    QVERIFY(trattenuto);
+    QVERIFY(s->isEnabled());
+    QVERIFY(!b.app.TimeOutReq.isActive());
+    QVERIFY(!QApplication::overrideCursor());
+
+    const auto riga = [](const QByteArray &m) { return m.toHex().toUpper(); };
+    const QByteArray accettato = riga(CreoMessaggio(esito(0xFF), 0));
+    QByteArrayList attese{riga(frame[0]), accettato, riga(frame[1])};
+    QString testo;
+    QList<QList<QVariant>> abbandonate;
+    if (risposta == esito(0xFF)) {
+        attese << accettato << riga(frame[2]) << accettato << QByteArray(); // the batch's end
+    } else if (!risposta.isEmpty()) {
+        attese << riga(CreoMessaggio(risposta, 0));
+        testo = TestoRifiuto(*b.link, 0x03);
+        abbandonate << QList<QVariant>{QVariant::fromValue(qint16(Codice::ApplicoMinimo)), 3};
+    } else {
+        testo = b.app.LeggoTestoLingua("SEGNALAZIONI", CodiciRichiesta::testoTimeOut(Codice::ApplicoMinimo));
+        QVERIFY(!testo.isEmpty());
+        abbandonate << QList<QVariant>{QVariant::fromValue(qint16(Codice::ApplicoMinimo)), -1};
+    }
+    QCOMPARE(s->testo("Segnalazione"), testo);
+    QCOMPARE(QList<QList<QVariant>>(abbandoni), abbandonate);
+    QCOMPARE(b.ecu.receivedFrames().size(), risposta == esito(0xFF) ? 3 : 2);
+    QCOMPARE(b.righeRegistroSenzaDati(), attese);
 }
 
 QTEST_MAIN(TstEsiti)

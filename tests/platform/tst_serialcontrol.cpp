@@ -148,6 +148,32 @@ private slots:
         QCOMPARE(b.porta.inBufferCount(), 0);
     }
 
+    // What the system holds for the port but has not announced yet is taken
+    // at once, after what the control has already read, in order, once.
+    void drainInputTakesWhatTheSystemHolds()
+    {
+        Banco b;
+        QVERIFY2(b.apri(), qPrintable(b.errore));
+        QSignalSpy perso(&b.porta, &SerialControl::lostPort);
+        QVERIFY(b.pty.write("first,"));
+        QTRY_COMPARE(b.porta.inBufferCount(), 6);
+        // No event is handled from here on: the control has not seen these.
+        QVERIFY(b.pty.write("second"));
+        QCOMPARE(b.porta.inBufferCount(), 6);
+        QCOMPARE(b.porta.drainInput(), QByteArray("first,second"));
+        QCOMPARE(b.porta.drainInput(), QByteArray());
+        QCOMPARE(b.porta.input(), QByteArray());
+        // A drain that found nothing leaves the port working.
+        QVERIFY(b.porta.isOpen());
+        QVERIFY(b.porta.output("ok"));
+        QTRY_COMPARE(b.daPty, QByteArray("ok"));
+        // Later bytes are announced and read as before.
+        QByteArray dopo;
+        QVERIFY(b.pty.write("third"));
+        QTRY_COMPARE(dopo += b.porta.input(), QByteArray("third"));
+        QCOMPARE(perso.count(), 0);
+    }
+
     void reopenAfterClose()
     {
         Banco b;
@@ -185,15 +211,27 @@ private slots:
         QCOMPARE(persa.count(), 1);
     }
 
-    void deviceVanishingWhileWriting()
+    void deviceVanishingWhileInUse_data()
     {
+        QTest::addColumn<bool>("scrivendo");
+        QTest::newRow("writing") << true;
+        QTest::newRow("draining") << false;
+    }
+
+    void deviceVanishingWhileInUse()
+    {
+        QFETCH(bool, scrivendo);
         Banco b;
         QVERIFY2(b.apri(), qPrintable(b.errore));
         QSignalSpy persa(&b.porta, &SerialControl::lostPort);
         b.pty.close();
-        // Writes into the gone device until the control notices.
-        for (int i = 0; i < 3 && b.porta.isOpen(); ++i)
-            b.porta.output(QByteArray(16, 'x'));
+        // Writes into the gone device, or drains it, until the control notices.
+        for (int i = 0; i < 3 && b.porta.isOpen(); ++i) {
+            if (scrivendo)
+                b.porta.output(QByteArray(16, 'x'));
+            else
+                QCOMPARE(b.porta.drainInput(), QByteArray());
+        }
         QTRY_COMPARE(persa.count(), 1);
         QVERIFY(!b.porta.isOpen());
         QVERIFY(lasciaGirare(100) >= 0);
