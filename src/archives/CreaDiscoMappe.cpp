@@ -71,13 +71,22 @@ CreaDiscoMappe::CreaDiscoMappe(Applicazione &app)
 void CreaDiscoMappe::Form_Resize()
 {
     DisponoComune();
+    // From the top: the two map trees, the picker buttons, the destination's
+    // name, the drive and folder lists. The trees and the folder list share
+    // the height the window has beyond the design's.
     QTreeWidget *mm = m_scelta->ElencoMM(), *all = m_scelta->ElencoAll();
+    QWidget *tasti = m_scelta->BoxTasti();
+    const int piu = AltezzaInPiu(4200 + 2115);
+    const int alberi = piu / 2, cartelle = piu - alberi;
+    for (QTreeWidget *t : {mm, all})
+        t->setGeometry(t->x(), Twips::px(360), t->width(), Twips::px(2175) + alberi);
+    tasti->move(tasti->x(), Twips::px(2640) + alberi);
+    m_etichette[1]->move(m_etichette[1]->x(), Twips::px(3480) + alberi);
     QLineEdit *nome = m_cartelle->Nome();
-    nome->setGeometry(mm->x(), nome->y(), mm->x() + all->width() + mm->width(), nome->height());
+    nome->setGeometry(mm->x(), Twips::px(3720) + alberi, mm->x() + all->width() + mm->width(), nome->height());
     QComboBox *disco = m_cartelle->Disco();
-    disco->setGeometry(mm->x(), disco->y(), mm->width(), disco->height());
-    QTreeView *cartella = m_cartelle->Cartella();
-    cartella->setGeometry(all->x(), cartella->y(), all->width(), cartella->height());
+    disco->setGeometry(mm->x(), Twips::px(4200) + alberi, mm->width(), disco->height());
+    m_cartelle->Cartella()->setGeometry(all->x(), Twips::px(4200) + alberi, all->width(), Twips::px(2115) + cartelle);
 }
 
 // A drive that cannot be opened is passed over: the folder list and the
@@ -118,9 +127,8 @@ void CreaDiscoMappe::Azione_Click()
         } else {
             chiave = QStringLiteral("SEGNALAZIONE_19");
             if (!mancanti.isEmpty())
-                dettaglio = TestoUnoOMolti(a, nome(), QStringLiteral("MAPPA_NON_PRESA"),
-                                           QStringLiteral("MAPPE_NON_PRESE"), mancanti.size(),
-                                           mancanti.join(QStringLiteral(", ")));
+                dettaglio = TestoConNomi(a, nome(), QStringLiteral("MAPPA_NON_PRESA"),
+                                         QStringLiteral("MAPPE_NON_PRESE"), mancanti);
         }
     }
     QString testo = a.LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), chiave);

@@ -7,10 +7,12 @@
 #include "core/FileCartelle.h"
 
 #include <QDir>
-#include <functional>
 #include <QFileInfo>
 #include <QSet>
 #include <QTreeWidget>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -52,9 +54,31 @@ MappaDisco MappaScelta(const ChiaveMappa &k)
     return {k.tipo.toUpper(), k.marca.trimmed(), k.modello.trimmed(), k.file.trimmed(), {}};
 }
 
+QStringList VociDisco(const QString &cartella, const QString &nome)
+{
+    QStringList voci = VociIn(cartella, {nome});
+    std::sort(voci.begin(), voci.end(), [&nome](const QString &a, const QString &b) {
+        if ((a == nome) != (b == nome))
+            return a == nome;
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return voci;
+}
+
 bool VoceCollegata(const QString &cartella, const QString &nome)
 {
-    return QFileInfo(cartella + u'/' + NomeInCartella(cartella, nome)).isSymLink();
+    const QStringList voci = VociDisco(cartella, nome);
+    return std::any_of(voci.begin(), voci.end(),
+                       [&cartella](const QString &v) { return QFileInfo(cartella + u'/' + v).isSymLink(); });
+}
+
+QString DatabaseDisco(const QString &disco, const QString &nome, QStringList *nonUsati)
+{
+    const QStringList voci = VociDisco(disco, nome);
+    if (nonUsati)
+        *nonUsati << voci.mid(1);
+    return voci.isEmpty() ? QString() : disco + u'/' + voci.first();
 }
 
 namespace {
@@ -153,16 +177,16 @@ bool CopioDiscoMappe(const QString &disco, const QString &immagine)
 {
     if (!CreoCartelle(immagine + u'/'))
         return false;
-    bool db = false;
-    for (const QString &v : VociIn(disco, NomiDisco())) {
+    const QString database = DatabaseDisco(disco, QLatin1String(FileDiscoMappe));
+    const QFileInfo infoDb(database);
+    const bool db = !database.isEmpty() && !infoDb.isSymLink() && infoDb.isFile()
+                    && CopioFileSicuro(database, immagine + u'/' + QLatin1String(FileDiscoMappe));
+    for (const QString &v : VociIn(disco, {QStringLiteral("LPG"), QStringLiteral("CNG")})) {
         const QString da = disco + u'/' + v;
         const QFileInfo info(da);
         if (info.isSymLink())
             continue;
-        if (v.compare(QLatin1String(FileDiscoMappe), Qt::CaseInsensitive) == 0) {
-            if (info.isFile())
-                db = CopioFileSicuro(da, immagine + u'/' + QLatin1String(FileDiscoMappe));
-        } else if (info.isDir()) {
+        if (info.isDir()) {
             // A tree copied only in part is left out whole: its maps show as
             // missing. Links in it are left out alone.
             const QString a = immagine + u'/' + v.toUpper();
@@ -171,6 +195,13 @@ bool CopioDiscoMappe(const QString &disco, const QString &immagine)
         }
     }
     return db;
+}
+
+bool DiscoMappeLeggibile(const QString &disco)
+{
+    const QString database = DatabaseDisco(disco, QLatin1String(FileDiscoMappe));
+    const QFileInfo info(database);
+    return !database.isEmpty() && info.isFile() && !info.isSymLink() && LeggibileTutto(database);
 }
 
 bool SostituiscoDisco(const QString &immagine, const QString &destinazione)

@@ -53,8 +53,18 @@ MappaDisco MappaScelta(const ChiaveMappa &chiave);
 // one, is refused too: nothing of a disk is read through a link.
 QList<MappaDisco> MappeValide(Tabella &tabella, int *rifiutate, const QString &disco = {});
 
-// The entry `nome` of the folder (any letter case) is a link.
+// An entry of the folder named `nome`, in any letter case, is a link (one
+// that leads nowhere too).
 bool VoceCollegata(const QString &cartella, const QString &nome);
+
+// The entries of the folder named `nome` without regard to letter case, of
+// every kind (a link that leads nowhere, a pipe...), the one an update disk
+// uses first: the exact spelling, else the first by name. The others are
+// not used: the disk screens name them.
+QStringList VociDisco(const QString &cartella, const QString &nome);
+// The disk's database as the restore uses it (empty when there is none), and
+// in `nonUsati` every other entry of the same name in another letter case.
+QString DatabaseDisco(const QString &disco, const QString &nome, QStringList *nonUsati = nullptr);
 
 // Takes out of a tree filled by CaricoAlberoMappe every node that does not
 // belong to one of the maps given (at its own depth), so that a refused
@@ -68,13 +78,17 @@ void TengoSoloMappe(QTreeWidget *albero, const QList<MappaDisco> &mappe);
 QString FileMappaIn(const QString &radice, const QString &tipo, const QString &marca, const QString &modello,
                     const QString &file);
 
-// Copies the disk in `disco` (its database and its LPG and CNG folders, names
-// matched without regard to letter case) into `immagine`, which must not
-// exist. The disk itself is only read, and never through a link: a database
-// that is a link is not copied, a link in the folders is left out. False when
-// the database could not be copied; a map-set file that could not be copied
-// shows later as missing.
+// Copies the disk in `disco` (its database as DatabaseDisco finds it and its
+// LPG and CNG folders, names matched without regard to letter case) into
+// `immagine`, which must not exist. The disk itself is only read, and never
+// through a link: a database that is a link is not copied, a link in the
+// folders is left out. False when the database could not be copied; a map-set
+// file that could not be copied shows later as missing.
 bool CopioDiscoMappe(const QString &disco, const QString &immagine);
+
+// The database that CopioDiscoMappe copies can be read: when the copy failed
+// all the same, it was the image's folder that could not be written.
+bool DiscoMappeLeggibile(const QString &disco);
 
 // Puts the disk image `immagine` in place of the map content of an older disk
 // in `destinazione` (its DBTEMP.MDB and its LPG and CNG folders; anything else

@@ -3,6 +3,7 @@
 #include "archives/DiscoMappe.h"
 #include "archives/ElencoSoftware.h"
 #include "archives/NomeCartella.h"
+#include "archives/SceltaCartella.h"
 #include "core/FileCartelle.h"
 #include "shell/AiutiSchermate.h"
 
@@ -14,18 +15,48 @@
 
 #include <optional>
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 const QString kFiles19 = QStringLiteral("FILES19");
 
-// An entry of the folder, found without regard to letter case; empty when there is none.
+// An entry of the folder, found without regard to letter case as a disk is
+// read (VociDisco); empty when there is none.
 QString Voce(const QString &cartella, const QString &nome)
 {
-    const QString p = PercorsoIn(cartella, NomeInCartella(cartella, nome));
-    const QFileInfo f(p);
-    return f.exists() || f.isSymLink() ? p : QString();
+    const QStringList voci = VociDisco(cartella, nome);
+    return voci.isEmpty() ? QString() : PercorsoIn(cartella, voci.first());
+}
+
+bool FileSemplice(const QString &percorso)
+{
+    const QFileInfo f(percorso);
+    return f.isFile() && !f.isSymLink();
+}
+
+// The entries of the folder whose names the file system holds in bytes that
+// are not valid in its encoding, as shown (such a name cannot be spelled
+// back, and the folder listings leave it out), each with whether it is a link.
+QList<QPair<QString, bool>> NomiIlleggibili(const QString &cartella)
+{
+    QList<QPair<QString, bool>> r;
+    const QByteArray c = QFile::encodeName(cartella);
+    DIR *d = ::opendir(c.constData());
+    if (!d)
+        return r;
+    while (const dirent *e = ::readdir(d)) {
+        const QByteArray nome(e->d_name);
+        if (QFile::encodeName(QFile::decodeName(nome)) == nome)
+            continue;
+        struct stat st {};
+        const bool collegamento = ::lstat((c + '/' + nome).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+        r.append({QFile::decodeName(nome), collegamento});
+    }
+    ::closedir(d);
+    return r;
 }
 
 } // namespace
@@ -72,6 +103,14 @@ bool CopioImmagineDisco(const QString &immagine, const QString &destinazione)
     return SostituiscoVoci(immagine, d, {db, kFiles19});
 }
 
+bool DiscoSWLeggibile(const QString &disco)
+{
+    const QString db = Voce(disco, QLatin1String(kDbDiscoSW)), files19 = Files19Disco(disco);
+    const QFileInfo cartella(files19);
+    return (db.isEmpty() || LeggibileTutto(db))
+           && (files19.isEmpty() || (cartella.isDir() && !cartella.isSymLink() && LeggibileTutto(files19)));
+}
+
 bool CopioDiscoInTemp(const QString &sorgente, const QString &temp)
 {
     // A disk inside TEMP would go with it.
@@ -86,6 +125,51 @@ bool CopioDiscoInTemp(const QString &sorgente, const QString &temp)
         ok = QFileInfo(file).isDir() && CopioDalDisco(file, QDir(temp).filePath(kFiles19), nullptr);
     RendoScrivibile(temp);
     return ok;
+}
+
+QString Files19Disco(const QString &disco) { return Voce(disco, kFiles19); }
+
+ContenutoDiscoSW LeggoDiscoSW(const QString &disco)
+{
+    ContenutoDiscoSW c;
+    const QStringList db = VociDisco(disco, QLatin1String(kDbDiscoSW));
+    for (qsizetype i = 0; i < db.size(); ++i)
+        if (i > 0 || !FileSemplice(PercorsoIn(disco, db[i])))
+            c.nonUsati << db[i];
+    const QStringList cartelle = VociDisco(disco, kFiles19);
+    if (cartelle.isEmpty())
+        return c;
+    const QString files19 = PercorsoIn(disco, cartelle.first());
+    const QFileInfo info(files19);
+    if (info.isSymLink() || !info.isDir()) {
+        c.nonUsati << cartelle;
+        return c;
+    }
+    c.nonUsati << cartelle.mid(1);
+    QStringList usati;
+    QStringList collegatiFile;
+    for (const QString &n : SoftwareInCartella(files19, &collegatiFile)) {
+        const QString file = FileSoftware(files19, n);
+        if (FileSemplice(file)) {
+            c.software << n;
+            usati << QFileInfo(file).fileName();
+        }
+    }
+    const auto voci = QDir(files19).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                                  QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo &v : voci) {
+        const QString n = v.fileName();
+        if (!n.endsWith(QStringLiteral(".S19"), Qt::CaseInsensitive))
+            continue;
+        if (v.isSymLink())
+            c.collegati << n;
+        else if (!usati.contains(n))
+            c.nonUsati << n;
+    }
+    for (const auto &[n, collegamento] : NomiIlleggibili(files19))
+        if (n.endsWith(QStringLiteral(".S19"), Qt::CaseInsensitive))
+            (collegamento ? c.collegati : c.nonUsati) << n;
+    return c;
 }
 
 bool RiparoDiscoSW(const QString &disco) { return RiparoSostituzione(disco, {QLatin1String(kDbDiscoSW), kFiles19}); }
@@ -116,7 +200,7 @@ SoftwareRifiutato ControlloSoftwareDisco(const QString &files19Archivio, const Q
 
 QString TestoConSoftware(const QString &testo, const QString &nome, const QString &versione)
 {
-    return TestoConNome(testo, nome + u'\\' + versione);
+    return TestoConNome(testo, NomeInMessaggio(nome) + u'\\' + NomeInMessaggio(versione));
 }
 
 namespace {

@@ -39,6 +39,28 @@ bool CopioImmagineDisco(const QString &immagine, const QString &destinazione);
 // could not be copied, or the disk is one DiscoSWCollegato refuses.
 bool CopioDiscoInTemp(const QString &sorgente, const QString &temp);
 
+// What the restore screen lists of a software disk: the software of its
+// FILES19 (as SoftwareInCartella lists them) whose files the restore finds
+// again; the entries of FILES19 named "*.S19" that are links (to a file, to a
+// folder, or leading nowhere: never followed); and every other entry that
+// looks like a software file, the disk's database or its FILES19 but is not
+// used: one that is not a plain file (a folder, a pipe), a name that cannot
+// be read back, a hidden one or one without a name, a second one of the same
+// name (in another letter case, or with blanks around it).
+struct ContenutoDiscoSW {
+    QStringList software;
+    QStringList collegati;
+    QStringList nonUsati;
+};
+ContenutoDiscoSW LeggoDiscoSW(const QString &disco);
+// The disk's FILES19 folder as the restore uses it (VociDisco); empty when
+// there is none.
+QString Files19Disco(const QString &disco);
+
+// What CopioDiscoInTemp reads of the disk can be read: when the copy failed
+// all the same, it was TEMP that could not be written.
+bool DiscoSWLeggibile(const QString &disco);
+
 // The disk's SOFTRIPR.MDB or FILES19 is a link, or its swap cut short would
 // bring one in (RiparoConCollegamenti): nothing of the disk is read or moved.
 bool DiscoSWCollegato(const QString &disco);
@@ -57,7 +79,8 @@ SoftwareRifiutato ControlloSoftwareDisco(const QString &files19Archivio, const Q
                                          const QVariant &versione);
 
 // The overwrite question: the text's first "XXX" (any letter case) replaced
-// by name\version, the parts around it trimmed; the text as it is without one.
+// by name\version (each as NomeInMessaggio shows it), the parts around it
+// trimmed; the text as it is without one.
 // (TestoConNome, shell/AiutiSchermate.h, names an item alone.)
 QString TestoConSoftware(const QString &testo, const QString &nome, const QString &versione);
 

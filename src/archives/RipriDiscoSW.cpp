@@ -1,7 +1,7 @@
 #include "archives/RipriDiscoSW.h"
+#include "archives/DiscoMappe.h"
 #include "archives/DiscoSoftware.h"
 #include "archives/ElencoSoftware.h"
-#include "archives/NomeCartella.h"
 #include "archives/SceltaCartella.h"
 #include "core/Applicazione.h"
 #include "core/FileCartelle.h"
@@ -56,42 +56,54 @@ void RipriDiscoSW::DiscoDestinazione_Change(int indice)
 // The software of the disk (a disk whose writing was cut short is put back
 // together first). Nothing of a disk that is a link where its database or
 // its software folder should be is read, moved or listed; a software file
-// that is a link is not listed, and named. What the last folder had to say
-// goes with it.
+// that is a link is not listed, and named, as is every entry that looks like
+// a software file or the database but is not used. What the last folder had
+// to say goes with it.
 void RipriDiscoSW::ElencoSoftware()
 {
     m_sorgente = m_scelta->Nome()->text().trimmed();
     m_segnalazione->clear();
     Applicazione &a = app();
-    QStringList nomi, collegati;
+    ContenutoDiscoSW disco;
     if (m_sorgente.isEmpty()) {
         // No folder: nothing to list.
     } else if (DiscoSWCollegato(m_sorgente)) {
         m_segnalazione->setText(a.LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("DISCO_COLLEGAMENTO")));
     } else {
         RiparoDiscoSW(m_sorgente);
-        nomi = SoftwareInCartella(CartellaFiles19(m_sorgente), &collegati);
+        disco = LeggoDiscoSW(m_sorgente);
     }
-    m_riquadri->Elenco(nomi);
-    if (!collegati.isEmpty())
-        m_segnalazione->setText(TestoUnoOMolti(a, nome(), QStringLiteral("FILE_COLLEGATO"),
-                                               QStringLiteral("FILE_COLLEGATI"), collegati.size(),
-                                               collegati.join(QStringLiteral(", "))));
+    m_riquadri->Elenco(disco.software);
+    QStringList testi;
+    if (!disco.collegati.isEmpty())
+        testi << TestoConNomi(a, nome(), QStringLiteral("FILE_COLLEGATO"), QStringLiteral("FILE_COLLEGATI"),
+                              disco.collegati);
+    if (!disco.nonUsati.isEmpty())
+        testi << TestoConNomi(a, QStringLiteral("SEGNALAZIONI"), QStringLiteral("VOCE_NON_USATA"),
+                              QStringLiteral("VOCI_NON_USATE"), disco.nonUsati);
+    if (!testi.isEmpty())
+        m_segnalazione->setText(testi.join(u'\n'));
 }
 
 void RipriDiscoSW::LSoftware_NodeClick(QTreeWidgetItem *nodo)
 {
     // The disk's own database, read where it lies and left as it is; never through a link.
     const bool leggibile = !m_sorgente.isEmpty() && !DiscoSWCollegato(m_sorgente);
+    const QStringList db = leggibile ? VociDisco(m_sorgente, QLatin1String(kDbDiscoSW)) : QStringList();
     m_scelto = m_riquadri->NodoCliccato(nodo, leggibile ? m_sorgente : QString(),
-                                        NomeInCartella(m_sorgente, QLatin1String(kDbDiscoSW)),
-                                        ModoApertura::SolaLettura);
+                                        db.value(0, QLatin1String(kDbDiscoSW)), ModoApertura::SolaLettura);
 }
 
 void RipriDiscoSW::Azione_Click()
 {
     Applicazione &a = app();
     auto testo = [&](const char *chiave) { return a.LeggoTestoLingua(nome(), QLatin1String(chiave)); };
+    const QString collegamento = a.LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("DISCO_COLLEGAMENTO"));
+    // A disk refused as a link stays refused: there is nothing on it to choose.
+    if (!m_sorgente.isEmpty() && DiscoSWCollegato(m_sorgente)) {
+        Avviso(collegamento);
+        return;
+    }
     if (m_scelto.isEmpty()) {
         m_segnalazione->setText(testo("SEGNALAZIONE1.5"));
         return;
@@ -115,7 +127,7 @@ void RipriDiscoSW::Azione_Click()
         return;
     }
     if (DiscoSWCollegato(m_sorgente)) {
-        Avviso(a.LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("DISCO_COLLEGAMENTO")));
+        Avviso(collegamento);
         return;
     }
 
@@ -125,7 +137,8 @@ void RipriDiscoSW::Azione_Click()
 
     EsitoRipristino esito;
     RiparoDiscoSW(m_sorgente);
-    if (CopioDiscoInTemp(m_sorgente, temp)) {
+    const bool copiato = CopioDiscoInTemp(m_sorgente, temp);
+    if (copiato) {
         const QString titolo = a.LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_1"));
         auto sostituisco = [&](const QString &n, const QString &versione) {
             // The normal pointer while the question is open.
@@ -136,7 +149,7 @@ void RipriDiscoSW::Azione_Click()
         };
         auto rifiutato = [&](const QString &n, SoftwareRifiutato) {
             QApplication::restoreOverrideCursor();
-            MostroMessaggio(a, TestoConNome(testo("SEGNALAZIONE1.6"), n), 48, titolo, 0);
+            MostroMessaggio(a, TestoConNome(testo("SEGNALAZIONE1.6"), NomeInMessaggio(n)), 48, titolo, 0);
             QApplication::setOverrideCursor(Qt::WaitCursor);
         };
         esito = RipristinoDisco(a.PercorsoProgramma, temp, nomi, sostituisco, rifiutato);
@@ -144,14 +157,15 @@ void RipriDiscoSW::Azione_Click()
     Occupato(false);
     QApplication::beep();
     QString fine;
-    if (!esito.aperti)
+    if (!copiato && DiscoSWLeggibile(m_sorgente))
+        fine = a.LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TEMP_NON_SCRITTA"));
+    else if (!esito.aperti)
         fine = testo("SEGNALAZIONE1.4");
     else if (esito.nonRipristinati.isEmpty())
         fine = testo("SEGNALAZIONE1.3");
     else {
         const auto elenco = [&](const char *uno, const char *molti, const QStringList &nomi) {
-            return TestoUnoOMolti(a, nome(), QLatin1String(uno), QLatin1String(molti), nomi.size(),
-                                  nomi.join(QStringLiteral(", ")));
+            return TestoConNomi(a, nome(), QLatin1String(uno), QLatin1String(molti), nomi);
         };
         if (!esito.ripristinati.isEmpty())
             fine = elenco("RIPRISTINATO", "RIPRISTINATI", esito.ripristinati) + u' ';

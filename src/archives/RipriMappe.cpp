@@ -1,7 +1,6 @@
 #include "archives/RipriMappe.h"
 #include "archives/ArchiviProgramma.h"
 #include "archives/DiscoMappe.h"
-#include "archives/NomeCartella.h"
 #include "archives/SceltaCartella.h"
 #include "archives/SceltaMappe.h"
 #include "core/Applicazione.h"
@@ -54,11 +53,21 @@ RipriMappe::RipriMappe(Applicazione &app)
 void RipriMappe::Form_Resize()
 {
     DisponoComune();
+    // From the top: the drive and folder lists, the two map trees, the picker
+    // buttons. The folder list and the trees share the height the window has
+    // beyond the design's.
     QTreeWidget *mm = m_scelta->ElencoMM(), *all = m_scelta->ElencoAll();
+    QWidget *tasti = m_scelta->BoxTasti();
+    const int piu = AltezzaInPiu(5040 + 735);
+    const int cartelle = piu / 2, alberi = piu - cartelle;
     QComboBox *disco = m_cartelle->Disco();
-    disco->setGeometry(mm->x(), disco->y(), mm->width(), disco->height());
-    QTreeView *cartella = m_cartelle->Cartella();
-    cartella->setGeometry(all->x(), cartella->y(), all->width(), cartella->height());
+    disco->setGeometry(mm->x(), Twips::px(360), mm->width(), disco->height());
+    m_cartelle->Cartella()->setGeometry(all->x(), Twips::px(360), all->width(), Twips::px(1665) + cartelle);
+    for (QWidget *e : {m_etichette[1], m_etichette[2]})
+        e->move(e->x(), Twips::px(2520) + cartelle);
+    for (QTreeWidget *t : {mm, all})
+        t->setGeometry(t->x(), Twips::px(2760) + cartelle, t->width(), Twips::px(2175) + alberi);
+    tasti->move(tasti->x(), Twips::px(5040) + piu);
 }
 
 // Another drive: a drive that cannot be opened is asked about again (Retry)
@@ -99,11 +108,15 @@ void RipriMappe::CartellaCambiata(const QString &percorso)
         return;
     }
     RiparoDiscoMappe(p);
-    // No database: no disk. One that is not a file (a folder, a pipe) cannot be read.
-    const QString file = p + u'/' + NomeInCartella(p, QLatin1String(FileDiscoMappe));
-    const QFileInfo info(file);
-    if (!info.exists())
+    // No database: no disk. One that is not a file (a folder, a pipe) cannot
+    // be read, whatever its letter case; another one of the same name is not
+    // used, and named.
+    QStringList nonUsati;
+    const QString file = DatabaseDisco(p, QLatin1String(FileDiscoMappe), &nonUsati);
+    if (file.isEmpty())
         return;
+    const QFileInfo info(file);
+    QStringList testi;
     Archivio db;
     if (info.isFile() && db.apri(file, {&SchemaMappe()}, ModoApertura::SolaLettura)) {
         Tabella t = db.tabella(SchemaMappe());
@@ -113,13 +126,16 @@ void RipriMappe::CartellaCambiata(const QString &percorso)
         TengoSoloMappe(m_scelta->ElencoMM(), mappe);
         m_scelta->ElencoMM()->expandToDepth(1);
         if (rifiutate > 0)
-            m_segnalazione->setText(TestoUnoOMolti(a, nome(), QStringLiteral("MAPPA_NON_VALIDA"),
-                                                   QStringLiteral("MAPPE_NON_VALIDE"), rifiutate,
-                                                   QString::number(rifiutate)));
+            testi << TestoUnoOMolti(a, nome(), QStringLiteral("MAPPA_NON_VALIDA"), QStringLiteral("MAPPE_NON_VALIDE"),
+                                    rifiutate, QString::number(rifiutate));
     } else {
-        m_segnalazione->setText(a.LeggoTestoLingua("RipriMappe", "DISCO_NON_LEGGIBILE"));
+        testi << a.LeggoTestoLingua("RipriMappe", "DISCO_NON_LEGGIBILE");
     }
     db.chiudi();
+    if (!nonUsati.isEmpty())
+        testi << TestoConNomi(a, QStringLiteral("SEGNALAZIONI"), QStringLiteral("VOCE_NON_USATA"),
+                              QStringLiteral("VOCI_NON_USATE"), nonUsati);
+    m_segnalazione->setText(testi.join(u'\n'));
 }
 
 void RipriMappe::Azione_Click()
@@ -180,7 +196,8 @@ void RipriMappe::Azione_Click()
             if (presente) {
                 QApplication::restoreOverrideCursor();
                 const int r =
-                    MostroMessaggio(a, TestoConNome(a.LeggoTestoLingua("RipriMappe", "SEGNALAZIONE_1"), m.nome()), 36,
+                    MostroMessaggio(a, TestoConNome(a.LeggoTestoLingua("RipriMappe", "SEGNALAZIONE_1"),
+                                                    NomeInMessaggio(m.nome())), 36,
                                     a.LeggoTestoLingua("SEGNALAZIONI", "TITOLO_1"), 0);
                 QApplication::setOverrideCursor(Qt::WaitCursor);
                 if (!io)
@@ -217,12 +234,13 @@ void RipriMappe::Azione_Click()
     if (io) {
         QApplication::beep();
         QString testo;
-        if (!aperti)
+        if (!copiato && DiscoMappeLeggibile(p))
+            testo = a.LeggoTestoLingua("SEGNALAZIONI", "TEMP_NON_SCRITTA");
+        else if (!aperti)
             testo = a.LeggoTestoLingua("RipriMappe", "SEGNALAZIONE_4");
         else if (!mancate.isEmpty())
-            testo = TestoUnoOMolti(a, nome(), QStringLiteral("MAPPA_NON_RIPRISTINATA"),
-                                   QStringLiteral("MAPPE_NON_RIPRISTINATE"), mancate.size(),
-                                   mancate.join(QStringLiteral(", ")));
+            testo = TestoConNomi(a, nome(), QStringLiteral("MAPPA_NON_RIPRISTINATA"),
+                                 QStringLiteral("MAPPE_NON_RIPRISTINATE"), mancate);
         else
             testo = a.LeggoTestoLingua("RipriMappe", "SEGNALAZIONE_3");
         m_segnalazione->setText(testo);

@@ -107,6 +107,28 @@ QString TestoUnoOMolti(Applicazione &app, const QString &sezione, const QString 
         .replace(QStringLiteral("XXX"), valore, Qt::CaseInsensitive);
 }
 
+QString NomeInMessaggio(const QString &nome)
+{
+    if (nome.size() <= kNomeInMessaggio)
+        return nome;
+    // The ends taken whole: a character made of two halves is never cut.
+    qsizetype testa = kNomeInMessaggio * 2 / 3, coda = kNomeInMessaggio - testa - 1;
+    if (nome.at(testa - 1).isHighSurrogate())
+        --testa;
+    if (nome.at(nome.size() - coda).isLowSurrogate())
+        --coda;
+    return nome.left(testa) + QChar(0x2026) + nome.right(coda);
+}
+
+QString TestoConNomi(Applicazione &app, const QString &sezione, const QString &chiaveUno,
+                     const QString &chiaveMolti, const QStringList &nomi)
+{
+    QStringList brevi;
+    for (const QString &n : nomi)
+        brevi << NomeInMessaggio(n);
+    return TestoUnoOMolti(app, sezione, chiaveUno, chiaveMolti, nomi.size(), brevi.join(QStringLiteral(", ")));
+}
+
 bool NelProgramma(const QString &cartellaProgramma, const QString &percorso)
 {
     return Dentro(PercorsoReale(Pulito(percorso)), PercorsoReale(Pulito(cartellaProgramma)));

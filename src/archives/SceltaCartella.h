@@ -16,6 +16,7 @@
 #include <QPersistentModelIndex>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -67,6 +68,17 @@ QString DomandaScrivoDisco(Applicazione &app, const QString &cartella);
 // case) replaced by `valore` (their names, or how many they are).
 QString TestoUnoOMolti(Applicazione &app, const QString &sezione, const QString &chiaveUno,
                        const QString &chiaveMolti, qsizetype quanti, const QString &valore);
+
+// A name (of a software, a map, an entry of a disk) as the messages of the
+// disk screens show it: a name longer than kNomeInMessaggio characters keeps
+// its start and its end around an ellipsis, so that a message stays readable
+// whatever a disk holds.
+inline constexpr qsizetype kNomeInMessaggio = 64;
+QString NomeInMessaggio(const QString &nome);
+// TestoUnoOMolti naming `nomi`, each as NomeInMessaggio shows it, separated
+// by commas.
+QString TestoConNomi(Applicazione &app, const QString &sezione, const QString &chiaveUno,
+                     const QString &chiaveMolti, const QStringList &nomi);
 
 // The folder is the program folder or lies inside it (links resolved, letter
 // case ignored): an update disk read from there would be the archive itself.

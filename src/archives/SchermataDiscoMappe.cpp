@@ -94,9 +94,15 @@ void SchermataDiscoMappe::DisponoComune()
     m_esci->setVisible(true);
     m_esci->setEnabled(true);
     m_azione->move(qRound(m_esci->x() + 1.2 * m_esci->width()), top);
-    const int altezza = m_segnalazione->height();
-    m_segnalazione->setGeometry(qRound(0.01 * w), qRound(m_esci->y() - 1.1 * altezza), qMax(1, qRound(0.98 * w)),
+    // Room for a message that names maps or entries of a disk.
+    const int altezza = 3 * m_segnalazione->fontMetrics().lineSpacing() + 4;
+    m_segnalazione->setGeometry(qRound(0.01 * w), m_esci->y() - altezza - Twips::px(60), qMax(1, qRound(0.98 * w)),
                                 altezza);
+}
+
+int SchermataDiscoMappe::AltezzaInPiu(int fondo) const
+{
+    return qMax(0, m_segnalazione->y() - Twips::px(120) - Twips::px(fondo));
 }
 
 bool SchermataDiscoMappe::Form_KeyDown(QKeyEvent *e)

@@ -40,8 +40,13 @@ protected:
     virtual void Form_Resize() = 0;
     // The common part of the layout: the two trees side by side over the
     // screen's width, the picker buttons centred, the foot buttons and the
-    // message line; the captions at their design places.
+    // message line (three lines high) above them; the captions at their
+    // design places.
     void DisponoComune();
+    // The height the window has beyond the design's, between the design's
+    // lowest control (its bottom edge `fondo`, in twips) and the message line:
+    // each screen gives it to its lists.
+    int AltezzaInPiu(int fondo) const;
 
     // Captions, picker and foot placed at design size (twips).
     void Posiziono(QWidget *w, int x, int y, int larghezza, int altezza);

@@ -109,7 +109,8 @@ void SchermataSoftware::resizeEvent(QResizeEvent *e)
 }
 
 // The exit button at the foot (the action button right of it on the disk
-// screens), the status label above them (two lines), the frames filling the rest.
+// screens), the status label above them (three lines: a disk's links and
+// entries it cannot use are named together), the frames filling the rest.
 void SchermataSoftware::Form_Resize()
 {
     const int h = m_esci->height();
@@ -123,7 +124,7 @@ void SchermataSoftware::Form_Resize()
     m_esci->setVisible(true);
     m_esci->setEnabled(true);
 
-    const int righe = 2 * m_segnalazione->fontMetrics().lineSpacing() + 4;
+    const int righe = 3 * m_segnalazione->fontMetrics().lineSpacing() + 4;
     const int larghezza = qMax(1, width() - 2 * Twips::px(kMargine));
     const int x = (width() - larghezza) / 2;
     const int cimaSegn = cimaTasti - righe - Twips::px(60);

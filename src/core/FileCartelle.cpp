@@ -650,7 +650,7 @@ bool RiparoConCollegamenti(const QString &destinazione, const QStringList &voci)
         return false;
     const auto collegata = [&voci](const QString &cartella) {
         for (const QString &n : VociIn(cartella, voci + QStringList{kElencoVecchie}))
-            if (QFileInfo(dentroCartella(cartella, n)).isSymLink())
+            if (HaCollegamenti(dentroCartella(cartella, n)))
                 return true;
         return false;
     };
@@ -660,6 +660,43 @@ bool RiparoConCollegamenti(const QString &destinazione, const QStringList &voci)
         if (collegata(dentroCartella(d, v)))
             return true;
     return false;
+}
+
+bool HaCollegamenti(const QString &percorso)
+{
+    const QFileInfo f(percorso);
+    if (f.isSymLink())
+        return true;
+    if (!f.isDir())
+        return false;
+    QDirIterator it(percorso, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        if (it.nextFileInfo().isSymLink())
+            return true;
+    return false;
+}
+
+bool LeggibileTutto(const QString &percorso)
+{
+    const auto leggo = [](const QString &file) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        while (!f.atEnd())
+            if (f.read(1 << 16).isEmpty())
+                return false;
+        return f.error() == QFileDevice::NoError;
+    };
+    const QFileInfo f(percorso);
+    if (f.isSymLink() || !f.isDir())
+        return !f.isSymLink() && f.isFile() && leggo(percorso);
+    QDirIterator it(percorso, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        if (const QFileInfo v = it.nextFileInfo(); v.isFile() && !leggo(v.filePath()))
+            return false;
+    return true;
 }
 
 bool RiparoSostituzione(const QString &destinazione, const QStringList &voci)

@@ -75,6 +75,14 @@ bool RiparoSostituzione(const QString &destinazione, const QStringList &voci);
 // stands among what the repair would move: an entry named in `voci` of the
 // destination or of the entries set aside, or their list of names.
 bool RiparoConCollegamenti(const QString &destinazione, const QStringList &voci);
+// True when the entry is a link, or a folder that holds one at any depth
+// (nothing is followed).
+bool HaCollegamenti(const QString &percorso);
+// True when the file, or every file below the folder (links and entries that
+// are neither files nor folders left alone), can be read to its end: after a
+// copy that failed, it tells a medium that could not be read from a
+// destination that could not be written.
+bool LeggibileTutto(const QString &percorso);
 // For tests: called before each step of SostituiscoVoci and RiparoSostituzione
 // that changes the destination, so that a test can stop there as if the
 // program had been killed (null: nothing is called).

@@ -7,6 +7,7 @@
 
 #include "BancoArchivi.h"
 #include "Istantanea.h"
+#include "TestiTagliati.h"
 #include "archives/AlberoMappe.h"
 #include "archives/ArchiviProgramma.h"
 #include "archives/CreaDiscoMappe.h"
@@ -16,6 +17,7 @@
 #include "archives/SceltaMappe.h"
 #include "core/FileCartelle.h"
 #include "platform/Ansi.h"
+#include "platform/Colori.h"
 
 #include <QComboBox>
 #include <QDirIterator>
@@ -254,6 +256,10 @@ private slots:
     void collegamentiSulDisco();
     void discoNonLetto_data();
     void discoNonLetto();
+    void databaseDoppio();
+    void tempNonScritta();
+    void listeAllaFinestra_data();
+    void listeAllaFinestra();
     void unaOPiuMappe_data();
     void unaOPiuMappe();
     void tipoInMinuscolo();
@@ -910,15 +916,18 @@ void TstDiscoMappe::discoNonLetto_data()
     const QString collegamento = "DISCO_COLLEGAMENTO";
     QTest::newRow("database a link in a swap folder") << "swap database" << collegamento << collegamento;
     QTest::newRow("LPG a link in a swap folder") << "swap LPG" << collegamento << collegamento;
+    QTest::newRow("LPG set aside holding a link") << "swap deep" << collegamento << collegamento;
+    QTest::newRow("LPG a swap brought in holding a link") << "swap new deep" << collegamento << collegamento;
     QTest::newRow("database a folder") << "folder" << "DISCO_NON_LEGGIBILE" << "SEGNALAZIONE_4";
     QTest::newRow("database a pipe") << "pipe" << "DISCO_NON_LEGGIBILE" << "SEGNALAZIONE_4";
+    QTest::newRow("database a pipe in small letters") << "small pipe" << "DISCO_NON_LEGGIBILE" << "SEGNALAZIONE_4";
 }
 
-// A disk whose writing was cut short, where the folder set aside holds a link
-// (to an outside database, or to an outside map folder): nothing of it is
-// read, and the repair moves nothing. A database that is a folder or a pipe
-// is told as one that cannot be read. A restore from any of them changes
-// nothing.
+// A disk whose writing was cut short, where a folder the repair would move
+// is a link (to an outside database, or to an outside map folder) or holds
+// one at any depth: nothing of it is read, and the repair moves nothing. A
+// database that is a folder or a pipe, in any letter case, is told as one
+// that cannot be read. A restore from any of them changes nothing.
 void TstDiscoMappe::discoNonLetto()
 {
     QFETCH(QString, disco);
@@ -937,12 +946,22 @@ void TstDiscoMappe::discoNonLetto()
         FaccioDisco(d, {{"LPG", "Fiat", "Punto", "M1", "disk"}}, {});
         QVERIFY(QFile::link(fuoriDisco + "/LPG", aParte + "/LPG"));
         ScrivoFile(aParte + "/.VOCI", "DBTEMP.MDB\nLPG\n");
+    } else if (disco == "swap deep" || disco == "swap new deep") {
+        // A real LPG folder with a brand folder inside it that is a link.
+        FaccioDisco(d, {{"LPG", "Fiat", "Punto", "M1", "disk"}}, {});
+        const QString lpg = (disco == "swap deep" ? aParte : d) + "/LPG";
+        ScrivoFile(lpg + "/Opel/Astra/A1.LVT", "a1");
+        QVERIFY(QFile::link(fuoriDisco + "/LPG/Fiat", lpg + "/Fiat"));
+        if (disco == "swap new deep")
+            ScrivoFile(aParte + "/LPG/Fiat/Punto/M1.LVT", "old m1");
+        ScrivoFile(aParte + "/.VOCI", "DBTEMP.MDB\nLPG\n");
     } else {
         QDir(aParte).removeRecursively();
+        const QString db = d + (disco == "small pipe" ? "/dbtemp.mdb" : "/DBTEMP.MDB");
         if (disco == "folder")
-            ScrivoFile(d + "/DBTEMP.MDB/inside", "x");
+            ScrivoFile(db + "/inside", "x");
         else
-            QCOMPARE(::mkfifo(QFile::encodeName(d + "/DBTEMP.MDB").constData(), 0644), 0);
+            QCOMPARE(::mkfifo(QFile::encodeName(db).constData(), 0644), 0);
     }
     const QStringList statoDisco = Stato(d);
 
@@ -967,6 +986,111 @@ void TstDiscoMappe::discoNonLetto()
     QCOMPARE(Contenuto(q.archivio()), (QMap<QString, QByteArray>{}));
     QCOMPARE(Stato(d), statoDisco);
     QVERIFY(!QFileInfo::exists(q.temp()));
+}
+
+// A disk with two databases whose names differ only in letter case: the
+// maps of the one spelled as the program writes it are listed and restored,
+// and the other is named as not used.
+void TstDiscoMappe::databaseDoppio()
+{
+    QTemporaryDir fuori;
+    const QString d = fuori.path() + "/disk";
+    FaccioDisco(d, {{"LPG", "Fiat", "Punto", "M1", "upper"}}, {{"LPG/Fiat/Punto/M1.LVT", "m1"}});
+    ScrivoRecord(d, "dbtemp.mdb", {{"LPG", "Fiat", "Punto", "M1", "lower"}, {"LPG", "Fiat", "Punto", "M2", "lower"}});
+    ScrivoFile(d + "/LPG/Fiat/Punto/M2.LVT", "m2");
+    Banco q(50, false);
+    RipriMappe *s = q.ripristino();
+    QVERIFY(s);
+    Banco::vadoIn(s, d);
+    QCOMPARE(Banco::foglie(s->Scelta()->ElencoMM()), QStringList({"MAPPATURE/LPG/Fiat/Punto/M1"}));
+    QCOMPARE(s->Segnalazione()->text(), q.testo("SEGNALAZIONI", "VOCE_NON_USATA").replace("XXX", "dbtemp.mdb"));
+    Banco::aggiungo(s);
+    {
+        RisponditoreBox box(0);
+        QTest::mouseClick(s->Ripristina(), Qt::LeftButton);
+        QCOMPARE(box.testi, QStringList{});
+    }
+    QCOMPARE(s->Segnalazione()->text(), q.testo("RipriMappe", "SEGNALAZIONE_3"));
+    QCOMPARE(RecordIn(q.archivio() + "/ARCHMAPPE.MDB"), QStringList({"LPG/Fiat/Punto/M1/upper"}));
+}
+
+// The copy of the disk into TEMP stopped by a file larger than the program
+// may write (EFBIG): the technician is told that TEMP could not be written,
+// and the archive is as it was.
+void TstDiscoMappe::tempNonScritta()
+{
+    QTemporaryDir fuori;
+    const QString d = fuori.path() + "/disk";
+    FaccioDisco(d, {{"LPG", "Fiat", "Punto", "M1", "disk"}}, {{"LPG/Fiat/Punto/M1.LVT", "m1"}});
+    QVERIFY(QFileInfo(d + "/DBTEMP.MDB").size() > 1024);
+    Banco q(50, false);
+    RipriMappe *s = q.ripristino();
+    QVERIFY(s);
+    Banco::vadoIn(s, d);
+    Banco::aggiungo(s);
+    const QMap<QString, QByteArray> prima = Contenuto(q.archivio());
+    {
+        RisponditoreBox box(0);
+        MezzoPieno pieno(1024);
+        QVERIFY(pieno.attivo());
+        QTest::mouseClick(s->Ripristina(), Qt::LeftButton);
+    }
+    QCOMPARE(s->Segnalazione()->text(), q.testo("SEGNALAZIONI", "TEMP_NON_SCRITTA"));
+    QVERIFY(SalvoIstantanea(s->window(), "RipriMappe_TempNonScritta"));
+    QCOMPARE(Contenuto(q.archivio()), prima);
+    QVERIFY(!QFileInfo::exists(q.temp()));
+    {
+        RisponditoreBox box(0);
+        QTest::mouseClick(s->Ripristina(), Qt::LeftButton);
+    }
+    QCOMPARE(s->Segnalazione()->text(), q.testo("RipriMappe", "SEGNALAZIONE_3"));
+    QCOMPARE(RecordIn(q.archivio() + "/ARCHMAPPE.MDB"), QStringList({"LPG/Fiat/Punto/M1/disk"}));
+}
+
+void TstDiscoMappe::listeAllaFinestra_data()
+{
+    QTest::addColumn<QString>("lingua");
+    QTest::addColumn<bool>("ripristino"); // the restore screen, else the creation screen
+    for (const char *lingua : {"ENGLISH", "ITALIANO"}) {
+        QTest::addRow("restore, %s", lingua) << QString(lingua) << true;
+        QTest::addRow("creation, %s", lingua) << QString(lingua) << false;
+    }
+}
+
+// In a main window of 1024x768 the folder list and the map trees take the
+// height the window has, down to the message line, and a message of two
+// lines (a database that cannot be read, another one not used) shows whole.
+void TstDiscoMappe::listeAllaFinestra()
+{
+    QFETCH(QString, lingua);
+    QFETCH(bool, ripristino);
+    QTemporaryDir fuori;
+    const QString d = fuori.path() + "/disk";
+    ScrivoFile(d + "/DBTEMP.MDB/inside", "x");
+    ScrivoRecord(d, "dbtemp.mdb", {{"LPG", "Fiat", "Punto", "M1", QVariant()}});
+    Banco q;
+    QVERIFY(q.inLingua1024(lingua));
+    SchermataDiscoMappe *s = ripristino ? static_cast<SchermataDiscoMappe *>(q.ripristino()) : q.creo();
+    QVERIFY(s);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QTreeView *cartella = s->Cartelle()->Cartella();
+    QWidget *ultimo = ripristino ? s->Scelta()->BoxTasti() : static_cast<QWidget *>(cartella);
+    QCOMPARE(ultimo->geometry().bottom() + 1, s->Segnalazione()->y() - Twips::px(120));
+    QVERIFY2(cartella->height() >= 200, qPrintable(QString::number(cartella->height())));
+    for (QTreeWidget *t : {s->Scelta()->ElencoMM(), s->Scelta()->ElencoAll()}) {
+        QVERIFY2(t->height() >= 200, qPrintable(QString::number(t->height())));
+        QVERIFY(!t->geometry().intersects(cartella->geometry()));
+        QVERIFY(!t->geometry().intersects(s->Scelta()->BoxTasti()->geometry()));
+    }
+    if (ripristino) {
+        Banco::vadoIn(s, d);
+        QCOMPARE(s->Segnalazione()->text(),
+                 q.testo("RipriMappe", "DISCO_NON_LEGGIBILE") + '\n'
+                     + q.testo("SEGNALAZIONI", "VOCE_NON_USATA").replace("XXX", "dbtemp.mdb"));
+    }
+    QCOMPARE(TestiTagliati(s), QStringList{});
+    QVERIFY(SalvoIstantanea(s->window(),
+                            QString("%1-1024-%2").arg(ripristino ? "RipriMappe" : "CreaDiscoMappe", lingua)));
 }
 
 void TstDiscoMappe::unaOPiuMappe_data()

@@ -7,6 +7,7 @@
 
 #include "BancoArchivi.h"
 #include "Istantanea.h"
+#include "TestiTagliati.h"
 #include "archives/ArchiviProgramma.h"
 #include "archives/CancelSW.h"
 #include "archives/CreaDiscoSW.h"
@@ -23,7 +24,9 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -163,6 +166,12 @@ private slots:
     void ripristinoInParte();
     void collegamentiSulDisco_data();
     void collegamentiSulDisco();
+    void vociNonUsate_data();
+    void vociNonUsate();
+    void tempNonScritta();
+    void nomeInMessaggio_data();
+    void nomeInMessaggio();
+    void nomeLungo();
     void nomiConSpazi_data();
     void nomiConSpazi();
     void discoLasciatoAMeta();
@@ -673,16 +682,27 @@ void TstDiscoSW::collegamentiSulDisco_data()
                                      << "LINKED.S19";
     QTest::newRow("two software files") << "files" << QStringList{"GOOD"} << "RipriDiscoSW/FILE_COLLEGATI"
                                         << "LINKED.S19, LINKED2.S19";
+    QTest::newRow("a .S19 leading nowhere") << "nowhere" << QStringList{"GOOD"} << "RipriDiscoSW/FILE_COLLEGATO"
+                                            << "LINKED.S19";
+    QTest::newRow("a .S19 leading to a folder") << "folder" << QStringList{"GOOD"}
+                                                << "RipriDiscoSW/FILE_COLLEGATO" << "LINKED.S19";
     QTest::newRow("FILES19") << "FILES19" << QStringList{} << collegamento << "";
     QTest::newRow("the database") << "database" << QStringList{} << collegamento << "";
+    QTest::newRow("the database in small letters, leading nowhere")
+        << "small database" << QStringList{} << collegamento << "";
     QTest::newRow("FILES19 in a swap folder") << "swap FILES19" << QStringList{} << collegamento << "";
     QTest::newRow("the database in a swap folder") << "swap database" << QStringList{} << collegamento << "";
+    QTest::newRow("deep in a FILES19 set aside") << "swap deep" << QStringList{} << collegamento << "";
+    QTest::newRow("deep in the FILES19 a swap brought in") << "swap new deep" << QStringList{} << collegamento << "";
 }
 
-// Nothing on a disk that is a link is read, moved or listed: a software file
-// that is a link is left out of the list and named; a FILES19 or a database
-// that is a link, even one that a disk whose writing was cut short holds in
-// the folder it set aside, refuses the disk, and the repair leaves it there.
+// Nothing on a disk that is a link is read, moved or listed: an entry of
+// FILES19 named as a software file that is a link (to a file, to a folder, or
+// leading nowhere) is left out of the list and named; a FILES19 or a database
+// that is a link, in any letter case, refuses the disk, and so does a disk
+// whose writing was cut short where a folder that the repair would move holds
+// a link at any depth: the repair leaves everything where it is. Restoring
+// from a refused disk keeps telling why.
 void TstDiscoSW::collegamentiSulDisco()
 {
     QFETCH(QString, disco);
@@ -697,20 +717,38 @@ void TstDiscoSW::collegamentiSulDisco()
     const QString d = supporto.filePath("DISK"), aParte = d + "/.DISCO_VECCHIO-a1b2c3";
     QDir().mkpath(d);
     if (disco.startsWith("swap")) {
-        const QString voce = disco.section(' ', 1) == "database" ? "SOFTRIPR.MDB" : "FILES19";
         QDir().mkpath(aParte);
-        QVERIFY(QFile::link(voce == "FILES19" ? altrove : altrove + "/SOFTRIPR.MDB", aParte + '/' + voce));
         ScrivoFile(aParte + "/.VOCI", "FILES19\nSOFTRIPR.MDB\n");
+        if (disco == "swap deep" || disco == "swap new deep") {
+            // A real folder, with a link below it, that the repair would move.
+            const QString cartella = (disco == "swap deep" ? aParte : d) + "/FILES19";
+            ScrivoFile(cartella + "/GOOD.S19", FileSoftware(1));
+            QDir().mkpath(cartella + "/sub");
+            QVERIFY(QFile::link(altrove + "/SECRET.S19", cartella + "/sub/LINKED.S19"));
+            if (disco == "swap new deep")
+                ScrivoFile(aParte + "/FILES19/OLD.S19", FileSoftware(2));
+        } else {
+            const QString voce = disco.section(' ', 1) == "database" ? "SOFTRIPR.MDB" : "FILES19";
+            QVERIFY(QFile::link(voce == "FILES19" ? altrove : altrove + "/SOFTRIPR.MDB", aParte + '/' + voce));
+        }
     } else {
         Aggiungo(d, "SOFTRIPR.MDB", {{"GOOD", "1.0", QVariant()}, {"LINKED", "6.6", "from elsewhere"}});
         ScrivoFile(d + "/FILES19/GOOD.S19", FileSoftware(1));
+        const QString collegato = d + "/FILES19/LINKED.S19";
         if (disco.startsWith("file")) {
-            QVERIFY(QFile::link(altrove + "/SECRET.S19", d + "/FILES19/LINKED.S19"));
+            QVERIFY(QFile::link(altrove + "/SECRET.S19", collegato));
             if (disco == "files")
                 QVERIFY(QFile::link(altrove + "/SECRET.S19", d + "/FILES19/LINKED2.S19"));
+        } else if (disco == "nowhere") {
+            QVERIFY(QFile::link(altrove + "/NOTHING.S19", collegato));
+        } else if (disco == "folder") {
+            QVERIFY(QFile::link(altrove, collegato));
         } else if (disco == "FILES19") {
             QVERIFY(QDir(d + "/FILES19").removeRecursively());
             QVERIFY(QFile::link(altrove, d + "/FILES19"));
+        } else if (disco == "small database") {
+            QVERIFY(QFile::remove(d + "/SOFTRIPR.MDB"));
+            QVERIFY(QFile::link(altrove + "/NOTHING.MDB", d + "/softripr.mdb"));
         } else {
             QVERIFY(QFile::remove(d + "/SOFTRIPR.MDB"));
             QVERIFY(QFile::link(altrove + "/SOFTRIPR.MDB", d + "/SOFTRIPR.MDB"));
@@ -736,24 +774,251 @@ void TstDiscoSW::collegamentiSulDisco()
     QVERIFY(s);
     QVERIFY(s->Scelta()->ImpostoPercorso(d));
     QCOMPARE(Banco::nodi(s->LSoftware()), nodi);
-    const QString atteso = p.testo(qPrintable(messaggio.section('/', 0, 0)), qPrintable(messaggio.section('/', 1)));
-    QCOMPARE(s->Segnalazione1()->text(), QString(atteso).replace("XXX", nomi));
+    const QString atteso = p.testo(qPrintable(messaggio.section('/', 0, 0)), qPrintable(messaggio.section('/', 1)))
+                               .replace("XXX", nomi);
+    QCOMPARE(s->Segnalazione1()->text(), atteso);
     QCOMPARE(voci(), prima);
     if (disco == "files")
         QVERIFY(SalvoIstantanea(s->window(), "RipriDiscoSW_Collegamenti"));
-    if (!nodi.isEmpty()) {
+    if (!nodi.isEmpty())
         QVERIFY(Banco::clicco(s->LSoftware(), "GOOD"));
+    {
         RisponditoreBox box(0);
         QTest::keyClick(s, Qt::Key_F2);
         QCOMPARE(box.testi, QStringList{});
-        QCOMPARE(s->Segnalazione1()->text(), p.testo("RipriDiscoSW", "SEGNALAZIONE1.3"));
     }
+    QCOMPARE(s->Segnalazione1()->text(), nodi.isEmpty() ? atteso : p.testo("RipriDiscoSW", "SEGNALAZIONE1.3"));
+    if (disco == "swap deep")
+        QVERIFY(SalvoIstantanea(s->window(), "RipriDiscoSW_RifiutatoDopoRipristina"));
     QCOMPARE(p.archivio(), nodi.isEmpty() ? QStringList{} : QStringList{"GOOD|1.0|<null>"});
     QCOMPARE(p.elencati(), nodi.isEmpty() ? QStringList{} : QStringList{"GOOD.S19"});
     QCOMPARE(voci(), prima);
     QCOMPARE(Fotografia(altrove), fotoAltrove);
     QVERIFY(p.tempAssente());
     QVERIFY(p.b.app.chiaviMancanti.isEmpty());
+}
+
+void TstDiscoSW::vociNonUsate_data()
+{
+    // An entry made on the disk: "kind:path", the kind one of file, pipe,
+    // folder, link (leading nowhere), bytes (a file whose path is given
+    // percent-encoded, as bytes that need not be UTF-8) and db (a database
+    // whose one record gives GOOD the version and note after the colon in the
+    // path, "name:version:note").
+    QTest::addColumn<QStringList>("voci");
+    QTest::addColumn<QStringList>("nodi");      // the software listed
+    QTest::addColumn<QStringList>("collegati"); // the links the message names
+    QTest::addColumn<QStringList>("nominate");  // the entries the message names, percent-encoded
+    QTest::addColumn<QString>("fine");          // the restore's message
+    QTest::addColumn<QStringList>("archivio");  // the archive's records after
+    const QString good = "file:FILES19/GOOD.S19";
+    const QStringList soloGood{"GOOD"}, nessuno;
+    const QStringList restaurato{"GOOD|<null>|<null>"};
+    QTest::newRow("a name that is not UTF-8")
+        << QStringList{good, "bytes:FILES19/%FF%FEX.S19"} << soloGood << nessuno << QStringList{"%FF%FEX.S19"}
+        << "SEGNALAZIONE1.3" << restaurato;
+    QTest::newRow("a pipe") << QStringList{good, "pipe:FILES19/PIPE.S19"} << soloGood << nessuno
+                            << QStringList{"PIPE.S19"} << "SEGNALAZIONE1.3" << restaurato;
+    QTest::newRow("a folder") << QStringList{good, "folder:FILES19/DIR.S19"} << soloGood << nessuno
+                              << QStringList{"DIR.S19"} << "SEGNALAZIONE1.3" << restaurato;
+    QTest::newRow("hidden, and without a name")
+        << QStringList{good, "file:FILES19/.HID.S19", "file:FILES19/.S19"} << soloGood << nessuno
+        << QStringList{".HID.S19", ".S19"} << "SEGNALAZIONE1.3" << restaurato;
+    QTest::newRow("one name twice") << QStringList{"file:FILES19/sp .S19", "file:FILES19/sp.S19"}
+                                    << QStringList{"sp"} << nessuno << QStringList{"sp .S19"} << "SEGNALAZIONE1.3"
+                                    << QStringList{"sp|<null>|<null>"};
+    QTest::newRow("the database a pipe in small letters")
+        << QStringList{good, "pipe:softripr.mdb"} << soloGood << nessuno << QStringList{"softripr.mdb"}
+        << "SEGNALAZIONE1.4" << QStringList{};
+    QTest::newRow("the database twice")
+        << QStringList{good, "db:SOFTRIPR.MDB:1.0:upper", "db:softripr.mdb:9.9:lower"} << soloGood << nessuno
+        << QStringList{"softripr.mdb"} << "SEGNALAZIONE1.3" << QStringList{"GOOD|1.0|upper"};
+    QTest::newRow("a second FILES19") << QStringList{good, "file:files19/OTHER.S19"} << soloGood << nessuno
+                                      << QStringList{"files19"} << "SEGNALAZIONE1.3" << restaurato;
+    QTest::newRow("a link and a pipe, named together")
+        << QStringList{good, "link:FILES19/LINKED.S19", "pipe:FILES19/PIPE.S19"} << soloGood
+        << QStringList{"LINKED.S19"} << QStringList{"PIPE.S19"} << "SEGNALAZIONE1.3" << restaurato;
+}
+
+// Every entry of a disk that looks like a software file, the database or
+// FILES19 is listed or named: one that is not a plain file, a name that
+// cannot be spelled back, a hidden or nameless one, a second one of the same
+// name; the restore takes what the list shows.
+void TstDiscoSW::vociNonUsate()
+{
+    QFETCH(QStringList, voci);
+    QFETCH(QStringList, nodi);
+    QFETCH(QStringList, collegati);
+    QFETCH(QStringList, nominate);
+    QFETCH(QString, fine);
+    QFETCH(QStringList, archivio);
+    QTemporaryDir supporto;
+    // Names that Qt cannot spell go by their bytes, before the folder.
+    struct Grezzi {
+        QList<QByteArray> file;
+        ~Grezzi()
+        {
+            for (const QByteArray &f : file)
+                ::unlink(f.constData());
+        }
+    } grezzi;
+    const QString d = supporto.filePath("DISK");
+    QDir().mkpath(d + "/FILES19");
+    for (const QString &v : voci) {
+        const QString tipo = v.section(':', 0, 0), percorso = d + '/' + v.section(':', 1, 1);
+        if (tipo == "file") {
+            ScrivoFile(percorso, FileSoftware(7));
+        } else if (tipo == "folder") {
+            QVERIFY(QDir().mkpath(percorso));
+        } else if (tipo == "link") {
+            QVERIFY(QFile::link(supporto.filePath("NOTHING"), percorso));
+        } else if (tipo == "pipe") {
+            QCOMPARE(::mkfifo(QFile::encodeName(percorso).constData(), 0644), 0);
+        } else if (tipo == "bytes") {
+            const QByteArray nome =
+                QFile::encodeName(d) + '/' + QByteArray::fromPercentEncoding(v.section(':', 1, 1).toUtf8());
+            grezzi.file << nome;
+            QFile f;
+            const int fd = ::open(nome.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            QVERIFY(fd >= 0 && f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+            f.write(FileSoftware(8));
+        } else {
+            QVERIFY(tipo == "db");
+            Aggiungo(d, v.section(':', 1, 1), {{"GOOD", v.section(':', 2, 2), v.section(':', 3, 3)}});
+        }
+    }
+    QStringList attese;
+    for (const QString &n : nominate)
+        attese << QFile::decodeName(QByteArray::fromPercentEncoding(n.toUtf8()));
+    const auto tutte = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    const QStringList prima = QDir(d + "/FILES19").entryList(tutte);
+
+    Banco p;
+    auto *s = p.apro<RipriDiscoSW>(4, 2);
+    QVERIFY(s);
+    QVERIFY(s->Scelta()->ImpostoPercorso(d));
+    QCOMPARE(Banco::nodi(s->LSoftware()), nodi);
+    QString messaggio =
+        TestoUnoOMolti(p.b.app, "SEGNALAZIONI", "VOCE_NON_USATA", "VOCI_NON_USATE", attese.size(), attese.join(", "));
+    if (!collegati.isEmpty())
+        messaggio.prepend(TestoUnoOMolti(p.b.app, "RipriDiscoSW", "FILE_COLLEGATO", "FILE_COLLEGATI",
+                                         collegati.size(), collegati.join(", "))
+                          + '\n');
+    QCOMPARE(s->Segnalazione1()->text(), messaggio);
+    QCOMPARE(TestiTagliati(s), QStringList{});
+    if (!collegati.isEmpty())
+        QVERIFY(SalvoIstantanea(s->window(), "RipriDiscoSW_VociNonUsate"));
+    QVERIFY(Banco::clicco(s->LSoftware(), nodi.first()));
+    if (!archivio.isEmpty())
+        QCOMPARE(s->Versione()->text(), archivio.first().section('|', 1, 1).replace("<null>", ""));
+    {
+        RisponditoreBox box(0);
+        QTest::keyClick(s, Qt::Key_F2);
+        QCOMPARE(box.testi, QStringList{});
+    }
+    QCOMPARE(s->Segnalazione1()->text(), p.testo("RipriDiscoSW", qPrintable(fine)));
+    QCOMPARE(p.archivio(), archivio);
+    QStringList file;
+    for (const QString &n : archivio)
+        file << n.section('|', 0, 0) + ".S19";
+    QCOMPARE(p.elencati(), file);
+    QCOMPARE(QDir(d + "/FILES19").entryList(tutte), prima);
+    QVERIFY(p.tempAssente());
+    QVERIFY(p.b.app.chiaviMancanti.isEmpty());
+}
+
+// The copy of the disk into TEMP stopped by a file larger than the program
+// may write (EFBIG, as a medium that takes files up to a size gives it): the
+// technician is told that TEMP could not be written, not that a database
+// could not be opened, and the archive is as it was.
+void TstDiscoSW::tempNonScritta()
+{
+    QTemporaryDir supporto;
+    const QString d = supporto.filePath("DISK");
+    Aggiungo(d, "SOFTRIPR.MDB", {{"BIG", "2.0", "new"}});
+    ScrivoFile(d + "/FILES19/BIG.S19", FileSoftware(3, 0x3700));
+    Banco p({{"BIG", "1.0", "old"}});
+    const QByteArray vecchio = Leggo(p.file("BIG"));
+    auto *s = p.apro<RipriDiscoSW>(4, 2);
+    QVERIFY(s);
+    QVERIFY(s->Scelta()->ImpostoPercorso(d));
+    QVERIFY(Banco::clicco(s->LSoftware(), "BIG"));
+    {
+        RisponditoreBox box(0);
+        MezzoPieno pieno(4096);
+        QVERIFY(pieno.attivo());
+        QTest::keyClick(s, Qt::Key_F2);
+    }
+    QCOMPARE(s->Segnalazione1()->text(), p.testo("SEGNALAZIONI", "TEMP_NON_SCRITTA"));
+    QVERIFY(SalvoIstantanea(s->window(), "RipriDiscoSW_TempNonScritta"));
+    QCOMPARE(p.archivio(), QStringList{"BIG|1.0|old"});
+    QCOMPARE(Leggo(p.file("BIG")), vecchio);
+    QVERIFY(p.tempAssente());
+    // With room again, the same disk comes in.
+    {
+        RisponditoreBox box(0);
+        QTest::keyClick(s, Qt::Key_F2);
+    }
+    QCOMPARE(s->Segnalazione1()->text(), p.testo("RipriDiscoSW", "SEGNALAZIONE1.3"));
+    QCOMPARE(p.archivio(), QStringList{"BIG|2.0|new"});
+}
+
+void TstDiscoSW::nomeInMessaggio_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("atteso");
+    const QString a64 = QString(64, 'a');
+    QTest::newRow("short") << "ECU 2.07" << "ECU 2.07";
+    QTest::newRow("64 characters") << a64 << a64;
+    QTest::newRow("65 characters") << "S" + QString(63, 'x') + "E"
+                                   << "S" + QString(41, 'x') + QChar(0x2026) + QString(20, 'x') + "E";
+    QTest::newRow("251 characters") << "START" + QString(242, 'm') + "-END"
+                                    << "START" + QString(37, 'm') + QChar(0x2026) + QString(17, 'm') + "-END";
+    // A character in two halves where the start is cut goes whole.
+    const QString g = QString::fromUtf8("\xF0\x9D\x84\x9E"); // one character, two halves
+    QTest::newRow("two halves at the cut") << QString(41, 'a') + g + QString(30, 'b')
+                                           << QString(41, 'a') + QChar(0x2026) + QString(21, 'b');
+}
+
+// Names in the messages of the disk screens: whole up to 64 characters,
+// longer ones with their start and end around an ellipsis.
+void TstDiscoSW::nomeInMessaggio()
+{
+    QFETCH(QString, nome);
+    QFETCH(QString, atteso);
+    QCOMPARE(NomeInMessaggio(nome), atteso);
+    QVERIFY(NomeInMessaggio(nome).size() <= 64);
+}
+
+// A software whose name no archive can hold, 251 characters long: the
+// question about it and the closing message name it shortened, and the
+// closing message shows whole.
+void TstDiscoSW::nomeLungo()
+{
+    QTemporaryDir supporto;
+    const QString d = supporto.filePath("DISK");
+    const QString lungo = "VERY" + QString(243, 'L') + "-END";
+    QCOMPARE(lungo.size(), 251);
+    ScrivoFile(d + "/FILES19/" + lungo + ".S19", FileSoftware(4));
+    ScrivoFile(d + "/FILES19/GOOD.S19", FileSoftware(5));
+    Banco p;
+    auto *s = p.apro<RipriDiscoSW>(4, 2);
+    QVERIFY(s);
+    QVERIFY(s->Scelta()->ImpostoPercorso(d));
+    QCOMPARE(Banco::nodi(s->LSoftware()), (QStringList{"GOOD", lungo}));
+    QVERIFY(Banco::clicco(s->LSoftware(), "GOOD"));
+    const QString breve = NomeInMessaggio(lungo);
+    QVERIFY(breve.startsWith("VERYLLL") && breve.endsWith("LLL-END") && breve.size() == 64);
+    {
+        RisponditoreBox box(0);
+        QTest::keyClick(s, Qt::Key_F2);
+        QCOMPARE(box.testi, QStringList{TestoConNome(p.testo("RipriDiscoSW", "SEGNALAZIONE1.6"), breve)});
+    }
+    QCOMPARE(s->Segnalazione1()->text(), p.testo("RipriDiscoSW", "RIPRISTINATO").replace("XXX", "GOOD") + ' '
+                                             + p.testo("RipriDiscoSW", "NON_RIPRISTINATO").replace("XXX", breve));
+    QCOMPARE(TestiTagliati(s), QStringList{});
+    QVERIFY(SalvoIstantanea(s->window(), "RipriDiscoSW_NomeLungo"));
+    QCOMPARE(p.archivio(), QStringList{"GOOD|<null>|<null>"});
 }
 
 void TstDiscoSW::nomiConSpazi_data()
