@@ -42,11 +42,6 @@ QString PercorsoIn(const QString &cartella, const QString &nome)
     return cartella.endsWith(u'/') ? cartella + nome : cartella + u'/' + nome;
 }
 
-QString CartellaFiles19(const QString &disco)
-{
-    return PercorsoIn(disco, NomeInCartella(disco, QStringLiteral("FILES19")));
-}
-
 namespace {
 
 // The "*.S19" files of a folder in the order the lists show them.

@@ -24,8 +24,6 @@ class QWidget;
 QString PercorsoIn(const QString &cartella, const QString &nome);
 // The archive's software folder of the program folder.
 QString CartellaSoftwareArchivio(const QString &cartellaProgramma);
-// The "FILES19" folder of a disk folder as it is spelled there (any letter case).
-QString CartellaFiles19(const QString &disco);
 // The ".S19" file of a software in a FILES19 folder, as it is spelled there:
 // <nome>.S19 in any letter case, else the first file of the listing whose
 // name trimmed is the software's (as "sp .S19" is listed as "sp"); the path
