@@ -53,15 +53,14 @@ int rigaTop(int posto)
 // which is shown but has no cell of its own), the two lists, the two times.
 RigheEditore RigheParametri()
 {
-    // Byte 0x00 is item 0; any other byte is item 1, which goes back as 0xFF
-    // (as the byte read while the item is the one read).
+    // Byte 0x00 is item 0; any other byte is item 1, which writes 0xFF when
+    // chosen (as the byte read while the item is the one read).
     const Codec mappa = Codec::lista({{0x00, 0}}, 1, 0xFF);
     RigheEditore r;
     r << RigaEditore::senzaControllo(Correzione).codec(Codec::segno())
       << RigaEditore::campo(PercentualeM, "D_Parametri", 0, 0).unita(0).al(0).senzaMeno()
-      << RigaEditore::lista(MembriListe[0], "TipoTps", "TIPOTPS", 2, 1).codec(mappa).byteLettoSeNonCambiata().al(0)
-      << RigaEditore::lista(MembriListe[1], "TpsAutoadattante", "TPSAUTO", 2, 2).codec(mappa)
-             .byteLettoSeNonCambiata().al(1)
+      << RigaEditore::lista(MembriListe[0], "TipoTps", "TIPOTPS", 2, 1).codec(mappa).al(0)
+      << RigaEditore::lista(MembriListe[1], "TpsAutoadattante", "TPSAUTO", 2, 2).codec(mappa).al(1)
       << RigaEditore::campo(TempoControllo, "D_Parametri", 1, 3).unita(1).al(0).senzaMeno()
       << RigaEditore::campo(TempoAnomalia, "D_Parametri", 2, 4).unita(2).al(1).senzaMeno();
     return r;

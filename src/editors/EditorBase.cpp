@@ -535,6 +535,7 @@ void EditorBase::Form_Load()
     m_letti.clear();
     m_digitati.clear();
     m_bytes.clear();
+    m_scritti = {};
     m_caricamentoCompleto = false;
 
     const QByteArray coda = CodaLettura(m_lotto, a.parametri);

@@ -72,8 +72,18 @@
 // What the base does for every editor, beyond the bare pattern:
 // - it keeps the bytes its load read for each element, and writes them back
 //   for every element whose value still equals the value read under the
-//   row's comparison (list byte maps excepted): display scales and periods
-//   do not round-trip, so an untouched value goes back as it was read;
+//   row's comparison: display scales, periods and list byte maps do not
+//   round-trip, so an untouched value goes back as it was read (a list
+//   showing the item read writes the byte read, one no item names included;
+//   another item writes its own byte);
+// - a field the check leaves out (hidden and disabled by a list, or by its
+//   row's condition) keeps at APPLICA the value last applied, the value read
+//   until then: what it holds was never checked and is never written;
+// - it keeps the bytes each batch sent to RAM and to EEPROM: ESCI asks its
+//   question also when nothing differs from the values read but the RAM
+//   holds something of this visit the EEPROM does not (a row the editor
+//   writes only under a condition); Yes then stores it as it stands in RAM,
+//   No puts back the bytes read, besides the rows each writes anyway;
 // - a row is written only when its value was read by the load or typed by
 //   the technician (ESCI No: only when read); after an incomplete load,
 //   APPLICA stays off whatever is typed (F2 or a call is refused with
@@ -458,6 +468,26 @@ private:
     const RigaScrittura *rigaScrittura(const Elemento &e) const;
     // A row may be written: read, or typed (not for the values read).
     bool scrivibile(const char *membro, int indice, bool valoriLetti) const;
+    // The field takes part in the check (and its text in APPLICA).
+    bool campoControllato(const Campo &c) const;
+    // An element's bytes as read: those kept, else its value read encoded;
+    // empty when the load did not read it.
+    QByteArray bytesComeLetto(const RigaScrittura &r, int indice) const;
+    // Frames that leave RAM and EEPROM as the exit wants them, after the
+    // batch `scritti` (merged into it): with the edited values, every row
+    // the visit left in RAM other than in EEPROM to the EEPROM as it stands
+    // in RAM; with the values read, every row left in RAM other than read
+    // back as read.
+    QByteArray CodaUscita(bool valoriLetti, BytesScritti &scritti) const;
+    // Some row the visit wrote to RAM holds there what the EEPROM does not.
+    bool RamDiversaDaEeprom() const;
+    // Runs the step on every row that the batches `scritti` sent to RAM, with
+    // its bytes in RAM, in EEPROM and as read (each element's last bytes
+    // sent, else its bytes as read; the EEPROM's or those read are shorter
+    // where an element is unknown).
+    void perOgniRigaInRam(const BytesScritti &scritti,
+                          const std::function<void(const RigaScrittura &, const QByteArray &ram,
+                                                   const QByteArray &eeprom, const QByteArray &letti)> &passo) const;
     void rinnovoTestoPrecedente(bool applicato);
     // Runs the step on the value record of every element that MEMORIZZA keeps.
     void perOgniValoreMemorizzato(const std::function<void(ValoreParametro &)> &passo);
@@ -487,6 +517,8 @@ private:
     QSet<QString> m_letti; // elements read by the load: "member(index)"
     QSet<QString> m_digitati; // elements typed and applied
     BytesLetti m_bytes;       // the bytes read, by element
+    BytesScritti m_scritti;   // the bytes this visit's batches sent, by memory
+    mutable BytesScritti m_inCoda; // the bytes of the batch being built
     bool m_restituiscoFuoco = false;
     QString m_testoNascosti;  // the status text last shown for bad hidden fields
     bool m_caricamentoCompleto = false;

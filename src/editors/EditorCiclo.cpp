@@ -7,6 +7,7 @@
 #include "editors/GrigliaCelle.h"
 #include "link/Collegamento.h"
 #include "link/Controlli.h"
+#include "link/Conversioni.h"
 #include "core/ParametriCentralina.h"
 #include "shell/AiutiSchermate.h"
 #include "shell/MsgBox1.h"
@@ -37,11 +38,16 @@ bool EditorBase::esenteComeLetto(const Campo &c) const
         return false;
     const QString t = c.w->text();
     const RigaScrittura *r = rigaScrittura(c.parametro);
-    if (!numerico(t) || !r || !r->grezzoSeInvariato
+    if (!numerico(t) || !r
         || bytesLetti(c.parametro.membro, c.parametro.indice).size() != descr(c.parametro).NumByte)
         return false;
     const ValoreParametro &v = valore(c.parametro);
     return ValoreInvariato(*r, LeggoNumero(t), v.Letto, v.Formato);
+}
+
+bool EditorBase::campoControllato(const Campo &c) const
+{
+    return c.controllato ? c.controllato() : c.w->isEnabledTo(c.w->parentWidget());
 }
 
 bool EditorBase::ControlloCampi()
@@ -49,8 +55,7 @@ bool EditorBase::ControlloCampi()
     Campo *primo = nullptr;
     QStringList nascosti;
     for (Campo &c : m_campi) {
-        const bool controllato = c.controllato ? c.controllato() : c.w->isEnabledTo(c.w->parentWidget());
-        if (!controllato)
+        if (!campoControllato(c))
             continue;
         const QString t = c.w->text();
         const DescrParametro &d = descr(c.parametro);
@@ -129,8 +134,11 @@ bool EditorBase::ControlloLimiti()
 void EditorBase::LeggoEntrate()
 {
     // An entry that holds a value (a number, a choice) may be written even
-    // when the load did not bring its row.
+    // when the load did not bring its row. A field the check left out keeps
+    // the value in force: its text passed no check.
     for (Campo &c : m_campi) {
+        if (!campoControllato(c))
+            continue;
         valore(c.parametro).Modificato = LeggoNumero(c.w->text());
         if (numerico(c.w->text()))
             segnoDigitato(c.parametro);
@@ -186,13 +194,93 @@ QByteArray EditorBase::CodaScrittura(bool valoriLetti, bool ram, bool eeprom) co
     return ::CodaScrittura(
         m_righe, app().parametri, valoriLetti, ram, eeprom,
         [this, valoriLetti](const char *membro, int indice) { return scrivibile(membro, indice, valoriLetti); },
-        &m_bytes);
+        &m_bytes, &m_inCoda);
+}
+
+QByteArray EditorBase::bytesComeLetto(const RigaScrittura &r, int indice) const
+{
+    const TabellaParametri &t = app().parametri;
+    const DescrParametro *d = t.trova(QLatin1String(r.membro), indice);
+    const ValoreParametro *v = t.trovaValore(QLatin1String(r.membro), indice);
+    if (!d || !v || !letto(r.membro, indice))
+        return {};
+    const QByteArray tenuti = bytesLetti(r.membro, indice);
+    return tenuti.size() == d->NumByte ? tenuti
+                                       : ConvertoNumeroInBytes(CodificoScrittura(r, v->Letto, t), d->NumByte);
+}
+
+void EditorBase::perOgniRigaInRam(
+    const BytesScritti &scritti,
+    const std::function<void(const RigaScrittura &, const QByteArray &, const QByteArray &, const QByteArray &)>
+        &passo) const
+{
+    for (const RigaScrittura &r : m_righe) {
+        QByteArray ram, eeprom, letti;
+        bool inRam = false, completa = true;
+        for (int e = r.indice; e < r.indice + r.elementi; ++e) {
+            const QString k = ChiaveElemento(r.membro, e);
+            const QByteArray comeLetto = bytesComeLetto(r, e);
+            const QByteArray b = scritti.ram.value(k, comeLetto);
+            inRam = inRam || scritti.ram.contains(k);
+            completa = completa && !b.isEmpty();
+            ram += b;
+            eeprom += scritti.eeprom.value(k, comeLetto);
+            letti += comeLetto;
+        }
+        if (inRam && completa)
+            passo(r, ram, eeprom, letti);
+    }
+}
+
+QByteArray EditorBase::CodaUscita(bool valoriLetti, BytesScritti &scritti) const
+{
+    const TabellaParametri &t = app().parametri;
+    QByteArray coda;
+    perOgniRigaInRam(scritti, [&](const RigaScrittura &r, const QByteArray &ram, const QByteArray &eeprom,
+                                  const QByteArray &letti) {
+        const DescrParametro *d = t.trova(QLatin1String(r.membro), r.indice);
+        if (!d)
+            return;
+        const QByteArray dati = valoriLetti ? letti : ram;
+        const qint32 indirizzo = valoriLetti ? IndirizzoInRam(r, *d) : d->IndirizzoEEPROM;
+        if (indirizzo == -1 || dati.size() != ram.size() || dati == (valoriLetti ? ram : eeprom))
+            return;
+        coda += MessaggioScrittura(indirizzo, dati);
+        BytesScritti riga;
+        SegnoPerElemento(r, t, dati, indirizzo == d->IndirizzoEEPROM ? riga.eeprom : riga.ram);
+        if (valoriLetti && indirizzo == d->IndirizzoEEPROM)
+            riga.ram = riga.eeprom;
+        scritti.ram.insert(riga.ram);
+        scritti.eeprom.insert(riga.eeprom);
+    });
+    return coda;
+}
+
+bool EditorBase::RamDiversaDaEeprom() const
+{
+    const TabellaParametri &t = app().parametri;
+    bool diversa = false;
+    perOgniRigaInRam(m_scritti, [&](const RigaScrittura &r, const QByteArray &ram, const QByteArray &eeprom,
+                                    const QByteArray &) {
+        const DescrParametro *d = t.trova(QLatin1String(r.membro), r.indice);
+        diversa = diversa || (d && d->IndirizzoEEPROM != -1 && ram != eeprom);
+    });
+    return diversa;
 }
 
 void EditorBase::ApplicaValori(int CheValori, qint16 CodiceM, bool In_Ram, bool In_EEPROM)
 {
     Applicazione &a = app();
-    const QByteArray coda = CodaScrittura(CheValori != 0, In_Ram, In_EEPROM);
+    m_inCoda = {};
+    QByteArray coda = CodaScrittura(CheValori != 0, In_Ram, In_EEPROM);
+    BytesScritti dopo = m_scritti;
+    dopo.ram.insert(m_inCoda.ram);
+    dopo.eeprom.insert(m_inCoda.eeprom);
+    // The exit leaves no row of this visit in RAM that the EEPROM does not
+    // hold (Yes), nor one other than read (No).
+    if (CodiceM == codiceUscita() && (CheValori != 0 ? In_Ram : In_EEPROM))
+        coda += CodaUscita(CheValori != 0, dopo);
+    m_scritti = dopo;
     a.link.CodaInvio = coda;
     if (coda.isEmpty()) {
         // Nothing to write: the batch is over before it starts.
@@ -272,7 +360,7 @@ bool EditorBase::ControlloCambiamenti()
 
 void EditorBase::Esci_Click()
 {
-    if (!ControlloCambiamenti()) {
+    if (!ControlloCambiamenti() && !RamDiversaDaEeprom()) {
         ChiudoFinestra(this, 0);
         return;
     }

@@ -181,6 +181,8 @@ double EditorBase::valoreDerivato(const Derivato &d, double v) const
 void EditorBase::DerivoTutti()
 {
     for (Campo &c : m_campi) {
+        if (!campoControllato(c))
+            continue; // its value in force, its partners as they are
         const double v = valore(c.parametro).Modificato;
         for (const Derivato &d : c.derivati) {
             valore(El(d.membro)).Modificato = valoreDerivato(d, v);

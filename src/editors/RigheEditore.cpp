@@ -51,7 +51,6 @@ void Codec::applico(RigaScrittura &r) const
         break;
     }
     }
-    r.grezzoSeInvariato = !diLista();
 }
 
 RigaEditore RigaEditore::campo(const char *membro, const char *array, int indice, int etichetta)
@@ -127,8 +126,6 @@ RigaScrittura RigaEditore::scrittura() const
     codice.applico(w);
     w.eepromInRam = eepromInRam;
     w.confronto = confronto;
-    if (byteLettoSeInvariato)
-        w.grezzoSeInvariato = true;
     return w;
 }
 

@@ -56,7 +56,10 @@ struct Codec {
     } tipo = Grezzo;
     double fattore = 1;
     std::vector<std::pair<double, double>> voci; // Lista: (byte, item)
-    double voceAltrimenti = 0;                   // a byte out of the pairs reads as this item
+    // A byte out of the pairs reads as this item (-1: none); while the item
+    // is the one read, the row goes back with the byte read, as any row left
+    // as read does.
+    double voceAltrimenti = 0;
     double byteAltrimenti = 0;                   // an item out of the pairs writes this byte
 
     static Codec grezzo() { return {}; }
@@ -66,10 +69,6 @@ struct Codec {
     static Codec segno() { return di(Segno); }
     static Codec per(double f) { Codec c = di(Fattore); c.fattore = f; return c; }
     static Codec lista(std::vector<std::pair<double, double>> byteVoce, double voceAltrimenti, double byteAltrimenti);
-
-    // A list keeps its byte map both ways: a byte read out of the pairs is not
-    // written back as it was read.
-    bool diLista() const { return tipo == Lista; }
 
     void applico(RigaLotto &r) const;
     void applico(RigaScrittura &r) const;
@@ -138,7 +137,6 @@ struct RigaEditore {
     bool meno = true;
     bool eepromInRam = false;
     Confronto confronto = Confronto::Esatto;
-    bool byteLettoSeInvariato = false; // a list: its item unchanged goes back as the byte read
     std::vector<Derivato> derivati;
 
     using Condizione = std::function<bool(const EditorBase &)>;
@@ -149,9 +147,6 @@ struct RigaEditore {
     RigaEditore &al(int p) { posizione = p; return *this; }
     RigaEditore &conDuePunti(int i) { duePunti = i; return *this; }
     RigaEditore &deriva(Derivato d) { derivati.push_back(d); return *this; }
-    // A list whose few items stand for more bytes than they write: while the
-    // item is the one read, the row goes back with the byte read.
-    RigaEditore &byteLettoSeNonCambiata() { byteLettoSeInvariato = true; return *this; }
     RigaEditore &blocco(int n) { elementi = n; return *this; }
     RigaEditore &minimoDi(const char *m) { partner = m; partnerMassimo = false; return *this; }
     RigaEditore &massimoDi(const char *m) { partner = m; partnerMassimo = true; return *this; }

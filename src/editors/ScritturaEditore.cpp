@@ -14,7 +14,6 @@ RigaScrittura &RigaScrittura::tabella(std::vector<std::pair<double, double>> cop
     codifica = Codifica::Tabella;
     mappa = std::move(coppie);
     altrimenti = altro;
-    grezzoSeInvariato = false;
     return *this;
 }
 
@@ -78,7 +77,7 @@ QByteArray DatiScrittura(const RigaScrittura &riga, const TabellaParametri &para
         if (!d || !v)
             return {};
         const double x = valoriLetti ? v->Letto : v->Modificato;
-        if (letti && riga.grezzoSeInvariato && ValoreInvariato(riga, x, v->Letto, v->Formato)) {
+        if (letti && ValoreInvariato(riga, x, v->Letto, v->Formato)) {
             const QByteArray grezzo = letti->value(ChiaveElemento(riga.membro, riga.indice + e));
             if (grezzo.size() == d->NumByte) {
                 dati += grezzo;
@@ -90,18 +89,36 @@ QByteArray DatiScrittura(const RigaScrittura &riga, const TabellaParametri &para
     return dati;
 }
 
+qint32 IndirizzoInRam(const RigaScrittura &riga, const DescrParametro &d)
+{
+    return (d.IndirizzoRAM == -1 && riga.eepromInRam) ? d.IndirizzoEEPROM : d.IndirizzoRAM;
+}
+
+QByteArray MessaggioScrittura(qint32 indirizzo, const QByteArray &dati)
+{
+    QByteArray payload(1, Comando::RichiestaScrittura);
+    payload += CreoIndirizzo(indirizzo);
+    payload += char(dati.size());
+    payload += dati;
+    return CreoMessaggio(payload);
+}
+
+void SegnoPerElemento(const RigaScrittura &r, const TabellaParametri &parametri, const QByteArray &dati,
+                      BytesLetti &dove)
+{
+    int inizio = 0;
+    for (int e = 0; e < r.elementi; ++e) {
+        const int n = parametri.trova(QLatin1String(r.membro), r.indice + e)->NumByte;
+        dove.insert(ChiaveElemento(r.membro, r.indice + e), dati.mid(inizio, n));
+        inizio += n;
+    }
+}
+
 QByteArray CodaScrittura(const std::vector<RigaScrittura> &righe, const TabellaParametri &parametri,
                          bool valoriLetti, bool ram, bool eeprom, const ElementoLetto &letto,
-                         const BytesLetti *letti)
+                         const BytesLetti *letti, BytesScritti *scritti)
 {
     QByteArray coda;
-    const auto frame = [&](qint32 indirizzo, const QByteArray &dati) {
-        QByteArray payload(1, Comando::RichiestaScrittura);
-        payload += CreoIndirizzo(indirizzo);
-        payload += char(dati.size());
-        payload += dati;
-        coda += CreoMessaggio(payload);
-    };
     for (const RigaScrittura &r : righe) {
         if (!r.siScrive())
             continue;
@@ -116,11 +133,19 @@ QByteArray CodaScrittura(const std::vector<RigaScrittura> &righe, const TabellaP
         const QByteArray dati = DatiScrittura(r, parametri, valoriLetti, letti);
         if (dati.isEmpty())
             continue;
-        const qint32 inRam = (d->IndirizzoRAM == -1 && r.eepromInRam) ? d->IndirizzoEEPROM : d->IndirizzoRAM;
-        if (ram && inRam != -1)
-            frame(inRam, dati);
-        if (eeprom && d->IndirizzoEEPROM != -1)
-            frame(d->IndirizzoEEPROM, dati);
+        const qint32 inRam = IndirizzoInRam(r, *d);
+        if (ram && inRam != -1) {
+            coda += MessaggioScrittura(inRam, dati);
+            if (scritti)
+                SegnoPerElemento(r, parametri, dati, scritti->ram);
+            if (scritti && inRam == d->IndirizzoEEPROM)
+                SegnoPerElemento(r, parametri, dati, scritti->eeprom);
+        }
+        if (eeprom && d->IndirizzoEEPROM != -1) {
+            coda += MessaggioScrittura(d->IndirizzoEEPROM, dati);
+            if (scritti)
+                SegnoPerElemento(r, parametri, dati, scritti->eeprom);
+        }
     }
     return coda;
 }

@@ -15,8 +15,9 @@
 // An element whose value still equals the value read (under the row's
 // comparison) goes back with the very bytes read, when the editor kept them:
 // the display scales and the periods do not round-trip (TPS 512 is shown as
-// 128 and would go back as 514). List byte maps are the exception: a list
-// writes the byte of its item.
+// 128 and would go back as 514), nor do list byte maps (a byte that no item
+// names, or one of several bytes an item stands for). An item other than the
+// one read writes its own byte.
 //
 // Example (one row of each kind):
 //   RigaScrittura("LambdaRiccoNormale").lambda()
@@ -32,6 +33,7 @@
 #include <utility>
 #include <vector>
 
+struct DescrParametro;
 struct TabellaParametri;
 
 enum class Codifica {
@@ -64,7 +66,6 @@ struct RigaScrittura {
     std::function<bool()> scritta;    // empty: always written
     std::function<bool()> confrontata;// empty: always in the change test
     std::function<bool()> memorizzata;// empty: always remembered
-    bool grezzoSeInvariato = true;    // an unchanged element goes back as the bytes read
 
     RigaScrittura &blocco(int n) { elementi = n; return *this; }
     RigaScrittura &tps() { codifica = Codifica::ScalaTps; return *this; }
@@ -93,6 +94,23 @@ double CodificoScrittura(const RigaScrittura &riga, double valore, const Tabella
 using BytesLetti = QHash<QString, QByteArray>;
 QString ChiaveElemento(const char *membro, int indice);
 
+// The bytes write batches send to each memory, by ChiaveElemento (a row with
+// no RAM copy that the RAM pass writes at its EEPROM address counts for both).
+struct BytesScritti {
+    BytesLetti ram, eeprom;
+};
+
+// Where the RAM pass writes a row: its RAM address, or its EEPROM address
+// for a row with no RAM copy written there (-1: nowhere).
+qint32 IndirizzoInRam(const RigaScrittura &riga, const DescrParametro &d);
+
+// One 'W' frame: the data bytes at that address.
+QByteArray MessaggioScrittura(qint32 indirizzo, const QByteArray &dati);
+
+// Each element's share of a row's data bytes (its NumByte bytes in turn) into `dove`.
+void SegnoPerElemento(const RigaScrittura &riga, const TabellaParametri &parametri, const QByteArray &dati,
+                      BytesLetti &dove);
+
 // Whether an element's value equals its value read under the row's comparison.
 bool ValoreInvariato(const RigaScrittura &riga, double valore, double letto, const QString &formato);
 
@@ -111,10 +129,11 @@ using ElementoLetto = std::function<bool(const char *membro, int indice)>;
 // read), the 'W' frame at its RAM address when `ram`, then at its EEPROM
 // address when `eeprom`, each only where the row has that address.
 // valoriLetti: the values read (Letto) instead of the edited ones (Modificato).
-// letti: the bytes read, for the unchanged elements.
+// letti: the bytes read, for the unchanged elements. scritti: told the bytes
+// of each element the batch sends, by memory.
 QByteArray CodaScrittura(const std::vector<RigaScrittura> &righe, const TabellaParametri &parametri,
                          bool valoriLetti, bool ram, bool eeprom, const ElementoLetto &letto = {},
-                         const BytesLetti *letti = nullptr);
+                         const BytesLetti *letti = nullptr, BytesScritti *scritti = nullptr);
 
 // Whether the edited value of a row differs from the value read (the change
 // test of one row); false for a row out of the test.

@@ -3,8 +3,9 @@
 // codes: no key preview, no minus sign, the text-only failure style, an exit
 // answered No that writes RAM and EEPROM; and ChiudoFinestra's two flags.
 // Then two rules of the base over the editors themselves: a list's choice is
-// compared with the choice last applied, and after a load broken off APPLICA
-// stays off where only the rows read may be written.
+// compared with the choice last applied (and the item read goes back as the
+// byte read), and after a load broken off APPLICA stays off where only the
+// rows read may be written.
 
 #include "BancoEditori.h"
 #include "EditorCaricato.h"
@@ -201,27 +202,45 @@ void TstEditorBase::chiudoFinestra()
 
 // The other item chosen and applied, then the item read chosen again:
 // APPLICA turns on, and applying gives the ECU its byte back (compared with
-// the value read, the list would show one type while the ECU runs the other).
+// the value read, the list would show one type while the ECU runs the other),
+// also a byte that no item names or one of the bytes an item stands for.
+// RAM and EEPROM then agree, and ESCI closes without a question or a write.
 void TstEditorBase::sceltaRiportata_data()
 {
     QTest::addColumn<int>("voce"); // the tuning group's entry (expert)
     QTest::addColumn<QString>("lista");
-    QTest::addColumn<int>("ram");   // the list's byte
-    QTest::addColumn<int>("letto"); // the byte read
-    QTest::addColumn<int>("altra"); // the other item
-    QTest::newRow("normal zone: fixed thresholds, the map, fixed again") << 1 << "TipoNOR" << 0x0111 << 0xFF << 0;
-    QTest::newRow("cut-off type") << 3 << "TipoCO" << 0x0128 << 0x00 << 0;
-    QTest::newRow("cut-off re-entry") << 7 << "TipoRIENTRO" << 0x0129 << 0x00 << 1;
+    QTest::addColumn<QString>("membro"); // the list's row
+    QTest::addColumn<int>("letto");      // the byte read, in RAM and EEPROM
+    QTest::addColumn<int>("altra");      // the other item
+    QTest::newRow("normal zone: fixed thresholds, the map, fixed again")
+        << 1 << "TipoNOR" << "TipoControlloNormale" << 0xFF << 0;
+    QTest::newRow("normal zone, 0x05") << 1 << "TipoNOR" << "TipoControlloNormale" << 0x05 << 0;
+    QTest::newRow("cut-off type") << 3 << "TipoCO" << "TipoCutOff" << 0x00 << 0;
+    QTest::newRow("cut-off type 0x7F") << 3 << "TipoCO" << "TipoCutOff" << 0x7F << 1;
+    QTest::newRow("cut-off re-entry") << 7 << "TipoRIENTRO" << "SaltaResetRientro" << 0x00 << 1;
+    QTest::newRow("cut-off re-entry 0x80") << 7 << "TipoRIENTRO" << "SaltaResetRientro" << 0x80 << 0;
+    QTest::newRow("full-load type 0x10") << 2 << "TipoPC" << "TipoPienoCarico" << 0x10 << 1;
+    QTest::newRow("full-load entry mode 0x01") << 2 << "PcConf" << "ModoEntrataPienoCarico" << 0x01 << 1;
+    QTest::newRow("throttle sensor type 0x01") << 8 << "TipoTps" << "TipoSensoreTps" << 0x01 << 0;
+    QTest::newRow("throttle self-adaptation 0x01") << 8 << "TpsAutoadattante" << "AutoadattamentoTps" << 0x01 << 0;
 }
 
 void TstEditorBase::sceltaRiportata()
 {
     QFETCH(int, voce);
     QFETCH(QString, lista);
-    QFETCH(int, ram);
+    QFETCH(QString, membro);
     QFETCH(int, letto);
     QFETCH(int, altra);
-    EditorCaricato<EditorBase> t(voce, "", [&](SimulatedEcu &e) { e.setValue(ram, 1, quint32(letto)); });
+    TabellaParametri p;
+    InizializzoParametri(p);
+    const DescrParametro *d = p.trova(membro);
+    QVERIFY(d);
+    const int ram = d->IndirizzoRAM, eeprom = d->IndirizzoEEPROM;
+    EditorCaricato<EditorBase> t(voce, "", [&](SimulatedEcu &e) {
+        e.setValue(ram, 1, quint32(letto));
+        e.setValue(eeprom, 1, quint32(letto));
+    });
     QVERIFY(t.s);
     QComboBox *l = t.s->lista(lista);
     const int voceLetta = l->currentIndex();
@@ -234,6 +253,12 @@ void TstEditorBase::sceltaRiportata()
     QVERIFY(t.acceso("Applica"));
     QVERIFY(t.applico());
     QCOMPARE(int(t.b.ecu().value(ram, 1)), letto);
+    t.b.ricevuti();
+    QStringList domande;
+    QVERIFY(t.escoCon(2, nullptr, &domande)); // Cancel, should a question come
+    QCOMPARE(domande, QStringList());
+    QCOMPARE(t.b.ricevuti(), QList<QByteArray>());
+    QCOMPARE(int(t.b.ecu().value(eeprom, 1)), letto);
 }
 
 // A load that got no answer after three replies. Where the write needs every

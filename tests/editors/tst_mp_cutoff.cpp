@@ -119,7 +119,7 @@ void TstMpCutOff::valoriDelCaricamento()
 }
 
 // The list's byte map both ways: byte 0x00 is item 1, any other byte item 0,
-// which goes back as 0xFF (ESCI No writes the values read).
+// which is written as 0xFF when chosen; ESCI No gives back the byte read.
 void TstMpCutOff::tipoCutOff_data()
 {
     QTest::addColumn<int>("letto");
@@ -127,7 +127,7 @@ void TstMpCutOff::tipoCutOff_data()
     QTest::addColumn<int>("scritto");
     QTest::newRow("0x00") << 0x00 << 1 << 0x00;
     QTest::newRow("0xFF") << 0xFF << 0 << 0xFF;
-    QTest::newRow("0x7F") << 0x7F << 0 << 0xFF;
+    QTest::newRow("0x7F") << 0x7F << 0 << 0x7F;
 }
 
 void TstMpCutOff::tipoCutOff()

@@ -126,7 +126,9 @@ void TstMpPienoCaricoGriglia::controllo()
     QCOMPARE(t.ricevuti().size(), 12);
     QCOMPARE(t.b.ecu.value(0x0139, 2), 2500u);
     QCOMPARE(t.b.ecu.value(0x0130, 1), 0xCCu);
-    QCOMPARE(t.b.ecu.value(0xC225, 1), 0u); // hidden columns are written all the same
+    // The hidden column is written as it was before the check left it out:
+    // the 0 its cell holds never passed the check.
+    QCOMPARE(t.b.ecu.value(0xC225, 1), 110u);
 }
 
 // MEMORIZZA keeps what was applied; RIPRISTINA puts it back into the

@@ -74,8 +74,8 @@ void TstMpRientroCO::caricamento()
     QVERIFY(!BancoEditori::visibile(s->pulsante("Esci_Out")));
 }
 
-// Byte 0x00 is item 0, any other byte item 1; items are written 0x00 and
-// 0xFF, also an item left as read (ESCI No writes the values read).
+// Byte 0x00 is item 0, any other byte item 1; items chosen are written 0x00
+// and 0xFF, and ESCI No gives back the byte read.
 void TstMpRientroCO::mappaByte_data()
 {
     QTest::addColumn<int>("letto");
@@ -84,8 +84,8 @@ void TstMpRientroCO::mappaByte_data()
     QTest::addColumn<int>("restituito");       // ESCI No: the item read
     QTest::newRow("0x00") << 0x00 << 0 << QByteArray::fromHex("028B3AF157012901FF3703") << 0x00;
     QTest::newRow("0xFF") << 0xFF << 1 << QByteArray::fromHex("028B3AF15701290100" "3803") << 0xFF;
-    QTest::newRow("0x01") << 0x01 << 1 << QByteArray::fromHex("028B3AF15701290100" "3803") << 0xFF;
-    QTest::newRow("0x80") << 0x80 << 1 << QByteArray::fromHex("028B3AF15701290100" "3803") << 0xFF;
+    QTest::newRow("0x01") << 0x01 << 1 << QByteArray::fromHex("028B3AF15701290100" "3803") << 0x01;
+    QTest::newRow("0x80") << 0x80 << 1 << QByteArray::fromHex("028B3AF15701290100" "3803") << 0x80;
 }
 
 void TstMpRientroCO::mappaByte()

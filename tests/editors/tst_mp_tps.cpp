@@ -91,9 +91,9 @@ void TstMpTps::caricamento()
         QVERIFY2(!s->pulsante(p)->isEnabled(), p);
 }
 
-// Byte 0x00 is item 0, any other byte item 1; a list left as read goes back
-// as its item's byte (0x00 or 0xFF) when the other list is applied, and ESCI
-// No writes the items read the same way.
+// Byte 0x00 is item 0, any other byte item 1; an item chosen is written as
+// 0x00 or 0xFF, a list left as read goes back as the byte read when the other
+// list is applied, and ESCI No gives back both bytes read.
 void TstMpTps::mappaByte_data()
 {
     QTest::addColumn<int>("tipo");
@@ -121,12 +121,11 @@ void TstMpTps::mappaByte()
     BancoEditori::scelgo(t.autoadattante(), 1 - voceAuto);
     QVERIFY(t.applico());
     QCOMPARE(t.b.ricevuti(),
-             (QList<QByteArray>{FrameByte(kRamTipo, byteDi(voceTipo)), FrameByte(kRamAuto, byteDi(1 - voceAuto))}));
+             (QList<QByteArray>{FrameByte(kRamTipo, tipo), FrameByte(kRamAuto, byteDi(1 - voceAuto))}));
     RisponditoreBox no(1);
     t.clic("Esci");
     QVERIFY(t.chiusa());
-    QCOMPARE(t.b.ricevuti(),
-             (QList<QByteArray>{FrameByte(kRamTipo, byteDi(voceTipo)), FrameByte(kRamAuto, byteDi(voceAuto))}));
+    QCOMPARE(t.b.ricevuti(), (QList<QByteArray>{FrameByte(kRamTipo, tipo), FrameByte(kRamAuto, autoadattamento)}));
 }
 
 void TstMpTps::applicaEdEsci_data()
@@ -246,11 +245,11 @@ void TstMpTps::caricamentoInterrotto()
     QTest::mouseClick(s->pulsante("Applica"), Qt::LeftButton);
     QVERIFY(b.attendo(s));
     QCOMPARE(b.ricevuti(), (QList<QByteArray>{FrameByte(kRamTipo, 0x00), FrameByte(kRamAuto, 0x00)}));
-    // ESCI No puts back only what was read.
+    // ESCI No puts back only what was read, as it was read.
     RisponditoreBox no(1);
     QTest::mouseClick(s->pulsante("Esci"), Qt::LeftButton);
     QVERIFY(BancoEditori::attendoChe([&] { return !b.app().schermate.caricata("MP_TPS"); }));
-    QCOMPARE(b.ricevuti(), QList<QByteArray>{FrameByte(kRamTipo, 0xFF)});
+    QCOMPARE(b.ricevuti(), QList<QByteArray>{FrameByte(kRamTipo, 0x01)});
 }
 
 // The idle editor locks its throttle thresholds while the ECU adapts the

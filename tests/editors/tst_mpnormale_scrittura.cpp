@@ -1,7 +1,8 @@
 // Writing from the normal-zone editor to the simulated ECU: APPLICA with the
 // fixed pair (8 frames) and with the map (99), the ECU's memory matching the
 // screen afterwards, ESCI answered Yes, No (the map back as read also after
-// a switch to the fixed pair) and Cancel, MEMORIZZA and
+// a switch to the fixed pair) and Cancel, a changed map left in RAM by a
+// later switch to the fixed pair (asked about, stored or put back), MEMORIZZA and
 // RIPRISTINA, the probe type's encoding, and the frequencies read as 0.
 
 #include "EditorCaricato.h"
@@ -83,6 +84,8 @@ private slots:
     void esciSi();
     void esciNo_data();
     void esciNo();
+    void mappaRimastaInRam_data();
+    void mappaRimastaInRam();
     void esciAnnulla();
     void esciSenzaCambiamenti();
     void memorizzaRipristina();
@@ -229,6 +232,62 @@ void TstMpNormaleScrittura::esciNo()
     QVERIFY(scritti.contains(FrameScrittura(0x015E, Byte(In1023(80), 2))));
     QCOMPARE(t.b.ecu().bytes(0x0090, 0x0200 - 0x0090), ramPrima);
     QCOMPARE(t.b.ecu().bytes(0xC100, 0x0200), eepromPrima);
+}
+
+// A changed map applied, then the fixed pair chosen and applied: the RAM
+// holds the map (the fixed pair's batch does not carry it) while the type
+// applied equals, or not, the type read. ESCI asks in both cases; Yes stores
+// what the RAM holds (the fixed type, and the changed cell besides the rows
+// it always writes), No puts back what was read (read on the map: esciNo):
+// RAM and EEPROM agree.
+void TstMpNormaleScrittura::mappaRimastaInRam_data()
+{
+    QTest::addColumn<int>("tipoLetto"); // the ECU's control type: 0x00 map, 0xFF fixed pair
+    QTest::addColumn<int>("risposta");  // 0 Yes, 1 No
+    QTest::newRow("read on the map, Yes") << 0x00 << 0;
+    QTest::newRow("read on the fixed pair, Yes") << 0xFF << 0;
+    QTest::newRow("read on the fixed pair, No") << 0xFF << 1;
+}
+
+void TstMpNormaleScrittura::mappaRimastaInRam()
+{
+    QFETCH(int, tipoLetto);
+    QFETCH(int, risposta);
+    Caricato t([tipoLetto](SimulatedEcu &e) {
+        e.setValue(0x0111, 1, quint32(tipoLetto));
+        e.setValue(0xC160, 1, quint32(tipoLetto));
+    });
+    QVERIFY(t.s);
+    SimulatedEcu &e = t.b.ecu();
+    const QByteArray ramPrima = e.bytes(0x0090, 0x0200 - 0x0090);
+    t.scelgo(0);
+    t.scrivoCella(11, 2, "70"); // lean 0, read as 80
+    QVERIFY(t.applico());
+    QCOMPARE(t.b.ricevuti().size(), 99);
+    t.scelgo(1);
+    QVERIFY(t.applico());
+    QCOMPARE(t.b.ricevuti(), Scalari(155, 5, 10, 115, 95, 65, 49, 0xFF));
+    QCOMPARE(In255(e.value(0x015E, 2)), 70);
+
+    RisponditoreBox box(risposta);
+    QTest::keyClick(t.campo(0), Qt::Key_Escape);
+    QCOMPARE(box.testi, QStringList{t.b.app().LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_6")});
+    QTRY_VERIFY(!t.b.app().schermate.caricata("MP_Normale"));
+    const QList<QByteArray> scritti = t.b.ricevuti();
+    if (risposta == 0) {
+        QCOMPARE(scritti, ConEeprom(Scalari(155, 5, 10, 115, 95, 65, 49, 0xFF))
+                              + QList<QByteArray>{FrameScrittura(0xC260, Byte(In1023(70), 2))});
+        QCOMPARE(In255(e.value(0xC260, 2)), 70);
+        QCOMPARE(int(e.value(0xC160, 1)), 0xFF);
+    } else {
+        QCOMPARE(scritti.size(), 99);
+        QCOMPARE(e.bytes(0x0090, 0x0200 - 0x0090), ramPrima);
+    }
+    // The RAM and the EEPROM hold the same type, thresholds, axes and map.
+    QCOMPARE(e.bytes(0x0111, 1), e.bytes(0xC160, 1));
+    QCOMPARE(e.bytes(0x0090, 4), e.bytes(0xC138, 4));
+    QCOMPARE(e.bytes(0x0112, 8 + 14), e.bytes(0xC240, 8) + e.bytes(0xC250, 14));
+    QCOMPARE(e.bytes(0x015E, 160), e.bytes(0xC260, 160));
 }
 
 void TstMpNormaleScrittura::esciAnnulla()

@@ -1,15 +1,19 @@
 // A row the technician leaves alone goes back with the very bytes read, on
 // every editor and every write path (APPLICA after another change, ESCI
 // answered Yes, ESCI answered No), although its value travels on a display
-// scale or as a period that does not round-trip: the ECU's value is seeded,
-// the screen loaded, another row changed and applied, and the frames at the
-// untouched row's addresses compared.
+// scale, as a period or as a list item (a byte no item names, or one of the
+// bytes an item stands for) that does not round-trip: the ECU's value is
+// seeded, the screen loaded, another row changed and applied, and the frames
+// at the untouched row's addresses compared.
+// A row a list hides takes no part in the check, and what it was given while
+// shown is not written: it keeps the value last applied (here: read).
 // Without a throttle sensor the throttle rows are hidden and may hold values
 // out of their limits: left alone they do not stop APPLICA and go back as
 // read; changed by code they are still refused, named in the status text.
 
 #include "BancoPienoCarico.h"
 #include "core/ParametriCentralina.h"
+#include "editors/GrigliaCelle.h"
 
 namespace {
 
@@ -17,8 +21,8 @@ namespace {
 struct Schermo {
     const char *nome;
     int voce;           // expert entry of the tuning menu
-    const char *campo;  // the field changed
-    int indice;
+    const char *campo;  // the field changed (a list: its other item chosen)
+    int indice;         // -1: `campo` is a list
     const char *testo;
 };
 
@@ -28,6 +32,7 @@ const Schermo schermi[] = {
     {"MP_PienoCarico", 2, "DatoPC", 0, "3100"},
     {"MP_CutOff", 3, "DatoCutOff", 4, "60"},
     {"MP_Pompata", 4, "DatoPomp", 2, "30"},
+    {"MP_TPS", 8, "TipoTps", -1, ""},
 };
 
 const Schermo *schermo(const QString &nome)
@@ -59,6 +64,8 @@ private slots:
     void scrittaComeLetta();
     void nascosteSenzaSensore_data();
     void nascosteSenzaSensore();
+    void nascostaDaUnaLista_data();
+    void nascostaDaUnaLista();
 };
 
 void TstRigheInvariate::scrittaComeLetta_data()
@@ -87,6 +94,12 @@ void TstRigheInvariate::scrittaComeLetta_data()
         riga("enrichment, throttle increment 512", "MP_Pompata", "IncrementoTps", 0, 512);
         // A correction of minus nothing shows 0 and would go back as 0x00.
         riga("enrichment, correction 0x80", "MP_Pompata", "CorrezionePompata2", 0, 0x80);
+        // Lists: a byte that no item names, or one of several an item stands for.
+        riga("normal zone, control type 0x05", "MP_Normale", "TipoControlloNormale", 0, 0x05);
+        riga("full load, type 0x10", "MP_PienoCarico", "TipoPienoCarico", 0, 0x10);
+        riga("full load, entry mode 0x01", "MP_PienoCarico", "ModoEntrataPienoCarico", 0, 0x01);
+        riga("cut-off, type 0x7F", "MP_CutOff", "TipoCutOff", 0, 0x7F);
+        riga("throttle sensor, self-adaptation 0x01", "MP_TPS", "AutoadattamentoTps", 0, 0x01);
     }
 }
 
@@ -114,7 +127,12 @@ void TstRigheInvariate::scrittaComeLetta()
     QCOMPARE(s->nome(), editore);
     QVERIFY(s->caricamentoCompleto());
 
-    BancoEditori::scrivoCampo(s->campo(QLatin1String(sc->campo), sc->indice), QLatin1String(sc->testo));
+    if (sc->indice < 0) {
+        QComboBox *l = s->lista(QLatin1String(sc->campo));
+        BancoEditori::scelgo(l, 1 - l->currentIndex());
+    } else {
+        BancoEditori::scrivoCampo(s->campo(QLatin1String(sc->campo), sc->indice), QLatin1String(sc->testo));
+    }
     QTest::mouseClick(s->pulsante("Applica"), Qt::LeftButton);
     QVERIFY(b.attendo(s));
     QList<QByteArray> frame = b.ricevuti();
@@ -219,6 +237,109 @@ void TstRigheInvariate::nascosteSenzaSensore()
         const QByteArray atteso = Byte(seme.section(u'=', 1).toUInt(), b.parametri().trova(membro)->NumByte);
         QCOMPARE(DatiA(frame, indirizzo(membro)), QList<QByteArray>{atteso});
     }
+}
+
+// A value out of its limits given to a row (a field, or a grid cell) while a
+// list shows it, then the list's other item chosen, which hides the row, and
+// APPLICA: the check passes without it, and the row goes back as read (or is
+// not written at all). ESCI then asks only when the list differs from what
+// was read; Yes leaves the row as read in RAM and EEPROM.
+void TstRigheInvariate::nascostaDaUnaLista_data()
+{
+    QTest::addColumn<int>("voce");        // the tuning group's entry (expert)
+    QTest::addColumn<QString>("lista");
+    QTest::addColumn<int>("mostra");      // the item that shows the row
+    QTest::addColumn<int>("nasconde");    // the item that hides it
+    QTest::addColumn<QString>("campo");   // the field array; empty: the grid's cell
+    QTest::addColumn<int>("riga");        // the field's index, or the cell's row
+    QTest::addColumn<int>("colonna");
+    QTest::addColumn<QString>("testo");
+    QTest::addColumn<QString>("membro");  // the row given the text
+    QTest::addColumn<int>("indice");
+    QTest::addColumn<bool>("domanda");    // ESCI asks (the list's item differs from the one read)
+    // Read on the map: lean 200 above rich 155 typed on the fixed pair.
+    QTest::newRow("normal zone, lean threshold")
+        << 1 << "TipoNOR" << 1 << 0 << "DatoNormale" << 5 << 0 << "200" << "LambdaMagroNormale" << 0 << false;
+    // Read on type 0: lean 200 above rich 180 typed on type 1.
+    QTest::newRow("full load, lean threshold")
+        << 2 << "TipoPC" << 1 << 0 << "DatoPC" << 4 << 0 << "200" << "LambdaMagroPienoCarico" << 0 << false;
+    // Lean cell 0 above its rich partner, then the fixed pair.
+    QTest::newRow("normal zone, map cell")
+        << 1 << "TipoNOR" << 0 << 1 << "" << 11 << 2 << "250" << "MappaLambdaMagro" << 0 << true;
+    // A motor-step count above the reset position's limit, then type 1 (no step column).
+    QTest::newRow("full load, step cell")
+        << 2 << "TipoPC" << 0 << 1 << "" << 3 << 2 << "250" << "PassiGrigliaPienoCarico" << 2 << true;
+}
+
+void TstRigheInvariate::nascostaDaUnaLista()
+{
+    QFETCH(int, voce);
+    QFETCH(QString, lista);
+    QFETCH(int, mostra);
+    QFETCH(int, nasconde);
+    QFETCH(QString, campo);
+    QFETCH(int, riga);
+    QFETCH(int, colonna);
+    QFETCH(QString, testo);
+    QFETCH(QString, membro);
+    QFETCH(int, indice);
+    QFETCH(bool, domanda);
+
+    BancoEditori b;
+    if (voce == 2)
+        SeminoPienoCarico(b.ecu(), {});
+    QVERIFY(b.pronta());
+    auto *s = b.aproCaricato<EditorBase>(voce);
+    QVERIFY(s);
+    // The step column is one block without a RAM copy, written at its first
+    // element's EEPROM address in the RAM pass too.
+    const bool blocco = membro == QLatin1String("PassiGrigliaPienoCarico");
+    const DescrParametro *d = b.parametri().trova(membro, indice);
+    const DescrParametro *primo = b.parametri().trova(membro, blocco ? 0 : indice);
+    QVERIFY(d && primo);
+    const int ram = primo->IndirizzoRAM >= 0 ? primo->IndirizzoRAM : primo->IndirizzoEEPROM;
+    const int eeprom = primo->IndirizzoEEPROM;
+    const int scarto = blocco ? indice * d->NumByte : 0;
+    const QByteArray letto = b.ecu().bytes(ram + scarto, d->NumByte);
+    const QByteArray lettoEeprom = b.ecu().bytes(eeprom + scarto, d->NumByte);
+
+    QComboBox *l = s->lista(lista);
+    const int voceLetta = l->currentIndex();
+    BancoEditori::scelgo(l, mostra);
+    if (!campo.isEmpty()) {
+        QLineEdit *f = s->campo(campo, riga);
+        QVERIFY(BancoEditori::visibile(f));
+        BancoEditori::scrivoCampo(f, testo);
+    } else {
+        GrigliaCelle *g = s->griglia();
+        QVERIFY(BancoEditori::visibile(g));
+        g->setCurrentCell(riga, colonna);
+        g->apro();
+        QTest::keyClick(g->DatoEdit(), Qt::Key_Space);
+        QTest::keyClicks(g->DatoEdit(), testo);
+        QTest::keyClick(g->DatoEdit(), Qt::Key_Return);
+        QCOMPARE(g->testo(riga, colonna).trimmed(), testo);
+    }
+    BancoEditori::scelgo(l, nasconde);
+    QVERIFY(s->pulsante("Applica")->isEnabled());
+    QTest::keyClick(s, Qt::Key_F2);
+    QVERIFY(b.attendo(s));
+    QCOMPARE(s->Segnalazione()->text(), QString());
+    QVERIFY(!s->pulsante("Applica")->isEnabled());
+    const QList<QByteArray> frame = b.ricevuti();
+    QVERIFY(!frame.isEmpty());
+    for (const QByteArray &x : DatiA(frame, ram))
+        QCOMPARE(x.mid(scarto, d->NumByte).toHex(), letto.toHex());
+    QCOMPARE(b.ecu().bytes(ram + scarto, d->NumByte).toHex(), letto.toHex());
+    QCOMPARE(nasconde != voceLetta, domanda);
+
+    RisponditoreBox si(0);
+    QPointer<EditorBase> p(s);
+    QTest::keyClick(s, Qt::Key_Escape);
+    QVERIFY(BancoEditori::attendoChe([&] { return !p || !b.app().schermate.caricata(s->nome()); }));
+    QCOMPARE(si.testi.size(), domanda ? 1 : 0);
+    QCOMPARE(b.ecu().bytes(ram + scarto, d->NumByte).toHex(), letto.toHex());
+    QCOMPARE(b.ecu().bytes(eeprom + scarto, d->NumByte).toHex(), lettoEeprom.toHex());
 }
 
 QTEST_MAIN(TstRigheInvariate)

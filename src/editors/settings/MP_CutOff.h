@@ -2,7 +2,7 @@
 // The cut-off editor: the engine-speed and throttle thresholds for entering
 // and leaving the overrun cut-off, the motor position during it and the
 // cut-off type (TipoCO: item 1 is the byte 0x00, item 0 any other byte, and
-// is written as 0xFF). Codes 31 load, 32 apply and restore, 33 exit write; a
+// is written as 0xFF when chosen; the item read goes back as the byte read). Codes 31 load, 32 apply and restore, 33 exit write; a
 // failed load or exit write swaps ESCI for the second exit button.
 //
 // Its differences from the editor base: the list's click rule; the check

@@ -26,7 +26,8 @@ EditorBase::Dichiarazione DichiarazioneSchermata()
 RigheEditore RigheRientroCO()
 {
     RigheEditore r;
-    // Byte 0x00 is item 0; any other byte is item 1, which goes back as 0xFF.
+    // Byte 0x00 is item 0; any other byte is item 1, which writes 0xFF when
+    // chosen (the item read goes back as the byte read).
     r << RigaEditore::lista("SaltaResetRientro", "TipoRIENTRO", "TIPORIENTRO", 2, 5)
              .codec(Codec::lista({{0x00, 0}}, 1, 0xFF));
     return r;

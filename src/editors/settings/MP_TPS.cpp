@@ -30,7 +30,8 @@ EditorBase::Dichiarazione DichiarazioneSchermata()
 
 RigheEditore RigheTps()
 {
-    // Byte 0x00 is item 0; any other byte is item 1, which goes back as 0xFF.
+    // Byte 0x00 is item 0; any other byte is item 1, which writes 0xFF when
+    // chosen (an item left as read goes back as the byte read).
     const Codec mappa = Codec::lista({{0x00, 0}}, 1, 0xFF);
     RigheEditore r;
     r << RigaEditore::lista(kMembri[0], "TipoTps", "TIPOTPS", 2, 0).codec(mappa)

@@ -2,9 +2,9 @@
 // The throttle-sensor editor: the sensor type (TipoTps) and whether the ECU
 // adapts itself to the sensor (TpsAutoadattante), each chosen in a list of
 // two items (item 0 is the byte 0x00, item 1 any other byte, written as
-// 0xFF). Codes 221 load, 222 apply and restore, 223 exit write; a failure
-// only shows its text (every time-out the read time-out's), ESCI stays the
-// way out.
+// 0xFF when chosen; the item read goes back as the byte read). Codes 221
+// load, 222 apply and restore, 223 exit write; a failure only shows its text
+// (every time-out the read time-out's), ESCI stays the way out.
 //
 // Its differences from the editor base: no key preview (the function keys
 // act only while no control holds the focus); the colon of the first row is

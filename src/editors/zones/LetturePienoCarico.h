@@ -54,8 +54,9 @@ TabellaLotto TabellaPienoCarico();
 
 // The rows of the write batch in their order, with their encodings: the
 // type's choice 0/1/2 as 0x00/0xCC/0xFF, the entry mode's choice 0/1 as
-// 0x00/0xFF, throttle values (and lambda values with the probe type read as
-// 0) on the ECU's 0..1023 scale, one block per grid column.
+// 0x00/0xFF (a list showing the item read writes the byte read, one that no
+// item names included), throttle values (and lambda values with the probe
+// type read as 0) on the ECU's 0..1023 scale, one block per grid column.
 std::vector<RigaScrittura> RigheScritturaPienoCarico();
 
 // The grid as the two lists' choices and the throttle sensor lay it out.

@@ -85,7 +85,7 @@ RigheEditore RigheLavoro()
       // ECU knows a third type (0x00, motor steps) that no item names: such
       // a byte shows no item and, while none is chosen, goes back as read.
       << RigaEditore::lista("TipoPienoCarico", "TipoPC", "TIPOPCAM", 2, 15).al(3)
-             .codec(Codec::lista({{0xCC, 0}, {0xFF, 1}}, -1, 0xFF)).byteLettoSeNonCambiata()
+             .codec(Codec::lista({{0xCC, 0}, {0xFF, 1}}, -1, 0xFF))
       << RigaEditore::senzaControllo("GiriUscitaPienoCarico")
       << RigaEditore::senzaControllo("TpsUscitaPienoCarico").codec(Codec::tps())
       << RigaEditore::senzaControllo("LambdaMagroPienoCarico").codec(Codec::lambda());

@@ -83,7 +83,7 @@ RigheEditore RigheNormale()
              .minimoDi("LambdaRiccoNormale").confrontataSe(tipoSoglie).controllataSe(soglieMostrate)
       << RigaEditore::campo("PrimaFrequenzaControllo", dato, 1).codec(Codec::periodo()).comeMostrato()
       << RigaEditore::campo("SecondaFrequenzaControllo", dato, 2).codec(Codec::periodo()).comeMostrato()
-      // Any byte but 0 is the fixed pair; item 1 goes back as 0xFF.
+      // Any byte but 0 is the fixed pair; item 1 chosen writes 0xFF.
       << RigaEditore::lista("TipoControlloNormale", "TipoNOR", "TIPONOR", 2, 5).unita(5)
              .codec(Codec::lista({{0x00, 0}, {0xFF, 1}}, 1, 0xFF));
     // The map and its axes, written with map control (and by ESCI No after
@@ -112,8 +112,13 @@ MP_Normale::MP_Normale(Applicazione &app) : EditorBase(app, QStringLiteral("MP_N
 
     m_mappa = new MappaLambda(app, [this](const QString &t) { Segnalo(t); }, box);
     m_mappa->move(Twips::px(4560), Twips::px(300));
+    // A hidden map is neither checked nor taken: its values stay the ones
+    // last applied (or read), whatever its cells were given while shown.
     dichiaroGriglia(m_mappa, {[this] { return !mappaMostrata(*this) || m_mappa->Controllo(); },
-                              [this](const auto &digitato) { m_mappa->Leggo(digitato); },
+                              [this](const auto &digitato) {
+                                  if (mappaMostrata(*this))
+                                      m_mappa->Leggo(digitato);
+                              },
                               [this] { m_mappa->Mostro(); }});
 
     // Design state: the map and the threshold rows hidden (the list shows

@@ -5,13 +5,16 @@
 // its throttle and engine-speed axes. Codes 11 load, 12 apply, 13 exit write.
 //
 // Its differences from the editor base: the list lays the screen out (map,
-// or the two threshold rows); the map and its axes are written with map
-// control (APPLICA: while the list shows the map; ESCI Yes: while the type
-// last applied is the map, whatever the list shows), and by ESCI No (as
-// read) while the list shows the map or once a changed map was applied
-// during the visit; the change test compares the map or the fixed pair by
-// the edited control type, the two frequencies by whole parts; a failed
-// check says "SEGNALAZIONE_59".
+// or the two threshold rows); hidden, the threshold rows and the map keep at
+// APPLICA the values last applied (or read); the map and its axes are
+// written with map control (APPLICA: while the list shows the map; ESCI Yes:
+// while the type last applied is the map, whatever the list shows), and by
+// ESCI No (as read) while the list shows the map or once a changed map was
+// applied during the visit; the change test compares the map or the fixed
+// pair by the edited control type, the two frequencies by whole parts; a
+// failed check says "SEGNALAZIONE_59". A changed map left in RAM under the
+// fixed pair is the base's: ESCI asks, and Yes stores the cells the RAM
+// holds otherwise than the EEPROM.
 
 #include "editors/EditorBase.h"
 

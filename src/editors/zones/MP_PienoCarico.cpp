@@ -247,15 +247,22 @@ bool MP_PienoCarico::controlloGriglia()
 
 void MP_PienoCarico::leggoGriglia(const std::function<void(const Elemento &)> &digitato)
 {
+    // Only what the check saw: a hidden column (or grid) keeps the values
+    // last applied (or read), whatever its cells were given while shown.
     GrigliaCelle *g = griglia();
     TabellaParametri &t = app().parametri;
-    for (int c = 0; c < ColonneGriglia; ++c)
+    if (!grigliaAbilitata())
+        return;
+    for (int c = 0; c < ColonneGriglia; ++c) {
+        if (!colonnaMostrata(c))
+            continue;
         for (int i = 0; i < ElementiColonne[c]; ++i) {
             const QString x = g->testo(i + 1, c);
             t.trovaValore(QLatin1String(ParametriColonne[c]), i)->Modificato = LeggoNumero(x);
             if (numerico(x))
                 digitato(El(ParametriColonne[c], i));
         }
+    }
 }
 
 void MP_PienoCarico::mostroGriglia()
