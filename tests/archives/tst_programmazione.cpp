@@ -115,15 +115,6 @@ public:
     }
 };
 
-// A picture of the screen when the transfer reaches block n.
-void FotoAlBlocco(TrasferimentoBlocchi *t, SchermataProgrammazione *s, int n, const QString &nome, bool *fatta)
-{
-    QObject::connect(t, &TrasferimentoBlocchi::avanzamento, s, [=](int v) {
-        if (v == n && !*fatta)
-            *fatta = SalvoIstantanea(s->window(), nome);
-    });
-}
-
 // PROGRAMMA on the map-set writing screen, the ECU's map area emptied
 // before: the ECU gets the map set of `seme` whole and the status says so,
 // or (`seme` 0) it gets nothing at all.
@@ -268,7 +259,6 @@ void TstProgrammazione::scarico()
     // (the first value at once); text and bar always agree. The ECU takes
     // 3 ms a block, so that the bar moves on during the download.
     p.ecu().setReplyDelay(3);
-    bool foto = false;
     QList<int> valori, mostrati;
     QList<qint64> quando;
     QElapsedTimer orologio;
@@ -277,8 +267,6 @@ void TstProgrammazione::scarico()
     QObject::connect(barra, &QProgressBar::valueChanged, s, [&](int v) {
         mostrati << v;
         quando << orologio.elapsed();
-        if (v >= 100 && !foto)
-            foto = SalvoIstantanea(s->window(), "ProgSW");
     });
     bool attiva = false;
     QObject::connect(s->scarico(), &TrasferimentoBlocchi::avanzamento, s, [&](int v) {
@@ -300,11 +288,13 @@ void TstProgrammazione::scarico()
     });
     QTest::keyClick(s, Qt::Key_F2);
     QVERIFY(p.attendo(s, 60000));
-    QVERIFY(foto);
     QVERIFY(attiva);
     QCOMPARE(s->Segnalazione1()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_12"));
     QVERIFY(!barra->isVisible());
     QVERIFY(p.aRiposo(s));
+    // The picture once nothing is in flight: a slow picture taken while a
+    // block waits for its reply would race the request's time-out.
+    QVERIFY(SalvoIstantanea(s->window(), "ProgSW"));
     QCOMPARE(valori.size(), 221);
     QCOMPARE(valori.last(), 220);
     // The last block is shown as the blocks end, whenever that is.
@@ -352,17 +342,15 @@ void TstProgrammazione::mappaScrittaERiletta()
     QVERIFY(Banco::scelgo(w->Mappe(), "M1"));
     QCOMPARE(w->Note()->text(), QString("first map"));
 
-    bool foto = false;
-    FotoAlBlocco(w->scrittura(), w, 5, "ProgMappe", &foto);
     QTest::keyClick(w, Qt::Key_F2);
     QVERIFY(!w->isEnabled());
     QVERIFY(p.attendo(w));
-    QVERIFY(foto);
     QCOMPARE(w->Segnalazione1()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_15"));
     // The focus is back inside the screen, so that Esc and F2 reach it.
     QVERIFY(w->isAncestorOf(QApplication::focusWidget()));
     QVERIFY(w->MappeProgrammate());
     QVERIFY(p.aRiposo(w));
+    QVERIFY(SalvoIstantanea(w->window(), "ProgMappe"));
     QCOMPARE(p.ecu().bytes(0xC100, 512), Mappa(11).memoria());
     QCOMPARE(p.ricevuti().size(), 8);
     {
@@ -391,14 +379,12 @@ void TstProgrammazione::mappaScrittaERiletta()
     QCOMPARE(r->NomeMarca()->text(), QString("Lancia")); // trimmed on leaving the box
     Banco::scrivo(r->NomeZepMod(), "R1");
     Banco::scrivo(r->Note(), "read back");
-    foto = false;
-    FotoAlBlocco(r->lettura(), r, 4, "ReadMappe", &foto);
     QTest::keyClick(r, Qt::Key_F2);
     QVERIFY(p.attendo(r));
-    QVERIFY(foto);
     QCOMPARE(r->Segnalazione1()->text(), p.testo("ReadMappe", "SEGNALAZIONE1.4"));
     QVERIFY(r->isAncestorOf(QApplication::focusWidget()));
     QVERIFY(p.aRiposo(r));
+    QVERIFY(SalvoIstantanea(r->window(), "ReadMappe"));
     QCOMPARE(p.b.cartella.leggi("MAPPATURE/LPG/Lancia/Ypsilon/R1.LVT"),
              p.b.cartella.leggi("MAPPATURE/LPG/Fiat/Punto/M1.LVT"));
     QVERIFY(!QFile::exists(p.b.cartella.file("VTMAPPA.TMP")));
@@ -481,6 +467,9 @@ void TstProgrammazione::guasti()
     if (barra)
         QCOMPARE(s->BarraPercentuale()->value(), valore);
     QVERIFY(p.aRiposo(s));
+    // The bar where the refusal left it, pictured with nothing in flight.
+    if (barra)
+        QVERIFY(SalvoIstantanea(s->window(), s->nome() + "_rifiuto"));
     QTest::qWait(100);
     const int attesi = (schermata == 0 ? 1 : 0) + dopo + 1;
     QCOMPARE(p.ricevuti().size(), attesi);

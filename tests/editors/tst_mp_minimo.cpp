@@ -320,7 +320,8 @@ void TstMpMinimo::immagine()
     QVERIFY(t.s);
     QVERIFY(t.datiVivi());
     BancoEditori::scrivoCampo(t.campo(1), "900");
-    t.clic("Applica");
+    // The picture once the batch is over: nothing in flight races it.
+    QVERIFY(t.applico());
     QVERIFY(t.b.finestra->grab().save(CartellaImmagini() + "/mp_minimo.png"));
 }
 

@@ -223,6 +223,8 @@ void TstMpPienoCaricoGriglia::schermate()
         QVERIFY(t.apro());
         t.cella(2, 0, "4500");
         t.tasto(Qt::Key_F2);
+        // The picture once the batch is over: nothing in flight races it.
+        QVERIFY(t.attendo());
         QVERIFY(t.s->grab().save(cartella + "/mp_pienocarico_griglia.png"));
     }
     {

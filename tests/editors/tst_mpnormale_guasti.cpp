@@ -183,56 +183,57 @@ void TstMpNormaleGuasti::rifiutoAMetaScrittura()
 // question goes with it, nothing is written, and the program goes on.
 void TstMpNormaleGuasti::sorveglianzaDuranteDomanda()
 {
-    // The watchdog at 1000 ms: on a busy machine live frames 40 ms apart may
-    // come late, and the watchdog must not close the screen before Esc.
+    // The watchdog stays long (the bench's) until the question shows: on a
+    // busy machine live frames 40 ms apart may come seconds late, and the
+    // watchdog must not close the screen before Esc.
     BancoEditori b(0.5);
-    Tempi::scalaSorveglianza = 0.5;
+    const double sorveglianzaLunga = Tempi::scalaSorveglianza;
     QVERIFY(b.pronta());
-    auto *s = b.apro<MP_Normale>(1);
+    QPointer<MP_Normale> s = b.apro<MP_Normale>(1);
     QVERIFY(s);
     QVERIFY(b.attendo(s));
     cambioEApplico(b, s);
     QVERIFY(s->pulsante("Memorizza")->isEnabled());
     b.ricevuti();
 
-    // When the question shows, the live data stop.
-    RisponditoreBox vista(-1, [&](MsgBox1 *) { b.ecu().setLivePeriod(0); });
-    QPointer<MP_Normale> guardia(s);
+    // When the question shows, the watchdog is shortened to 1 s, a last live
+    // frame arms it, and the live data stop: the watchdog closes the screen
+    // under the question.
+    RisponditoreBox vista(-1, [&](MsgBox1 *) {
+        Tempi::scalaSorveglianza = 0.5;
+        b.ecu().setLivePeriod(0);
+        b.ecu().sendLiveFrame();
+    });
     // Esc arrives from the event loop, as a user's key does, so that the
     // screen is deleted while the question still waits in its nested loop.
-    // A question still open after a long bound is cancelled, so that a
-    // failure shows as one and not as a test that never ends.
-    QTimer limite;
-    limite.setSingleShot(true);
-    QObject::connect(&limite, &QTimer::timeout, [] {
-        if (auto *box = qobject_cast<MsgBox1 *>(QApplication::activeModalWidget()))
-            box->Tasti().value(2, box->Tasti().value(0))->click();
-    });
-    limite.start(30000);
+    // A question left open fails the test (the answerer's bound).
     QVERIFY(b.app().schermate.caricata("MP_Normale"));
     QEventLoop ciclo;
     QTimer::singleShot(0, [&] {
-        QTest::keyPress(s->campo("DatoNormale", 0), Qt::Key_Escape);
+        if (s)
+            QTest::keyPress(s->campo("DatoNormale", 0), Qt::Key_Escape);
         ciclo.quit();
     });
     ciclo.exec();
-    QVERIFY(limite.isActive());
     QCOMPARE(vista.testi.size(), 1);
     QVERIFY(!b.app().schermate.caricata("MP_Normale"));
     QVERIFY(b.app().schermate.caricata("MainLambda"));
     for (Schermata *x : b.app().schermate.caricate())
         QVERIFY(!qobject_cast<MsgBox1 *>(x));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!guardia);
+    QVERIFY(!s);
     QTest::qWait(50);
     QVERIFY(b.ricevuti().isEmpty());
     QCOMPARE(b.app().link.RichiestaInCorso, qint16(-1));
 
-    // The program goes on: the ECU is identified again and the editor loads.
+    // The program goes on: the ECU is identified again and the editor loads,
+    // under the long watchdog again.
+    Tempi::scalaSorveglianza = sorveglianzaLunga;
     QVERIFY(b.pronta());
     s = b.apro<MP_Normale>(1);
     QVERIFY(s);
     QVERIFY(b.attendo(s));
+    QVERIFY(s);
     QVERIFY(s->caricamentoCompleto());
 }
 

@@ -114,26 +114,31 @@ private slots:
     void tastieraSulTastoPredefinito()
     {
         ProvaShell p;
+        // The keys go to the box's own focus: none may reach the main menu
+        // under the box, whether or not the box is the active window yet.
+        const auto premo = [](QWidget *box, Qt::Key tasto, Qt::KeyboardModifiers m = {}) {
+            QVERIFY(box->focusWidget() && box->isAncestorOf(box->focusWidget()));
+            QTest::keyClick(box->focusWidget(), tasto, m);
+        };
         // Esc does nothing; Enter presses the focused button (the default one).
-        RispondiModale([](QWidget *w) {
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Escape);
+        RispondiModale([&](QWidget *w) {
+            premo(w, Qt::Key_Escape);
             QVERIFY(w->isVisible());
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Return);
+            premo(w, Qt::Key_Return);
         });
         QCOMPARE(MostroMessaggio(p.app, "?", 36, "T", 1), 7);
 
         // Tab moves on to the next button, which Space presses.
-        RispondiModale([](QWidget *w) {
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Tab);
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Space);
+        RispondiModale([&](QWidget *w) {
+            premo(w, Qt::Key_Tab);
+            premo(w, Qt::Key_Space);
         });
         QCOMPARE(MostroMessaggio(p.app, "?", 35, "T", 0), 7);
 
         // The keypad's Enter presses the button Tab moved to.
-        RispondiModale([](QWidget *w) {
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Tab);
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Enter,
-                            Qt::KeypadModifier);
+        RispondiModale([&](QWidget *w) {
+            premo(w, Qt::Key_Tab);
+            premo(w, Qt::Key_Enter, Qt::KeypadModifier);
         });
         QCOMPARE(MostroMessaggio(p.app, "?", 1, "T", 0), 2);
     }

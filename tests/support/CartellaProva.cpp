@@ -1,5 +1,7 @@
 #include "CartellaProva.h"
 
+#include "GuardiaBox.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -16,6 +18,7 @@ QString CartellaLingue()
 
 CartellaProva::CartellaProva(bool conLingue)
 {
+    ArmoGuardiaBox();
     if (conLingue) {
         QDir lang(CartellaLingue());
         for (const QString &f : lang.entryList({"*.LNG"}, QDir::Files))
@@ -40,20 +43,25 @@ QByteArray CartellaProva::leggi(const QString &nome) const
 
 void RispondiModale(std::function<void(QWidget *)> azione, int entroMs)
 {
+    ArmoGuardiaBox();
     auto *timer = new QTimer(qApp);
     auto *orologio = new QElapsedTimer;
     orologio->start();
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, orologio, azione, entroMs] {
         QWidget *w = QApplication::activeModalWidget();
-        if (w && w->isVisible()) {
+        const bool scaduto = orologio->elapsed() > entroMs;
+        // The box is answered once it is the active window, so that keys
+        // sent to the focus reach it and not the window under it; a box that
+        // never becomes active is answered at the bound all the same.
+        if (w && w->isVisible() && (w->isActiveWindow() || scaduto)) {
             timer->stop();
             timer->deleteLater();
             delete orologio;
             azione(w);
             return;
         }
-        if (orologio->elapsed() > entroMs) {
+        if (scaduto) {
             timer->stop();
             timer->deleteLater();
             delete orologio;

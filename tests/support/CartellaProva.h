@@ -22,8 +22,10 @@ private:
 // The folder holding the built language files.
 QString CartellaLingue();
 
-// Calls 'azione' with the next modal widget that appears (polled), within the
-// bound in milliseconds; answers false (in the callback's absence) on time-out.
+// Calls 'azione' with the next modal widget that appears (polled) once it is
+// the active window, within the bound in milliseconds; nothing is called when
+// no modal widget appeared by then. A box nobody answers fails the test (see
+// GuardiaBox.h).
 // Typical use: RispondiModale([](QWidget *w){ clicca il pulsante OK; });
 void RispondiModale(std::function<void(QWidget *)> azione, int entroMs = 5000);
 // Presses the button of a QMessageBox whose text matches, or the default one.
