@@ -5,6 +5,7 @@
 #include "link/CodiciRichiesta.h"
 #include "link/Controlli.h"
 #include "link/Messaggio.h"
+#include "livedata/Canali.h"
 #include "platform/Colori.h"
 #include "platform/SerialControl.h"
 #include "shell/AiutiSchermate.h"
@@ -70,7 +71,7 @@ T_Lambda::T_Lambda(Applicazione &app, Modo modo)
     Taratura::AzzeroGrafico(a);
     const Canale &lambda = a.Canali[CanaleLambda];
     m_grafico->TitoloAsse(1, a.Canali[CanaleCampioni].Nome.trimmed());
-    m_grafico->TitoloAsse(2, lambda.Nome.trimmed() + QStringLiteral(" [") + lambda.UM.trimmed() + QStringLiteral("]"));
+    m_grafico->TitoloAsse(2, EtichettaCanale(lambda));
     m_grafico->TitoloAsse(3, a.Canali[CanaleMotore].Nome.trimmed());
     Form_Resize();
 

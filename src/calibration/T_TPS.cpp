@@ -5,6 +5,7 @@
 #include "link/CodiciRichiesta.h"
 #include "link/Controlli.h"
 #include "link/Messaggio.h"
+#include "livedata/Canali.h"
 #include "platform/Colori.h"
 #include "platform/SerialControl.h"
 #include "shell/AiutiSchermate.h"
@@ -55,7 +56,7 @@ T_TPS::T_TPS(Applicazione &app, Modo modo)
         a.taratura.PassoTaratura = 3;
     Taratura::AzzeroGrafico(a);
     const Canale &tps = a.Canali[CanaleTps];
-    m_grafico->TitoloAsse(2, tps.Nome.trimmed() + QStringLiteral(" [") + tps.UM.trimmed() + QStringLiteral("]"));
+    m_grafico->TitoloAsse(2, EtichettaCanale(tps));
     m_grafico->TitoloAsse(1, a.Canali[CanaleCampioni].Nome.trimmed());
     m_grafico->MostroCursore(1, false);
     m_grafico->MostroCursore(2, false);
