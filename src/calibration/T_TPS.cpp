@@ -30,7 +30,6 @@ T_TPS::T_TPS(Applicazione &app, Modo modo)
 
     m_grafico = new GraficoTaratura(1, m_box);
     m_grafico->setObjectName(QStringLiteral("GraficoTPS"));
-    m_grafico->setGeometry(Twips::px(3000), Twips::px(240), Twips::px(8415), Twips::px(6495));
     m_grafico->IntervalloAsse(1, 0, 160);
     m_grafico->IntervalloAsse(2, 0, 255);
 
@@ -71,6 +70,7 @@ T_TPS::T_TPS(Applicazione &app, Modo modo)
 
 void T_TPS::Form_Resize()
 {
+    PiazzoNellaCornice(*m_grafico, QRect(Twips::px(3000), Twips::px(240), Twips::px(8415), Twips::px(6495)));
     CentroInBasso(Esci());
     CentroInBasso(EsciTar());
     m_box->move((width() - m_box->width()) / 2, m_box->y());
