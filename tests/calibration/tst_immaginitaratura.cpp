@@ -143,12 +143,16 @@ private slots:
             return t.app().LeggoTestoLingua(QStringLiteral("PAR_CANALI"), QLatin1String(chiave));
         };
         QVERIFY(testo("TPS.UM").isEmpty());
+        // The procedure runs (218) until the picture is taken: no end message.
+        t.ecu().setCalibrationScript(SottoComandoTaratura::TpsSingolo, {{218, 1}});
+        RisponditoreBox nessuno(0);
         t.voce(1);
         QPointer<T_TPS> s = t.attendoSchermata<T_TPS>("T_TPS_Single");
         QVERIFY(s);
         QCOMPARE(s->GraficoTPS()->titoloAsse(2), testo("TPS.NOME"));
         QCOMPARE(s->GraficoTPS()->titoloAsse(1), testo("CAMPIONI.NOME"));
         QVERIFY(SalvoImmagine(t.finestra, "T_TPS_Single-axes-" + lingua));
+        QCOMPARE(nessuno.testi, QStringList());
     }
 
     void pulsantiConTesto_data()
