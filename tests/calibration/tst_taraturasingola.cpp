@@ -135,7 +135,11 @@ void TestTaraturaSingola::timeOutDellaFine()
     // Esci closes it and sends nothing; the frames of the procedure that
     // still come touch no screen; the ECU's normal status then ends the step.
     t.ricevuti();
-    RisponditoreBox ok(0);
+    bool foto = false;
+    RisponditoreBox ok(0, [&](MsgBox1 *box) {
+        if (!foto)
+            foto = SalvoImmagine(box, QStringLiteral("%1-stopped").arg(QLatin1String(s.nome)));
+    });
     sc->Esci()->click();
     QVERIFY(!t.app().schermate.caricata(s.nome));
     QVERIFY(t.menu());
@@ -146,6 +150,7 @@ void TestTaraturaSingola::timeOutDellaFine()
     QVERIFY(t.attendoChe([&] { return t.app().taratura.PassoTaratura == -1 && t.menuUsabile(); }));
     QCOMPARE(ok.testi, QStringList{t.segnalazione("SEGNALAZIONE_62")});
     QVERIFY(!ok.testi.first().isEmpty());
+    QVERIFY(foto);
     QVERIFY(t.ricevuti().isEmpty());
 
     // The same step again, its commands answered: back at the normal
