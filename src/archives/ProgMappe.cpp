@@ -56,7 +56,9 @@ ProgMappe::ProgMappe(Applicazione &app)
     g->setRowStretch(2, 1);
 
     CollegoAlbero(m_albero, [this](QTreeWidgetItem *n) { LMappe_NodeClick(n); });
-    connect(m_mappe, &QListWidget::itemClicked, this, &ProgMappe::Mappe_Click);
+    // The note follows the chosen map set, whether a click, a key or the
+    // program chose it.
+    connect(m_mappe, &QListWidget::itemSelectionChanged, this, &ProgMappe::Mappe_Click);
 
     Collegamento *c = Collegamento::di(app);
     Q_ASSERT(c);
@@ -115,6 +117,8 @@ void ProgMappe::ElencoFileMappe()
 
 void ProgMappe::Mappe_Click()
 {
+    // No note from an earlier choice stays beside another map set.
+    m_note->clear();
     QListWidgetItem *voce = m_mappe->currentItem();
     if (!voce || !voce->isSelected() || m_cartella.size() < 4)
         return;

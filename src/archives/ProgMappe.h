@@ -24,6 +24,8 @@ public:
     void Azione_Click() override; // PROGRAMMA
     void Esci_Click() override;
     void LMappe_NodeClick(QTreeWidgetItem *nodo);
+    // Shows the note of the chosen map set (none when nothing is chosen);
+    // runs whenever the choice changes, by mouse or by keys.
     void Mappe_Click();
 
     QTreeWidget *LMappe() const { return m_albero; }

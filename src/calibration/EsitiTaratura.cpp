@@ -182,4 +182,13 @@ void RegistroTaratura(Applicazione &app)
     c->RegistroLotto(Codice::LetturaFattoreGiriSingolo, TabellaFattoreGiri("T_Giri_Single", false));
     T_Parametri::RegistroLink(*c);
     Continuazioni(*c);
+    // A single step's start or end command left unanswered.
+    QObject::connect(c, &Collegamento::richiestaAbbandonata, c, [a](qint16 codice, int stato) {
+        if (stato != -1)
+            return;
+        for (qint16 comando : {Codice::AvvioGiriSingolo, Codice::UscitaGiriSingolo, Codice::AvvioTpsSingolo,
+                               Codice::UscitaTpsSingolo, Codice::AvvioLambdaSingolo, Codice::UscitaLambdaSingolo})
+            if (codice == comando)
+                Taratura::SegnoComandoSenzaRisposta(*a, true);
+    });
 }

@@ -1,9 +1,15 @@
 #include "calibration/GraficoTaratura.h"
 
 #include <QChart>
+#include <QGroupBox>
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QValueAxis>
+
+namespace {
+// Pixels between a group box's frame and the graph inside it.
+constexpr int kDistanzaDalBordo = 4;
+}
 
 GraficoTaratura::GraficoTaratura(int grafici, QWidget *parent) : GraficoCanale(parent, grafici)
 {
@@ -144,4 +150,12 @@ int PassoGrafico(GraficoTaratura &g, int &contatore, double valore1, double valo
     g.AggiungoAlGrafico(1, x, valore1);
     g.AggiungoAlGrafico(2, x, valore2);
     return x;
+}
+
+void PiazzoNellaCornice(GraficoTaratura &g, const QRect &posto)
+{
+    QRect r = posto;
+    if (const auto *box = qobject_cast<const QGroupBox *>(g.parentWidget()))
+        r.setTop(qMax(r.top(), box->contentsRect().top() + kDistanzaDalBordo));
+    g.setGeometry(r);
 }

@@ -45,6 +45,11 @@ private:
     std::array<bool, 2> m_cursoreVisibile{};
 };
 
+// Places a calibration graph at `posto` in its group box, its top moved down
+// below the box's frame and title when they reach into it (the bottom
+// stays), so that the graph never covers the frame's top edge.
+void PiazzoNellaCornice(GraficoTaratura &g, const QRect &posto);
+
 // The step of one live frame on a calibration graph: the sample number is
 // one more; past the x axis maximum the axis moves on by 40 samples (its
 // width kept); then each value is appended to its plot (plot 1, then 2).

@@ -99,8 +99,10 @@ void RitornoStatoNormale(Applicazione &app)
     const auto &t = app.taratura;
     if (t.TaraturaGuidata || t.IniTaraturaAperta || !nienteInAttesa(app))
         return;
+    // A step whose command went unanswered did not end as it should: it was
+    // stopped.
     if (t.PassoTaratura >= 2 && t.PassoTaratura <= 4)
-        Fine(app, "SEGNALAZIONE_60");
+        Fine(app, Taratura::ComandoSenzaRisposta(app) ? "SEGNALAZIONE_62" : "SEGNALAZIONE_60");
     else if (t.PassoTaratura != -1)
         Fine(app, "SEGNALAZIONE_56");
 }

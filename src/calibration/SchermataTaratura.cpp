@@ -27,6 +27,8 @@ SchermataTaratura::SchermataTaratura(Applicazione &app, Modo modo, const QString
     : Schermata(app, modo == Modo::Guidata ? nomeGuidata : nomeSingola), m_modo(modo)
 {
     ColoreSfondo(this, StileEditor::sfondo());
+    if (modo == Modo::Singola)
+        Taratura::SegnoComandoSenzaRisposta(app, false);
     m_segnalazione1 = etichetta(QStringLiteral("Segnalazione1"));
     m_segnalazione1->setAlignment(Qt::AlignCenter);
     ColoreTesto(m_segnalazione1, Qt::red);

@@ -5,6 +5,7 @@
 #include "link/CodiciRichiesta.h"
 #include "link/Controlli.h"
 #include "link/Messaggio.h"
+#include "livedata/Canali.h"
 #include "platform/Colori.h"
 #include "platform/SerialControl.h"
 #include "shell/AiutiSchermate.h"
@@ -41,7 +42,6 @@ T_Lambda::T_Lambda(Applicazione &app, Modo modo)
 
     m_grafico = new GraficoTaratura(2, m_box);
     m_grafico->setObjectName(QStringLiteral("GraficoLambda"));
-    m_grafico->setGeometry(Twips::px(3000), Twips::px(240), Twips::px(8415), Twips::px(6495));
     m_grafico->IntervalloAsse(1, 0, 200);
     m_grafico->IntervalloAsse(2, 0, 255);
     m_grafico->IntervalloAsse(3, 0, 255);
@@ -70,7 +70,7 @@ T_Lambda::T_Lambda(Applicazione &app, Modo modo)
     Taratura::AzzeroGrafico(a);
     const Canale &lambda = a.Canali[CanaleLambda];
     m_grafico->TitoloAsse(1, a.Canali[CanaleCampioni].Nome.trimmed());
-    m_grafico->TitoloAsse(2, lambda.Nome.trimmed() + QStringLiteral(" [") + lambda.UM.trimmed() + QStringLiteral("]"));
+    m_grafico->TitoloAsse(2, EtichettaCanale(lambda));
     m_grafico->TitoloAsse(3, a.Canali[CanaleMotore].Nome.trimmed());
     Form_Resize();
 
@@ -84,6 +84,7 @@ T_Lambda::T_Lambda(Applicazione &app, Modo modo)
 
 void T_Lambda::Form_Resize()
 {
+    PiazzoNellaCornice(*m_grafico, QRect(Twips::px(3000), Twips::px(240), Twips::px(8415), Twips::px(6495)));
     CentroInBasso(Esci());
     CentroInBasso(EsciTar());
     m_box->move((width() - m_box->width()) / 2, m_box->y());

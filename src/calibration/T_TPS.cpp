@@ -5,6 +5,7 @@
 #include "link/CodiciRichiesta.h"
 #include "link/Controlli.h"
 #include "link/Messaggio.h"
+#include "livedata/Canali.h"
 #include "platform/Colori.h"
 #include "platform/SerialControl.h"
 #include "shell/AiutiSchermate.h"
@@ -29,7 +30,6 @@ T_TPS::T_TPS(Applicazione &app, Modo modo)
 
     m_grafico = new GraficoTaratura(1, m_box);
     m_grafico->setObjectName(QStringLiteral("GraficoTPS"));
-    m_grafico->setGeometry(Twips::px(3000), Twips::px(240), Twips::px(8415), Twips::px(6495));
     m_grafico->IntervalloAsse(1, 0, 160);
     m_grafico->IntervalloAsse(2, 0, 255);
 
@@ -55,7 +55,7 @@ T_TPS::T_TPS(Applicazione &app, Modo modo)
         a.taratura.PassoTaratura = 3;
     Taratura::AzzeroGrafico(a);
     const Canale &tps = a.Canali[CanaleTps];
-    m_grafico->TitoloAsse(2, tps.Nome.trimmed() + QStringLiteral(" [") + tps.UM.trimmed() + QStringLiteral("]"));
+    m_grafico->TitoloAsse(2, EtichettaCanale(tps));
     m_grafico->TitoloAsse(1, a.Canali[CanaleCampioni].Nome.trimmed());
     m_grafico->MostroCursore(1, false);
     m_grafico->MostroCursore(2, false);
@@ -70,6 +70,7 @@ T_TPS::T_TPS(Applicazione &app, Modo modo)
 
 void T_TPS::Form_Resize()
 {
+    PiazzoNellaCornice(*m_grafico, QRect(Twips::px(3000), Twips::px(240), Twips::px(8415), Twips::px(6495)));
     CentroInBasso(Esci());
     CentroInBasso(EsciTar());
     m_box->move((width() - m_box->width()) / 2, m_box->y());

@@ -16,12 +16,14 @@
 
 namespace {
 
-// Per application: whether a calibration message is waiting, and the main
-// window's caption from before the wizard's confirmation screen.
+// Per application: whether a calibration message is waiting, whether a
+// single step's command went unanswered, and the main window's caption from
+// before the wizard's confirmation screen.
 class BoxTaratura : public QObject {
 public:
     explicit BoxTaratura(Applicazione &app) : QObject(&app) { setObjectName(QStringLiteral("BoxTaratura")); }
     bool aperto = false;
+    bool senzaRisposta = false;
     bool titoloRicordato = false;
     QString titoloPrecedente;
 };
@@ -121,7 +123,18 @@ void TerminoTaratura(Applicazione &app)
     t.TaraturaGuidata = false;
     t.PassoTaratura = -1;
     t.SottoPassoGiri = -1;
+    SegnoComandoSenzaRisposta(app, false);
     ScrivoMenuPrincipale(app);
+}
+
+void SegnoComandoSenzaRisposta(Applicazione &app, bool senzaRisposta)
+{
+    boxDi(app).senzaRisposta = senzaRisposta;
+}
+
+bool ComandoSenzaRisposta(Applicazione &app)
+{
+    return boxDi(app).senzaRisposta;
 }
 
 void AzzeroGrafico(Applicazione &app)

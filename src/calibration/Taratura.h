@@ -71,6 +71,13 @@ void RipristinoTitolo(Applicazione &app);
 // (1 OK, 99 when it was dismissed by TerminoTaratura).
 int MessaggioTaratura(Applicazione &app, const char *chiave);
 
+// A calibration command of a single step ('A') that got no answer in time:
+// when the ECU is back in its normal status, the message says the
+// calibration was stopped, not that it ended. Forgotten when a single step
+// opens and when a calibration ends.
+void SegnoComandoSenzaRisposta(Applicazione &app, bool senzaRisposta);
+bool ComandoSenzaRisposta(Applicazione &app);
+
 // Opens a calibration screen in the main menu's place.
 Schermata *AproAlPostoDelMenu(Applicazione &app, const QString &nome);
 

@@ -75,6 +75,11 @@ public:
     // Held from start-up to the end: this copy's claim on the program folder.
     std::unique_ptr<IstanzaUnica> istanza;
 
+signals:
+    // Another language was chosen (CambioLingua): what holds texts of the
+    // language file read once takes them again.
+    void linguaCambiata();
+
 private:
     std::unique_ptr<SerialControl> m_comunic;
 };

@@ -57,6 +57,13 @@ bool TraduzioniSistema(const QString &nomeLingua)
     return true;
 }
 
+void CambioLingua(Applicazione &app, const QString &nomeLingua)
+{
+    app.NomeLingua = nomeLingua;
+    TraduzioniSistema(nomeLingua);
+    emit app.linguaCambiata();
+}
+
 bool NomeLinguaValido(const QString &nome)
 {
     return !nome.trimmed().isEmpty() && !nome.contains('/') && !nome.contains('\\')

@@ -10,6 +10,11 @@ class Applicazione;
 // the toolkit's own texts follow it (TraduzioniSistema).
 void LeggoLingua(Applicazione &app);
 
+// Makes the language of that language file's name the program's from now on:
+// NomeLingua, the toolkit's texts, and the texts the program holds
+// (Applicazione::linguaCambiata). The settings file is the caller's.
+void CambioLingua(Applicazione &app, const QString &nomeLingua);
+
 // The texts of the toolkit itself (the buttons of the system's message boxes,
 // the standard dialogs) in the language of that language file's name, where
 // the toolkit has them; its built-in English otherwise. Answers whether a

@@ -1,4 +1,5 @@
 #include "core/RegistroSchermate.h"
+#include "core/MarcaFuoco.h"
 #include "core/Schermata.h"
 #include "core/TastoInvio.h"
 
@@ -16,6 +17,8 @@ RegistroSchermate::RegistroSchermate(Applicazione &app) : m_app(app)
         });
     // Enter presses the focused button, on every screen and box.
     new TastoInvio(this);
+    // A focused list shows a focus mark, as a focused field does.
+    new MarcaFuoco(this);
 }
 
 void RegistroSchermate::registra(const QString &nome, Fabbrica fabbrica)

@@ -47,7 +47,8 @@ public:
 
     // Enter presses the button that has the focus, wherever it is (see
     // TastoInvio): the registry installs that filter when it is made, before
-    // any screen's key preview, which therefore sees Enter first.
+    // any screen's key preview, which therefore sees Enter first. It also
+    // makes the focus mark of the lists (MarcaFuoco).
     //
     // The keys reach the active screen: while it is shown and enabled in the
     // active window, no pop-up is open and the focus is not inside it, the

@@ -16,19 +16,33 @@
 namespace {
 // A field of the status strip. A text shown cut to fit keeps its whole form,
 // cut again when the field changes size and offered as the tool tip, for as
-// long as the field still shows it.
+// long as the field still shows it; so is a detail given with the text (the
+// system's own words for a cause), below it.
 class EtichettaStriscia : public QLabel {
 public:
     using QLabel::QLabel;
 
-    void mostroAdattato(const QString &testo, Qt::TextElideMode modo)
+    void mostroAdattato(const QString &testo, Qt::TextElideMode modo, const QString &dettaglio)
     {
         m_intero = testo;
         m_modo = modo;
+        m_dettaglio = dettaglio;
         adatto();
     }
 
     QString intero() const { return adattato() ? m_intero : text(); }
+
+    QString suggerimento() const
+    {
+        if (!adattato())
+            return toolTip();
+        QStringList righe;
+        if (m_mostrato != m_intero)
+            righe << m_intero;
+        if (!m_dettaglio.isEmpty())
+            righe << m_dettaglio;
+        return righe.join(u'\n');
+    }
 
 protected:
     void resizeEvent(QResizeEvent *e) override
@@ -39,8 +53,12 @@ protected:
     }
     bool event(QEvent *e) override
     {
-        if (e->type() == QEvent::ToolTip && adattato() && m_mostrato != m_intero) {
-            QToolTip::showText(static_cast<QHelpEvent *>(e)->globalPos(), m_intero, this);
+        if (e->type() == QEvent::ToolTip && adattato()) {
+            const QString t = suggerimento();
+            if (t.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(static_cast<QHelpEvent *>(e)->globalPos(), t, this);
             return true;
         }
         return QLabel::event(e);
@@ -55,7 +73,7 @@ private:
         setText(m_mostrato);
     }
 
-    QString m_intero, m_mostrato;
+    QString m_intero, m_mostrato, m_dettaglio;
     Qt::TextElideMode m_modo = Qt::ElideRight;
 };
 
@@ -167,10 +185,11 @@ void VORNTellan::fineSessione()
     m_app.salvoDatiInMemoria();
 }
 
-void VORNTellan::MostroAdattato(QLabel *etichetta, const QString &testo, Qt::TextElideMode modo)
+void VORNTellan::MostroAdattato(QLabel *etichetta, const QString &testo, Qt::TextElideMode modo,
+                                const QString &dettaglio)
 {
     if (auto *e = dynamic_cast<EtichettaStriscia *>(etichetta))
-        e->mostroAdattato(testo, modo);
+        e->mostroAdattato(testo, modo, dettaglio);
     else if (etichetta)
         etichetta->setText(testo);
 }
@@ -182,19 +201,27 @@ QString VORNTellan::TestoIntero(const QLabel *etichetta)
     return etichetta ? etichetta->text() : QString();
 }
 
+QString VORNTellan::Suggerimento(const QLabel *etichetta)
+{
+    if (auto *e = dynamic_cast<const EtichettaStriscia *>(etichetta))
+        return e->suggerimento();
+    return etichetta ? etichetta->toolTip() : QString();
+}
+
 void VORNTellan::PortaPersa(const QString &motivo)
 {
-    // The loss and its cause on the left, cut to fit when need be; what to do
-    // about it, whole, on the right, which no acknowledgement clears while the
-    // port is closed.
-    MostroAdattato(m_segnalazione, m_app.LeggoTestoLingua("VORNTELLAN", "PORTA_PERSA") + " (" + motivo + ")",
-                   Qt::ElideRight);
+    // The loss on the left, in the program's own words, cut to fit when need
+    // be, the system's words for its cause (the device and its error) in the
+    // tool tip; what to do about it, whole, on the right, which no
+    // acknowledgement clears while the port is closed.
+    MostroAdattato(m_segnalazione, m_app.LeggoTestoLingua("VORNTELLAN", "PORTA_PERSA"), Qt::ElideRight, motivo);
     MostroAdattato(m_segnalazione1, m_app.LeggoTestoLingua("VORNTELLAN", "PORTA_PERSA_RIMEDIO"), Qt::ElideRight);
 }
 
 void VORNTellan::PortaRiaperta()
 {
-    if (TestoIntero(m_segnalazione).startsWith(m_app.LeggoTestoLingua("VORNTELLAN", "PORTA_PERSA") + " ("))
+    const QString perdita = m_app.LeggoTestoLingua("VORNTELLAN", "PORTA_PERSA");
+    if (!perdita.isEmpty() && TestoIntero(m_segnalazione) == perdita)
         m_segnalazione->clear();
     const QString rimedio = m_app.LeggoTestoLingua("VORNTELLAN", "PORTA_PERSA_RIMEDIO");
     if (!rimedio.isEmpty() && TestoIntero(m_segnalazione1) == rimedio)

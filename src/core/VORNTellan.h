@@ -28,11 +28,14 @@ public:
     void fineSessione();
 
     // Shows a text in a status label cut to the label's width as `modo` says
-    // (the whole text in its tool tip); it is cut again when the label changes
-    // size, until another text is written into it.
-    static void MostroAdattato(QLabel *etichetta, const QString &testo, Qt::TextElideMode modo);
+    // (the whole text in its tool tip, and the detail under it); it is cut
+    // again when the label changes size, until another text is written into it.
+    static void MostroAdattato(QLabel *etichetta, const QString &testo, Qt::TextElideMode modo,
+                               const QString &dettaglio = QString());
     // The whole text a status label shows, cut to fit or not.
     static QString TestoIntero(const QLabel *etichetta);
+    // The tool tip a status label offers now.
+    static QString Suggerimento(const QLabel *etichetta);
     // The serial port is open again: the report of its loss and what to do
     // about it go.
     void PortaRiaperta();

@@ -29,15 +29,32 @@ constexpr RigaCanale righe[16] = {
 };
 }
 
+void LeggoNomiCanali(Applicazione &app)
+{
+    for (int k = 0; k < 16; ++k) {
+        const QString radice = QString::fromLatin1(righe[k].radice);
+        Canale &c = app.Canali[k];
+        c.Nome = app.LeggoTestoLingua("PAR_CANALI", radice + ".NOME").left(20).leftJustified(20, ' ');
+        c.UM = app.LeggoTestoLingua("PAR_CANALI", radice + ".UM");
+    }
+}
+
+QString EtichettaCanale(const Canale &c)
+{
+    QString t = c.Nome.trimmed();
+    const QString um = c.UM.trimmed();
+    if (!um.isEmpty())
+        t += QStringLiteral(" [") + um + QLatin1Char(']');
+    return t;
+}
+
 void LeggoParametriCanali(Applicazione &app)
 {
+    LeggoNomiCanali(app);
     for (int k = 0; k < 16; ++k) {
         const RigaCanale &r = righe[k];
         Canale &c = app.Canali[k];
-        const QString radice = QString::fromLatin1(r.radice);
-        c.Nome = app.LeggoTestoLingua("PAR_CANALI", radice + ".NOME").left(20).leftJustified(20, ' ');
         c.NumByte = r.numByte;
-        c.UM = app.LeggoTestoLingua("PAR_CANALI", radice + ".UM");
         c.MinimoPredefinito = r.minimo;
         c.MassimoPredefinito = r.massimo;
         c.Margine = r.margine;
@@ -45,4 +62,11 @@ void LeggoParametriCanali(Applicazione &app)
         c.DivisioniSecondarie = r.secondarie;
         c.Formato = QStringLiteral("#0");
     }
+    // Once per application: the object that carries the link goes with it.
+    const QLatin1String nome("NomiCanaliInLingua");
+    if (app.findChild<QObject *>(nome, Qt::FindDirectChildrenOnly))
+        return;
+    auto *legame = new QObject(&app);
+    legame->setObjectName(nome);
+    QObject::connect(&app, &Applicazione::linguaCambiata, legame, [&app] { LeggoNomiCanali(app); });
 }

@@ -8,4 +8,15 @@
 class Applicazione;
 
 // Fills the sixteen rows of the application's channel table (at start-up).
+// From then on the names and units follow the language: a language chosen
+// later renames the channels (LeggoNomiCanali), so that every screen opened
+// after it shows the new names.
 void LeggoParametriCanali(Applicazione &app);
+
+// The channels' names and units from the current language file; the rest of
+// the table is left as it is.
+void LeggoNomiCanali(Applicazione &app);
+
+// A channel's caption on a chart axis: "name [unit]", or the name alone for a
+// channel without a unit.
+QString EtichettaCanale(const Canale &c);

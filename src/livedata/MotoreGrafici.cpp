@@ -1,5 +1,6 @@
 #include "livedata/MotoreGrafici.h"
 #include "core/Applicazione.h"
+#include "livedata/Canali.h"
 #include "livedata/GraficoCanale.h"
 #include "livedata/ScalaAsse.h"
 #include "platform/Colori.h"
@@ -121,12 +122,7 @@ void MotoreGrafici::ImpostoGrafico(GraficoCanale &g, double yMin, double yMax, d
 
 QString MotoreGrafici::CreoEtichettaCanale(int canale) const
 {
-    const Canale &c = m_app.Canali[canale];
-    QString t = c.Nome.trimmed();
-    const QString um = c.UM.trimmed();
-    if (!um.isEmpty())
-        t += QStringLiteral(" [") + um + QLatin1Char(']');
-    return t;
+    return EtichettaCanale(m_app.Canali[canale]);
 }
 
 void MotoreGrafici::CalcoloPosizioni(int larghezza, int alto, int altezza)

@@ -83,7 +83,7 @@ Infor::Infor(Applicazione &app, const DatiVersione &versione) : Schermata(app, Q
     m_versione->setText(app.LeggoTestoLingua("Infor", "LBLVERSION") + " "
                         + NumeroVersione(versione.Major, versione.Minor));
     m_titolo->setText(app.LeggoTestoLingua("Infor", "LBLTITLE"));
-    m_descrizione->setText(versione.Descrizione);
+    m_descrizione->setText(DescrizioneProgramma(app, versione));
     QString avviso = versione.Avviso;
     m_avviso->setText(avviso.replace(u'#', u'\n'));
 }

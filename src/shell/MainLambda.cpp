@@ -170,7 +170,8 @@ MainLambda::MainLambda(Applicazione &app, const DatiVersione &versione)
 
     // Load: version label, serial settings, captions and enabling.
     m_versione->setText(app.LeggoTestoLingua("MainLambda", "VERSIONE").trimmed() + " "
-                        + NumeroVersione(versione.Major, versione.Minor) + " " + versione.Descrizione.trimmed());
+                        + NumeroVersione(versione.Major, versione.Minor) + " "
+                        + DescrizioneProgramma(app, versione).trimmed());
     LeggoParametriSeriale(app);
     ScrivoMenuPrincipale();
 }

@@ -123,8 +123,7 @@ void SceltaLingua::Scegli_Click()
         if (!io)
             return;
     }
-    a.NomeLingua = scelta;
-    TraduzioniSistema(scelta);
+    CambioLingua(a, scelta);
     PrivateProfile::writeString(a.fileImpostazioni(), "IMPOSTAZIONI", "Lingua", Ansi::encode(scelta));
     TornoAlMenu(a, this);
 }

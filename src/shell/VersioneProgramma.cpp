@@ -1,4 +1,5 @@
 #include "shell/VersioneProgramma.h"
+#include "core/Applicazione.h"
 
 #include "Versione.h"
 
@@ -6,6 +7,12 @@ DatiVersione DatiVersione::delProgramma()
 {
     return {Versione::Major, Versione::Minor, QString::fromUtf8(Versione::FileDescription),
             QString::fromUtf8(Versione::LegalNotice)};
+}
+
+QString DescrizioneProgramma(const Applicazione &app, const DatiVersione &versione)
+{
+    const QString testo = app.LeggoTestoLingua(QStringLiteral("Infor"), QStringLiteral("DESCRIZIONE"));
+    return testo.trimmed().isEmpty() ? versione.Descrizione : testo;
 }
 
 QString NumeroVersione(int major, int minor)

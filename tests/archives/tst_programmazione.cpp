@@ -160,6 +160,7 @@ private slots:
     void letturaNomiIndistinti_data();
     void letturaNomiIndistinti();
     void scaricoTrattenuto();
+    void notaSegueLaScelta();
 };
 
 void TstProgrammazione::alberoCartelle()
@@ -1005,6 +1006,39 @@ void TstProgrammazione::scaricoTrattenuto()
     const qsizetype inizio = righe.indexOf(attese.first());
     QVERIFY(inizio >= 0);
     QCOMPARE(righe.mid(inizio), attese);
+}
+
+// The writing screen's note follows the chosen map set however it was
+// chosen: the arrow keys too, not only a click; a map set without a record,
+// or none chosen, shows no note.
+void TstProgrammazione::notaSegueLaScelta()
+{
+    Banco p; // M1 with its note, M2 without a record
+    p.mappe({{"LPG", "Fiat", "Punto", "M3", "third map"}});
+    p.b.cartella.scrivi("MAPPATURE/LPG/Fiat/Punto/M3.LVT", Mappa(13).testo());
+    auto *w = p.apro<ProgMappe>(0, 1);
+    QVERIFY(w && Banco::clicco(w->LMappe(), "MAPPATURE/LPG/Fiat/Punto"));
+    QListWidget *lista = w->Mappe();
+    QCOMPARE(lista->count(), 3);
+    lista->setFocus(Qt::TabFocusReason);
+    QVERIFY(lista->hasFocus());
+    const auto scelta = [&] { return lista->currentItem() ? lista->currentItem()->text() : QString(); };
+
+    QTest::keyClick(lista, Qt::Key_Down); // M2 has no record
+    QCOMPARE(scelta(), QString("M2"));
+    QCOMPARE(w->Note()->text(), QString());
+    QTest::keyClick(lista, Qt::Key_Up);
+    QCOMPARE(scelta(), QString("M1"));
+    QCOMPARE(w->Note()->text(), QString("first map"));
+    QTest::keyClick(lista, Qt::Key_End);
+    QCOMPARE(scelta(), QString("M3"));
+    QCOMPARE(w->Note()->text(), QString("third map"));
+    QVERIFY(SalvoIstantanea(w->window(), "ProgMappe_nota_da_tastiera"));
+
+    // Another folder empties the list: no note stays of a map set gone.
+    QVERIFY(Banco::clicco(w->LMappe(), "MAPPATURE/LPG"));
+    QCOMPARE(lista->count(), 0);
+    QCOMPARE(w->Note()->text(), QString());
 }
 
 QTEST_MAIN(TstProgrammazione)

@@ -4,6 +4,7 @@
 
 #include "BancoTaratura.h"
 #include "calibration/GraficoTaratura.h"
+#include "core/Lingua.h"
 
 namespace {
 // A trace that goes up and down: `n` frames of `stato`, the value from `da` to `a` and back.
@@ -121,6 +122,37 @@ private slots:
         QVERIFY(s);
         QVERIFY(!s->Msg_Lambda()->text().isEmpty());
         QVERIFY(SalvoImmagine(t.finestra, nome));
+    }
+
+    // The graphs' axes name their channels in the language chosen, a
+    // language changed while the program runs too; a channel without a unit
+    // has no brackets.
+    void assiNellaLingua_data()
+    {
+        QTest::addColumn<QString>("lingua");
+        QTest::newRow("ENGLISH") << "ENGLISH";
+        QTest::newRow("ITALIANO, chosen later") << "ITALIANO";
+    }
+    void assiNellaLingua()
+    {
+        QFETCH(QString, lingua);
+        BancoTaratura t;
+        QVERIFY(t.pronta());
+        CambioLingua(t.app(), lingua);
+        const auto testo = [&](const char *chiave) {
+            return t.app().LeggoTestoLingua(QStringLiteral("PAR_CANALI"), QLatin1String(chiave));
+        };
+        QVERIFY(testo("TPS.UM").isEmpty());
+        // The procedure runs (218) until the picture is taken: no end message.
+        t.ecu().setCalibrationScript(SottoComandoTaratura::TpsSingolo, {{218, 1}});
+        RisponditoreBox nessuno(0);
+        t.voce(1);
+        QPointer<T_TPS> s = t.attendoSchermata<T_TPS>("T_TPS_Single");
+        QVERIFY(s);
+        QCOMPARE(s->GraficoTPS()->titoloAsse(2), testo("TPS.NOME"));
+        QCOMPARE(s->GraficoTPS()->titoloAsse(1), testo("CAMPIONI.NOME"));
+        QVERIFY(SalvoImmagine(t.finestra, "T_TPS_Single-axes-" + lingua));
+        QCOMPARE(nessuno.testi, QStringList());
     }
 
     void pulsantiConTesto_data()

@@ -135,16 +135,33 @@ void TestTaraturaSingola::timeOutDellaFine()
     // Esci closes it and sends nothing; the frames of the procedure that
     // still come touch no screen; the ECU's normal status then ends the step.
     t.ricevuti();
-    RisponditoreBox ok(0);
+    bool foto = false;
+    RisponditoreBox ok(0, [&](MsgBox1 *box) {
+        if (!foto)
+            foto = SalvoImmagine(box, QStringLiteral("%1-stopped").arg(QLatin1String(s.nome)));
+    });
     sc->Esci()->click();
     QVERIFY(!t.app().schermate.caricata(s.nome));
     QVERIFY(t.menu());
     QTest::qWait(150);
     QVERIFY(!t.app().schermate.caricata(s.nome));
     t.ecu().setStatus(0);
+    // The step did not end as it should: the message says it was stopped.
+    QVERIFY(t.attendoChe([&] { return t.app().taratura.PassoTaratura == -1 && t.menuUsabile(); }));
+    QCOMPARE(ok.testi, QStringList{t.segnalazione("SEGNALAZIONE_62")});
+    QVERIFY(!ok.testi.first().isEmpty());
+    QVERIFY(foto);
+    QVERIFY(t.ricevuti().isEmpty());
+
+    // The same step again, its commands answered: back at the normal
+    // status it has ended, nothing of the earlier silence is left.
+    t.ecu().setNoAnswer(0, "A");
+    sc = Apro(t, s);
+    QVERIFY(sc);
+    ok.testi.clear();
+    t.ecu().setStatus(0);
     QVERIFY(t.attendoChe([&] { return t.app().taratura.PassoTaratura == -1 && t.menuUsabile(); }));
     QCOMPARE(ok.testi, QStringList{t.segnalazione("SEGNALAZIONE_60")});
-    QVERIFY(t.ricevuti().isEmpty());
 }
 
 void TestTaraturaSingola::rifiutoDellAvvio()

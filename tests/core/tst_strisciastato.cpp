@@ -11,7 +11,9 @@
 #include "platform/SerialControl.h"
 
 #include <QFrame>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QToolTip>
 #include <QtTest>
 
 class TstStrisciaStato : public QObject {
@@ -60,12 +62,24 @@ void TstStrisciaStato::portaPersa()
              qPrintable(QStringLiteral("%1 px of text in %2 px")
                             .arg(destra->fontMetrics().horizontalAdvance(rimedio))
                             .arg(destra->contentsRect().width())));
-    // The loss on the left, cut to fit at its end when need be.
+    // The loss on the left, in the program's own words, cut to fit at its end
+    // when need be; the system's words for the cause only in its tool tip.
     QLabel *sinistra = f->Segnalazione();
-    QCOMPARE(VORNTellan::TestoIntero(sinistra), perdita + " (" + motivo + ")");
+    QCOMPARE(VORNTellan::TestoIntero(sinistra), perdita);
+    QVERIFY(!sinistra->text().contains(QStringLiteral("error")));
     QVERIFY(sinistra->fontMetrics().horizontalAdvance(sinistra->text()) <= sinistra->contentsRect().width());
     const QString inizio = perdita.section(' ', 0, 2);
     QVERIFY2(sinistra->text().startsWith(inizio), qPrintable(sinistra->text()));
+    QVERIFY(VORNTellan::Suggerimento(sinistra).endsWith(motivo));
+    QHelpEvent aiuto(QEvent::ToolTip, sinistra->rect().center(), sinistra->mapToGlobal(sinistra->rect().center()));
+    QApplication::sendEvent(sinistra, &aiuto);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), VORNTellan::Suggerimento(sinistra));
+    QToolTip::hideText();
+    // Another report written over it takes the tool tip of the loss away.
+    VORNTellan::MostroAdattato(sinistra, QStringLiteral("Refused by the ECU"), Qt::ElideRight);
+    QCOMPARE(VORNTellan::Suggerimento(sinistra), QString());
+    emit app.Comunic().lostPort(motivo);
     QVERIFY(SalvoIstantanea(f, QStringLiteral("Striscia-porta-persa-%1-%2x%3")
                                    .arg(lingua)
                                    .arg(finestra.width())

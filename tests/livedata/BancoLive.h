@@ -66,7 +66,7 @@ public:
         ecu().vanish();
         const QString detto = app().LeggoTestoLingua("VORNTELLAN", "PORTA_PERSA");
         return !detto.isEmpty() && attendoChe([&] {
-            return VORNTellan::TestoIntero(finestra->Segnalazione()).startsWith(detto + " (");
+            return VORNTellan::TestoIntero(finestra->Segnalazione()) == detto;
         });
     }
     // After the loss: the watchdog expires (at once) and nothing more is said,

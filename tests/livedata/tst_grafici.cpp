@@ -7,6 +7,9 @@
 #include "RisponditoreBox.h"
 #include "TestiTagliati.h"
 #include "platform/PrivateProfile.h"
+#include "shell/SceltaLingua.h"
+
+#include <QListWidget>
 
 namespace {
 QByteArray Chiave(BancoLive &b, int n)
@@ -25,6 +28,7 @@ private slots:
     void portaPersa();
     void testiInteri_data();
     void testiInteri();
+    void nomiNellaLinguaScelta();
 };
 
 void TstGrafici::ripristinoEClic()
@@ -216,6 +220,47 @@ void TstGrafici::testiInteri()
         QVERIFY(BancoEditori::attendoChe([&] { return stato.mostrato(b.app()); }));
         VERIFICO_SENZA_GUASTI(TestiTagliati(g->BoxDati()));
     }
+}
+
+// Another language chosen in the language dialog: the charts screen opened
+// after it names its channels in that language, as the rest of it.
+void TstGrafici::nomiNellaLinguaScelta()
+{
+    BancoLive b;
+    b.scrivoIni("[GRAFICI]\r\nGrafico_1=2\r\n");
+    QVERIFY(b.pronta());
+    Grafici *g = b.aproGrafici();
+    QVERIFY(g);
+    const QString inglese = g->LabMot(0)->text();
+    QCOMPARE(inglese, b.app().LeggoTestoLingua("PAR_CANALI", "GIRI.NOME") + " ["
+                          + b.app().LeggoTestoLingua("PAR_CANALI", "GIRI.UM") + "]");
+    g->Tasto("Esci")->trigger();
+    MainLambda *m = b.menu();
+    QVERIFY(m);
+
+    // Utilities entry 9, ITALIANO, Choose; the notice answered.
+    m->SelezionoFunzione(4);
+    m->Opzioni_Click(9);
+    auto *s = qobject_cast<SceltaLingua *>(b.app().schermate.trova("SceltaLingua"));
+    QVERIFY(s);
+    const auto voci = s->ElencoLingue()->findItems("ITALIANO.LNG", Qt::MatchExactly);
+    QCOMPARE(voci.size(), 1);
+    s->ElencoLingue()->setCurrentItem(voci.first());
+    {
+        RisponditoreBox ok(0);
+        s->Scegli()->click();
+        QCOMPARE(ok.testi.size(), 1);
+    }
+    QCOMPARE(b.app().NomeLingua, QString("ITALIANO"));
+
+    g = b.aproGrafici();
+    QVERIFY(g);
+    const QString nome = b.app().LeggoTestoLingua("PAR_CANALI", "GIRI.NOME");
+    QVERIFY(!inglese.startsWith(nome));
+    QCOMPARE(g->LabMot(0)->text(), nome + " [" + b.app().LeggoTestoLingua("PAR_CANALI", "GIRI.UM") + "]");
+    QCOMPARE(g->LabMot(1)->text(), b.app().LeggoTestoLingua("PAR_CANALI", "TPS.NOME")); // no unit, no brackets
+    QCOMPARE(g->GraficoCanaleN(0)->titoloY(), g->LabMot(0)->text());
+    QVERIFY(b.finestra->grab().save(CartellaImmagini() + "/Grafici-ITALIANO-after-language-change.png"));
 }
 
 QTEST_MAIN(TstGrafici)

@@ -2,7 +2,9 @@
 // settings file, the port reopened, and the way back to the main menu.
 
 #include "Pty.h"
+#include "Istantanea.h"
 #include "ProvaShell.h"
+#include "core/MarcaFuoco.h"
 #include "platform/PrivateProfile.h"
 #include "platform/SerialControl.h"
 #include "shell/Comunicazione.h"
@@ -30,6 +32,14 @@ template <class T> T *AproDalMenu(ProvaShell &p, int voce)
     ProvaShell::tasto(p.menu(), Qt::Key_F5);
     ProvaShell::tasto(p.menu(), Qt::Key_F1 + voce, Qt::ShiftModifier);
     return p.schermata<T>(voce == 9 ? "SceltaLingua" : "Comunicazione");
+}
+
+// Either dialog (utilities entry 8 or 9), once it shows; null when it does not.
+Schermata *AproDialogo(ProvaShell &p, int voce)
+{
+    Schermata *s = voce == 8 ? static_cast<Schermata *>(AproDalMenu<Comunicazione>(p, voce))
+                             : AproDalMenu<SceltaLingua>(p, voce);
+    return s && QTest::qWaitFor([s] { return s->isVisible(); }) ? s : nullptr;
 }
 
 // The buttons of a system question box, as the main menu's quit question has them.
@@ -344,10 +354,8 @@ private slots:
         QFETCH(QByteArray, chiave);
         QFETCH(QByteArray, valore);
         ProvaShell p;
-        Schermata *s = voce == 8 ? static_cast<Schermata *>(AproDalMenu<Comunicazione>(p, voce))
-                                 : AproDalMenu<SceltaLingua>(p, voce);
+        Schermata *s = AproDialogo(p, voce);
         QVERIFY(s);
-        QTRY_VERIFY(s->isVisible());
         // The port of these settings cannot be opened: the system's box says
         // so, and Enter on its focused button answers it too.
         bool erroreVisto = false;
@@ -415,6 +423,68 @@ private slots:
         GiroRotella(s->ElencoLingue()->viewport(), 2);
         QCOMPARE(s->ElencoLingue()->selectedItems().value(0)->text(), QString("ENGLISH.LNG"));
         QVERIFY(s->Scegli()->hasFocus());
+    }
+
+    // A focused list shows it, as a focused field does: a blue frame round
+    // it, over its own colours (a red mark of Save stays visible inside), and
+    // only while it has the focus. Both dialogs open with the focus on a list.
+    void fuocoSulleListeSiVede_data()
+    {
+        QTest::addColumn<int>("voce"); // utilities entry: 8 serial port, 9 language
+        QTest::addColumn<QStringList>("liste"); // in tab order, the first focused at opening
+        QTest::newRow("serial port") << 8 << QStringList{"Seriali", "Baud"};
+        QTest::newRow("language") << 9 << QStringList{"ElencoLingue"};
+    }
+
+    void fuocoSulleListeSiVede()
+    {
+        QFETCH(int, voce);
+        QFETCH(QStringList, liste);
+        ProvaShell p;
+        Schermata *s = AproDialogo(p, voce);
+        QVERIFY(s);
+        const auto lista = [&](int i) { return s->findChild<QWidget *>(liste[i]); };
+        // The frame as drawn: the list's edges in the mark's colour, its
+        // middle not.
+        const auto cornice = [](QWidget *w) {
+            const QImage im = w->grab().toImage();
+            const QColor blu = MarcaFuoco::colore();
+            const int x = im.width() / 2, y = im.height() / 2;
+            return QColor(im.pixel(0, y)) == blu && QColor(im.pixel(im.width() - 1, y)) == blu
+                   && QColor(im.pixel(x, 0)) == blu && QColor(im.pixel(x, im.height() - 1)) == blu
+                   && QColor(im.pixel(x, y)) != blu;
+        };
+        QTRY_VERIFY(lista(0)->hasFocus());
+        QVERIFY(MarcaFuoco::marcato(lista(0)));
+        QVERIFY(cornice(lista(0)));
+        QVERIFY(SalvoIstantanea(p.finestra, QString("Fuoco-lista-%1").arg(s->nome())));
+
+        // Tab along: the mark goes with the focus, and leaves every list
+        // once a button has it.
+        for (int i = 0; i < liste.size(); ++i) {
+            QVERIFY(lista(i)->hasFocus());
+            QVERIFY(cornice(lista(i)));
+            for (int j = 0; j < liste.size(); ++j)
+                QCOMPARE(MarcaFuoco::marcato(lista(j)), i == j);
+            ProvaShell::tasto(s, Qt::Key_Tab);
+        }
+        QVERIFY(qobject_cast<QPushButton *>(QApplication::focusWidget()));
+        for (int j = 0; j < liste.size(); ++j) {
+            QVERIFY(!MarcaFuoco::marcato(lista(j)));
+            QVERIFY(!cornice(lista(j)));
+        }
+        if (voce != 8)
+            return;
+
+        // Save with no port: the list turns red and takes the focus; the
+        // frame shows round the red.
+        auto *c = qobject_cast<Comunicazione *>(s);
+        c->Seriali()->setCurrentIndex(-1);
+        ProvaShell::tasto(c, Qt::Key_F2);
+        QVERIFY(c->Seriali()->hasFocus());
+        QVERIFY(cornice(c->Seriali()));
+        QCOMPARE(c->Seriali()->palette().color(QPalette::Button), QColor(255, 0, 0));
+        QVERIFY(SalvoIstantanea(p.finestra, "Fuoco-lista-rossa-Comunicazione"));
     }
 
     void disposizioneDeiTasti()

@@ -1,11 +1,13 @@
 // The about box and the ECU identification screen.
 
+#include "Istantanea.h"
 #include "ProvaShell.h"
 #include "platform/Colori.h"
 #include "shell/Infor.h"
 #include "shell/PulsanteGrafico.h"
 #include "shell/VisInf.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 
@@ -30,9 +32,12 @@ private slots:
         QFETCH(QString, testo);
         ProvaShell p(IniSenzaPorta(), DatiVersione{major, minor, "  Workshop tool  ", "Maker#Street 1#Town"});
 
-        // The menu's label: VERSIONE, the number, the description.
+        // The menu's label: VERSIONE, the number, the description (the
+        // language file's).
+        const QString descrizione = p.testo("Infor", "DESCRIZIONE");
+        QVERIFY(!descrizione.isEmpty());
         MainLambda *m = p.menu();
-        QCOMPARE(m->Versione()->text(), p.testo("MainLambda", "VERSIONE") + " " + testo + " Workshop tool");
+        QCOMPARE(m->Versione()->text(), p.testo("MainLambda", "VERSIONE") + " " + testo + " " + descrizione);
 
         // The about box, over the disabled menu.
         QTest::mouseClick(m->Logo(), Qt::LeftButton);
@@ -41,7 +46,7 @@ private slots:
         QCOMPARE(i->lblVersion()->text(), p.testo("Infor", "LBLVERSION") + " " + testo);
         QCOMPARE(i->lblTitle()->text(), p.testo("Infor", "LBLTITLE"));
         QCOMPARE(i->windowTitle(), p.testo("Infor", "CAPTION"));
-        QCOMPARE(i->lblDescription()->text(), QString("  Workshop tool  "));
+        QCOMPARE(i->lblDescription()->text(), descrizione);
         QCOMPARE(i->lblDisclaimer()->text(), QString("Maker\nStreet 1\nTown"));
         QVERIFY(!m->isEnabled());
     }
@@ -52,6 +57,50 @@ private slots:
         ProvaShell p;
         QVERIFY(p.menu()->Versione()->text().contains(" " + NumeroVersione(v.Major, v.Minor) + " "));
         QVERIFY(!v.Descrizione.isEmpty());
+    }
+
+    // The program's description in the chosen language, on the menu and in
+    // the about box; the build's own where the language file has none.
+    void descrizioneNellaLingua_data()
+    {
+        QTest::addColumn<QString>("lingua");
+        QTest::addColumn<bool>("conDescrizione");
+        QTest::newRow("ENGLISH") << "ENGLISH" << true;
+        QTest::newRow("ITALIANO") << "ITALIANO" << true;
+        QTest::newRow("ITALIANO without a description") << "ITALIANO" << false;
+    }
+
+    void descrizioneNellaLingua()
+    {
+        QFETCH(QString, lingua);
+        QFETCH(bool, conDescrizione);
+        const DatiVersione v{1, 0, "Built-in description", "Notice"};
+        ProvaShell p("[IMPOSTAZIONI]\r\nLingua=" + lingua.toLatin1() + "\r\n" + IniSenzaPorta(), v);
+        if (!conDescrizione) {
+            QFile f(p.dir.file(lingua + ".LNG"));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QByteArray testo = f.readAll();
+            f.close();
+            const qsizetype da = testo.indexOf("DESCRIZIONE="), a = testo.indexOf("\r\n", da);
+            QVERIFY(da >= 0 && a > da);
+            testo.remove(da, a + 2 - da);
+            p.dir.scrivi(lingua + ".LNG", testo);
+            // The menu as the language dialog brings it back.
+            p.app.schermate.scarica(p.menu());
+            QVERIFY(p.app.schermate.apri("MainLambda"));
+        }
+        const QString descrizione = conDescrizione ? p.testo("Infor", "DESCRIZIONE") : v.Descrizione;
+        QVERIFY(!descrizione.isEmpty());
+        QVERIFY(descrizione != v.Descrizione || !conDescrizione);
+        MainLambda *m = p.menu();
+        QVERIFY(m->Versione()->text().endsWith(" 1.00 " + descrizione));
+        const QString nome = QString(QTest::currentDataTag()).replace(' ', '-');
+        QVERIFY(SalvoIstantanea(p.finestra, "MainLambda-version-" + nome));
+        QTest::mouseClick(m->Logo(), Qt::LeftButton);
+        auto *i = p.schermata<Infor>("Infor");
+        QVERIFY(i);
+        QCOMPARE(i->lblDescription()->text(), descrizione);
+        QVERIFY(SalvoIstantanea(i, "Infor-" + nome));
     }
 
     void avvisoSenzaCancelletto()
