@@ -133,6 +133,17 @@ void Programmo(Banco &p, ProgMappe *w, int seme)
     QVERIFY(p.ricevuti().isEmpty());
 }
 
+// The frame log of a whole download: each frame sent, then the ECU's
+// acknowledgement of it, from the first frame sent on.
+QByteArrayList RegistroDelloScarico(const QList<QByteArray> &frame)
+{
+    const QByteArray esito = CreoMessaggio(QByteArray::fromHex("65FF"), 0).toHex().toUpper();
+    QByteArrayList attese;
+    for (const QByteArray &f : frame)
+        attese << f.toHex().toUpper() << esito;
+    return attese;
+}
+
 } // namespace
 
 class TstProgrammazione : public QObject {
@@ -316,12 +327,8 @@ void TstProgrammazione::scarico()
     QCOMPARE(SimulatedEcu::payloadOf(frame.first()), QByteArray("I"));
     QCOMPARE(SimulatedEcu::payloadOf(frame.last()), QByteArray("F"));
     QVERIFY(p.b.app.chiaviMancanti.isEmpty());
-    // The frame log holds the whole download in order: each frame sent, then
-    // the ECU's acknowledgement of it.
-    const QByteArray esito = CreoMessaggio(QByteArray::fromHex("65FF"), 0).toHex().toUpper();
-    QByteArrayList attese;
-    for (const QByteArray &f : frame)
-        attese << f.toHex().toUpper() << esito;
+    // The frame log holds the whole download in order.
+    const QByteArrayList attese = RegistroDelloScarico(frame);
     const QByteArrayList righe = p.b.righeRegistroSenzaDati();
     const qsizetype inizio = righe.indexOf(attese.first());
     QVERIFY(inizio >= 0);
@@ -998,10 +1005,7 @@ void TstProgrammazione::scaricoTrattenuto()
     QCOMPARE(SimulatedEcu::payloadOf(frame.last()), QByteArray("F"));
     QVERIFY(!p.ecu().programming());
     // Each frame once in the frame log, each followed by its acknowledgement.
-    const QByteArray esito = CreoMessaggio(QByteArray::fromHex("65FF"), 0).toHex().toUpper();
-    QByteArrayList attese;
-    for (const QByteArray &f : frame)
-        attese << f.toHex().toUpper() << esito;
+    const QByteArrayList attese = RegistroDelloScarico(frame);
     const QByteArrayList righe = p.b.righeRegistroSenzaDati();
     const qsizetype inizio = righe.indexOf(attese.first());
     QVERIFY(inizio >= 0);
