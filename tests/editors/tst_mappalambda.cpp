@@ -43,6 +43,7 @@ private slots:
     void doveSiApre();
     void tastiDellEditor();
     void confermaSoglie();
+    void partnerCorretto();
     void confermaAssi();
     void invioConfermaUnaVolta();
     void tastieraDopoIlCaricamento();
@@ -139,6 +140,25 @@ void TstMappaLambda::confermaSoglie()
     t.scrivoInCella(9, 7, "");
     t.invio();
     QCOMPARE(t.m->testo(9, 7), QString("0"));
+}
+
+// A lean value far above its rich partner fails the check, which marks both
+// cells red; once the lean cell is corrected, neither stays red.
+void TstMappaLambda::partnerCorretto()
+{
+    Caricato t;
+    QVERIFY(t.m);
+    t.scrivoInCella(11, 2, "8070");
+    t.invio();
+    QVERIFY(!t.m->Controllo());
+    QCOMPARE(t.m->sfondo(11, 2), StileEditor::rosso());
+    QCOMPARE(t.m->sfondo(10, 2), StileEditor::rosso());
+    t.scrivoInCella(11, 2, "70");
+    t.invio();
+    QCOMPARE(t.m->sfondo(11, 2), StileEditor::bianco());
+    QCOMPARE(t.m->sfondo(10, 2), StileEditor::bianco());
+    QCOMPARE(t.m->coloreTesto(10, 2), StileEditor::nero());
+    QVERIFY(t.m->Controllo());
 }
 
 void TstMappaLambda::confermaAssi()

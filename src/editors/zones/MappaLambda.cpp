@@ -180,6 +180,12 @@ void MappaLambda::conferma(int r, int c, double v)
         t.DescrParametri.MappaLambdaRicco[n].Minimo = v;
     else
         t.DescrParametri.MappaLambdaMagro[n].Massimo = v;
+    // The partner marked red by a check against the old value is within its
+    // new limit now: its mark goes, or it would stay red after the technician
+    // corrected this cell.
+    const int rp = r % 2 ? r - 1 : r + 1;
+    if (sfondo(rp, c) == StileEditor::rosso() && entroLimiti(rp, c, parametroDi(rp, c)))
+        segnoValida(rp, c);
     if (entroLimiti(r, c, e)) {
         segnoValida(r, c);
         m_segnalo(QString());
