@@ -126,10 +126,6 @@ void RipriDiscoSW::Azione_Click()
         Avviso(testo("SORGENTE_NEL_PROGRAMMA"));
         return;
     }
-    if (DiscoSWCollegato(m_sorgente)) {
-        Avviso(collegamento);
-        return;
-    }
 
     Occupato(true);
     m_segnalazione->setText(testo("SEGNALAZIONE1.2"));
