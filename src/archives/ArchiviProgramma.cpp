@@ -8,8 +8,12 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QUrl>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -56,17 +60,16 @@ QString altroNomeMappe(const QString &nome, int n)
 QList<QStringList> gruppiCartelle(const QString &cartella)
 {
     QList<QStringList> gruppi;
-    QStringList chiavi;
+    QHash<QString, qsizetype> chiavi;
     for (const QFileInfo &v : voci(cartella, false)) {
         if (v.fileName().startsWith(u'.'))
             continue;
         const QString k = ChiaveVoceMappe(v.fileName());
-        const qsizetype i = chiavi.indexOf(k);
-        if (i < 0) {
-            chiavi << k;
-            gruppi << QStringList{v.fileName()};
+        if (const auto i = chiavi.constFind(k); i != chiavi.cend()) {
+            gruppi[*i] << v.fileName();
         } else {
-            gruppi[i] << v.fileName();
+            chiavi.insert(k, gruppi.size());
+            gruppi << QStringList{v.fileName()};
         }
     }
     for (QStringList &g : gruppi)
@@ -74,20 +77,89 @@ QList<QStringList> gruppiCartelle(const QString &cartella)
     return gruppi;
 }
 
+// While the map folders are merged, each entry that is to come in under a
+// free name is written down in this hidden file of MAPPATURE before its
+// rename: where it comes from and where it goes, paths below MAPPATURE, one
+// line each. A program stopped in the middle leaves there what the next start
+// needs to give the copies the note that says where they came from; the file
+// goes once their records are written.
+const QString kDiarioUnione = QStringLiteral(".VORNTELLAN-UNIONE");
+
 using Rinominate = QList<QPair<QString, QString>>;
 
+class DiarioUnione {
+public:
+    explicit DiarioUnione(const QString &file) : m_file(QFile::encodeName(file)) {}
+    ~DiarioUnione()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    DiarioUnione(const DiarioUnione &) = delete;
+    DiarioUnione &operator=(const DiarioUnione &) = delete;
+
+    // Adds a line (never through a link); false when it could not.
+    bool scrivo(const QString &da, const QString &a)
+    {
+        if (m_fd < 0)
+            m_fd = ::open(m_file.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+        const QByteArray riga = QUrl::toPercentEncoding(da) + '\t' + QUrl::toPercentEncoding(a) + '\n';
+        return m_fd >= 0 && ::write(m_fd, riga.constData(), size_t(riga.size())) == riga.size();
+    }
+
+    // Every whole line, in the order written (of this start and of one cut short).
+    Rinominate leggo() const
+    {
+        Rinominate r;
+        const int fd = ::open(m_file.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            return r;
+        QFile f;
+        if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            return r;
+        }
+        const QByteArray testo = f.readAll();
+        const QList<QByteArray> righe = testo.split('\n');
+        // The last part follows the last line end: a line cut short, or nothing.
+        for (qsizetype i = 0; i + 1 < righe.size(); ++i) {
+            const QList<QByteArray> parti = righe[i].split('\t');
+            if (parti.size() == 2)
+                r << qMakePair(QString::fromUtf8(QByteArray::fromPercentEncoding(parti[0])),
+                               QString::fromUtf8(QByteArray::fromPercentEncoding(parti[1])));
+        }
+        return r;
+    }
+
+    // Removes the file, which the program made itself (never a link or anything else of that name).
+    void tolgo()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+        struct stat st {};
+        if (::lstat(m_file.constData(), &st) == 0 && S_ISREG(st.st_mode))
+            ::unlink(m_file.constData());
+    }
+
+private:
+    QByteArray m_file;
+    int m_fd = -1;
+};
+
 // Merges into `destinazione` (a folder of `cartella`) the other folders of
-// `cartella` named in `gruppo`; paths below MAPPATURE (`sotto`) go into `rinominate`.
+// `cartella` named in `gruppo`; paths below MAPPATURE (`sotto`) go into the
+// journal before each rename to a free name.
 void uniscoGruppo(const QString &cartella, const QString &sotto, const QStringList &gruppo,
-                  const QString &destinazione, Rinominate *rinominate)
+                  const QString &destinazione, DiarioUnione &diario)
 {
     for (const QString &nome : gruppo) {
         if (nome == destinazione)
             continue;
-        Rinominate r;
-        UniscoCartelle(cartella + u'/' + nome, cartella + u'/' + destinazione, ChiaveVoceMappe, altroNomeMappe, &r);
-        for (const auto &[da, a] : std::as_const(r))
-            *rinominate << qMakePair(sotto + nome + u'/' + da, sotto + destinazione + u'/' + a);
+        UniscoCartelle(cartella + u'/' + nome, cartella + u'/' + destinazione, ChiaveVoceMappe, altroNomeMappe,
+                       nullptr, [&](const QString &da, const QString &a) {
+                           return diario.scrivo(sotto + nome + u'/' + da, sotto + destinazione + u'/' + a);
+                       });
     }
 }
 
@@ -95,29 +167,27 @@ void uniscoGruppo(const QString &cartella, const QString &sotto, const QStringLi
 // folder in other letter case or with blanks ("lpg", "Cng ") goes into the
 // type folder in capitals, and brand or model folders of one name into the
 // first of them (the one spelled without blanks, capitals first).
-Rinominate uniscoCartelleMappe(const QString &mappature)
+void uniscoCartelleMappe(const QString &mappature, DiarioUnione &diario)
 {
-    Rinominate rinominate;
     for (const QString &tipo : {QStringLiteral("LPG"), QStringLiteral("CNG")}) {
         for (const QStringList &g : gruppiCartelle(mappature))
             if (ChiaveVoceMappe(g.first()) == ChiaveVoceMappe(tipo) && g != QStringList{tipo}
                 && CreoCartelle(mappature + u'/' + tipo + u'/'))
-                uniscoGruppo(mappature, QString(), g, tipo, &rinominate);
+                uniscoGruppo(mappature, QString(), g, tipo, diario);
         const QString cartellaTipo = mappature + u'/' + tipo;
-        const auto uniscoIn = [&rinominate](const QString &cartella, const QString &sotto) {
+        const auto uniscoIn = [&diario](const QString &cartella, const QString &sotto) {
             for (const QStringList &g : gruppiCartelle(cartella)) {
                 if (g.size() < 2)
                     continue;
                 const auto senzaBianchi =
                     std::find_if(g.cbegin(), g.cend(), [](const QString &n) { return n == n.trimmed(); });
-                uniscoGruppo(cartella, sotto, g, senzaBianchi != g.cend() ? *senzaBianchi : g.first(), &rinominate);
+                uniscoGruppo(cartella, sotto, g, senzaBianchi != g.cend() ? *senzaBianchi : g.first(), diario);
             }
         };
         uniscoIn(cartellaTipo, tipo + u'/');
         for (const QFileInfo &marca : voci(cartellaTipo, false))
             uniscoIn(marca.filePath(), tipo + u'/' + marca.fileName() + u'/');
     }
-    return rinominate;
 }
 
 } // namespace
@@ -173,11 +243,17 @@ bool AproArchivioDati(const QString &cartella, const QString &nomeFile, Archivio
 int AllineoArchivioMappe(const QString &cartellaProgramma, const QString &notaCopia)
 {
     const QString mappature = cartellaProgramma + QStringLiteral("/MAPPATURE");
-    // A map set kept under a new name gets a note that says where it came from.
+    DiarioUnione diario(mappature + u'/' + kDiarioUnione);
+    uniscoCartelleMappe(mappature, diario);
+    // A map set kept under a new name, by this start or by one cut short,
+    // gets a note that says where it came from (a later line of the journal
+    // over an earlier one for the same copy).
     QHash<QString, QString> note;
-    for (const auto &[da, a] : uniscoCartelleMappe(mappature)) {
+    for (const auto &[da, a] : diario.leggo()) {
         const QStringList parti = a.split(u'/');
-        if (parti.size() == 4 && parti[3].endsWith(QLatin1String(".lvt"), Qt::CaseInsensitive) && !notaCopia.isEmpty())
+        const QFileInfo copia(mappature + u'/' + a);
+        if (parti.size() == 4 && parti[3].endsWith(QLatin1String(".lvt"), Qt::CaseInsensitive) && copia.isFile()
+            && !copia.isSymLink() && !notaCopia.isEmpty())
             note.insert(chiaveMappa(parti.mid(0, 3) + QStringList{parti[3].chopped(4)}),
                         QString(notaCopia).replace(QLatin1String("XXX"), QStringLiteral("MAPPATURE/") + da));
     }
@@ -208,8 +284,10 @@ int AllineoArchivioMappe(const QString &cartellaProgramma, const QString &notaCo
                         mappe << parti;
                 }
     }
-    if (mappe.isEmpty())
+    if (mappe.isEmpty()) {
+        diario.tolgo();
         return 0;
+    }
 
     Archivio db;
     if (!AproArchivioMappe(mappature, QStringLiteral("ARCHMAPPE.MDB"), db))
@@ -221,6 +299,7 @@ int AllineoArchivioMappe(const QString &cartellaProgramma, const QString &notaCo
         presenti.insert(chiaveMappa({t.Testo(CampiMappe::TipoImpianto), t.Testo(CampiMappe::Marca),
                                      t.Testo(CampiMappe::Modello), t.Testo(CampiMappe::File)}));
     int aggiunti = 0;
+    bool tutti = true;
     for (const QStringList &m : std::as_const(mappe)) {
         const QString chiave = chiaveMappa(m);
         if (presenti.contains(chiave))
@@ -231,7 +310,13 @@ int AllineoArchivioMappe(const QString &cartellaProgramma, const QString &notaCo
             && t.Aggiorna()) {
             presenti.insert(chiave);
             ++aggiunti;
+        } else {
+            tutti = false;
         }
     }
+    // The notes are in the archive: the journal has done its work. When a
+    // record could not be written, the next start tries again with it.
+    if (tutti)
+        diario.tolgo();
     return aggiunti;
 }

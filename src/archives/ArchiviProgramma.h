@@ -78,7 +78,13 @@ bool AproArchivioDati(const QString &cartella, const QString &nomeFile, Archivio
 // ("M1-2.LVT"), and its new record gets the note `notaCopia` with XXX
 // replaced by where it came from. Entries are moved by renaming, so a
 // program stopped meanwhile leaves each file whole, and the next start
-// goes on.
+// goes on; each rename to a free name is first written down in the hidden
+// file MAPPATURE/.VORNTELLAN-UNIONE, so that the next start also gives the
+// copies of a merge cut short their notes (the file goes once the records
+// are written). Links are never moved, followed or removed: a link stays
+// where it is (its folder with it), and a type folder that is a link is not
+// merged. Each folder is listed once: the work grows with the number of
+// entries.
 int AllineoArchivioMappe(const QString &cartellaProgramma, const QString &notaCopia = {});
 
 // Finishes a software restore of an update disk that was cut short (the

@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QSet>
 #include <QTemporaryDir>
@@ -455,20 +456,14 @@ QFileInfoList tutteLeVoci(const QString &cartella)
 
 bool cartellaVera(const QFileInfo &f) { return f.isDir() && !f.isSymLink(); }
 
+SpiaPassi spiaUnione;
+
 struct Unione {
     const std::function<QString(const QString &)> &chiave;
     const std::function<QString(const QString &, int)> &altroNome;
+    const std::function<bool(const QString &, const QString &)> &primaDiRinominare;
     QList<QPair<QString, QString>> *rinominate;
-
-    // The names of the entries of `cartella` whose key is `k`.
-    QStringList pari(const QString &cartella, const QString &k) const
-    {
-        QStringList r;
-        for (const QFileInfo &w : tutteLeVoci(cartella))
-            if (chiave(w.fileName()) == k)
-                r << w.fileName();
-        return r;
-    }
+    QStringList *collegamenti;
 
     // `da` into `a`; `relDa` and `relA` are their paths below the folders first given.
     bool unisco(const QString &da, const QString &a, const QString &relDa, const QString &relA) const
@@ -476,17 +471,47 @@ struct Unione {
         if (stessaVoce(da, a))
             return false;
         const auto sotto = [](const QString &rel, const QString &nome) { return rel.isEmpty() ? nome : rel + u'/' + nome; };
+        // The names of the destination by key, listed once and kept up to date
+        // as entries come in: the work grows with the number of entries.
+        QHash<QString, QStringList> presenti;
+        for (const QFileInfo &w : tutteLeVoci(a))
+            presenti[chiave(w.fileName())] << w.fileName();
+        const auto libero = [&](const QString &nome) {
+            const QFileInfo qui(dentroCartella(a, nome));
+            return presenti.value(chiave(nome)).isEmpty() && !qui.exists() && !qui.isSymLink();
+        };
         bool ok = true;
+        // The entry `v` comes in as `nome` (false when it could not). A folder
+        // that holds a link is not moved whole (a link moved could reach
+        // another file): a new folder takes what it holds, level by level, and
+        // the links stay behind.
+        const auto metto = [&](const QFileInfo &v, const QString &nome) {
+            const QString qui = dentroCartella(a, nome);
+            const bool perLivelli = cartellaVera(v) && HaCollegamenti(v.filePath());
+            if (perLivelli ? !QDir().mkdir(qui) : !Rinomino(v.filePath(), qui))
+                return false;
+            presenti[chiave(nome)] << nome;
+            spiaUnione.Passo();
+            if (perLivelli)
+                ok = unisco(v.filePath(), qui, sotto(relDa, v.fileName()), sotto(relA, nome)) && ok;
+            return true;
+        };
         for (const QFileInfo &v : tutteLeVoci(da)) {
             const QString nome = v.fileName();
             const QString daVoce = dentroCartella(da, nome);
-            const QStringList uguali = pari(a, chiave(nome));
-            if (uguali.isEmpty()) {
-                const QFileInfo qui(dentroCartella(a, nome));
-                if (!qui.exists() && !qui.isSymLink()) {
-                    ok = Rinomino(daVoce, qui.filePath()) && ok;
-                    continue;
-                }
+            // A link stays where it is: moved, a relative one could reach
+            // another file, and under a free name it would pass for a copy of
+            // the file it reaches.
+            if (v.isSymLink()) {
+                if (collegamenti)
+                    *collegamenti << sotto(relDa, nome);
+                ok = false;
+                continue;
+            }
+            const QStringList uguali = presenti.value(chiave(nome));
+            if (uguali.isEmpty() && libero(nome)) {
+                ok = metto(v, nome) && ok;
+                continue;
             }
             if (cartellaVera(v)) {
                 const auto cartella = std::find_if(uguali.cbegin(), uguali.cend(), [&](const QString &u) {
@@ -496,13 +521,14 @@ struct Unione {
                     ok = unisco(daVoce, dentroCartella(a, *cartella), sotto(relDa, nome), sotto(relA, *cartella)) && ok;
                     continue;
                 }
-            } else if (v.isFile() && !v.isSymLink()) {
+            } else if (v.isFile()) {
                 const bool doppione = std::any_of(uguali.cbegin(), uguali.cend(), [&](const QString &u) {
                     const QFileInfo w(dentroCartella(a, u));
                     return w.isFile() && !w.isSymLink() && stessiByte(daVoce, w.filePath());
                 });
                 if (doppione) {
                     ok = QFile::remove(daVoce) && ok;
+                    spiaUnione.Passo();
                     continue;
                 }
             }
@@ -512,10 +538,12 @@ struct Unione {
                 const QString altro = altroNome(nome, n);
                 if (altro.isEmpty())
                     break;
-                const QFileInfo qui(dentroCartella(a, altro));
-                if (!pari(a, chiave(altro)).isEmpty() || qui.exists() || qui.isSymLink())
+                if (!libero(altro))
                     continue;
-                if (!Rinomino(daVoce, qui.filePath()))
+                if (primaDiRinominare && !primaDiRinominare(sotto(relDa, nome), sotto(relA, altro)))
+                    break;
+                spiaUnione.Passo();
+                if (!metto(v, altro))
                     break;
                 messa = true;
                 if (rinominate)
@@ -533,13 +561,17 @@ struct Unione {
 
 bool UniscoCartelle(const QString &da, const QString &a, const std::function<QString(const QString &)> &chiave,
                     const std::function<QString(const QString &, int)> &altroNome,
-                    QList<QPair<QString, QString>> *rinominate)
+                    QList<QPair<QString, QString>> *rinominate,
+                    const std::function<bool(const QString &, const QString &)> &primaDiRinominare,
+                    QStringList *collegamenti)
 {
     const QFileInfo origine(da), destinazione(a);
     if (!cartellaVera(origine) || !cartellaVera(destinazione))
         return false;
-    return Unione{chiave, altroNome, rinominate}.unisco(da, a, QString(), QString());
+    return Unione{chiave, altroNome, primaDiRinominare, rinominate, collegamenti}.unisco(da, a, QString(), QString());
 }
+
+void ImpostoSpiaUnione(std::function<void()> spia) { spiaUnione.Imposto(std::move(spia)); }
 
 int CancelloAvanziScrittura(const QString &file)
 {

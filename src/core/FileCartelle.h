@@ -115,11 +115,24 @@ bool CopioDalDisco(const QString &origine, const QString &destinazione, QStringL
 // both names are one file); any other entry with a match comes in under the
 // first name that `altroNome(name, n)` gives for n = 2, 3, ... that matches
 // nothing there, and `rinominate` gets its path below `da` with the path below
-// `a` it came to. Links are moved as they are, never followed. `da` goes once
+// `a` it came to. Before such an entry is renamed, `primaDiRinominare` (when
+// given) gets the same two paths: false leaves the entry where it is, so that
+// a caller can first write down what the rename will do. Links never move,
+// are never followed and never go: a link stays where it is (its path below
+// `da` goes into `collegamenti`), and a folder that holds one comes in as a
+// new folder that takes the rest of it, level by level. Each folder of `a` is
+// listed once: the work grows with the number of entries. `da` goes once
 // empty. False when anything stays in `da`.
 bool UniscoCartelle(const QString &da, const QString &a, const std::function<QString(const QString &)> &chiave,
                     const std::function<QString(const QString &, int)> &altroNome,
-                    QList<QPair<QString, QString>> *rinominate);
+                    QList<QPair<QString, QString>> *rinominate,
+                    const std::function<bool(const QString &, const QString &)> &primaDiRinominare = {},
+                    QStringList *collegamenti = nullptr);
+// For tests: called at each step of UniscoCartelle that changes a folder
+// (after an entry came in or went, and between the call of
+// `primaDiRinominare` and its rename), so that a test can stop there as if
+// the program had been killed (null: nothing is called).
+void ImpostoSpiaUnione(std::function<void()> spia);
 // Removes what a replacing write of `file` that was cut short (the program
 // killed while it wrote) left beside it: the files "<file name>.XXXXXX" of its
 // folder, six letters or digits after the dot. Answers how many went.

@@ -7,6 +7,7 @@
 #include "core/Applicazione.h"
 #include "app/Avvio.h"
 #include "core/Lingua.h"
+#include "core/FileCartelle.h"
 #include "core/Seriale.h"
 #include "core/VORNTellan.h"
 #include "platform/SerialControl.h"
@@ -141,10 +142,71 @@ private slots:
     // that the folder it comes into already holds goes only when its bytes
     // are the same; otherwise it is kept under a free name, with a record
     // whose note says where it came from.
+    static void preparoMappe(const CartellaProva &dir, const QStringList &prima)
+    {
+        dir.scrivi("VORNTELLAN.INI", portaAssente());
+        for (const QString &f : prima) {
+            const bool collegamento = f.contains("->");
+            const QString nome = "MAPPATURE/" + (collegamento ? f.section("->", 0, 0) : f.section('=', 0, 0));
+            QVERIFY(QDir().mkpath(QFileInfo(dir.file(nome)).path()));
+            if (collegamento)
+                QVERIFY(QFile::link(f.section("->", 1), dir.file(nome)));
+            else
+                dir.scrivi(nome, f.section('=', 1).toUtf8());
+        }
+    }
+
+    // What MAPPATURE holds, the archive aside, as the table above writes it.
+    static QStringList contenutoMappe(const CartellaProva &dir)
+    {
+        QStringList voci;
+        const QDir mappature(dir.file("MAPPATURE"));
+        QDirIterator it(mappature.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo f = it.nextFileInfo();
+            const QString n = mappature.relativeFilePath(f.filePath());
+            if (n.startsWith("ARCHMAPPE.MDB"))
+                continue;
+            if (f.isSymLink())
+                voci << n + "->" + QDir(f.path()).relativeFilePath(f.symLinkTarget());
+            else
+                voci << (f.isDir() ? n + '/' : n + '=' + QString::fromUtf8(dir.leggi("MAPPATURE/" + n)));
+        }
+        voci.sort();
+        return voci;
+    }
+
+    // The records of the map archive, and those the table expects, as it writes them.
+    static QStringList recordMappe(const CartellaProva &dir)
+    {
+        Archivio db;
+        if (!db.apri(dir.file("MAPPATURE/ARCHMAPPE.MDB"), {&SchemaMappe()}, ModoApertura::SolaLettura))
+            return {db.errore()};
+        Tabella t = db.tabella(SchemaMappe());
+        t.Indice("PER_NOME");
+        QStringList trovati;
+        for (bool ok = t.Primo(); ok; ok = t.Successivo())
+            trovati << QStringList{t.Testo("TipoImpianto"), t.Testo("Marca"), t.Testo("Modello"), t.Testo("File"),
+                                   t.Valore("NOTE").isNull() ? "<null>" : t.Testo("NOTE")}
+                           .join('/');
+        return trovati;
+    }
+    static QStringList recordAttesi(const QStringList &record, const QString &tenuta)
+    {
+        QStringList attesi;
+        for (const QString &r : record) {
+            const QString nota = r.section('/', 4);
+            attesi << r.section('/', 0, 3) + '/'
+                          + (nota.startsWith("<from ") ? QString(tenuta).replace("XXX", nota.mid(6).chopped(1)) : nota);
+        }
+        return attesi;
+    }
+
     void cartelleMappeUnite_data()
     {
-        QTest::addColumn<QStringList>("prima");  // "path=bytes" below MAPPATURE
-        QTest::addColumn<QStringList>("dopo");   // what MAPPATURE holds after: "path=bytes", folders "path/"
+        QTest::addColumn<QStringList>("prima");  // "path=bytes" below MAPPATURE, links "path->target"
+        QTest::addColumn<QStringList>("dopo");   // what MAPPATURE holds after, the same way, folders "path/"
         QTest::addColumn<QStringList>("record"); // "type/brand/model/file/note", the note "<null>" or "<from path>"
         QTest::newRow("same bytes") << QStringList{"LPG/Fiat/Punto/M1.LVT=a", "lpg/Fiat/Punto/M1.LVT=a",
                                                    "lpg/Fiat/Punto/M3.LVT=c"}
@@ -176,6 +238,35 @@ private slots:
                            "LPG/FIAT/Punto/M2.LVT=b", "LPG/FIAT/Punto/notes.txt-2=d", "LPG/FIAT/Punto/notes.txt=e",
                            "LPG/FIAT/Uno/", "LPG/FIAT/Uno/U1.LVT=c"}
             << QStringList{"LPG/FIAT/Punto/M1/<null>", "LPG/FIAT/Punto/M2/<null>", "LPG/FIAT/Uno/U1/<null>"};
+        // Links are never moved, followed or removed: a link stays where it
+        // is (with its folder), never comes in as a copy of the file it
+        // reaches, and a folder that holds one is not moved whole (a relative
+        // link would reach another file).
+        QTest::newRow("a type or brand folder that is a link")
+            << QStringList{"LPG/Fiat/Punto/M1.LVT=a", "lpg->LPG", "LPG/FIAT->Fiat"}
+            << QStringList{"CNG/", "LPG/", "LPG/FIAT->Fiat", "LPG/Fiat/", "LPG/Fiat/Punto/", "LPG/Fiat/Punto/M1.LVT=a",
+                           "lpg->LPG"}
+            << QStringList{"LPG/Fiat/Punto/M1/<null>"};
+        QTest::newRow("a link to the file of the same name")
+            << QStringList{"LPG/Fiat/Punto/M1.LVT=a", "lpg/Fiat/Punto/M1.LVT->../../../LPG/Fiat/Punto/M1.LVT",
+                           "lpg/Fiat/Punto/M3.LVT=c"}
+            << QStringList{"CNG/", "LPG/", "LPG/Fiat/", "LPG/Fiat/Punto/", "LPG/Fiat/Punto/M1.LVT=a",
+                           "LPG/Fiat/Punto/M3.LVT=c", "lpg/", "lpg/Fiat/", "lpg/Fiat/Punto/",
+                           "lpg/Fiat/Punto/M1.LVT->../../../LPG/Fiat/Punto/M1.LVT"}
+            << QStringList{"LPG/Fiat/Punto/M1/<null>", "LPG/Fiat/Punto/M3/<null>"};
+        QTest::newRow("a relative link in a folder that comes in")
+            << QStringList{"LPG/Fiat/Punto/M1.LVT=a", "lpg/Fiat/Punto/M1.LVT=b", "lpg/Fiat/Uno/U1.LVT=c",
+                           "lpg/Fiat/Uno/U2.LVT->../Punto/M1.LVT"}
+            << QStringList{"CNG/", "LPG/", "LPG/Fiat/", "LPG/Fiat/Punto/", "LPG/Fiat/Punto/M1-2.LVT=b",
+                           "LPG/Fiat/Punto/M1.LVT=a", "LPG/Fiat/Uno/", "LPG/Fiat/Uno/U1.LVT=c", "lpg/", "lpg/Fiat/",
+                           "lpg/Fiat/Uno/", "lpg/Fiat/Uno/U2.LVT->../Punto/M1.LVT"}
+            << QStringList{"LPG/Fiat/Punto/M1/<null>", "LPG/Fiat/Punto/M1-2/<from MAPPATURE/lpg/Fiat/Punto/M1.LVT>",
+                           "LPG/Fiat/Uno/U1/<null>"};
+        QTest::newRow("a link to a folder")
+            << QStringList{"LPG/Fiat/Punto/M1.LVT=a", "lpg/Fiat/Punto/M1.LVT=b", "lpg/Fiat/Ritmo->Punto"}
+            << QStringList{"CNG/", "LPG/", "LPG/Fiat/", "LPG/Fiat/Punto/", "LPG/Fiat/Punto/M1-2.LVT=b",
+                           "LPG/Fiat/Punto/M1.LVT=a", "lpg/", "lpg/Fiat/", "lpg/Fiat/Ritmo->Punto"}
+            << QStringList{"LPG/Fiat/Punto/M1/<null>", "LPG/Fiat/Punto/M1-2/<from MAPPATURE/lpg/Fiat/Punto/M1.LVT>"};
     }
 
     void cartelleMappeUnite()
@@ -184,47 +275,61 @@ private slots:
         QFETCH(QStringList, dopo);
         QFETCH(QStringList, record);
         CartellaProva dir;
-        dir.scrivi("VORNTELLAN.INI", portaAssente());
-        for (const QString &f : prima) {
-            const QString percorso = dir.file("MAPPATURE/" + f.section('=', 0, 0));
-            QVERIFY(QDir().mkpath(QFileInfo(percorso).path()));
-            dir.scrivi("MAPPATURE/" + f.section('=', 0, 0), f.section('=', 1).toUtf8());
-        }
+        preparoMappe(dir, prima);
         Applicazione app;
         RispondiModale([](QWidget *w) { PremiPulsanteMessaggio(w); });
         QVERIFY(Main(app, dir.percorso()));
 
-        QStringList voci;
-        const QDir mappature(dir.file("MAPPATURE"));
-        QDirIterator it(mappature.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QFileInfo f = it.nextFileInfo();
-            const QString n = mappature.relativeFilePath(f.filePath());
-            if (!n.startsWith("ARCHMAPPE.MDB"))
-                voci << (f.isDir() ? n + '/' : n + '=' + QString::fromUtf8(dir.leggi("MAPPATURE/" + n)));
-        }
-        voci.sort();
-        QCOMPARE(voci, dopo);
-
+        QCOMPARE(contenutoMappe(dir), dopo);
         const QString tenuta = app.LeggoTestoLingua("PROGRAMMAZIONE", "MAPPA_TENUTA");
         QVERIFY(tenuta.contains("XXX"));
-        QStringList attesi;
-        for (const QString &r : record) {
-            const QString nota = r.section('/', 4);
-            attesi << r.section('/', 0, 3) + '/'
-                          + (nota.startsWith("<from ") ? QString(tenuta).replace("XXX", nota.mid(6).chopped(1)) : nota);
+        QCOMPARE(recordMappe(dir), recordAttesi(record, tenuta));
+    }
+
+    // The same merges stopped at each of their steps (as if the program were
+    // killed there: after any entry came in or went, and between writing down
+    // a rename to a free name and doing it): the next start ends where an
+    // uninterrupted one does, every copy under a free name with its note.
+    void unioneInterrotta_data() { cartelleMappeUnite_data(); }
+
+    void unioneInterrotta()
+    {
+        QFETCH(QStringList, prima);
+        QFETCH(QStringList, dopo);
+        QFETCH(QStringList, record);
+        struct Spia {
+            ~Spia() { ImpostoSpiaUnione({}); }
+        } spia;
+        for (int arresto = 1;; ++arresto) {
+            CartellaProva dir;
+            preparoMappe(dir, prima);
+            Applicazione lingua;
+            lingua.PercorsoProgramma = dir.percorso();
+            LeggoLingua(lingua);
+            const QString tenuta = lingua.LeggoTestoLingua("PROGRAMMAZIONE", "MAPPA_TENUTA");
+            QVERIFY(tenuta.contains("XXX"));
+            int passi = 0;
+            ImpostoSpiaUnione([&] {
+                if (++passi == arresto)
+                    throw arresto;
+            });
+            bool fermato = false;
+            try {
+                AllineoArchivioMappe(dir.percorso(), tenuta);
+            } catch (int) {
+                fermato = true;
+            }
+            ImpostoSpiaUnione({});
+            if (!fermato)
+                break;
+
+            Applicazione app;
+            RispondiModale([](QWidget *w) { PremiPulsanteMessaggio(w); });
+            QVERIFY(Main(app, dir.percorso()));
+            const QByteArray dove = "stopped at step " + QByteArray::number(arresto);
+            QVERIFY2(contenutoMappe(dir) == dopo, dove + ": " + contenutoMappe(dir).join(", ").toUtf8());
+            QVERIFY2(recordMappe(dir) == recordAttesi(record, tenuta), dove + ": " + recordMappe(dir).join(", ").toUtf8());
         }
-        Archivio db;
-        QVERIFY(db.apri(dir.file("MAPPATURE/ARCHMAPPE.MDB"), {&SchemaMappe()}, ModoApertura::SolaLettura));
-        Tabella t = db.tabella(SchemaMappe());
-        QVERIFY(t.Indice("PER_NOME"));
-        QStringList trovati;
-        for (bool ok = t.Primo(); ok; ok = t.Successivo())
-            trovati << QStringList{t.Testo("TipoImpianto"), t.Testo("Marca"), t.Testo("Modello"), t.Testo("File"),
-                                   t.Valore("NOTE").isNull() ? "<null>" : t.Testo("NOTE")}
-                           .join('/');
-        QCOMPARE(trovati, attesi);
     }
 
     // A data sheet whose storing was cut short (the program killed) before

@@ -1,0 +1,81 @@
+// The start-up step that brings the map folders and the map archive in step
+// (AllineoArchivioMappe), over a map folder copied in from elsewhere as
+// "lpg" beside "LPG": N map-set files in all, half of them in
+// LPG/Fiat/Punto, half in lpg/Fiat/Punto. Of the latter a third bear a
+// name of LPG's with the same bytes (they go), a third a name of LPG's with
+// other bytes (they come in under a free name, with a note), a third a
+// name of their own (they come in as they are). Every file then gets its
+// record. The folders are made anew before each run, which is not measured.
+// Its time should grow with N, not with N squared.
+
+#include "archives/ArchiviProgramma.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+bool Scrivo(const QString &percorso, const QByteArray &byte)
+{
+    QFile f(percorso);
+    return f.open(QIODevice::WriteOnly) && f.write(byte) == byte.size();
+}
+
+// The folders of one run; false when they cannot be made.
+bool Preparo(const QString &programma, int quanti)
+{
+    const QString lpg = programma + QStringLiteral("/MAPPATURE/LPG/Fiat/Punto");
+    const QString copiata = programma + QStringLiteral("/MAPPATURE/lpg/Fiat/Punto");
+    if (!QDir().mkpath(lpg) || !QDir().mkpath(copiata))
+        return false;
+    const int meta = quanti / 2;
+    for (int i = 0; i < meta; ++i) {
+        const QString nome = QStringLiteral("/M%1.LVT").arg(i);
+        const QByteArray byte = QByteArray("map ") + QByteArray::number(i);
+        if (!Scrivo(lpg + nome, byte))
+            return false;
+        const bool proprio = i % 3 == 2;
+        if (!Scrivo(copiata + (proprio ? QStringLiteral("/N%1.LVT").arg(i) : nome.toLower()),
+                    i % 3 == 0 ? byte : byte + " copied"))
+            return false;
+    }
+    return true;
+}
+
+void BM_AvvioUnioneMappe(benchmark::State &state)
+{
+    // The database drivers are plugins, which need an application object.
+    static int argc = 1;
+    static char nome[] = "bench_avvio_mappe";
+    static char *argv[] = {nome, nullptr};
+    static QCoreApplication app(argc, argv);
+    const int quanti = int(state.range(0));
+    // Every file gets its record: those that stayed, less the third that went.
+    const int attesi = quanti / 2 * 2 - (quanti / 2 + 2) / 3;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir programma;
+        if (!programma.isValid() || !Preparo(programma.path(), quanti)) {
+            state.SkipWithError("the map folders cannot be made");
+            return;
+        }
+        state.ResumeTiming();
+        const int aggiunti = AllineoArchivioMappe(programma.path(), QStringLiteral("Kept from XXX"));
+        state.PauseTiming();
+        if (aggiunti != attesi || QFileInfo::exists(programma.path() + QStringLiteral("/MAPPATURE/lpg"))) {
+            state.SkipWithError(qPrintable(QStringLiteral("%1 records added, %2 expected").arg(aggiunti).arg(attesi)));
+            return;
+        }
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * quanti);
+}
+BENCHMARK(BM_AvvioUnioneMappe)->Arg(1000)->Arg(3000)->Arg(6000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
