@@ -147,48 +147,84 @@ private:
     int m_fd = -1;
 };
 
-// Merges into `destinazione` (a folder of `cartella`) the other folders of
-// `cartella` named in `gruppo`; paths below MAPPATURE (`sotto`) go into the
-// journal before each rename to a free name.
-void uniscoGruppo(const QString &cartella, const QString &sotto, const QStringList &gruppo,
-                  const QString &destinazione, DiarioUnione &diario)
+// The keys of a map archive's records (chiaveMappa).
+QSet<QString> chiaviRecord(Tabella &t)
 {
-    for (const QString &nome : gruppo) {
-        if (nome == destinazione)
-            continue;
-        UniscoCartelle(cartella + u'/' + nome, cartella + u'/' + destinazione, ChiaveVoceMappe, altroNomeMappe,
-                       nullptr, [&](const QString &da, const QString &a) {
-                           return diario.scrivo(sotto + nome + u'/' + da, sotto + destinazione + u'/' + a);
-                       });
-    }
+    QSet<QString> r;
+    t.Indice(QLatin1String(CampiMappe::PerNome));
+    for (bool ok = t.Primo(); ok; ok = t.Successivo())
+        r.insert(chiaveMappa({t.Testo(CampiMappe::TipoImpianto), t.Testo(CampiMappe::Marca),
+                              t.Testo(CampiMappe::Modello), t.Testo(CampiMappe::File)}));
+    return r;
 }
 
-// Folders of MAPPATURE that the archive cannot tell apart become one: a type
-// folder in other letter case or with blanks ("lpg", "Cng ") goes into the
-// type folder in capitals, and brand or model folders of one name into the
-// first of them (the one spelled without blanks, capitals first).
-void uniscoCartelleMappe(const QString &mappature, DiarioUnione &diario)
+// The key of a map set's record from its file's path below MAPPATURE
+// ("LPG/Fiat/Punto/M1.LVT"); empty for any other path.
+QString chiaveFile(const QString &percorso)
 {
-    for (const QString &tipo : {QStringLiteral("LPG"), QStringLiteral("CNG")}) {
-        for (const QStringList &g : gruppiCartelle(mappature))
-            if (ChiaveVoceMappe(g.first()) == ChiaveVoceMappe(tipo) && g != QStringList{tipo}
-                && CreoCartelle(mappature + u'/' + tipo + u'/'))
-                uniscoGruppo(mappature, QString(), g, tipo, diario);
-        const QString cartellaTipo = mappature + u'/' + tipo;
-        const auto uniscoIn = [&diario](const QString &cartella, const QString &sotto) {
-            for (const QStringList &g : gruppiCartelle(cartella)) {
-                if (g.size() < 2)
-                    continue;
-                const auto senzaBianchi =
-                    std::find_if(g.cbegin(), g.cend(), [](const QString &n) { return n == n.trimmed(); });
-                uniscoGruppo(cartella, sotto, g, senzaBianchi != g.cend() ? *senzaBianchi : g.first(), diario);
-            }
-        };
-        uniscoIn(cartellaTipo, tipo + u'/');
-        for (const QFileInfo &marca : voci(cartellaTipo, false))
-            uniscoIn(marca.filePath(), tipo + u'/' + marca.fileName() + u'/');
-    }
+    const QStringList parti = percorso.split(u'/');
+    if (parti.size() != 4 || parti[3].size() < 4 || !parti[3].endsWith(QLatin1String(".lvt"), Qt::CaseInsensitive))
+        return {};
+    return chiaveMappa(parti.mid(0, 3) + QStringList{parti[3].chopped(4)});
 }
+
+// What the merge of the map folders works with: the journal, and the keys of
+// the archive's records, whose names a copy does not take (a record kept
+// without its file would give the copy its note).
+struct UnioneMappe {
+    DiarioUnione &diario;
+    const QSet<QString> &record;
+
+    // Merges into `destinazione` (a folder of `cartella`) the other folders
+    // of `cartella` named in `gruppo`; `sotto` is the path of `cartella` below
+    // MAPPATURE.
+    void gruppo(const QString &cartella, const QString &sotto, const QStringList &nomi,
+                const QString &destinazione) const
+    {
+        for (const QString &nome : nomi) {
+            if (nome == destinazione)
+                continue;
+            OpzioniUnione o;
+            o.chiave = ChiaveVoceMappe;
+            o.altroNome = altroNomeMappe;
+            o.riservato = [&](const QString &a) {
+                const QString k = chiaveFile(sotto + destinazione + u'/' + a);
+                return !k.isEmpty() && record.contains(k);
+            };
+            o.primaDiRinominare = [&](const QString &da, const QString &a) {
+                return diario.scrivo(sotto + nome + u'/' + da, sotto + destinazione + u'/' + a);
+            };
+            UniscoCartelle(cartella + u'/' + nome, cartella + u'/' + destinazione, o);
+        }
+    }
+
+    // Folders of MAPPATURE that the archive cannot tell apart become one: a
+    // type folder in other letter case or with blanks ("lpg", "Cng ") goes
+    // into the type folder in capitals, and brand or model folders of one name
+    // into the first of them (the one spelled without blanks, capitals first).
+    void cartelle(const QString &mappature) const
+    {
+        for (const QString &tipo : {QStringLiteral("LPG"), QStringLiteral("CNG")}) {
+            for (const QStringList &g : gruppiCartelle(mappature))
+                if (ChiaveVoceMappe(g.first()) == ChiaveVoceMappe(tipo) && g != QStringList{tipo}
+                    && CreoCartelle(mappature + u'/' + tipo + u'/'))
+                    gruppo(mappature, QString(), g, tipo);
+            const QString cartellaTipo = mappature + u'/' + tipo;
+            const auto uniscoIn = [this](const QString &cartella, const QString &sotto) {
+                for (const QStringList &g : gruppiCartelle(cartella)) {
+                    if (g.size() < 2)
+                        continue;
+                    const auto senzaBianchi =
+                        std::find_if(g.cbegin(), g.cend(), [](const QString &n) { return n == n.trimmed(); });
+                    gruppo(cartella, sotto, g, senzaBianchi != g.cend() ? *senzaBianchi : g.first());
+                }
+            };
+            uniscoIn(cartellaTipo, tipo + u'/');
+            for (const QFileInfo &marca : voci(cartellaTipo, false))
+                uniscoIn(marca.filePath(), tipo + u'/' + marca.fileName() + u'/');
+        }
+    }
+};
 
 } // namespace
 
@@ -244,18 +280,25 @@ int AllineoArchivioMappe(const QString &cartellaProgramma, const QString &notaCo
 {
     const QString mappature = cartellaProgramma + QStringLiteral("/MAPPATURE");
     DiarioUnione diario(mappature + u'/' + kDiarioUnione);
-    uniscoCartelleMappe(mappature, diario);
+    {
+        QSet<QString> record;
+        Archivio db;
+        if (QFileInfo::exists(mappature + QStringLiteral("/ARCHMAPPE.MDB"))
+            && AproArchivioMappe(mappature, QStringLiteral("ARCHMAPPE.MDB"), db, ModoApertura::SolaLettura)) {
+            Tabella t = db.tabella(SchemaMappe());
+            record = chiaviRecord(t);
+        }
+        UnioneMappe{diario, record}.cartelle(mappature);
+    }
     // A map set kept under a new name, by this start or by one cut short,
     // gets a note that says where it came from (a later line of the journal
     // over an earlier one for the same copy).
     QHash<QString, QString> note;
     for (const auto &[da, a] : diario.leggo()) {
-        const QStringList parti = a.split(u'/');
+        const QString chiave = chiaveFile(a);
         const QFileInfo copia(mappature + u'/' + a);
-        if (parti.size() == 4 && parti[3].endsWith(QLatin1String(".lvt"), Qt::CaseInsensitive) && copia.isFile()
-            && !copia.isSymLink() && !notaCopia.isEmpty())
-            note.insert(chiaveMappa(parti.mid(0, 3) + QStringList{parti[3].chopped(4)}),
-                        QString(notaCopia).replace(QLatin1String("XXX"), QStringLiteral("MAPPATURE/") + da));
+        if (!chiave.isEmpty() && copia.isFile() && !copia.isSymLink() && !notaCopia.isEmpty())
+            note.insert(chiave, QString(notaCopia).replace(QLatin1String("XXX"), QStringLiteral("MAPPATURE/") + da));
     }
     const SchemaTabella &schema = SchemaMappe();
     const int lunghezze[4] = {schema.campo(CampiMappe::TipoImpianto)->dimensione,
@@ -293,11 +336,9 @@ int AllineoArchivioMappe(const QString &cartellaProgramma, const QString &notaCo
     if (!AproArchivioMappe(mappature, QStringLiteral("ARCHMAPPE.MDB"), db))
         return -1;
     Tabella t = db.tabella(schema);
-    t.Indice(QLatin1String(CampiMappe::PerNome));
-    QSet<QString> presenti;
-    for (bool ok = t.Primo(); ok; ok = t.Successivo())
-        presenti.insert(chiaveMappa({t.Testo(CampiMappe::TipoImpianto), t.Testo(CampiMappe::Marca),
-                                     t.Testo(CampiMappe::Modello), t.Testo(CampiMappe::File)}));
+    QSet<QString> presenti = chiaviRecord(t);
+    // The records go in together: one write of the archive, however many.
+    const bool insieme = db.Inizio();
     int aggiunti = 0;
     bool tutti = true;
     for (const QStringList &m : std::as_const(mappe)) {
@@ -313,6 +354,10 @@ int AllineoArchivioMappe(const QString &cartellaProgramma, const QString &notaCo
         } else {
             tutti = false;
         }
+    }
+    if (insieme && !db.Confermo()) {
+        db.Annullo();
+        return -1;
     }
     // The notes are in the archive: the journal has done its work. When a
     // record could not be written, the next start tries again with it.

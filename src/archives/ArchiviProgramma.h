@@ -65,7 +65,8 @@ bool AproArchivioDati(const QString &cartella, const QString &nomeFile, Archivio
 // whose names could not be a record's (not trimmed, too long for their fields,
 // or refused for a new name by ControlloNomeNuovo) is left as it is. Records
 // without their file are kept (the map writing screen lists files only).
-// Answers the number of records added, -1 when the archive cannot be opened.
+// Answers the number of records added, -1 when the archive cannot be opened
+// or written.
 // A record's type is stored in capitals, whatever the folder's letter case.
 //
 // First, folders that the archive cannot tell apart become one (copied in
@@ -75,7 +76,8 @@ bool AproArchivioDati(const QString &cartella, const QString &nomeFile, Archivio
 // first of them (spelled without blanks, capitals first). No file is lost:
 // a file whose name the folder it comes into already bears goes only when it
 // holds the same bytes; otherwise it comes in under a free name
-// ("M1-2.LVT"), and its new record gets the note `notaCopia` with XXX
+// ("M1-2.LVT", passing over a name that a record kept without its file
+// holds), and its new record gets the note `notaCopia` with XXX
 // replaced by where it came from. Entries are moved by renaming, so a
 // program stopped meanwhile leaves each file whole, and the next start
 // goes on; each rename to a free name is first written down in the hidden

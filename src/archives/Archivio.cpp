@@ -122,6 +122,16 @@ void Archivio::chiudi()
     m_schemi.clear();
 }
 
+bool Archivio::Inizio() { return aperto() && !solaLettura() && m_conn->esegui(QStringLiteral("BEGIN")); }
+
+bool Archivio::Confermo() { return aperto() && !solaLettura() && m_conn->esegui(QStringLiteral("COMMIT")); }
+
+void Archivio::Annullo()
+{
+    if (aperto() && !solaLettura())
+        m_conn->esegui(QStringLiteral("ROLLBACK"));
+}
+
 Tabella Archivio::tabella(const SchemaTabella &schema)
 {
     if (!aperto() || !m_schemi.contains(&schema))

@@ -61,6 +61,14 @@ public:
     // invalid one (every operation fails) when closed or not among them.
     Tabella tabella(const SchemaTabella &schema);
 
+    // The records added, changed or deleted from Inizio() on are written
+    // together by Confermo() (a program stopped before leaves none of them;
+    // so does Annullo(), or closing). False when the archive is closed, open
+    // for reading only, or SQLite refuses.
+    bool Inizio();
+    bool Confermo();
+    void Annullo();
+
     QString percorso() const { return m_percorso; }
     bool solaLettura() const { return m_modo == ModoApertura::SolaLettura; }
     // Why the last open failed, for the technician.

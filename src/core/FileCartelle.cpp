@@ -459,11 +459,7 @@ bool cartellaVera(const QFileInfo &f) { return f.isDir() && !f.isSymLink(); }
 SpiaPassi spiaUnione;
 
 struct Unione {
-    const std::function<QString(const QString &)> &chiave;
-    const std::function<QString(const QString &, int)> &altroNome;
-    const std::function<bool(const QString &, const QString &)> &primaDiRinominare;
-    QList<QPair<QString, QString>> *rinominate;
-    QStringList *collegamenti;
+    const OpzioniUnione &o;
 
     // `da` into `a`; `relDa` and `relA` are their paths below the folders first given.
     bool unisco(const QString &da, const QString &a, const QString &relDa, const QString &relA) const
@@ -475,10 +471,10 @@ struct Unione {
         // as entries come in: the work grows with the number of entries.
         QHash<QString, QStringList> presenti;
         for (const QFileInfo &w : tutteLeVoci(a))
-            presenti[chiave(w.fileName())] << w.fileName();
+            presenti[o.chiave(w.fileName())] << w.fileName();
         const auto libero = [&](const QString &nome) {
             const QFileInfo qui(dentroCartella(a, nome));
-            return presenti.value(chiave(nome)).isEmpty() && !qui.exists() && !qui.isSymLink();
+            return presenti.value(o.chiave(nome)).isEmpty() && !qui.exists() && !qui.isSymLink();
         };
         bool ok = true;
         // The entry `v` comes in as `nome` (false when it could not). A folder
@@ -490,7 +486,7 @@ struct Unione {
             const bool perLivelli = cartellaVera(v) && HaCollegamenti(v.filePath());
             if (perLivelli ? !QDir().mkdir(qui) : !Rinomino(v.filePath(), qui))
                 return false;
-            presenti[chiave(nome)] << nome;
+            presenti[o.chiave(nome)] << nome;
             spiaUnione.Passo();
             if (perLivelli)
                 ok = unisco(v.filePath(), qui, sotto(relDa, v.fileName()), sotto(relA, nome)) && ok;
@@ -503,12 +499,12 @@ struct Unione {
             // another file, and under a free name it would pass for a copy of
             // the file it reaches.
             if (v.isSymLink()) {
-                if (collegamenti)
-                    *collegamenti << sotto(relDa, nome);
+                if (o.collegamenti)
+                    *o.collegamenti << sotto(relDa, nome);
                 ok = false;
                 continue;
             }
-            const QStringList uguali = presenti.value(chiave(nome));
+            const QStringList uguali = presenti.value(o.chiave(nome));
             if (uguali.isEmpty() && libero(nome)) {
                 ok = metto(v, nome) && ok;
                 continue;
@@ -535,19 +531,19 @@ struct Unione {
             // Under a free name.
             bool messa = false;
             for (int n = 2; n < 1000 && !messa; ++n) {
-                const QString altro = altroNome(nome, n);
+                const QString altro = o.altroNome(nome, n);
                 if (altro.isEmpty())
                     break;
-                if (!libero(altro))
+                if (!libero(altro) || (o.riservato && o.riservato(sotto(relA, altro))))
                     continue;
-                if (primaDiRinominare && !primaDiRinominare(sotto(relDa, nome), sotto(relA, altro)))
+                if (o.primaDiRinominare && !o.primaDiRinominare(sotto(relDa, nome), sotto(relA, altro)))
                     break;
                 spiaUnione.Passo();
                 if (!metto(v, altro))
                     break;
                 messa = true;
-                if (rinominate)
-                    *rinominate << qMakePair(sotto(relDa, nome), sotto(relA, altro));
+                if (o.rinominate)
+                    *o.rinominate << qMakePair(sotto(relDa, nome), sotto(relA, altro));
             }
             ok = messa && ok;
         }
@@ -559,16 +555,12 @@ struct Unione {
 
 } // namespace
 
-bool UniscoCartelle(const QString &da, const QString &a, const std::function<QString(const QString &)> &chiave,
-                    const std::function<QString(const QString &, int)> &altroNome,
-                    QList<QPair<QString, QString>> *rinominate,
-                    const std::function<bool(const QString &, const QString &)> &primaDiRinominare,
-                    QStringList *collegamenti)
+bool UniscoCartelle(const QString &da, const QString &a, const OpzioniUnione &opzioni)
 {
     const QFileInfo origine(da), destinazione(a);
     if (!cartellaVera(origine) || !cartellaVera(destinazione))
         return false;
-    return Unione{chiave, altroNome, primaDiRinominare, rinominate, collegamenti}.unisco(da, a, QString(), QString());
+    return Unione{opzioni}.unisco(da, a, QString(), QString());
 }
 
 void ImpostoSpiaUnione(std::function<void()> spia) { spiaUnione.Imposto(std::move(spia)); }

@@ -106,28 +106,39 @@ private:
 // below `origine`); every file copied is read back. False when the origin is
 // a link or not a folder, or a copy failed.
 bool CopioDalDisco(const QString &origine, const QString &destinazione, QStringList *lasciate);
+// How UniscoCartelle brings one folder into another.
+struct OpzioniUnione {
+    // Two entries match when this gives their names the same text.
+    std::function<QString(const QString &)> chiave;
+    // The free names to try for an entry whose name is taken: (name, n) for
+    // n = 2, 3, ...; an empty text ends the tries.
+    std::function<QString(const QString &, int)> altroNome;
+    // When given: a free name (its path below `a`) that this answers true for
+    // is passed over, as if an entry bore it.
+    std::function<bool(const QString &)> riservato;
+    // When given: called before an entry is renamed to a free name, with its
+    // path below `da` and the one below `a` it will come to; false leaves the
+    // entry where it is (so that a caller can first write down what the
+    // rename will do).
+    std::function<bool(const QString &, const QString &)> primaDiRinominare;
+    // When given: each entry put under a free name, its path below `da` with
+    // the one below `a` it came to.
+    QList<QPair<QString, QString>> *rinominate = nullptr;
+    // When given: each link left where it was (its path below `da`).
+    QStringList *collegamenti = nullptr;
+};
 // Brings every entry of the folder `da` into the folder `a` (on the same
 // volume: entries are renamed, never copied, so that a program stopped in the
-// middle leaves each entry whole on one side or the other). Two entries match
-// when `chiave` gives their names the same text. An entry with no match comes
-// in under its own name; two folders that match are merged the same way,
-// level by level; a file whose match holds the same bytes goes (never when
-// both names are one file); any other entry with a match comes in under the
-// first name that `altroNome(name, n)` gives for n = 2, 3, ... that matches
-// nothing there, and `rinominate` gets its path below `da` with the path below
-// `a` it came to. Before such an entry is renamed, `primaDiRinominare` (when
-// given) gets the same two paths: false leaves the entry where it is, so that
-// a caller can first write down what the rename will do. Links never move,
-// are never followed and never go: a link stays where it is (its path below
-// `da` goes into `collegamenti`), and a folder that holds one comes in as a
-// new folder that takes the rest of it, level by level. Each folder of `a` is
-// listed once: the work grows with the number of entries. `da` goes once
-// empty. False when anything stays in `da`.
-bool UniscoCartelle(const QString &da, const QString &a, const std::function<QString(const QString &)> &chiave,
-                    const std::function<QString(const QString &, int)> &altroNome,
-                    QList<QPair<QString, QString>> *rinominate,
-                    const std::function<bool(const QString &, const QString &)> &primaDiRinominare = {},
-                    QStringList *collegamenti = nullptr);
+// middle leaves each entry whole on one side or the other). An entry with no
+// match comes in under its own name; two folders that match are merged the
+// same way, level by level; a file whose match holds the same bytes goes
+// (never when both names are one file); any other entry with a match comes
+// in under the first free name that matches nothing there. Links never move,
+// are never followed and never go: a link stays where it is, and a folder
+// that holds one comes in as a new folder that takes the rest of it, level by
+// level. Each folder of `a` is listed once: the work grows with the number of
+// entries. `da` goes once empty. False when anything stays in `da`.
+bool UniscoCartelle(const QString &da, const QString &a, const OpzioniUnione &opzioni);
 // For tests: called at each step of UniscoCartelle that changes a folder
 // (after an entry came in or went, and between the call of
 // `primaDiRinominare` and its rename), so that a test can stop there as if

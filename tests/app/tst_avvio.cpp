@@ -146,6 +146,16 @@ private slots:
     {
         dir.scrivi("VORNTELLAN.INI", portaAssente());
         for (const QString &f : prima) {
+            if (f.startsWith('#')) {
+                Archivio db;
+                QVERIFY(AproArchivioMappe(dir.file("MAPPATURE"), "ARCHMAPPE.MDB", db));
+                Tabella t = db.tabella(SchemaMappe());
+                const QStringList r = f.mid(1).split('/');
+                QVERIFY(t.Nuovo() && t.Imposta("TipoImpianto", r[0]) && t.Imposta("Marca", r[1])
+                        && t.Imposta("Modello", r[2]) && t.Imposta("File", r[3]) && t.Imposta("Note", r[4])
+                        && t.Aggiorna());
+                continue;
+            }
             const bool collegamento = f.contains("->");
             const QString nome = "MAPPATURE/" + (collegamento ? f.section("->", 0, 0) : f.section('=', 0, 0));
             QVERIFY(QDir().mkpath(QFileInfo(dir.file(nome)).path()));
@@ -205,7 +215,8 @@ private slots:
 
     void cartelleMappeUnite_data()
     {
-        QTest::addColumn<QStringList>("prima");  // "path=bytes" below MAPPATURE, links "path->target"
+        // "path=bytes" below MAPPATURE, links "path->target", records "#type/brand/model/file/note"
+        QTest::addColumn<QStringList>("prima");
         QTest::addColumn<QStringList>("dopo");   // what MAPPATURE holds after, the same way, folders "path/"
         QTest::addColumn<QStringList>("record"); // "type/brand/model/file/note", the note "<null>" or "<from path>"
         QTest::newRow("same bytes") << QStringList{"LPG/Fiat/Punto/M1.LVT=a", "lpg/Fiat/Punto/M1.LVT=a",
@@ -238,6 +249,12 @@ private slots:
                            "LPG/FIAT/Punto/M2.LVT=b", "LPG/FIAT/Punto/notes.txt-2=d", "LPG/FIAT/Punto/notes.txt=e",
                            "LPG/FIAT/Uno/", "LPG/FIAT/Uno/U1.LVT=c"}
             << QStringList{"LPG/FIAT/Punto/M1/<null>", "LPG/FIAT/Punto/M2/<null>", "LPG/FIAT/Uno/U1/<null>"};
+        QTest::newRow("a free name that a record holds")
+            << QStringList{"#LPG/Fiat/Punto/M1-2/file gone", "LPG/Fiat/Punto/M1.LVT=a", "lpg/Fiat/Punto/M1.LVT=b"}
+            << QStringList{"CNG/", "LPG/", "LPG/Fiat/", "LPG/Fiat/Punto/", "LPG/Fiat/Punto/M1-3.LVT=b",
+                           "LPG/Fiat/Punto/M1.LVT=a"}
+            << QStringList{"LPG/Fiat/Punto/M1/<null>", "LPG/Fiat/Punto/M1-2/file gone",
+                           "LPG/Fiat/Punto/M1-3/<from MAPPATURE/lpg/Fiat/Punto/M1.LVT>"};
         // Links are never moved, followed or removed: a link stays where it
         // is (with its folder), never comes in as a copy of the file it
         // reaches, and a folder that holds one is not moved whole (a relative
