@@ -557,12 +557,14 @@ private slots:
     // A maps archive whose table text lost a comma, so that the NOTE field
     // reads as part of the type of the field before it (an input kept for the
     // archive fuzz target): adding the field leaves the file malformed. The
-    // open is refused, at every start, with a message that says why; the file
-    // stays byte for byte and nothing is left beside it.
+    // open is refused, every time, with a message that says why, and so is
+    // the start-up's; the file stays byte for byte and nothing is left beside
+    // it.
     void campoPersoNelTesto()
     {
         QFETCH(bool, reindicizzato);
-        const QString f = m_cartella + "/ARCHMAPPE.MDB";
+        const QString mappature = m_cartella + "/MAPPATURE", f = mappature + "/ARCHMAPPE.MDB";
+        QVERIFY(QDir().mkpath(mappature + "/LPG/Fiat/Punto"));
         const QByteArray ingresso =
             Leggi(VT_SOURCE_DIR "/fuzz/corpus/archivio/maps-field-lost-in-create-text-and-damaged-index");
         QCOMPARE(ingresso.size(), 1296);
@@ -587,16 +589,24 @@ private slots:
         const QByteArray dati = Leggi(f);
         for (int volta = 0; volta < 2; ++volta) {
             Archivio db;
-            QVERIFY(!AproArchivioMappe(m_cartella, "ARCHMAPPE.MDB", db));
+            QVERIFY(!AproArchivioMappe(mappature, "ARCHMAPPE.MDB", db));
             QVERIFY(!db.aperto());
             QVERIFY2(db.errore().startsWith(f + (reindicizzato ? " cannot be prepared: " : " is damaged (")),
                      qPrintable(db.errore()));
             QVERIFY2(db.errore().endsWith("adding what it lacks would damage it (database disk image is malformed)"),
                      qPrintable(db.errore()));
             QCOMPARE(Leggi(f), dati);
-            QCOMPARE(QDir(m_cartella).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                     QStringList{"ARCHMAPPE.MDB"});
+            QCOMPARE(QDir(mappature).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     QStringList({"ARCHMAPPE.MDB", "LPG"}));
         }
+        // The start-up, with a map set whose record it would add.
+        QFile m1(mappature + "/LPG/Fiat/Punto/M1.LVT");
+        QVERIFY(m1.open(QIODevice::WriteOnly));
+        m1.close();
+        QCOMPARE(AllineoArchivioMappe(m_cartella), -1);
+        QCOMPARE(Leggi(f), dati);
+        QCOMPARE(QDir(mappature).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList({"ARCHMAPPE.MDB", "LPG"}));
     }
 
     void compatta()
