@@ -1,7 +1,10 @@
 // The archive databases. Whatever a database file holds, opening it never
 // crashes; a read-only open never changes its bytes, nor can anything be
-// written through it; an exclusive open that is refused leaves the file as it
-// was; one that is accepted leaves an archive that opens read-only.
+// written through it; an exclusive open that is refused leaves the file byte
+// for byte as it was; one that is accepted (a repaired copy put in the file's
+// place included) leaves an archive that passes its check on a read-only
+// open, and that the next exclusive open takes as it is. No open leaves a
+// file of its own (a copy, a journal) beside the archive.
 //
 // Input: which archive (maps, software, recordings), then the file.
 
@@ -68,21 +71,35 @@ void prova(const std::uint8_t *dati, std::size_t quanti)
     db.chiudi();
     VT_VERIFICA(leggoFile(file) == contenuto, QStringLiteral("a read-only open changed the file: ") + db.errore());
 
+    const auto soloArchivio = [&d] {
+        return d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+               == QStringList{QStringLiteral("ARCHIVIO.MDB")};
+    };
     const bool aperto = db.apri(file, {&schema}, ModoApertura::Esclusivo);
     if (aperto)
         percorro(db, schema);
     const QString perche = db.errore();
     db.chiudi();
+    VT_VERIFICA(soloArchivio(), QStringLiteral("an exclusive open left files beside the archive: ") + perche);
     if (!aperto) {
         VT_VERIFICA(!perche.isEmpty(), QString());
         VT_VERIFICA(leggoFile(file) == contenuto, QStringLiteral("a refused open changed the file: ") + perche);
         return;
     }
+    // The file as the open left it (prepared, or a repaired copy in its
+    // place) is a sound archive...
     const QByteArray preparato = leggoFile(file);
-    VT_VERIFICA(db.apri(file, {&schema}, ModoApertura::SolaLettura), db.errore());
+    VT_VERIFICA(db.apri(file, {&schema}, ModoApertura::SolaLettura),
+                QStringLiteral("an accepted open left an archive that fails its check: ") + db.errore());
     percorro(db, schema);
     db.chiudi();
     VT_VERIFICA(leggoFile(file) == preparato, QStringLiteral("a read-only open changed the file"));
+    // ...which the next start opens as it is.
+    VT_VERIFICA(db.apri(file, {&schema}, ModoApertura::Esclusivo),
+                QStringLiteral("an accepted open left an archive that the next open refuses: ") + db.errore());
+    db.chiudi();
+    VT_VERIFICA(leggoFile(file) == preparato, QStringLiteral("a second exclusive open changed the file"));
+    VT_VERIFICA(soloArchivio(), QStringLiteral("a second exclusive open left files beside the archive"));
 }
 
 } // namespace

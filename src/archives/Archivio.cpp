@@ -74,15 +74,46 @@ bool preparaTabella(const ConnessioneArchivio &c, const SchemaTabella &s, QStrin
     return true;
 }
 
+// The schema's version: it changes with every table, field or index added.
+bool versioneSchema(const ConnessioneArchivio &c, qint64 *versione, QString *errore)
+{
+    QSqlQuery q;
+    if (!c.esegui(q, QStringLiteral("PRAGMA schema_version"), {}, errore))
+        return false;
+    if (!q.next()) {
+        if (errore)
+            *errore = QStringLiteral("the schema's version cannot be read");
+        return false;
+    }
+    *versione = q.value(0).toLongLong();
+    return true;
+}
+
+// Adds what the file lacks in one transaction. What it added is checked
+// before the commit: a file that the change would leave damaged (a field
+// added to a table whose records do not bear it) is rolled back, as it was.
 bool preparaSchemi(const ConnessioneArchivio &c, const QList<const SchemaTabella *> &schemi, QString *errore)
 {
     if (!c.esegui(QStringLiteral("BEGIN"), errore))
         return false;
+    const auto annulla = [&c] {
+        c.esegui(QStringLiteral("ROLLBACK"));
+        return false;
+    };
+    qint64 prima = 0, dopo = 0;
+    if (!versioneSchema(c, &prima, errore))
+        return annulla();
     for (const SchemaTabella *s : schemi)
-        if (!preparaTabella(c, *s, errore)) {
-            c.esegui(QStringLiteral("ROLLBACK"));
-            return false;
-        }
+        if (!preparaTabella(c, *s, errore))
+            return annulla();
+    if (!versioneSchema(c, &dopo, errore))
+        return annulla();
+    QString danno;
+    if (dopo != prima && !c.integra(&danno)) {
+        if (errore)
+            *errore = QStringLiteral("adding what it lacks would damage it (%1)").arg(danno);
+        return annulla();
+    }
     return c.esegui(QStringLiteral("COMMIT"), errore);
 }
 
@@ -180,13 +211,21 @@ bool Archivio::apri(const QString &percorsoFile, const QList<const SchemaTabella
             // file only once it is sound and has taken the schemas.
             m_conn->chiudi();
             m_conn.reset();
+            // The copy takes the schemas, then it must open afresh and pass
+            // its check with every table and field, as the archive will.
             const auto prepara = [&schemi](const QString &copia, QString *errore) {
                 QString p;
-                const auto c = ConnessioneArchivio::apri(copia, Accesso::Scrittura, &p);
-                if (c && c->integra(&p) && preparaSchemi(*c, schemi, &p))
-                    return true;
-                *errore = QStringLiteral("its repaired copy cannot be prepared: %1").arg(p);
-                return false;
+                auto c = ConnessioneArchivio::apri(copia, Accesso::Scrittura, &p);
+                bool ok = c && c->integra(&p) && preparaSchemi(*c, schemi, &p);
+                if (c)
+                    c->chiudi();
+                if (ok) {
+                    c = ConnessioneArchivio::apri(copia, Accesso::Scrittura, &p);
+                    ok = c && c->integra(&p) && controllaSchemi(*c, schemi, &p);
+                }
+                if (!ok)
+                    *errore = QStringLiteral("its repaired copy cannot be prepared: %1").arg(p);
+                return ok;
             };
             QString riparazione;
             if (!CompattoFile(percorsoFile, &riparazione, prepara))

@@ -13,10 +13,12 @@
 //
 // Opening exclusively (read-write) creates the file when it is missing, adds
 // the tables, fields and indexes that are missing and keeps everything else;
-// a file that fails the integrity check is repaired on a copy, which takes
-// the file's place only once it is sound and has taken the tables, fields and
-// indexes (a damaged file whose repaired copy cannot be prepared is refused
-// and left as it was). A file that is not a database, or that stays damaged, is
+// what it adds is checked before it is committed, and a change that would
+// leave the file damaged is rolled back (the open is refused, the file left as
+// it was). A file that fails the integrity check is repaired on a copy, which
+// takes the file's place only once it has taken the tables, fields and
+// indexes and, opened afresh, passes its check with all of them (a damaged
+// file whose repaired copy cannot be prepared is refused and left as it was). A file that is not a database, or that stays damaged, is
 // reported through errore() and left exactly as it was: never replaced by an
 // empty database. An empty file (a creation cut short) holds nothing and is
 // made a new archive. While open, no other connection (of this program or

@@ -173,6 +173,24 @@ QString FileMappaIn(const QString &radice, const QString &tipo, const QString &m
     return radice + u'/' + parti.join(u'/');
 }
 
+FileDiscoMappa FileMappaDisco(const QString &disco, const QStringList &nomi)
+{
+    const PostoMappa posto = CercoMappa(disco, nomi);
+    QStringList esatto;
+    for (const QString &n : nomi)
+        esatto << n.trimmed();
+    if (!esatto.isEmpty())
+        esatto.last() += QStringLiteral(".LVT");
+    const qsizetype scelta = posto.trovate.size() == 1 ? 0 : posto.trovate.indexOf(esatto);
+    FileDiscoMappa r;
+    for (qsizetype i = 0; i < posto.trovate.size(); ++i)
+        if (i != scelta)
+            r.nonUsati << posto.trovate[i].join(u'/');
+    if (scelta >= 0 && ControlloPercorso(disco, posto.trovate[scelta]) == NomeRifiutato::Nessuno)
+        r.file = disco + u'/' + posto.trovate[scelta].join(u'/');
+    return r;
+}
+
 bool CopioDiscoMappe(const QString &disco, const QString &immagine)
 {
     if (!CreoCartelle(immagine + u'/'))
@@ -181,18 +199,18 @@ bool CopioDiscoMappe(const QString &disco, const QString &immagine)
     const QFileInfo infoDb(database);
     const bool db = !database.isEmpty() && !infoDb.isSymLink() && infoDb.isFile()
                     && CopioFileSicuro(database, immagine + u'/' + QLatin1String(FileDiscoMappe));
-    for (const QString &v : VociIn(disco, {QStringLiteral("LPG"), QStringLiteral("CNG")})) {
-        const QString da = disco + u'/' + v;
-        const QFileInfo info(da);
-        if (info.isSymLink())
+    const QStringList tipi{ChiaveVoceMappe(QStringLiteral("LPG")), ChiaveVoceMappe(QStringLiteral("CNG"))};
+    const auto voci = QDir(disco).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                                QDir::Name);
+    for (const QFileInfo &info : voci) {
+        const QString v = info.fileName();
+        if (info.isSymLink() || !tipi.contains(ChiaveVoceMappe(v)))
             continue;
-        if (info.isDir()) {
-            // A tree copied only in part is left out whole: its maps show as
-            // missing. Links in it are left out alone.
-            const QString a = immagine + u'/' + v.toUpper();
-            if (!CopioDalDisco(da, a, nullptr))
-                CancelloTemp(a);
-        }
+        // A tree copied only in part is left out whole: its maps show as
+        // missing. Links in it are left out alone.
+        const QString a = immagine + u'/' + v;
+        if (!CopioDalDisco(info.filePath(), a, nullptr))
+            CancelloTemp(a);
     }
     return db;
 }

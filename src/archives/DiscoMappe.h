@@ -78,9 +78,25 @@ void TengoSoloMappe(QTreeWidget *albero, const QList<MappaDisco> &mappe);
 QString FileMappaIn(const QString &radice, const QString &tipo, const QString &marca, const QString &modello,
                     const QString &file);
 
+// The map-set file of a map on a disk (or on its copy in TEMP), for the
+// record's names as the record spells them (trimmed; the file without its
+// extension). Every entry that bears those names (CercoMappa: letter case and
+// blanks aside, at every level) counts: one alone is the map's file; of
+// several, only the one spelled as the record names it, "<file>.LVT" in the
+// folders the record names (as a disk is written), is the map's file, and
+// none when no entry is spelled so. Whatever is not taken is named in
+// `nonUsati`, as its path below `disco` ("lpg/Fiat/Punto/M1.LVT"): no twin's
+// bytes are ever taken in silence.
+struct FileDiscoMappa {
+    QString file;          // the path of the map's file; empty when there is none to take
+    QStringList nonUsati;  // the other entries that bear the map's names
+};
+FileDiscoMappa FileMappaDisco(const QString &disco, const QStringList &nomi);
+
 // Copies the disk in `disco` (its database as DatabaseDisco finds it and its
-// LPG and CNG folders, names matched without regard to letter case) into
-// `immagine`, which must not exist. The disk itself is only read, and never
+// LPG and CNG folders, names matched as CercoMappa matches them) into
+// `immagine`, which must not exist; each folder keeps its own name, so that
+// folders whose names differ only in letter case or blanks stay apart. The disk itself is only read, and never
 // through a link: a database that is a link is not copied, a link in the
 // folders is left out. False when the database could not be copied; a map-set
 // file that could not be copied shows later as missing.

@@ -170,7 +170,7 @@ void RipriMappe::Azione_Click()
     Archivio dbArchivio, dbDisco;
     const bool aperti = copiato && AproArchivioMappe(archivio, QStringLiteral("ARCHMAPPE.MDB"), dbArchivio)
                         && AproArchivioMappe(temp, QLatin1String(FileDiscoMappe), dbDisco);
-    QStringList mancate;
+    QStringList mancate, nonUsati;
     if (aperti) {
         Tabella mappe = dbArchivio.tabella(SchemaMappe());
         Tabella disco = dbDisco.tabella(SchemaMappe());
@@ -187,7 +187,12 @@ void RipriMappe::Azione_Click()
             }
             const QVariant letta = disco.Valore(CampiMappe::Note);
             const QVariant nota = letta.isNull() ? QVariant() : TestoONull(letta.toString());
-            const QString origine = FileMappaIn(temp, m.tipo, m.marca, m.modello, m.file);
+            // The file in the folders the record names; its twins are named, never taken.
+            const FileDiscoMappa sulDisco =
+                FileMappaDisco(temp, {disco.Testo(CampiMappe::TipoImpianto), disco.Testo(CampiMappe::Marca),
+                                      disco.Testo(CampiMappe::Modello), disco.Testo(CampiMappe::File)});
+            nonUsati << sulDisco.nonUsati;
+            const QString origine = sulDisco.file;
             if (!QFileInfo(origine).isFile()) {
                 mancate << m.nome();
                 continue;
@@ -243,6 +248,13 @@ void RipriMappe::Azione_Click()
                                  QStringLiteral("MAPPE_NON_RIPRISTINATE"), mancate);
         else
             testo = a.LeggoTestoLingua("RipriMappe", "SEGNALAZIONE_3");
+        if (aperti && !nonUsati.isEmpty()) {
+            nonUsati.removeDuplicates();
+            for (QString &n : nonUsati)
+                n = u'"' + n + u'"';
+            testo += u'\n' + TestoConNomi(a, QStringLiteral("SEGNALAZIONI"), QStringLiteral("VOCE_NON_USATA"),
+                                           QStringLiteral("VOCI_NON_USATE"), nonUsati);
+        }
         m_segnalazione->setText(testo);
         setEnabled(true);
         RestituiscoFuoco(this, fuoco);

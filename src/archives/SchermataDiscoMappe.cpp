@@ -94,10 +94,21 @@ void SchermataDiscoMappe::DisponoComune()
     m_esci->setVisible(true);
     m_esci->setEnabled(true);
     m_azione->move(qRound(m_esci->x() + 1.2 * m_esci->width()), top);
-    // Room for a message that names maps or entries of a disk.
-    const int altezza = 3 * m_segnalazione->fontMetrics().lineSpacing() + 4;
-    m_segnalazione->setGeometry(qRound(0.01 * w), m_esci->y() - altezza - Twips::px(60), qMax(1, qRound(0.98 * w)),
-                                altezza);
+    // Room for a message that names maps or entries of a disk: three lines,
+    // and as many more as its text needs, up to eight.
+    const int largo = qMax(1, qRound(0.98 * w));
+    const int riga = m_segnalazione->fontMetrics().lineSpacing();
+    const int altezza = qBound(3 * riga, m_segnalazione->heightForWidth(largo), 8 * riga) + 4;
+    m_segnalazione->setGeometry(qRound(0.01 * w), m_esci->y() - altezza - Twips::px(60), largo, altezza);
+}
+
+bool SchermataDiscoMappe::event(QEvent *e)
+{
+    const bool fatto = Schermata::event(e);
+    // Posted to a shown screen when the message line's text changed.
+    if (e->type() == QEvent::LayoutRequest && isVisible())
+        Form_Resize();
+    return fatto;
 }
 
 int SchermataDiscoMappe::AltezzaInPiu(int fondo) const

@@ -40,8 +40,8 @@ protected:
     virtual void Form_Resize() = 0;
     // The common part of the layout: the two trees side by side over the
     // screen's width, the picker buttons centred, the foot buttons and the
-    // message line (three lines high) above them; the captions at their
-    // design places.
+    // message line (three lines high, more when its text needs them) above
+    // them; the captions at their design places.
     void DisponoComune();
     // The height the window has beyond the design's, between the design's
     // lowest control (its bottom edge `fondo`, in twips) and the message line:
@@ -52,6 +52,8 @@ protected:
     void Posiziono(QWidget *w, int x, int y, int larghezza, int altezza);
 
     void resizeEvent(QResizeEvent *e) override;
+    // A new message may need more lines, or fewer: the screen is laid out again.
+    bool event(QEvent *e) override;
 
     ImmaginiAlbero m_immagini;
     SceltaMappe *m_scelta = nullptr;

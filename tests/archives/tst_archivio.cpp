@@ -548,6 +548,67 @@ private slots:
         QCOMPARE(Voci(m_cartella), QStringList{"ARCHDATI.MDB"}); // no copies left behind
     }
 
+    void campoPersoNelTesto_data()
+    {
+        QTest::addColumn<bool>("reindicizzato"); // the index rebuilt first: the file passes its check
+        QTest::newRow("damaged index: the repair on a copy") << false;
+        QTest::newRow("index rebuilt: the schema step on the file") << true;
+    }
+    // A maps archive whose table text lost a comma, so that the NOTE field
+    // reads as part of the type of the field before it (an input kept for the
+    // archive fuzz target): adding the field leaves the file malformed. The
+    // open is refused, every time, with a message that says why, and so is
+    // the start-up's; the file stays byte for byte and nothing is left beside
+    // it.
+    void campoPersoNelTesto()
+    {
+        QFETCH(bool, reindicizzato);
+        const QString mappature = m_cartella + "/MAPPATURE", f = mappature + "/ARCHMAPPE.MDB";
+        QVERIFY(QDir().mkpath(mappature + "/LPG/Fiat/Punto"));
+        const QByteArray ingresso =
+            Leggi(VT_SOURCE_DIR "/fuzz/corpus/archivio/maps-field-lost-in-create-text-and-damaged-index");
+        QCOMPARE(ingresso.size(), 1296);
+        QCOMPARE(ingresso.at(0), '\0'); // the maps archive
+        {
+            QFile w(f);
+            QVERIFY(w.open(QIODevice::WriteOnly));
+            QCOMPARE(w.write(ingresso.mid(1)), qint64(ingresso.size() - 1));
+        }
+        if (reindicizzato) {
+            sqlite3 *h = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(f).constData(), &h), SQLITE_OK);
+            QVERIFY(Collazione::Registra(h));
+            QCOMPARE(sqlite3_exec(h, "REINDEX", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_stmt *q = nullptr;
+            QCOMPARE(sqlite3_prepare_v2(h, "PRAGMA integrity_check", -1, &q, nullptr), SQLITE_OK);
+            QCOMPARE(sqlite3_step(q), SQLITE_ROW);
+            QCOMPARE(QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(q, 0))), QByteArray("ok"));
+            sqlite3_finalize(q);
+            sqlite3_close(h);
+        }
+        const QByteArray dati = Leggi(f);
+        for (int volta = 0; volta < 2; ++volta) {
+            Archivio db;
+            QVERIFY(!AproArchivioMappe(mappature, "ARCHMAPPE.MDB", db));
+            QVERIFY(!db.aperto());
+            QVERIFY2(db.errore().startsWith(f + (reindicizzato ? " cannot be prepared: " : " is damaged (")),
+                     qPrintable(db.errore()));
+            QVERIFY2(db.errore().endsWith("adding what it lacks would damage it (database disk image is malformed)"),
+                     qPrintable(db.errore()));
+            QCOMPARE(Leggi(f), dati);
+            QCOMPARE(QDir(mappature).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     QStringList({"ARCHMAPPE.MDB", "LPG"}));
+        }
+        // The start-up, with a map set whose record it would add.
+        QFile m1(mappature + "/LPG/Fiat/Punto/M1.LVT");
+        QVERIFY(m1.open(QIODevice::WriteOnly));
+        m1.close();
+        QCOMPARE(AllineoArchivioMappe(m_cartella), -1);
+        QCOMPARE(Leggi(f), dati);
+        QCOMPARE(QDir(mappature).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList({"ARCHMAPPE.MDB", "LPG"}));
+    }
+
     void compatta()
     {
         Catalogo();

@@ -257,6 +257,8 @@ private slots:
     void discoNonLetto_data();
     void discoNonLetto();
     void databaseDoppio();
+    void fileDoppi_data();
+    void fileDoppi();
     void tempNonScritta();
     void listeAllaFinestra_data();
     void listeAllaFinestra();
@@ -1012,6 +1014,94 @@ void TstDiscoMappe::databaseDoppio()
     }
     QCOMPARE(s->Segnalazione()->text(), q.testo("RipriMappe", "SEGNALAZIONE_3"));
     QCOMPARE(RecordIn(q.archivio() + "/ARCHMAPPE.MDB"), QStringList({"LPG/Fiat/Punto/M1/upper"}));
+}
+
+void TstDiscoMappe::fileDoppi_data()
+{
+    QTest::addColumn<QStringList>("file");     // the disk's files bearing the record's names, in order of their bytes
+    QTest::addColumn<int>("preso");            // which of them the archive gets (-1: none)
+    QTest::addColumn<QStringList>("nonUsati"); // the entries the closing message names as not used
+    const QString m1 = "LPG/Fiat/Punto/M1.LVT";
+    QTest::newRow("type folder in small letters beside the record's")
+        << QStringList{m1, "lpg/Fiat/Punto/M1.LVT"} << 0 << QStringList{"lpg/Fiat/Punto/M1.LVT"};
+    QTest::newRow("record's type folder listed last")
+        << QStringList{"Lpg/Fiat/Punto/M1.LVT", m1} << 1 << QStringList{"Lpg/Fiat/Punto/M1.LVT"};
+    QTest::newRow("brand folder with a blank beside the record's")
+        << QStringList{m1, "LPG/Fiat /Punto/M1.LVT"} << 0 << QStringList{"LPG/Fiat /Punto/M1.LVT"};
+    QTest::newRow("model folder in capitals beside the record's")
+        << QStringList{m1, "LPG/Fiat/PUNTO/M1.LVT"} << 0 << QStringList{"LPG/Fiat/PUNTO/M1.LVT"};
+    QTest::newRow("files in one folder, small letters")
+        << QStringList{m1, "LPG/Fiat/Punto/m1.lvt"} << 0 << QStringList{"LPG/Fiat/Punto/m1.lvt"};
+    QTest::newRow("files in one folder, a blank before the extension")
+        << QStringList{"LPG/Fiat/Punto/M1 .LVT", m1} << 1 << QStringList{"LPG/Fiat/Punto/M1 .LVT"};
+    QTest::newRow("twin folders, neither spelled as the record")
+        << QStringList{"lpg/Fiat/Punto/M1.LVT", "Lpg/Fiat/Punto/M1.LVT"} << -1
+        << QStringList{"Lpg/Fiat/Punto/M1.LVT", "lpg/Fiat/Punto/M1.LVT"};
+    QTest::newRow("twin files, neither spelled as the record")
+        << QStringList{"LPG/Fiat/Punto/m1.lvt", "LPG/Fiat/Punto/M1 .LVT"} << -1
+        << QStringList{"LPG/Fiat/Punto/M1 .LVT", "LPG/Fiat/Punto/m1.lvt"};
+    QTest::newRow("three files, one spelled as the record")
+        << QStringList{"lpg/Fiat/Punto/m1.lvt", m1, "LPG/fiat/Punto/M1.LVT"} << 1
+        << QStringList{"LPG/fiat/Punto/M1.LVT", "lpg/Fiat/Punto/m1.lvt"};
+    QTest::newRow("one file, spelled otherwise") << QStringList{"lpg/Fiat/Punto/m1.lvt"} << 0 << QStringList{};
+}
+
+// A disk whose one record has more than one file bearing its names (folders
+// or files whose names differ only in letter case or blanks): the archive
+// gets the bytes of the file in the folders the record names, spelled as it
+// spells it, or none when no file is spelled so; the closing message names
+// every other file as not used. The disk stays as it was.
+void TstDiscoMappe::fileDoppi()
+{
+    QFETCH(QStringList, file);
+    QFETCH(int, preso);
+    QFETCH(QStringList, nonUsati);
+    QTemporaryDir fuori;
+    const QString d = fuori.path() + "/disk";
+    QMap<QString, QByteArray> contenuti;
+    for (qsizetype i = 0; i < file.size(); ++i)
+        contenuti[file[i]] = QByteArray(600, char(0xAA + 0x22 * i));
+    FaccioDisco(d, {{"LPG", "Fiat", "Punto", "M1", "disk note"}}, contenuti);
+    const QMap<QString, QByteArray> contenutoDisco = Contenuto(d);
+    QCOMPARE(contenutoDisco.size(), file.size() + 1);
+
+    Banco q(50, false);
+    RipriMappe *s = q.ripristino();
+    QVERIFY(s);
+    Banco::vadoIn(s, d);
+    QCOMPARE(Banco::foglie(s->Scelta()->ElencoMM()), QStringList({"MAPPATURE/LPG/Fiat/Punto/M1"}));
+    Banco::aggiungo(s);
+    {
+        RisponditoreBox box(0);
+        QTest::keyClick(s->Scelta()->ElencoAll(), Qt::Key_F1);
+        QCOMPARE(box.testi, QStringList{});
+    }
+    QString attesa = preso >= 0 ? q.testo("RipriMappe", "SEGNALAZIONE_3")
+                                : q.testo("RipriMappe", "MAPPA_NON_RIPRISTINATA").replace("XXX", "LPG\\Fiat\\Punto\\M1");
+    if (!nonUsati.isEmpty()) {
+        QStringList nomi;
+        for (const QString &n : nonUsati)
+            nomi << '"' + n + '"';
+        attesa += '\n' + q.testo("SEGNALAZIONI", nomi.size() == 1 ? "VOCE_NON_USATA" : "VOCI_NON_USATE")
+                              .replace("XXX", nomi.join(", "));
+    }
+    QCOMPARE(s->Segnalazione()->text(), attesa);
+    QMap<QString, QByteArray> archivio = Contenuto(q.archivio());
+    archivio.remove("ARCHMAPPE.MDB");
+    if (preso >= 0) {
+        QCOMPARE(archivio, (QMap<QString, QByteArray>{{"LPG/Fiat/Punto/M1.LVT", contenuti[file[preso]]}}));
+        QCOMPARE(RecordIn(q.archivio() + "/ARCHMAPPE.MDB"), QStringList({"LPG/Fiat/Punto/M1/disk note"}));
+    } else {
+        QCOMPARE(archivio, (QMap<QString, QByteArray>{}));
+        QCOMPARE(RecordIn(q.archivio() + "/ARCHMAPPE.MDB"), QStringList{});
+    }
+    // The message line grows to its text.
+    QTRY_COMPARE(TestiTagliati(s), QStringList{});
+    if (QByteArray(QTest::currentDataTag()).startsWith("twin folders"))
+        QVERIFY(SalvoIstantanea(s->window(), "RipriMappe_FileDoppi"));
+    QCOMPARE(Contenuto(d), contenutoDisco);
+    QVERIFY(!QFileInfo::exists(q.temp()));
+    QVERIFY(q.b.app.chiaviMancanti.isEmpty());
 }
 
 // The copy of the disk into TEMP stopped by a file larger than the program
