@@ -240,7 +240,7 @@ private slots:
         const QByteArray impostazioni = portaAssente() + "[MEMORIZZAZIONE]\r\nFileMemor=DATI/Fiat/Punto/R0.ACQ\r\n";
         dir.scrivi("VORNTELLAN.INI", impostazioni);
         const QStringList avanzi{".VORNTELLAN.INI.vorntellan-nuovo-a1B2c3D4", ".VORNTELLAN.INI.vorntellan-nuovo-Zz9Yy8Xx"};
-        const QStringList altri{"VORNTELLAN.INI.backup", "VORNTELLAN.INI.BACKUP", "VORNTELLAN.INI.201226",
+        QStringList altri{"VORNTELLAN.INI.backup", "VORNTELLAN.INI.BACKUP", "VORNTELLAN.INI.201226",
                                 "VORNTELLAN.INI.copia1", "VORNTELLAN.INI.orig01", "VORNTELLAN.INI.a1B2c3",
                                 "VORNTELLAN.INI.bak", "VORNTELLAN.INI.old", "VORNTELLAN.INI.2026",
                                 "VORNTELLAN.INI.abc12", "VORNTELLAN.INI.abc-12", "VORNTELLAN.INI.abcdefg",
