@@ -1063,7 +1063,16 @@ void TstProgrammazione::letturaSuCollegamenti()
         if (durante.isEmpty())
             QVERIFY(p.ricevuti().isEmpty());
         QCOMPARE(p.record(), record);
-        QVERIFY(SalvoIstantanea(r->window(), "ReadMappe_collegamento"));
+        if (!durante.isEmpty()) {
+            // The longest of these texts shows whole, in either language.
+            QVERIFY(SalvoIstantanea(r->window(), "ReadMappe_collegamento"));
+            for (const char *lingua : {"ITALIANO", "ENGLISH"}) {
+                p.b.app.NomeLingua = QLatin1String(lingua);
+                r->Segnalazione1()->setText(p.testo("ReadMappe", "SEGNALAZIONE1.2") + ' '
+                                            + p.testo("ReadMappe", "NOME_COLLEGAMENTO").replace("XXX", '"' + collegamento + '"'));
+                QVERIFY2(BancoEditori::testoIntero(r->Segnalazione1()), lingua);
+            }
+        }
     } else {
         QCOMPARE(r->Segnalazione1()->text(), p.testo("ReadMappe", "SEGNALAZIONE1.4"));
         attesi[salvato] = Mappa(60).testo();
