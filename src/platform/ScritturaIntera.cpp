@@ -39,6 +39,18 @@ QString cartellaDi(const QString &file)
 
 QString nomeDi(const QString &file) { return file.mid(file.lastIndexOf(u'/') + 1); }
 
+// The scratch name of a file up to its random part: "." + name + marca, the
+// name shortened from its end (whole characters) so that the scratch name
+// stays within the longest name a folder entry can have.
+QString testaProvvisorio(const QString &nome)
+{
+    constexpr qsizetype massimo = 255; // NAME_MAX, in the bytes of the file system's encoding
+    QString testa = nome;
+    while (!testa.isEmpty() && QFile::encodeName(u'.' + testa + kMarca).size() + kCoda > massimo)
+        testa.chop(testa.size() >= 2 && testa.back().isLowSurrogate() ? 2 : 1);
+    return u'.' + testa + kMarca;
+}
+
 // The folder's own entry flushed, so that a rename in it outlives a power cut.
 void sincronizzoCartella(const QString &cartella)
 {
@@ -83,7 +95,7 @@ bool ScritturaIntera::apro()
     }
     const QString cartella = cartellaDi(m_file);
     for (int prova = 0; prova < 100; ++prova) {
-        const QString provvisorio = cartella + u'/' + u'.' + nome + kMarca + coda();
+        const QString provvisorio = cartella + u'/' + testaProvvisorio(nome) + coda();
         const int fd = ::open(QFile::encodeName(provvisorio).constData(),
                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, modo);
         if (fd < 0) {
@@ -173,12 +185,10 @@ QString ScritturaIntera::testoErrore() const
 
 bool ScritturaIntera::Provvisorio(const QString &voce, const QString &nomeFile)
 {
-    const qsizetype testa = 1 + nomeFile.size() + kMarca.size();
-    if (nomeFile.isEmpty() || voce.size() != testa + kCoda || !voce.startsWith(u'.')
-        || QStringView(voce).sliced(1, nomeFile.size()) != nomeFile
-        || QStringView(voce).sliced(1 + nomeFile.size(), kMarca.size()) != kMarca)
+    const QString testa = testaProvvisorio(nomeFile);
+    if (nomeFile.isEmpty() || voce.size() != testa.size() + kCoda || !voce.startsWith(testa))
         return false;
-    const QStringView c = QStringView(voce).sliced(testa);
+    const QStringView c = QStringView(voce).sliced(testa.size());
     return std::all_of(c.begin(), c.end(), alfanumerico);
 }
 

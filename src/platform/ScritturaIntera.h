@@ -2,7 +2,8 @@
 // A file replaced whole or not at all. The new content goes into a scratch
 // file of the program's own in the same folder, named
 //   ".<file name>.vorntellan-nuovo-<eight letters or digits>"
-// (a name no person gives a file), is flushed to the disk and renamed over the
+// (a name no person gives a file; a file name too long for that is cut at its
+// end), is flushed to the disk and renamed over the
 // file once complete. A program killed in the middle leaves the old file as
 // it was and the scratch file beside it; CancelloScrittureInterrotte removes
 // such leftovers, and nothing else.

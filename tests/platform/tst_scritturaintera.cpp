@@ -97,25 +97,43 @@ private slots:
 
     // While the new content is written it stands in one hidden file of the
     // program's own name beside the file, which stays as it was; a write
-    // given up (the program stopped before it was confirmed) takes it away.
+    // given up (the program stopped before it was confirmed) takes it away,
+    // a confirmed one leaves the file alone. A name as long as a folder
+    // entry's can be has its scratch name cut to fit.
+    void fileProvvisorio_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("testa"); // the scratch name up to its random part
+        QTest::newRow("settings") << "VORNTELLAN.INI" << ".VORNTELLAN.INI.vorntellan-nuovo-";
+        const QString lungo = "VERY" + QString(247, 'L') + ".S19";
+        QTest::newRow("255 characters") << lungo << "." + lungo.left(228) + ".vorntellan-nuovo-";
+        const QString accenti = QString(125, QChar(0xE8)) + ".S19"; // 254 bytes
+        QTest::newRow("254 bytes in 129 characters") << accenti << "." + QString(114, QChar(0xE8)) + ".vorntellan-nuovo-";
+    }
+
     void fileProvvisorio()
     {
+        QFETCH(QString, nome);
+        QFETCH(QString, testa);
         QTemporaryDir dir;
-        const QString file = dir.filePath("VORNTELLAN.INI");
+        const QString file = dir.filePath(nome);
         Scrivo(file, "old");
-        {
+        for (const bool confermo : {false, true}) {
             ScritturaIntera s(file);
             QVERIFY(s.apro());
             QVERIFY(s.scrivo("new"));
             const QStringList voci = Voci(dir.path());
             QCOMPARE(voci.size(), 2);
-            QCOMPARE(voci[1], QString("VORNTELLAN.INI"));
-            QVERIFY2(ScritturaIntera::Provvisorio(voci[0], "VORNTELLAN.INI"), qPrintable(voci[0]));
-            QVERIFY(voci[0].startsWith(".VORNTELLAN.INI.vorntellan-nuovo-"));
+            QCOMPARE(voci[1], nome);
+            QVERIFY2(ScritturaIntera::Provvisorio(voci[0], nome), qPrintable(voci[0]));
+            QVERIFY2(voci[0].startsWith(testa), qPrintable(voci[0]));
+            QCOMPARE(voci[0].size(), testa.size() + 8);
             QCOMPARE(Leggo(file), QByteArray("old"));
+            if (confermo)
+                QVERIFY(s.confermo());
         }
-        QCOMPARE(Voci(dir.path()), QStringList{"VORNTELLAN.INI"});
-        QCOMPARE(Leggo(file), QByteArray("old"));
+        QCOMPARE(Voci(dir.path()), QStringList{nome});
+        QCOMPARE(Leggo(file), QByteArray("new"));
     }
 
     // The scratch names of a file and nothing else: not the technician's
