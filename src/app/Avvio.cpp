@@ -10,6 +10,7 @@
 #include "livedata/Memorf.h"
 #include "livedata/Registrazione.h"
 #include "platform/IstanzaUnica.h"
+#include "platform/ScritturaIntera.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -77,8 +78,9 @@ bool Main(Applicazione &app, const QString &cartella)
     CancelloSeEsiste(app.percorso("MAPPA.TMP"));
     CancelloSeEsiste(app.percorso("VTMAPPA.TMP"));
     // A write of the settings file cut short (the program killed) leaves its
-    // new content beside it under a scratch name.
-    CancelloAvanziScrittura(app.fileImpostazioni());
+    // new content beside it under the program's own scratch name; copies the
+    // technician made of the file stay, whatever their names.
+    CancelloScrittureInterrotte(app.fileImpostazioni());
 
     // 6-13. State, tables, language, serial link, channels, recording ring.
     InizializzoComunicazione(app);

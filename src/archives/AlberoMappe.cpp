@@ -5,6 +5,7 @@
 #include "archives/Tabella.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPair>
@@ -12,6 +13,8 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <optional>
+#include <sys/stat.h>
 
 ImmaginiAlbero::ImmaginiAlbero(QSize dimensione) : m_dimensione(dimensione) {}
 
@@ -200,6 +203,41 @@ QString ChiaveVoceMappe(const QString &nome)
     return Collazione::Piegato(nome.trimmed());
 }
 
+namespace {
+// What an entry of a map folder is, for CercoMappa: the file or folder it
+// stands for (device and inode) and whether it is a link. A link is followed
+// only to an entry of its own folder or below; any other link stands for
+// itself.
+struct VoceMappe {
+    QString nome;
+    bool cartella = false, collegamento = false;
+    dev_t dispositivo = 0;
+    ino_t inode = 0;
+};
+
+std::optional<VoceMappe> Voce(const QString &cartella, const QString &nome)
+{
+    const QString percorso = cartella + u'/' + nome;
+    const QByteArray p = QFile::encodeName(percorso);
+    struct stat st {};
+    if (::lstat(p.constData(), &st) != 0)
+        return std::nullopt;
+    VoceMappe v{nome, S_ISDIR(st.st_mode), S_ISLNK(st.st_mode), st.st_dev, st.st_ino};
+    if (v.collegamento) {
+        const QString reale = QFileInfo(percorso).canonicalFilePath();
+        const QString casa = QFileInfo(cartella).canonicalFilePath();
+        struct stat destinazione {};
+        if (!reale.isEmpty() && !casa.isEmpty() && reale.startsWith(casa + u'/')
+            && ::stat(p.constData(), &destinazione) == 0) {
+            v.cartella = S_ISDIR(destinazione.st_mode);
+            v.dispositivo = destinazione.st_dev;
+            v.inode = destinazione.st_ino;
+        }
+    }
+    return v;
+}
+} // namespace
+
 PostoMappa CercoMappa(const QString &radice, const QStringList &nomi)
 {
     const auto dentro = [&radice](const QStringList &parti) {
@@ -215,13 +253,30 @@ PostoMappa CercoMappa(const QString &radice, const QStringList &nomi)
         const QString chiave = ChiaveVoceMappe(nome);
         if (ControlloNome(nomi[i]) != NomeRifiutato::Nessuno)
             cammini.clear();
+        // One file or folder reached by two spellings (a link beside it, a
+        // folder link above it) is found once, under the spelling that is
+        // not a link.
         QList<QStringList> avanti;
+        QList<VoceMappe> trovate;
         for (const QStringList &c : std::as_const(cammini)) {
-            const auto voci = QDir(dentro(c)).entryInfoList(
+            const QString cartella = dentro(c);
+            const auto voci = QDir(cartella).entryList(
                 QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-            for (const QFileInfo &v : voci)
-                if ((file || v.isDir()) && ChiaveVoceMappe(v.fileName()) == chiave)
-                    avanti << c + QStringList{v.fileName()};
+            for (const QString &n : voci) {
+                const std::optional<VoceMappe> v = ChiaveVoceMappe(n) == chiave ? Voce(cartella, n) : std::nullopt;
+                if (!v || (!file && !v->cartella))
+                    continue;
+                const auto stessa = std::find_if(trovate.begin(), trovate.end(), [&v](const VoceMappe &t) {
+                    return t.dispositivo == v->dispositivo && t.inode == v->inode;
+                });
+                if (stessa == trovate.end()) {
+                    trovate << *v;
+                    avanti << c + QStringList{n};
+                } else if (stessa->collegamento && !v->collegamento) {
+                    avanti[stessa - trovate.begin()] = c + QStringList{n};
+                    *stessa = *v;
+                }
+            }
         }
         cammini = avanti;
         // A new file goes into the deepest folder that exists, the one
@@ -241,6 +296,14 @@ PostoMappa CercoMappa(const QString &radice, const QStringList &nomi)
     r.nuova << dati.mid(r.nuova.size());
     r.trovate = cammini;
     return r;
+}
+
+QStringList CollegamentoSulPercorso(const QString &radice, const QStringList &parti)
+{
+    for (qsizetype i = 1; i <= parti.size(); ++i)
+        if (QFileInfo(radice + u'/' + parti.first(i).join(u'/')).isSymLink())
+            return parti.first(i);
+    return {};
 }
 
 QString NomiTrovate(const PostoMappa &posto)

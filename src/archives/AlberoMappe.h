@@ -109,6 +109,10 @@ struct PostoMappa {
     QStringList nuova;
 };
 PostoMappa CercoMappa(const QString &radice, const QStringList &nomi);
+// The first of the paths radice/parti[0], radice/parti[0]/parti[1], ... that
+// is a link, as parts below `radice` (empty when none is): a map set is never
+// written through one.
+QStringList CollegamentoSulPercorso(const QString &radice, const QStringList &parti);
 // The entries of a PostoMappa that bear the names, as a message names them:
 // "M1.LVT", "m1.lvt" when they lie in one folder, else with their folders:
 // "LPG/Fiat/Punto/M1.LVT", "lpg/Fiat/Punto/M1.LVT".

@@ -168,7 +168,7 @@ QString FileMappaIn(const QString &radice, const QString &tipo, const QString &m
     if (posto.trovate.size() > 1)
         return {};
     const QStringList parti = posto.trovate.value(0, posto.nuova);
-    if (ControlloPercorso(radice, parti) != NomeRifiutato::Nessuno)
+    if (ControlloPercorso(radice, parti) != NomeRifiutato::Nessuno || !CollegamentoSulPercorso(radice, parti).isEmpty())
         return {};
     return radice + u'/' + parti.join(u'/');
 }

@@ -73,8 +73,9 @@ void TengoSoloMappe(QTreeWidget *albero, const QList<MappaDisco> &mappe);
 
 // The map-set file <radice>/<type>/<brand>/<model>/<file>.LVT, each name
 // matched against what exists as CercoMappa matches it (letter case and
-// blanks around a name aside); empty when the path would leave `radice` or
-// when more than one file bears those names.
+// blanks around a name aside); empty when the path would leave `radice`, when
+// a link stands on it (the file or a folder above it), or when more than one
+// file bears those names.
 QString FileMappaIn(const QString &radice, const QString &tipo, const QString &marca, const QString &modello,
                     const QString &file);
 

@@ -5,13 +5,13 @@
 #include "archives/NomeCartella.h"
 #include "archives/SceltaCartella.h"
 #include "core/FileCartelle.h"
+#include "platform/ScritturaIntera.h"
 #include "shell/AiutiSchermate.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -239,9 +239,7 @@ bool ScrivoDiario(const QString &files19, const Diario &d)
                         {QStringLiteral("file"), d.cera},
                         {QStringLiteral("versione"), Json(d.versione)},
                         {QStringLiteral("note"), Json(d.note)}};
-    QSaveFile f(PercorsoIn(files19, kDiario));
-    return f.open(QIODevice::WriteOnly) && f.write(QJsonDocument(o).toJson(QJsonDocument::Compact)) >= 0
-           && f.commit();
+    return ScrivoIntero(PercorsoIn(files19, kDiario), QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
 // The note, when it is the program's own (never read through a link) and

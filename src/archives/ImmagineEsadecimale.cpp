@@ -1,7 +1,7 @@
 #include "archives/ImmagineEsadecimale.h"
+#include "platform/ScritturaIntera.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 using namespace BlocchiEsadecimali;
 
@@ -118,16 +118,5 @@ std::optional<ImmagineEsadecimale> ImmagineEsadecimale::daFile(const QString &pe
 
 bool ImmagineEsadecimale::scrivoFile(const QString &percorso, QString *errore) const
 {
-    QSaveFile f(percorso);
-    if (!f.open(QIODevice::WriteOnly)) {
-        imposto(errore, f.errorString());
-        return false;
-    }
-    const QByteArray t = testo();
-    if (f.write(t) != t.size() || !f.commit()) {
-        imposto(errore, f.errorString());
-        f.cancelWriting();
-        return false;
-    }
-    return true;
+    return ScrivoIntero(percorso, testo(), errore);
 }

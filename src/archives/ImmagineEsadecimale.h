@@ -65,8 +65,9 @@ public:
     static std::optional<ImmagineEsadecimale> daFile(const QString &percorso, int base, int blocchi,
                                                      QString *errore = nullptr);
 
-    // Writes the file so that it is replaced whole or not at all: a temporary
-    // file in the same folder, renamed over the old one once complete.
+    // Writes the file so that it is replaced whole or not at all: a scratch
+    // file of the program's own in the same folder, renamed over the old one
+    // once complete (ScritturaIntera). A file that is a link is not written.
     bool scrivoFile(const QString &percorso, QString *errore = nullptr) const;
 
     bool operator==(const ImmagineEsadecimale &o) const = default;

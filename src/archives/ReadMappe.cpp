@@ -270,6 +270,15 @@ bool ReadMappe::eventFilter(QObject *o, QEvent *e)
     return Schermata::eventFilter(o, e);
 }
 
+namespace {
+// A name held by a link (its parts below MAPPATURE), named to the technician.
+QString TestoCollegamento(const Applicazione &a, const QStringList &collegamento)
+{
+    return a.LeggoTestoLingua("ReadMappe", "NOME_COLLEGAMENTO")
+        .replace(QLatin1String("XXX"), u'"' + collegamento.join(u'/') + u'"');
+}
+} // namespace
+
 void ReadMappe::Azione_Click()
 {
     Applicazione &a = app();
@@ -304,6 +313,11 @@ void ReadMappe::Azione_Click()
         return;
     }
     const QStringList parti = posto.trovate.value(0, posto.nuova);
+    if (const QStringList collegamento = CollegamentoSulPercorso(mappature, parti); !collegamento.isEmpty()) {
+        m_box3[std::max(0, int(collegamento.size()) - 2)]->setFocus(Qt::OtherFocusReason);
+        RifiutoNome(TestoCollegamento(a, collegamento));
+        return;
+    }
     for (int i = 0; i < 3; ++i)
         if (!QFileInfo::exists(mappature + u'/' + parti.mid(0, i + 2).join(u'/'))
             && !NomeAccettabile(m_box3[i]->text()))
@@ -362,6 +376,12 @@ void ReadMappe::Salvo()
         ora.trovate.prepend(d.parti);
         m_box3[2]->setFocus(Qt::OtherFocusReason);
         RifiutoNome(a.LeggoTestoLingua("ReadMappe", "SEGNALAZIONE1.2") + u' ' + TestoNomeDoppio(ora));
+        return;
+    }
+    if (const QStringList collegamento = CollegamentoSulPercorso(a.percorso(QStringLiteral("MAPPATURE")), d.parti);
+        !collegamento.isEmpty()) {
+        m_box3[2]->setFocus(Qt::OtherFocusReason);
+        RifiutoNome(a.LeggoTestoLingua("ReadMappe", "SEGNALAZIONE1.2") + u' ' + TestoCollegamento(a, collegamento));
         return;
     }
     QString errore;

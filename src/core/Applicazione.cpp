@@ -3,6 +3,7 @@
 #include "core/Schermata.h"
 #include "core/VORNTellan.h"
 #include "platform/IstanzaUnica.h"
+#include "platform/SegnaliTermine.h"
 #include "platform/SerialControl.h"
 
 Applicazione::Applicazione(QObject *parent)
@@ -10,6 +11,10 @@ Applicazione::Applicazione(QObject *parent)
 {
     TimeOutDati.setSingleShot(false);
     TimeOutReq.setSingleShot(false);
+    // The program's state is made first thing (main, and every bench of the
+    // tests): from then on a file too large for the limit is an error to
+    // report, never the end of the program.
+    ImpostoSegnaliProgramma();
 }
 
 Applicazione::~Applicazione()

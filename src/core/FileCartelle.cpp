@@ -1,4 +1,5 @@
 #include "FileCartelle.h"
+#include "platform/ScritturaIntera.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -132,23 +133,20 @@ bool dentro(const QString &percorso, const QString &cartella)
 
 bool stessiByte(const QString &originale, const QString &copia);
 
-// Writes the rest of `in` into `a` through a file of another name in the same
-// folder, renamed over `a` only once it is whole.
+// Writes the rest of `in` into `a` through a scratch file of the program's
+// own in the same folder, renamed over `a` only once it is whole; never
+// through a link, nor over one.
 bool scrivoIntero(QFile &in, const QString &a)
 {
-    QSaveFile out(a);
-    // Unbuffered: a write cut short (a full medium) must show, not be taken
-    // for a whole file when the buffer is flushed.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    ScritturaIntera out(a);
+    if (!out.apro())
         return false;
     while (!in.atEnd()) {
         const QByteArray blocco = in.read(1 << 16);
-        if (blocco.isEmpty() || out.write(blocco) != blocco.size()) {
-            out.cancelWriting();
+        if (blocco.isEmpty() || !out.scrivo(blocco))
             return false;
-        }
     }
-    return out.commit();
+    return out.confermo();
 }
 
 // Copies one file over another (atomically), with the source's mode and times.
@@ -294,7 +292,9 @@ void TolgoSolaLettura(const QString &percorso)
 {
     const QByteArray nome = QFile::encodeName(percorso);
     struct stat st {};
-    if (percorso.isEmpty() || ::stat(nome.constData(), &st) != 0 || (st.st_mode & S_IWUSR))
+    // A link is left alone: its own mode means nothing, and what it leads to
+    // is not the program's.
+    if (percorso.isEmpty() || ::lstat(nome.constData(), &st) != 0 || S_ISLNK(st.st_mode) || (st.st_mode & S_IWUSR))
         return;
     ::chmod(nome.constData(), (st.st_mode & 07777) | S_IWUSR);
 }
@@ -564,25 +564,6 @@ bool UniscoCartelle(const QString &da, const QString &a, const OpzioniUnione &op
 }
 
 void ImpostoSpiaUnione(std::function<void()> spia) { spiaUnione.Imposto(std::move(spia)); }
-
-int CancelloAvanziScrittura(const QString &file)
-{
-    const QFileInfo info(file);
-    const QString nome = info.fileName() + u'.';
-    if (info.fileName().isEmpty())
-        return 0;
-    int cancellati = 0;
-    for (const QFileInfo &v : tutteLeVoci(info.path())) {
-        const QString n = v.fileName();
-        if (n.size() != nome.size() + 6 || !n.startsWith(nome) || v.isDir())
-            continue;
-        const QStringView coda = QStringView(n).sliced(nome.size());
-        if (std::all_of(coda.begin(), coda.end(), [](QChar c) { return c.isDigit() || (c.isLetter() && c.unicode() < 128); })
-            && QFile::remove(v.filePath()))
-            ++cancellati;
-    }
-    return cancellati;
-}
 
 namespace {
 

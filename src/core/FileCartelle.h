@@ -29,7 +29,7 @@ bool CancelloCartella(const QString &percorso);
 // Deletes a scratch folder with everything in it, read-only entries included;
 // true when it is gone (or was never there).
 bool CancelloTemp(const QString &cartella);
-// Clears the read-only attribute of a file or folder; a missing path is left alone.
+// Clears the read-only attribute of a file or folder; a missing path or a link is left alone.
 void TolgoSolaLettura(const QString &percorso);
 // The same for a folder and everything in it (links are not followed).
 void RendoScrivibile(const QString &percorso);
@@ -144,10 +144,6 @@ bool UniscoCartelle(const QString &da, const QString &a, const OpzioniUnione &op
 // `primaDiRinominare` and its rename), so that a test can stop there as if
 // the program had been killed (null: nothing is called).
 void ImpostoSpiaUnione(std::function<void()> spia);
-// Removes what a replacing write of `file` that was cut short (the program
-// killed while it wrote) left beside it: the files "<file name>.XXXXXX" of its
-// folder, six letters or digits after the dot. Answers how many went.
-int CancelloAvanziScrittura(const QString &file);
 // The real place a path stands for (links resolved), also when its last
 // folders do not exist yet.
 QString PercorsoReale(const QString &percorso);

@@ -1,4 +1,5 @@
 #include "PrivateProfile.h"
+#include "platform/ScritturaIntera.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -6,7 +7,6 @@
 #include <QList>
 #include <QMutex>
 #include <QSet>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
@@ -341,8 +341,11 @@ bool writeString(const QString &file, const QByteArray &section, const QByteArra
 
     const QFileInfo info(file);
     QByteArray dati;
+    // A read-only file stays as it is, as the owner asked; so does a file
+    // that is a link, and whatever it leads to.
+    if (info.isSymLink())
+        return false;
     if (info.exists()) {
-        // A read-only file stays as it is, as the owner asked.
         if (!info.isFile() || !info.permission(QFileDevice::WriteOwner) || !leggiFile(file, &dati))
             return false;
     }
@@ -375,14 +378,7 @@ bool writeString(const QString &file, const QByteArray &section, const QByteArra
 
     // Whatever happens to the file now, its next reading comes from the disk.
     memoria().dimentica(file);
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (out.write(nuovi) != nuovi.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return ScrivoIntero(file, nuovi);
 }
 
 } // namespace PrivateProfile

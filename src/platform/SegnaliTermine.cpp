@@ -32,6 +32,14 @@ bool NonBloccante(int fd)
 }
 } // namespace
 
+void ImpostoSegnaliProgramma()
+{
+    struct sigaction azione = {};
+    azione.sa_handler = SIG_IGN;
+    sigemptyset(&azione.sa_mask);
+    ::sigaction(SIGXFSZ, &azione, nullptr);
+}
+
 SegnaliTermine::SegnaliTermine(QObject *parent) : QObject(parent)
 {
     if (g_coppia[0] >= 0)

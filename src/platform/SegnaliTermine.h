@@ -13,6 +13,11 @@
 
 class QSocketNotifier;
 
+// For the whole process, from the program's start on: a write past the file
+// size limit (SIGXFSZ, "ulimit -f") fails with EFBIG, which the writer reports
+// like any full medium, instead of killing the program in the middle of it.
+void ImpostoSegnaliProgramma();
+
 class SegnaliTermine : public QObject {
     Q_OBJECT
 public:

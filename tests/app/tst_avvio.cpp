@@ -352,17 +352,33 @@ private slots:
     // A data sheet whose storing was cut short (the program killed) before
     // its folder was made gets its folder at the next start, found in any
     // letter case as the sheet finds it; what a write of the settings file
-    // cut short left beside it goes, and nothing else does.
+    // cut short left beside it (a plain file of the program's own scratch
+    // name) goes, and nothing else does: the technician's copies of the
+    // settings file stay whatever their names, and so do links, even one
+    // named as a scratch file, and what they lead to.
     void schedeEAvanzi()
     {
         CartellaProva dir;
         const QByteArray impostazioni = portaAssente() + "[MEMORIZZAZIONE]\r\nFileMemor=DATI/Fiat/Punto/R0.ACQ\r\n";
         dir.scrivi("VORNTELLAN.INI", impostazioni);
-        const QStringList avanzi{"VORNTELLAN.INI.a1B2c3", "VORNTELLAN.INI.Zz9Yy8"};
-        const QStringList altri{"VORNTELLAN.INI.bak", "VORNTELLAN.INI.abc12", "VORNTELLAN.INI.abc-12",
-                                "VORNTELLAN.INI.abcdefg", "vorntellan.ini.abcdef", "MAPPE.INI.abcdef"};
+        const QStringList avanzi{".VORNTELLAN.INI.vorntellan-nuovo-a1B2c3D4", ".VORNTELLAN.INI.vorntellan-nuovo-Zz9Yy8Xx"};
+        QStringList altri{"VORNTELLAN.INI.backup", "VORNTELLAN.INI.BACKUP", "VORNTELLAN.INI.201226",
+                                "VORNTELLAN.INI.copia1", "VORNTELLAN.INI.orig01", "VORNTELLAN.INI.a1B2c3",
+                                "VORNTELLAN.INI.bak", "VORNTELLAN.INI.old", "VORNTELLAN.INI.2026",
+                                "VORNTELLAN.INI.abc12", "VORNTELLAN.INI.abc-12", "VORNTELLAN.INI.abcdefg",
+                                "vorntellan.ini.abcdef", "MAPPE.INI.abcdef", ".VORNTELLAN.INI.vorntellan-nuovo-a1B2c3D",
+                                ".MAPPE.INI.vorntellan-nuovo-a1B2c3D4"};
         for (const QString &f : avanzi + altri)
             dir.scrivi(f, "[SERIALE]\r\n");
+        // Links, each to a copy of its own.
+        const QStringList collegamenti{"VORNTELLAN.INI.Zz9Yy8", ".VORNTELLAN.INI.vorntellan-nuovo-Lnk00000"};
+        for (const QString &c : collegamenti) {
+            dir.scrivi("copia di " + c, "[SERIALE]\r\n");
+            QVERIFY(QFile::link(dir.file("copia di " + c), dir.file(c)));
+        }
+        altri << collegamenti;
+        QVERIFY(QDir().mkdir(dir.file(".VORNTELLAN.INI.vorntellan-nuovo-Cartella")));
+        altri << ".VORNTELLAN.INI.vorntellan-nuovo-Cartella";
         QVERIFY(QDir().mkpath(dir.file("DATI/OPEL")));
         dir.scrivi("DATI/Lancia", "not a folder");
         {
@@ -397,6 +413,10 @@ private slots:
             QVERIFY2(!QFileInfo::exists(dir.file(f)), qPrintable(f));
         for (const QString &f : altri)
             QVERIFY2(QFileInfo::exists(dir.file(f)), qPrintable(f));
+        for (const QString &c : collegamenti) {
+            QVERIFY2(QFileInfo(dir.file(c)).isSymLink(), qPrintable(c));
+            QCOMPARE(dir.leggi("copia di " + c), QByteArray("[SERIALE]\r\n"));
+        }
         QCOMPARE(dir.leggi("VORNTELLAN.INI"), impostazioni);
     }
 

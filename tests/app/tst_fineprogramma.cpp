@@ -1,6 +1,7 @@
 // The program ended from outside while it records: by SIGTERM, SIGHUP or
 // SIGINT, and by the display going away; each end is a clean one (status 0,
-// the running-copy lock gone). This test starts itself again as the
+// the running-copy lock gone). Also a write past a file-size limit, which
+// fails rather than killing the program. This test starts itself again as the
 // program (the start-up, the end handling and the event loop, as main() runs
 // them) in a fresh program folder, wired to a simulated ECU in this process.
 // The child opens the instruments and starts recording; this process sends
@@ -12,6 +13,7 @@
 #include "SimulatedEcu.h"
 #include "app/Avvio.h"
 #include "app/FineProgramma.h"
+#include "archives/DiscoMappe.h"
 #include "core/Applicazione.h"
 #include "core/Tempi.h"
 #include "livedata/Strumenti.h"
@@ -28,6 +30,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sys/resource.h>
 #include <cstdio>
 #include <unistd.h>
 
@@ -130,6 +133,29 @@ int Programma(int argc, char **argv, const QString &cartella)
 
 enum class Fine { Segnale, SegnaleSuScatola, DisplayPerso };
 
+// The program's start-up as main() runs it, with SIGXFSZ as a shell leaves it
+// (not ignored), then a map disk copied into TEMP past a file-size limit of
+// 1 KiB ("ulimit -f"): the child says what the copy answered, or dies.
+const char *const VariabileLimite = "VT_PROVA_LIMITE";
+
+int ProgrammaSottoLimite(int argc, char **argv, const QString &cartella)
+{
+    std::signal(SIGXFSZ, SIG_DFL);
+    QApplication qapp(argc, argv);
+    Applicazione app;
+    if (!Main(app, cartella))
+        return 3;
+    rlimit limite {};
+    if (getrlimit(RLIMIT_FSIZE, &limite) != 0)
+        return 4;
+    limite.rlim_cur = 1024;
+    if (setrlimit(RLIMIT_FSIZE, &limite) != 0)
+        return 4;
+    const bool copiato = CopioDiscoMappe(cartella + QStringLiteral("/disco"), app.percorso(QStringLiteral("TEMP")));
+    Dico(copiato ? "COPIATO" : "NON COPIATO");
+    return 0;
+}
+
 } // namespace
 
 class TstFineProgramma : public QObject {
@@ -137,6 +163,7 @@ class TstFineProgramma : public QObject {
 private slots:
     void fine_data();
     void fine();
+    void limiteDeiFile();
 
 private:
     // Lines the child said so far.
@@ -253,8 +280,36 @@ void TstFineProgramma::fine()
     }
 }
 
+// Under a file-size limit a copy into TEMP fails (the screen then says TEMP
+// could not be written): the program is not killed by SIGXFSZ in the middle
+// of it, and ends cleanly, its lock gone.
+void TstFineProgramma::limiteDeiFile()
+{
+    SimulatedEcu ecu;
+    QVERIFY(ecu.isRunning());
+    CartellaProva cartella;
+    cartella.scrivi("VORNTELLAN.INI", "[PORTE]\r\nCOM1=" + ecu.slavePath().toLocal8Bit() + "\r\n");
+    QVERIFY(QDir().mkpath(cartella.file("disco/LPG")));
+    cartella.scrivi("disco/DBTEMP.MDB", QByteArray(4096, 'x'));
+
+    QProcess figlio;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(VariabileLimite, cartella.percorso());
+    figlio.setProcessEnvironment(ambiente);
+    figlio.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    figlio.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(figlio.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(figlio.state() == QProcess::NotRunning, 60000);
+    QCOMPARE(figlio.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(figlio.exitCode(), 0);
+    QCOMPARE(figlio.readAllStandardOutput().trimmed(), QByteArray("NON COPIATO"));
+    QVERIFY(!QFile::exists(cartella.file("vorntellan.lock")));
+}
+
 int main(int argc, char **argv)
 {
+    if (const QByteArray limite = qgetenv(VariabileLimite); !limite.isEmpty())
+        return ProgrammaSottoLimite(argc, argv, QString::fromLocal8Bit(limite));
     const QByteArray cartella = qgetenv(VariabileFiglio);
     if (!cartella.isEmpty())
         return Programma(argc, argv, QString::fromLocal8Bit(cartella));

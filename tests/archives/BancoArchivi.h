@@ -15,7 +15,6 @@
 #include <QRandomGenerator>
 #include <QTest>
 
-#include <csignal>
 #include <functional>
 #include <sys/resource.h>
 
@@ -101,11 +100,12 @@ inline bool FermoAlPasso(void (*imposto)(std::function<void()>), int fermata, co
 }
 
 // Limits the size of any file the process writes, as a full medium would.
+// SIGXFSZ stays as the program set it: a write past the limit kills the
+// process unless the program itself has it fail.
 class MezzoPieno {
 public:
     explicit MezzoPieno(rlim_t byte)
     {
-        m_segnale = std::signal(SIGXFSZ, SIG_IGN);
         m_attivo = getrlimit(RLIMIT_FSIZE, &m_prima) == 0;
         rlimit r = m_prima;
         r.rlim_cur = byte;
@@ -114,7 +114,6 @@ public:
     ~MezzoPieno()
     {
         setrlimit(RLIMIT_FSIZE, &m_prima);
-        std::signal(SIGXFSZ, m_segnale);
     }
     MezzoPieno(const MezzoPieno &) = delete;
     MezzoPieno &operator=(const MezzoPieno &) = delete;
@@ -124,7 +123,6 @@ public:
 private:
     rlimit m_prima {};
     bool m_attivo = false;
-    void (*m_segnale)(int) = nullptr;
 };
 
 // A program folder with the main window, whose screens open from the main menu.

@@ -27,6 +27,8 @@
 #include <QRegularExpression>
 #include <QTreeWidget>
 
+#include <unistd.h>
+
 using namespace BlocchiEsadecimali;
 
 namespace {
@@ -170,6 +172,8 @@ private slots:
     void memorizzazioneInterrotta();
     void letturaNomiIndistinti_data();
     void letturaNomiIndistinti();
+    void letturaSuCollegamenti_data();
+    void letturaSuCollegamenti();
     void scaricoTrattenuto();
     void notaSegueLaScelta();
 };
@@ -518,7 +522,8 @@ void TstProgrammazione::portaChiusa()
 }
 
 // Names that would not stay one name inside MAPPATURE/<type>: refused when
-// typed or pasted, and a folder link leading outside is refused at LETTURA.
+// typed or pasted, and a folder link leading outside is refused at LETTURA
+// as a link.
 void TstProgrammazione::nomiRifiutati()
 {
     Banco p;
@@ -542,7 +547,8 @@ void TstProgrammazione::nomiRifiutati()
     Banco::scrivo(r->NomeModello(), "Y");
     Banco::scrivo(r->NomeZepMod(), "R1");
     QTest::keyClick(r, Qt::Key_F2);
-    QCOMPARE(r->Segnalazione1()->text(), p.testo("ReadMappe", "NOME_NON_VALIDO"));
+    QCOMPARE(r->Segnalazione1()->text(),
+             p.testo("ReadMappe", "NOME_COLLEGAMENTO").replace("XXX", "\"LPG/Via\""));
     QVERIFY(p.aRiposo(r));
     QTest::qWait(50);
     QVERIFY(p.ecu().receivedBytes().isEmpty());
@@ -969,6 +975,121 @@ void TstProgrammazione::letturaNomiIndistinti()
         attesi << record + "/<null>";
     attesi.sort(Qt::CaseInsensitive);
     QCOMPARE(p.record(), attesi);
+}
+
+// A map set read from the ECU is never written through a link: a name held
+// by a link (the file, or a folder on its way), there from the start or come
+// in while the ECU was read, is refused with a message naming the link, and
+// the file it leads to keeps its bytes. A type folder linked under another
+// spelling ("lpg" -> "LPG") is the same folder: its files are one file each,
+// overwritten after the question.
+void TstProgrammazione::letturaSuCollegamenti_data()
+{
+    QTest::addColumn<QStringList>("file");         // "path=seed" below MAPPATURE, each with its record
+    QTest::addColumn<QStringList>("collegamenti"); // "path>text of the link", there from the start
+    QTest::addColumn<QStringList>("durante");      // the same, made while the ECU is read
+    QTest::addColumn<QStringList>("nomi");         // brand, model, file typed under LPG
+    QTest::addColumn<QString>("collegamento");     // the link the refusal names ("" saved)
+    QTest::addColumn<QString>("salvato");          // the file that gets the ECU's bytes ("" none)
+    const QStringList target{"LPG/Bravado/Target/T1.LVT=51"};
+    const QStringList l1{"LPG/Bravado/Link/L1.LVT>../Target/T1.LVT"};
+    QTest::newRow("a link to another map set")
+        << target << l1 << QStringList{} << QStringList{"Bravado", "Link", "L1"} << "LPG/Bravado/Link/L1.LVT" << "";
+    QTest::newRow("a link beside its file")
+        << QStringList{} << QStringList{"LPG/Fiat/Punto/M1-2.LVT>M1.LVT"} << QStringList{}
+        << QStringList{"Fiat", "Punto", "M1-2"} << "LPG/Fiat/Punto/M1-2.LVT" << "";
+    QTest::newRow("a model folder that is a link")
+        << QStringList{} << QStringList{"LPG/Fiat/Alias>Punto"} << QStringList{} << QStringList{"Fiat", "Alias", "M1"}
+        << "LPG/Fiat/Alias" << "";
+    QTest::newRow("a link comes in while the ECU is read")
+        << target << QStringList{} << l1 << QStringList{"Bravado", "Link", "L1"} << "LPG/Bravado/Link/L1.LVT" << "";
+    QTest::newRow("the type folder linked as lpg") << QStringList{} << QStringList{"lpg>LPG"} << QStringList{}
+                                                   << QStringList{"Fiat", "Punto", "M1"} << ""
+                                                   << "LPG/Fiat/Punto/M1.LVT";
+}
+
+void TstProgrammazione::letturaSuCollegamenti()
+{
+    QFETCH(QStringList, file);
+    QFETCH(QStringList, collegamenti);
+    QFETCH(QStringList, durante);
+    QFETCH(QStringList, nomi);
+    QFETCH(QString, collegamento);
+    QFETCH(QString, salvato);
+    Banco p;
+    const QString mappature = p.b.cartella.file("MAPPATURE");
+    QMap<QString, QByteArray> attesi{{"LPG/Fiat/Punto/M1.LVT", Mappa(11).testo()},
+                                     {"LPG/Fiat/Punto/M2.LVT", Mappa(12).testo()}};
+    for (const QString &f : file) {
+        const QString nome = f.section('=', 0, 0);
+        attesi[nome] = Mappa(f.section('=', 1).toUInt()).testo();
+        ScrivoFile(mappature + '/' + nome, attesi[nome]);
+        const QStringList parti = QFileInfo(nome).path().split('/');
+        p.mappe({{parti[0], parti[1], parti[2], QFileInfo(nome).completeBaseName(), "its own"}});
+    }
+    const auto collego = [&](const QStringList &voci) {
+        for (const QString &c : voci) {
+            const QString percorso = mappature + '/' + c.section('>', 0, 0);
+            QVERIFY(QDir().mkpath(QFileInfo(percorso).path()));
+            QCOMPARE(::symlink(QFile::encodeName(c.section('>', 1)).constData(), QFile::encodeName(percorso).constData()),
+                     0);
+        }
+    };
+    collego(collegamenti);
+    if (!durante.isEmpty())
+        QVERIFY(QDir().mkpath(QFileInfo(mappature + '/' + durante[0].section('>', 0, 0)).path()));
+    const QStringList record = p.record();
+    p.ecu().setBytes(0xC100, Mappa(60).memoria());
+    auto *r = p.apro<ReadMappe>(4, 7);
+    QVERIFY(r && Banco::clicco(r->LMappe(), "MAPPATURE/LPG"));
+    Banco::scrivo(r->NomeMarca(), nomi[0]);
+    Banco::scrivo(r->NomeModello(), nomi[1]);
+    Banco::scrivo(r->NomeZepMod(), nomi[2]);
+    connect(r->lettura(), &TrasferimentoBlocchi::avanzamento, r, [&](int v) {
+        if (v == 4)
+            collego(durante);
+    });
+    {
+        RisponditoreBox si(0);
+        QTest::keyClick(r, Qt::Key_F2);
+        QVERIFY(p.attendo(r));
+        QCOMPARE(si.testi, salvato.isEmpty() ? QStringList{} : QStringList{p.testo("SEGNALAZIONI", "SEGNALAZIONE_8")});
+    }
+    QVERIFY(p.aRiposo(r));
+    const QString testo = p.testo("ReadMappe", "NOME_COLLEGAMENTO").replace("XXX", '"' + collegamento + '"');
+    if (salvato.isEmpty()) {
+        QCOMPARE(r->Segnalazione1()->text(),
+                 durante.isEmpty() ? testo : p.testo("ReadMappe", "SEGNALAZIONE1.2") + ' ' + testo);
+        if (durante.isEmpty())
+            QVERIFY(p.ricevuti().isEmpty());
+        QCOMPARE(p.record(), record);
+        if (!durante.isEmpty()) {
+            // The longest of these texts shows whole, in either language.
+            QVERIFY(SalvoIstantanea(r->window(), "ReadMappe_collegamento"));
+            for (const char *lingua : {"ITALIANO", "ENGLISH"}) {
+                p.b.app.NomeLingua = QLatin1String(lingua);
+                r->Segnalazione1()->setText(p.testo("ReadMappe", "SEGNALAZIONE1.2") + ' '
+                                            + p.testo("ReadMappe", "NOME_COLLEGAMENTO").replace("XXX", '"' + collegamento + '"'));
+                QVERIFY2(BancoEditori::testoIntero(r->Segnalazione1()), lingua);
+            }
+        }
+    } else {
+        QCOMPARE(r->Segnalazione1()->text(), p.testo("ReadMappe", "SEGNALAZIONE1.4"));
+        attesi[salvato] = Mappa(60).testo();
+        QCOMPARE(p.record().size(), record.size());
+    }
+    // Every map-set file as expected, reached through no link, and nothing
+    // beside them.
+    QMap<QString, QByteArray> trovati;
+    QDirIterator it(mappature, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = QDir(mappature).relativeFilePath(it.next());
+        if (!f.endsWith(".MDB") && !it.fileInfo().isSymLink())
+            trovati[f] = p.b.cartella.leggi("MAPPATURE/" + f);
+    }
+    QCOMPARE(trovati.keys(), attesi.keys());
+    for (auto a = attesi.cbegin(); a != attesi.cend(); ++a)
+        QVERIFY2(trovati[a.key()] == a.value(), qPrintable(a.key()));
 }
 
 // The program held up past the time-out in the middle of a download, the

@@ -15,6 +15,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <unistd.h>
+
 namespace {
 
 // The archive of every test: two models of one brand whose names begin alike,
@@ -330,8 +332,29 @@ private slots:
             << "LPG/Fiat/Punto/M1.LVT";
         QTest::newRow("dots") << QStringList{"LPG/Fiat/Punto/M1.LVT"} << QStringList{"LPG", "..", "LPG/Fiat", "M1"}
                               << QStringList{} << "";
-        QTest::newRow("a link out of the folder") << QStringList{"LPG/Fiat/Punto>fuori"} << m1
-                                                  << QStringList{"LPG/Fiat/Punto/M1.LVT"} << "";
+        // A link is followed only into its own folder, and what two spellings
+        // reach is one file, found under the spelling that is no link; a
+        // link where the file should be is found as itself, and FileMappaIn
+        // gives no file through a link.
+        QTest::newRow("a link out of the folder") << QStringList{"LPG/Fiat/Punto>fuori"} << m1 << QStringList{} << "";
+        QTest::newRow("the type folder linked as lpg") << QStringList{"LPG/Fiat/Punto/M1.LVT", "lpg>LPG"} << m1
+                                                       << QStringList{"LPG/Fiat/Punto/M1.LVT"} << "LPG/Fiat/Punto/M1.LVT";
+        QTest::newRow("the type folder reached by a link only")
+            << QStringList{"GPL/Fiat/Punto/M1.LVT", "lpg>GPL"} << m1 << QStringList{"lpg/Fiat/Punto/M1.LVT"} << "";
+        QTest::newRow("a brand folder linked beside it") << QStringList{"LPG/Fiat/Punto/M1.LVT", "LPG/FIAT>Fiat"} << m1
+                                                         << QStringList{"LPG/Fiat/Punto/M1.LVT"} << "LPG/Fiat/Punto/M1.LVT";
+        QTest::newRow("a link beside the file") << QStringList{"LPG/Fiat/Punto/M1.LVT", "LPG/Fiat/Punto/m1.lvt>M1.LVT"}
+                                                << m1 << QStringList{"LPG/Fiat/Punto/M1.LVT"} << "LPG/Fiat/Punto/M1.LVT";
+        QTest::newRow("a link to another map set's file")
+            << QStringList{"LPG/Fiat/Due/T1.LVT", "LPG/Fiat/Punto/M1.LVT>../Due/T1.LVT"} << m1
+            << QStringList{"LPG/Fiat/Punto/M1.LVT"} << "";
+        QTest::newRow("a link and a file of the name") << QStringList{"LPG/Fiat/Due/T1.LVT", "LPG/Fiat/Punto/M1.LVT",
+                                                                      "LPG/Fiat/Punto/m1.lvt>../Due/T1.LVT"}
+                                                       << m1
+                                                       << QStringList{"LPG/Fiat/Punto/M1.LVT", "LPG/Fiat/Punto/m1.lvt"}
+                                                       << "";
+        QTest::newRow("a brand folder linked into another type")
+            << QStringList{"CNG/Fiat/Punto/M1.LVT", "LPG/Fiat>../CNG/Fiat"} << m1 << QStringList{} << "";
     }
 
     void cercoMappa()
@@ -349,8 +372,12 @@ private slots:
         for (const QString &v : voci) {
             const QString percorso = radice + '/' + v.section('>', 0, 0);
             if (v.contains('>')) {
+                // "fuori" a folder outside, else the link's text as given.
+                const QString meta = v.section('>', 1);
                 QVERIFY(QDir().mkpath(QFileInfo(percorso).path()));
-                QVERIFY(QFile::link(fuori.path(), percorso));
+                QCOMPARE(::symlink(QFile::encodeName(meta == "fuori" ? fuori.path() : meta).constData(),
+                                   QFile::encodeName(percorso).constData()),
+                         0);
             } else if (v.endsWith('/')) {
                 QVERIFY(QDir().mkpath(percorso));
             } else {

@@ -297,6 +297,20 @@ private slots:
         QVERIFY(QFileInfo::exists(p));
     }
 
+    // A link is left alone, and so is the read-only file or folder it leads to.
+    void tolgoSolaLetturaCollegamento()
+    {
+        for (const QString &meta : {QString("ro.LVT"), QString("sub")}) {
+            const QString p = r() + "/link", m = r() + u'/' + meta;
+            QFile::remove(p);
+            QVERIFY(QFile::link(m, p));
+            cambiaModo(m, 0555);
+            TolgoSolaLettura(p);
+            QCOMPARE(int(modo(m)), 0555);
+            cambiaModo(m, 0755);
+        }
+    }
+
     // A disk's entries swapped in whole; other entries stay. What a swap cut
     // short left goes: its new copies, and (as the disk that followed it holds
     // that entry) its old entry set aside by a version of the program that

@@ -24,7 +24,6 @@
 #include <QLabel>
 #include <QMap>
 #include <QTest>
-#include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -546,7 +545,7 @@ void TstRegistrazione::scritturaTroncata()
         b.cartella.scrivi("PROVA.ACQ", prima);
     b.eseguo("S I d40");
 
-    const auto vecchioSegnale = std::signal(SIGXFSZ, SIG_IGN);
+    // SIGXFSZ as the program leaves it (its state, once made, has the write fail).
     rlimit vecchio{};
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &vecchio), 0);
     rlimit limite = vecchio;
@@ -554,7 +553,6 @@ void TstRegistrazione::scritturaTroncata()
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
     b.dati(1, true); // the frame log would meet the limit too
     setrlimit(RLIMIT_FSIZE, &vecchio);
-    std::signal(SIGXFSZ, vecchioSegnale);
 
     if (prima.isNull())
         QVERIFY(!QFile::exists(b.file()));

@@ -1,12 +1,15 @@
 #include "platform/PrivateProfile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // Bytes of a literal, embedded zeros included.
@@ -217,6 +220,29 @@ private slots:
         QCOMPARE(leggi(), prima);
         QVERIFY(!PrivateProfile::writeString(m_dir.filePath("missing/x.ini"), "A", "k", "2"));
         QVERIFY(!PrivateProfile::writeString(m_dir.path(), "A", "k", "2"));
+    }
+
+    // A settings file that is a link is read through it but not written:
+    // neither what it leads to nor the link changes, and nothing is left
+    // beside it.
+    void scritturaSuCollegamento()
+    {
+        const QString altro = m_dir.filePath("ALTRO.INI");
+        QFile::remove(altro);
+        {
+            QFile f(altro);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("[A]\r\nk=1\r\n") > 0);
+        }
+        QVERIFY(::symlink("ALTRO.INI", QFile::encodeName(m_ini).constData()) == 0);
+        QCOMPARE(PrivateProfile::getString(m_ini, "A", "k", ""), QByteArray("1"));
+        QVERIFY(!PrivateProfile::writeString(m_ini, "A", "k", "2"));
+        QVERIFY(!PrivateProfile::writeString(m_ini, "B", "j", "3"));
+        QCOMPARE(leggi(), QByteArray("[A]\r\nk=1\r\n"));
+        QVERIFY(QFileInfo(m_ini).isSymLink());
+        QCOMPARE(QDir(m_dir.path()).entryList({"*VORNTELLAN.INI*", "*ALTRO.INI*"},
+                                              QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 (QStringList{"ALTRO.INI", "VORNTELLAN.INI"}));
+        QFile::remove(altro);
     }
 
     void scrittureSuccessive()

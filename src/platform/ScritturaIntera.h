@@ -1,0 +1,72 @@
+#pragma once
+// A file replaced whole or not at all. The new content goes into a scratch
+// file of the program's own in the same folder, named
+//   ".<file name>.vorntellan-nuovo-<eight letters or digits>"
+// (a name no person gives a file; a file name too long for that is cut at its
+// end), is flushed to the disk and renamed over the
+// file once complete. A program killed in the middle leaves the old file as
+// it was and the scratch file beside it; CancelloScrittureInterrotte removes
+// such leftovers, and nothing else.
+//
+// The file's own name is replaced, never followed: a file that is a link is
+// not written, neither through the link nor over it (the link is the
+// technician's, and so is whatever it leads to).
+
+#include <QByteArrayView>
+#include <QString>
+
+class ScritturaIntera {
+public:
+    enum class Errore {
+        Nessuno,
+        Collegamento, // the file is a link
+        NonFile,      // a folder or anything else that is not a plain file stands there
+        Sistema,      // the system refused a step: codice() tells why (EFBIG, ENOSPC, EACCES...)
+    };
+
+    explicit ScritturaIntera(const QString &file);
+    // A write that was not confirmed leaves no scratch file.
+    ~ScritturaIntera();
+    ScritturaIntera(const ScritturaIntera &) = delete;
+    ScritturaIntera &operator=(const ScritturaIntera &) = delete;
+
+    // Makes the scratch file (with the old file's permissions when there is
+    // one). False when the file is a link or not a plain file, or the scratch
+    // file cannot be made.
+    bool apro();
+    // Adds bytes to the new content; false (the write then goes nowhere) when
+    // they cannot all be written.
+    bool scrivo(QByteArrayView dati);
+    // Flushes the new content to the disk and puts it in the file's place.
+    // False when a step failed: the old file is then as it was.
+    bool confermo();
+    // Drops the new content.
+    void annullo();
+
+    Errore errore() const { return m_errore; }
+    // The system's error number of a Sistema error.
+    int codice() const { return m_codice; }
+    // Why the write failed, in words.
+    QString testoErrore() const;
+
+    // True when `voce` is the name of a scratch file that a write of a file
+    // named `nomeFile` (in the same folder) makes.
+    static bool Provvisorio(const QString &voce, const QString &nomeFile);
+
+private:
+    bool fallisco(Errore e, int codice = 0);
+
+    QString m_file, m_provvisorio;
+    int m_fd = -1;
+    Errore m_errore = Errore::Nessuno;
+    int m_codice = 0;
+};
+
+// `dati` as the whole new content of `file` (ScritturaIntera); the reason of a
+// failure in *errore.
+bool ScrivoIntero(const QString &file, QByteArrayView dati, QString *errore = nullptr);
+
+// Removes the scratch files that writes of `file` cut short left in its
+// folder: plain files of that exact name only (a link or folder so named is
+// not touched). Answers how many went.
+int CancelloScrittureInterrotte(const QString &file);
