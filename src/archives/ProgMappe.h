@@ -23,6 +23,8 @@ public:
 
     void Azione_Click() override; // PROGRAMMA
     void Esci_Click() override;
+    // The highlighted node (null for none) chooses the folder and lists its
+    // map sets; runs whenever the highlight moves, by mouse or by keys.
     void LMappe_NodeClick(QTreeWidgetItem *nodo);
     // Shows the note of the chosen map set (none when nothing is chosen);
     // runs whenever the choice changes, by mouse or by keys.

@@ -113,14 +113,33 @@ ReadMappe::ReadMappe(Applicazione &app)
 
 ReadMappe::~ReadMappe() = default;
 
+// Filled anew, the tree keeps its choice: the node of the same folder is
+// highlighted again and the boxes keep their names; with that folder gone,
+// nothing is chosen.
 void ReadMappe::RiempioAlbero()
 {
+    const QList<QTreeWidgetItem *> prima = m_albero->selectedItems();
+    const QStringList percorso = prima.isEmpty() ? QStringList() : PercorsoNodo(prima.first());
+    m_riempio = true;
     CreoAlberoCartelle(app().PercorsoProgramma, QStringLiteral("MAPPATURE"), true, true, m_albero, m_immagini);
     m_albero->expandToDepth(0);
+    QTreeWidgetItem *ritrovato = nullptr;
+    for (QTreeWidgetItemIterator it(m_albero); *it && !percorso.isEmpty() && !ritrovato; ++it)
+        if (PercorsoNodo(*it) == percorso)
+            ritrovato = *it;
+    if (ritrovato) {
+        m_albero->setCurrentItem(ritrovato);
+        m_albero->scrollToItem(ritrovato);
+    }
+    m_riempio = false;
+    if (!ritrovato)
+        LMappe_NodeClick(nullptr);
 }
 
 void ReadMappe::LMappe_NodeClick(QTreeWidgetItem *nodo)
 {
+    if (m_riempio)
+        return;
     m_cartella.clear();
     const QStringList parti = PercorsoNodo(nodo);
     for (int i = 0; i < parti.size() && i <= 3; ++i) {

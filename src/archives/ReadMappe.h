@@ -39,6 +39,8 @@ public:
 
     void Azione_Click() override; // LETTURA
     void Esci_Click() override;
+    // The highlighted node (null for none): the fuel type, and the names the
+    // node gives; runs whenever the highlight moves, by mouse or by keys.
     void LMappe_NodeClick(QTreeWidgetItem *nodo);
     void Mappe_Click();
 
@@ -49,7 +51,7 @@ public:
     QLineEdit *NomeModello() const { return m_box3[1]; }
     QLineEdit *NomeZepMod() const { return m_box3[2]; }
     QLineEdit *Note() const { return m_notaBox; }
-    // MAPPATURE/<type> once a type (or a node below it) was clicked; empty otherwise.
+    // MAPPATURE/<type> while a type (or a node below it) is highlighted; empty otherwise.
     QString CartellaScelta() const { return m_cartella; }
     LetturaMappa *lettura() const { return m_lettura; }
 
@@ -83,6 +85,7 @@ private:
     QString m_accettato[3];
     QString m_cartella;
     bool m_nomeRifiutato = false; // the refusal message is on show
+    bool m_riempio = false;       // the tree is being filled anew
     LetturaMappa *m_lettura = nullptr;
 
     // The map set being read: where it goes and its record.

@@ -23,23 +23,43 @@
 namespace {
 constexpr int kMargine = 120; // twips
 
-// Enter on a tree: a click on its selected node (nothing without one); swallowed.
-class InvioAlbero : public QObject {
+// What a tree chose: its highlighted node, whatever highlighted it (a click,
+// the arrow keys, typed letters, the program; a tree emptied or a highlight
+// taken away chooses nothing). `scelta` runs as soon as the choice changes,
+// with the node or null; a click or Enter on the node already chosen runs it
+// again, as a click always did. Enter is swallowed.
+class SceltaAlbero : public QObject {
 public:
-    InvioAlbero(QTreeWidget *albero, std::function<void(QTreeWidgetItem *)> clic)
-        : QObject(albero), m_albero(albero), m_clic(std::move(clic))
+    SceltaAlbero(QTreeWidget *albero, std::function<void(QTreeWidgetItem *)> scelta)
+        : QObject(albero), m_albero(albero), m_scelta(std::move(scelta))
     {
         albero->installEventFilter(this);
+        albero->viewport()->installEventFilter(this);
+        connect(albero, &QTreeWidget::itemSelectionChanged, this, [this] {
+            QTreeWidgetItem *n = Evidenziato();
+            if (n == m_scelto)
+                return;
+            m_scelto = n;
+            m_scelta(n);
+        });
+        // A click that changed the choice has been followed already.
+        connect(albero, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *n) {
+            if (n && n == Evidenziato() && n == m_primaDelClic)
+                m_scelta(n);
+        });
     }
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (o == m_albero && e->type() == QEvent::KeyPress) {
+        if (o == m_albero->viewport()
+            && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)) {
+            m_primaDelClic = m_scelto;
+        } else if (o == m_albero && e->type() == QEvent::KeyPress) {
             const int k = static_cast<QKeyEvent *>(e)->key();
             if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-                if (QTreeWidgetItem *n = m_albero->currentItem(); n && n->isSelected())
-                    m_clic(n);
+                if (QTreeWidgetItem *n = Evidenziato())
+                    m_scelta(n);
                 return true;
             }
         }
@@ -47,8 +67,18 @@ protected:
     }
 
 private:
+    // The node drawn highlighted (one at most: a tree chooses one node).
+    QTreeWidgetItem *Evidenziato() const
+    {
+        const QList<QTreeWidgetItem *> s = m_albero->selectedItems();
+        return s.isEmpty() ? nullptr : s.first();
+    }
+
     QTreeWidget *m_albero;
-    std::function<void(QTreeWidgetItem *)> m_clic;
+    std::function<void(QTreeWidgetItem *)> m_scelta;
+    // Only compared, never followed: a node may be gone since.
+    QTreeWidgetItem *m_scelto = nullptr;
+    QTreeWidgetItem *m_primaDelClic = nullptr;
 };
 } // namespace
 
@@ -181,8 +211,7 @@ void SchermataProgrammazione::Didascalie(const QString &tastoAzione)
 
 void SchermataProgrammazione::CollegoAlbero(QTreeWidget *albero, std::function<void(QTreeWidgetItem *)> clic)
 {
-    connect(albero, &QTreeWidget::itemClicked, this, [clic](QTreeWidgetItem *n) { clic(n); });
-    new InvioAlbero(albero, std::move(clic));
+    new SceltaAlbero(albero, std::move(clic));
 }
 
 void SchermataProgrammazione::Avviso(const QString &testo)

@@ -2,8 +2,8 @@
 // What the three programming screens (software download, map-set writing and
 // reading) share: a frame with the screen's controls, the progress bar, the
 // status label and the exit button laid out at the foot, F2 for the screen's
-// action and Esc for the exit, Enter in a tree acting as a click on its
-// selected node, and a close request treated as the exit.
+// action and Esc for the exit, a tree whose choice is its highlighted node
+// (Enter acting as a click on it), and a close request treated as the exit.
 //
 // The link reaches the status label, the bar and the frame by their names
 // ("Segnalazione1", "BarraPercentuale") while an exchange of the screen runs.
@@ -41,7 +41,9 @@ protected:
 
     // Captions of the screen and the main window, the frame and the two buttons.
     void Didascalie(const QString &tastoAzione);
-    // A tree whose node click (by the mouse, or Enter on the selected node) runs `clic`.
+    // A tree whose choice is its highlighted node: `clic` runs with it (null
+    // for none) whenever the highlight moves, by the mouse, the keys or the
+    // program, and again for a click or Enter on the node already chosen.
     void CollegoAlbero(QTreeWidget *albero, std::function<void(QTreeWidgetItem *)> clic);
     // Status text and a beep.
     void Avviso(const QString &testo);
