@@ -337,7 +337,6 @@ void TstEvidenziato::scritturaMappe()
     // Tab into the list, Space on its first map set, F2.
     QTest::keyClick(albero, Qt::Key_Tab);
     QVERIFY(lista->hasFocus());
-    lista->setCurrentRow(0, QItemSelectionModel::NoUpdate);
     QTest::keyClick(lista, Qt::Key_Space);
     QCOMPARE(w->Note()->text(), QString("QB M1"));
     QVERIFY(SalvoIstantanea(w->window(), "ProgMappe_evidenziato"));
@@ -407,6 +406,16 @@ void TstEvidenziato::letturaMappe()
     QCOMPARE(r->CartellaScelta(), "MAPPATURE/" + nomi[0]);
     QCOMPARE(Evidenziato(albero), evidenziato);
     QCOMPARE(r->NomeZepMod()->text(), QString("R1"));
+
+    // A click or Enter on the node chosen shows it anew, as a click always
+    // did: the names it gives, the file name emptied.
+    for (const QString &passo : {"clic:" + evidenziato, QString("invio")}) {
+        BancoArchivi::scrivo(r->NomeZepMod(), "R2");
+        QVERIFY(Premo(albero, passo));
+        QCOMPARE(r->NomeZepMod()->text(), QString());
+        QCOMPARE(r->NomeMarca()->text(), nomi[1]);
+        QCOMPARE(r->CartellaScelta(), "MAPPATURE/" + nomi[0]);
+    }
 }
 
 QTEST_MAIN(TstEvidenziato)
