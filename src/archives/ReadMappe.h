@@ -26,6 +26,7 @@
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QTreeWidget;
 class QTreeWidgetItem;
 class LetturaMappa;
@@ -42,7 +43,9 @@ public:
     // The highlighted node (null for none): the fuel type, and the names the
     // node gives; runs whenever the highlight moves, by mouse or by keys.
     void LMappe_NodeClick(QTreeWidgetItem *nodo);
-    void Mappe_Click();
+    // The highlighted entry of the map list (null for none); runs whenever
+    // the highlight moves, by mouse or by keys, and for a click on it.
+    void Mappe_Click(QListWidgetItem *voce);
 
     QTreeWidget *LMappe() const { return m_albero; }
     QListWidget *Mappe() const { return m_mappe; }
@@ -71,6 +74,8 @@ private:
     void RifiutoNome(const QString &perche = {});
     // The files that bear one name, named to the technician.
     QString TestoNomeDoppio(const PostoMappa &posto) const;
+    void LasciaLista(const QString &nome);
+    // A name changed: the refusal message, or a prompt answered, goes.
     void NomiCambiati();
     void GotFocus(int i);
     void LostFocus(int i);

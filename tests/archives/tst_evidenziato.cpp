@@ -74,8 +74,8 @@ QStringList NomiVersioni(const QString &file)
 class Banco : public BancoArchivi {
 public:
     // The archive's software; the model folders LPG/Fiat/QA (M1, M2) and
-    // LPG/Fiat/QB (M1, M3), each map set with a record and note, and every
-    // map set's bytes its own.
+    // LPG/Fiat/QB (M1, M3), each map set with a record and the note "<model>
+    // <map set>" but QA's M2, which has no record; every map set's bytes its own.
     Banco() : BancoArchivi(true)
     {
         ScrivoSoftware(b.cartella.file("SOFTWARE"), "FILES19", "SOFTWARE.MDB");
@@ -83,15 +83,19 @@ public:
         QList<RecordMappa> record;
         for (const auto &[modello, mappa, valore] :
              {std::tuple{"QA", "M1", 0x21}, {"QA", "M2", 0x22}, {"QB", "M1", 0x31}, {"QB", "M3", 0x33}}) {
-            ScrivoFile(b.cartella.file(QString("MAPPATURE/LPG/Fiat/%1/%2.LVT").arg(modello, mappa)),
-                       MappaUniforme(char(valore)).testo());
-            record << RecordMappa{"LPG", "Fiat", modello, mappa, QString("%1 %2").arg(modello, mappa)};
+            ScrivoFile(fileMappa(modello, mappa), MappaUniforme(char(valore)).testo());
+            if (QString(modello) + mappa != "QAM2")
+                record << RecordMappa{"LPG", "Fiat", modello, mappa, QString("%1 %2").arg(modello, mappa)};
         }
         ScrivoRecord(b.cartella.file("MAPPATURE"), "ARCHMAPPE.MDB", record);
         ecu().setBytes(BaseMappa, QByteArray(BlocchiMappa * ByteBlocco, '\0'));
     }
 
     QString fileSoftware(const QString &nome) const { return b.cartella.file("SOFTWARE/FILES19/" + nome + ".S19"); }
+    QString fileMappa(const QString &modello, const QString &mappa) const
+    {
+        return b.cartella.file(QString("MAPPATURE/LPG/Fiat/%1/%2.LVT").arg(modello, mappa));
+    }
 };
 
 // The node of a tree whose path (PercorsoNodo joined by "/") is `percorso`.
@@ -103,33 +107,56 @@ QTreeWidgetItem *Nodo(QTreeWidget *albero, const QString &percorso)
     return nullptr;
 }
 
-// The keys and clicks of a space-separated list, into a tree that has the
-// focus: "clic:<path>" a mouse click on that node, "lettere:<text>" typed,
-// else a key by name.
-bool Premo(QTreeWidget *albero, const QString &passi)
+// The keys and clicks of a space-separated list, into a tree or a list
+// that gets the focus: "clic:<entry>" a mouse click on the entry `dove`
+// finds, "lettere:<text>" typed, else a key by name.
+bool Premo(QAbstractItemView *vista, const QString &passi, const std::function<QRect(const QString &)> &dove)
 {
     static const QHash<QString, Qt::Key> tasti{{"giu", Qt::Key_Down}, {"su", Qt::Key_Up},
                                                {"fine", Qt::Key_End}, {"inizio", Qt::Key_Home},
                                                {"destra", Qt::Key_Right}, {"invio", Qt::Key_Return}};
-    albero->setFocus(Qt::TabFocusReason);
+    vista->setFocus(Qt::TabFocusReason);
     for (const QString &p : passi.split(' ', Qt::SkipEmptyParts)) {
         if (p.startsWith("clic:")) {
-            QTreeWidgetItem *n = Nodo(albero, p.mid(5));
-            if (!n)
+            const QRect r = dove(p.mid(5));
+            if (!r.isValid())
                 return false;
-            for (QTreeWidgetItem *a = n->parent(); a; a = a->parent())
-                a->setExpanded(true);
-            albero->scrollToItem(n);
-            QTest::mouseClick(albero->viewport(), Qt::LeftButton, {}, albero->visualItemRect(n).center());
+            QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, r.center());
         } else if (p.startsWith("lettere:")) {
-            QTest::keyClicks(albero, p.mid(8));
+            QTest::keyClicks(vista, p.mid(8));
         } else if (tasti.contains(p)) {
-            QTest::keyClick(albero, tasti[p]);
+            QTest::keyClick(vista, tasti[p]);
         } else {
             return false;
         }
     }
-    return albero->hasFocus();
+    return vista->hasFocus();
+}
+
+// Into a tree: "clic:<path>" clicks the node of that path.
+bool Premo(QTreeWidget *albero, const QString &passi)
+{
+    return Premo(albero, passi, [albero](const QString &percorso) {
+        QTreeWidgetItem *n = Nodo(albero, percorso);
+        if (!n)
+            return QRect();
+        for (QTreeWidgetItem *a = n->parent(); a; a = a->parent())
+            a->setExpanded(true);
+        albero->scrollToItem(n);
+        return albero->visualItemRect(n);
+    });
+}
+
+// Into a list: "clic:<text>" clicks the entry of that text.
+bool Premo(QListWidget *lista, const QString &passi)
+{
+    return Premo(lista, passi, [lista](const QString &testo) {
+        const QList<QListWidgetItem *> v = lista->findItems(testo, Qt::MatchExactly);
+        if (v.isEmpty())
+            return QRect();
+        lista->scrollToItem(v.first());
+        return lista->visualItemRect(v.first());
+    });
 }
 
 // The highlight taken away (Ctrl+Space) or put back (Space) on the current node.
@@ -144,6 +171,12 @@ QString Evidenziato(QTreeWidget *albero)
     return s.isEmpty() ? QString() : PercorsoNodo(s.first()).join('/');
 }
 
+QString Evidenziata(QListWidget *lista)
+{
+    const auto s = lista->selectedItems();
+    return s.isEmpty() ? QString() : s.first()->text();
+}
+
 } // namespace
 
 class TstEvidenziato : public QObject {
@@ -155,6 +188,8 @@ private slots:
     void scritturaMappe();
     void letturaMappe_data();
     void letturaMappe();
+    void listaLettura_data();
+    void listaLettura();
 };
 
 // Each software screen, BBB highlighted by keys after AAA was chosen (or
@@ -325,19 +360,34 @@ void TstEvidenziato::scritturaMappe()
     QCOMPARE(w->CartellaScelta(), QString("MAPPATURE/LPG/Fiat/QB"));
     QCOMPARE(elenco(), (QStringList{"M1", "M3"}));
 
-    // Nothing highlighted: no folder, no list; F2 asks for a folder.
+    // Nothing highlighted: no folder, no list; F2 asks for a folder. The
+    // prompt stays while no model folder is chosen and goes once one is.
     Evidenzio(albero, false);
     QCOMPARE(w->CartellaScelta(), QString());
     QCOMPARE(lista->count(), 0);
     QTest::keyClick(w, Qt::Key_F2);
     QCOMPARE(w->Segnalazione1()->text(), p.testo("ProgMappe", "SEGNALAZIONE1.0"));
-    Evidenzio(albero, true);
+    albero->setCurrentItem(Nodo(albero, "MAPPATURE/LPG/Fiat"));
+    QCOMPARE(w->CartellaScelta(), QString("MAPPATURE/LPG/Fiat"));
+    QCOMPARE(w->Segnalazione1()->text(), p.testo("ProgMappe", "SEGNALAZIONE1.0"));
+    QVERIFY(Premo(albero, "clic:MAPPATURE/LPG/Fiat/QB"));
+    QCOMPARE(w->Segnalazione1()->text(), QString());
     QCOMPARE(elenco(), (QStringList{"M1", "M3"}));
 
-    // Tab into the list, Space on its first map set, F2.
+    // Tab into the list: F2 asks for a map set, and the prompt goes once
+    // Space chose the first; the note follows the arrows.
     QTest::keyClick(albero, Qt::Key_Tab);
     QVERIFY(lista->hasFocus());
+    QTest::keyClick(w, Qt::Key_F2);
+    QCOMPARE(w->Segnalazione1()->text(), p.testo("ProgMappe", "SEGNALAZIONE1.3"));
     QTest::keyClick(lista, Qt::Key_Space);
+    QCOMPARE(w->Segnalazione1()->text(), QString());
+    QCOMPARE(w->Note()->text(), QString("QB M1"));
+    QVERIFY(Premo(lista, "giu"));
+    QCOMPARE(Evidenziata(lista), QString("M3"));
+    QCOMPARE(w->Note()->text(), QString("QB M3"));
+    QVERIFY(Premo(lista, "su"));
+    QCOMPARE(Evidenziata(lista), QString("M1"));
     QCOMPARE(w->Note()->text(), QString("QB M1"));
     QVERIFY(SalvoIstantanea(w->window(), "ProgMappe_evidenziato"));
     QVERIFY(p.ricevuti().isEmpty());
@@ -378,7 +428,8 @@ void TstEvidenziato::letturaMappe()
     QCOMPARE(r->NomeModello()->text(), nomi[2]);
     QCOMPARE(r->Mappe()->count(), nomi[2].isEmpty() ? 0 : 2);
 
-    // Nothing highlighted: no fuel type, F2 asks for one.
+    // Nothing highlighted: no fuel type, F2 asks for one; the prompt goes
+    // once one is chosen.
     Evidenzio(albero, false);
     QCOMPARE(r->CartellaScelta(), QString());
     QTest::keyClick(r, Qt::Key_F2);
@@ -386,6 +437,7 @@ void TstEvidenziato::letturaMappe()
     QVERIFY(p.ricevuti().isEmpty());
     Evidenzio(albero, true);
     QCOMPARE(r->CartellaScelta(), "MAPPATURE/" + nomi[0]);
+    QCOMPARE(r->Segnalazione1()->text(), QString());
 
     // The names the node did not give, typed; F2.
     if (nomi[1].isEmpty())
@@ -416,6 +468,89 @@ void TstEvidenziato::letturaMappe()
         QCOMPARE(r->NomeMarca()->text(), nomi[1]);
         QCOMPARE(r->CartellaScelta(), "MAPPATURE/" + nomi[0]);
     }
+}
+
+// The reading screen's map list, model QA chosen (M1 with the note "QA M1",
+// M2 without a record, so without a note): the entry highlighted by the keys or the mouse puts its
+// name and its own note in the boxes at once, and F2 reads the ECU into that
+// map set (after Yes to the question). With no entry highlighted the boxes
+// keep what they hold; a file name typed that is not the entry's takes the
+// highlight away, and F2 reads into the name typed.
+void TstEvidenziato::listaLettura_data()
+{
+    QTest::addColumn<QString>("passi");       // in the list
+    QTest::addColumn<QString>("poi");         // "togli": Ctrl+Space; "<name>": typed as the file name
+    QTest::addColumn<QString>("evidenziata"); // the entry highlighted at the end
+    QTest::addColumn<QString>("nome");        // the file name box
+    QTest::addColumn<QString>("nota");        // the note box
+    QTest::newRow("Home, Down") << "inizio giu" << "" << "M2" << "M2" << "";
+    QTest::newRow("End, Up") << "fine su" << "" << "M1" << "M1" << "QA M1";
+    QTest::newRow("click, then Down") << "clic:M1 giu" << "" << "M2" << "M2" << "";
+    QTest::newRow("click, then a typed letter") << "clic:M2 lettere:m" << "" << "M1" << "M1" << "QA M1";
+    QTest::newRow("Home, then a typed name") << "inizio lettere:m2" << "" << "M2" << "M2" << "";
+    QTest::newRow("two clicks, the note of the second") << "clic:M1 clic:M2" << "" << "M2" << "M2" << "";
+    QTest::newRow("highlight taken away") << "fine su" << "togli" << "" << "M1" << "QA M1";
+    QTest::newRow("another name typed") << "fine su" << "R5" << "" << "R5" << "QA M1";
+}
+
+void TstEvidenziato::listaLettura()
+{
+    QFETCH(QString, passi);
+    QFETCH(QString, poi);
+    QFETCH(QString, evidenziata);
+    QFETCH(QString, nome);
+    QFETCH(QString, nota);
+    Banco p;
+    p.ecu().setBytes(BaseMappa, MappaUniforme(0x55).memoria());
+    auto *r = p.apro<ReadMappe>(4, 7);
+    QVERIFY(r);
+    QListWidget *lista = r->Mappe();
+    QVERIFY(Premo(r->LMappe(), "clic:MAPPATURE/LPG/Fiat/QA"));
+    QCOMPARE(lista->count(), 2);
+
+    QVERIFY(Premo(lista, passi));
+    if (poi == "togli")
+        QTest::keyClick(lista, Qt::Key_Space, Qt::ControlModifier);
+    else if (!poi.isEmpty())
+        BancoArchivi::scrivo(r->NomeZepMod(), poi);
+    QCOMPARE(Evidenziata(lista), evidenziata);
+    QCOMPARE(r->NomeZepMod()->text(), nome);
+    QCOMPARE(r->Note()->text(), nota);
+    QCOMPARE(r->NomeMarca()->text(), QString("Fiat"));
+    QCOMPARE(r->NomeModello()->text(), QString("QA"));
+    if (passi == "inizio giu")
+        QVERIFY(SalvoIstantanea(r->window(), "ReadMappe_lista"));
+    QVERIFY(p.ricevuti().isEmpty());
+
+    // F2 reads into the map set named, and nothing else changes.
+    const QString letta = nome;
+    const bool esiste = letta != "R5";
+    {
+        RisponditoreBox si(0);
+        QTest::keyClick(r, Qt::Key_F2);
+        QVERIFY(p.attendo(r));
+        QCOMPARE(si.testi, esiste ? QStringList{p.testo("SEGNALAZIONI", "SEGNALAZIONE_8")} : QStringList());
+    }
+    QCOMPARE(r->Segnalazione1()->text(), p.testo("ReadMappe", "SEGNALAZIONE1.4"));
+    const QList<QByteArray> letture = p.ricevuti();
+    QCOMPARE(letture.size(), 8);
+    for (int n = 0; n < 8; ++n)
+        QCOMPARE(SimulatedEcu::payloadOf(letture[n]), QByteArray("R") + CreoIndirizzo(0xC100 + 64 * n) + char(64));
+    QCOMPARE(p.b.cartella.leggi(QString("MAPPATURE/LPG/Fiat/QA/%1.LVT").arg(letta)), MappaUniforme(0x55).testo());
+    for (const auto &[mappa, valore] : {std::pair{"M1", 0x21}, {"M2", 0x22}})
+        if (letta != mappa)
+            QCOMPARE(p.b.cartella.leggi(QString("MAPPATURE/LPG/Fiat/QA/%1.LVT").arg(mappa)),
+                     MappaUniforme(char(valore)).testo());
+    QStringList record{"LPG/Fiat/QA/M1/QA M1", "LPG/Fiat/QB/M1/QB M1", "LPG/Fiat/QB/M3/QB M3"};
+    const QString scritto = "LPG/Fiat/QA/" + letta + "/" + (nota.isEmpty() ? "<null>" : nota);
+    if (letta == "M1")
+        record[0] = scritto;
+    else
+        record.insert(1, scritto);
+    QCOMPARE(RecordIn(p.b.cartella.file("MAPPATURE/ARCHMAPPE.MDB")), record);
+    // The list and the boxes as they were.
+    QCOMPARE(Evidenziata(lista), evidenziata);
+    QCOMPARE(r->NomeZepMod()->text(), nome);
 }
 
 QTEST_MAIN(TstEvidenziato)
