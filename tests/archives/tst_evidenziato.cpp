@@ -1,9 +1,10 @@
-// What the keys highlight in a screen's tree is what the screen acts on: the
-// software screens (download, deletion, update disk creation and restore) and
-// the map folder trees (map-set writing, map-set reading), driven by the
-// arrow keys, typed letters, Enter and the mouse as the technician drives
-// them. The version, the note, the map list and the names follow the
-// highlight at once; with nothing highlighted nothing is chosen.
+// What the keys highlight in a screen's tree or list is what the screen acts
+// on: the software screens (download, deletion, update disk creation and
+// restore), the map folder trees and map lists (map-set writing, map-set
+// reading), driven by the arrow keys, typed letters, Enter and the mouse as
+// the technician drives them. The version, the note, the map list and the
+// names follow the highlight at once; with nothing highlighted nothing is
+// chosen. A prompt to choose something goes once it is chosen.
 
 #include "BancoArchivi.h"
 #include "Istantanea.h"
@@ -507,6 +508,9 @@ void TstEvidenziato::listaLettura()
     QListWidget *lista = r->Mappe();
     QVERIFY(Premo(r->LMappe(), "clic:MAPPATURE/LPG/Fiat/QA"));
     QCOMPARE(lista->count(), 2);
+    // F2 with no file name asks for the names; the prompt goes once they are there.
+    QTest::keyClick(r, Qt::Key_F2);
+    QCOMPARE(r->Segnalazione1()->text(), p.testo("ReadMappe", "SEGNALAZIONE1.3"));
 
     QVERIFY(Premo(lista, passi));
     if (poi == "togli")
@@ -518,6 +522,7 @@ void TstEvidenziato::listaLettura()
     QCOMPARE(r->Note()->text(), nota);
     QCOMPARE(r->NomeMarca()->text(), QString("Fiat"));
     QCOMPARE(r->NomeModello()->text(), QString("QA"));
+    QCOMPARE(r->Segnalazione1()->text(), QString());
     if (passi == "inizio giu")
         QVERIFY(SalvoIstantanea(r->window(), "ReadMappe_lista"));
     QVERIFY(p.ricevuti().isEmpty());
