@@ -2,7 +2,7 @@
 // What every software screen shares: the software files of a "FILES19"
 // folder listed as a tree (one top-level node per ".S19" file, named after
 // the file less its extension), and the version and note that a software
-// database holds for the node clicked, shown in two boxes beside the tree.
+// database holds for the node chosen, shown in two boxes beside the tree.
 //
 // The archive's folder is always spelled "FILES19"; on an update disk the
 // folder is found without regard to letter case.
@@ -67,7 +67,7 @@ public:
     void ElencoSoftware(const QString &files19);
     // Clears the tree and lists these software.
     void Elenco(const QStringList &nomi);
-    // A node clicked: the software it stands for (empty without a node), its
+    // A node chosen: the software it stands for (empty without a node), its
     // record of <cartella>/<nomeFile> shown in the boxes (emptied first).
     QString NodoCliccato(QTreeWidgetItem *nodo, const QString &cartella, const QString &nomeFile,
                          ModoApertura modo = ModoApertura::Esclusivo);

@@ -58,7 +58,7 @@ ProgMappe::ProgMappe(Applicazione &app)
     CollegoAlbero(m_albero, [this](QTreeWidgetItem *n) { LMappe_NodeClick(n); });
     // The note follows the chosen map set, whether a click, a key or the
     // program chose it.
-    connect(m_mappe, &QListWidget::itemSelectionChanged, this, &ProgMappe::Mappe_Click);
+    CollegoLista(m_mappe, [this](QListWidgetItem *v) { Mappe_Click(v); });
 
     Collegamento *c = Collegamento::di(app);
     Q_ASSERT(c);
@@ -89,7 +89,16 @@ void ProgMappe::LMappe_NodeClick(QTreeWidgetItem *nodo)
 {
     const QStringList parti = PercorsoNodo(nodo);
     m_cartella = parti.size() >= 2 ? parti.mid(0, 4) : QStringList();
+    // The prompt for a model folder goes once one is chosen.
+    if (m_cartella.size() == 4)
+        TolgoRichiesta("SEGNALAZIONE1.0");
     ElencoFileMappe();
+}
+
+void ProgMappe::TolgoRichiesta(const char *chiave)
+{
+    if (m_segnalazione->text() == app().LeggoTestoLingua("ProgMappe", chiave))
+        m_segnalazione->clear();
 }
 
 // Each entry of the list carries its own file; a name borne by more than one
@@ -115,13 +124,14 @@ void ProgMappe::ElencoFileMappe()
     m_avvisoDoppie = avviso;
 }
 
-void ProgMappe::Mappe_Click()
+void ProgMappe::Mappe_Click(QListWidgetItem *voce)
 {
     // No note from an earlier choice stays beside another map set.
     m_note->clear();
-    QListWidgetItem *voce = m_mappe->currentItem();
-    if (!voce || !voce->isSelected() || m_cartella.size() < 4)
+    if (!voce || m_cartella.size() < 4)
         return;
+    // The prompt for a map set goes once one is chosen.
+    TolgoRichiesta("SEGNALAZIONE1.3");
     m_mappaScelta = voce->text();
     if (m_mappaScelta.isEmpty())
         return;

@@ -10,6 +10,7 @@
 
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class QTreeWidget;
 class QTreeWidgetItem;
 class ScritturaMappa;
@@ -23,10 +24,13 @@ public:
 
     void Azione_Click() override; // PROGRAMMA
     void Esci_Click() override;
+    // The highlighted node (null for none) chooses the folder and lists its
+    // map sets; runs whenever the highlight moves, by mouse or by keys.
     void LMappe_NodeClick(QTreeWidgetItem *nodo);
-    // Shows the note of the chosen map set (none when nothing is chosen);
-    // runs whenever the choice changes, by mouse or by keys.
-    void Mappe_Click();
+    // The highlighted entry of the map list (null for none): its note shown
+    // (none without an entry); runs whenever the highlight moves, by mouse or
+    // by keys.
+    void Mappe_Click(QListWidgetItem *voce);
 
     QTreeWidget *LMappe() const { return m_albero; }
     QListWidget *Mappe() const { return m_mappe; }
@@ -40,6 +44,8 @@ private:
     void Terminato(const EsitoTrasferimento &e);
     // Fills the list with the map sets of the chosen model folder.
     void ElencoFileMappe();
+    // The status cleared when it shows the prompt of this key (and nothing else).
+    void TolgoRichiesta(const char *chiave);
 
     ImmaginiAlbero m_immagini;
     QTreeWidget *m_albero = nullptr;

@@ -91,7 +91,7 @@ ReadMappe::ReadMappe(Applicazione &app)
     g->setRowStretch(0, 1);
 
     CollegoAlbero(m_albero, [this](QTreeWidgetItem *n) { LMappe_NodeClick(n); });
-    connect(m_mappe, &QListWidget::itemClicked, this, &ReadMappe::Mappe_Click);
+    CollegoLista(m_mappe, [this](QListWidgetItem *v) { Mappe_Click(v); });
 
     Collegamento *c = Collegamento::di(app);
     Q_ASSERT(c);
@@ -113,14 +113,33 @@ ReadMappe::ReadMappe(Applicazione &app)
 
 ReadMappe::~ReadMappe() = default;
 
+// Filled anew, the tree keeps its choice: the node of the same folder is
+// highlighted again and the boxes keep their names; with that folder gone,
+// nothing is chosen.
 void ReadMappe::RiempioAlbero()
 {
+    const QList<QTreeWidgetItem *> prima = m_albero->selectedItems();
+    const QStringList percorso = prima.isEmpty() ? QStringList() : PercorsoNodo(prima.first());
+    m_riempio = true;
     CreoAlberoCartelle(app().PercorsoProgramma, QStringLiteral("MAPPATURE"), true, true, m_albero, m_immagini);
     m_albero->expandToDepth(0);
+    QTreeWidgetItem *ritrovato = nullptr;
+    for (QTreeWidgetItemIterator it(m_albero); *it && !percorso.isEmpty() && !ritrovato; ++it)
+        if (PercorsoNodo(*it) == percorso)
+            ritrovato = *it;
+    if (ritrovato) {
+        m_albero->setCurrentItem(ritrovato);
+        m_albero->scrollToItem(ritrovato);
+    }
+    m_riempio = false;
+    if (!ritrovato)
+        LMappe_NodeClick(nullptr);
 }
 
 void ReadMappe::LMappe_NodeClick(QTreeWidgetItem *nodo)
 {
+    if (m_riempio)
+        return;
     m_cartella.clear();
     const QStringList parti = PercorsoNodo(nodo);
     for (int i = 0; i < parti.size() && i <= 3; ++i) {
@@ -156,13 +175,16 @@ void ReadMappe::LMappe_NodeClick(QTreeWidgetItem *nodo)
     NomiCambiati();
 }
 
-void ReadMappe::Mappe_Click()
+// An entry highlighted: its name and its own note (none when its record has
+// none) in the boxes. None highlighted: the boxes keep what they hold, typed
+// or given by an entry before.
+void ReadMappe::Mappe_Click(QListWidgetItem *voce)
 {
-    QListWidgetItem *voce = m_mappe->currentItem();
-    if (!voce || !voce->isSelected() || m_cartella.trimmed().isEmpty())
+    if (!voce || m_cartella.trimmed().isEmpty())
         return;
     m_box3[2]->setText(voce->text());
     m_accettato[2] = voce->text();
+    m_notaBox->clear();
     NomiCambiati();
     const QString marca = m_box3[0]->text().trimmed(), modello = m_box3[1]->text().trimmed();
     if (marca.isEmpty() || modello.isEmpty() || voce->text().isEmpty())
@@ -183,8 +205,11 @@ void ReadMappe::TestoModificato(int i, const QString &testo)
     if (NomeAccettabile(testo)) {
         const bool cambiato = testo != m_accettato[i];
         m_accettato[i] = testo;
-        if (cambiato)
+        if (cambiato) {
+            if (i == 2)
+                LasciaLista(testo);
             NomiCambiati();
+        }
         return;
     }
     const int cursore = qMin(m_box3[i]->cursorPosition(), m_accettato[i].size());
@@ -205,12 +230,35 @@ QString ReadMappe::TestoNomeDoppio(const PostoMappa &posto) const
     return app().LeggoTestoLingua("ReadMappe", "NOME_DOPPIO").replace(QLatin1String("XXX"), NomiTrovate(posto));
 }
 
+// A file name typed that is not the highlighted entry's (letter case and
+// blanks aside, as names are matched) takes the list's highlight away: the
+// list never highlights a map set other than the one the name reads into.
+void ReadMappe::LasciaLista(const QString &nome)
+{
+    const QList<QListWidgetItem *> s = m_mappe->selectedItems();
+    if (!s.isEmpty() && s.first()->text().trimmed().compare(nome.trimmed(), Qt::CaseInsensitive) != 0)
+        m_mappe->clearSelection();
+}
+
 void ReadMappe::NomiCambiati()
 {
-    if (!m_nomeRifiutato)
+    if (m_nomeRifiutato) {
+        m_nomeRifiutato = false;
+        m_segnalazione->clear();
         return;
-    m_nomeRifiutato = false;
-    m_segnalazione->clear();
+    }
+    // A prompt goes once what it asks for is there: the fuel type chosen,
+    // the three names given.
+    const QString ora = m_segnalazione->text();
+    if (ora.isEmpty())
+        return;
+    const auto testo = [this](const char *chiave) { return app().LeggoTestoLingua("ReadMappe", chiave); };
+    const bool tipo = !m_cartella.trimmed().isEmpty();
+    const bool nomi = std::none_of(std::begin(m_box3), std::end(m_box3),
+                                   [](const QLineEdit *e) { return e->text().trimmed().isEmpty(); });
+    if ((tipo && (ora == testo("SEGNALAZIONE1.0") || ora == testo("SEGNALAZIONE1.5")))
+        || (tipo && nomi && ora == testo("SEGNALAZIONE1.3")))
+        m_segnalazione->clear();
 }
 
 void ReadMappe::GotFocus(int i)

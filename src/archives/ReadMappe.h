@@ -26,6 +26,7 @@
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QTreeWidget;
 class QTreeWidgetItem;
 class LetturaMappa;
@@ -39,8 +40,12 @@ public:
 
     void Azione_Click() override; // LETTURA
     void Esci_Click() override;
+    // The highlighted node (null for none): the fuel type, and the names the
+    // node gives; runs whenever the highlight moves, by mouse or by keys.
     void LMappe_NodeClick(QTreeWidgetItem *nodo);
-    void Mappe_Click();
+    // The highlighted entry of the map list (null for none); runs whenever
+    // the highlight moves, by mouse or by keys, and for a click on it.
+    void Mappe_Click(QListWidgetItem *voce);
 
     QTreeWidget *LMappe() const { return m_albero; }
     QListWidget *Mappe() const { return m_mappe; }
@@ -49,7 +54,7 @@ public:
     QLineEdit *NomeModello() const { return m_box3[1]; }
     QLineEdit *NomeZepMod() const { return m_box3[2]; }
     QLineEdit *Note() const { return m_notaBox; }
-    // MAPPATURE/<type> once a type (or a node below it) was clicked; empty otherwise.
+    // MAPPATURE/<type> while a type (or a node below it) is highlighted; empty otherwise.
     QString CartellaScelta() const { return m_cartella; }
     LetturaMappa *lettura() const { return m_lettura; }
 
@@ -69,6 +74,8 @@ private:
     void RifiutoNome(const QString &perche = {});
     // The files that bear one name, named to the technician.
     QString TestoNomeDoppio(const PostoMappa &posto) const;
+    void LasciaLista(const QString &nome);
+    // A name changed: the refusal message, or a prompt answered, goes.
     void NomiCambiati();
     void GotFocus(int i);
     void LostFocus(int i);
@@ -83,6 +90,7 @@ private:
     QString m_accettato[3];
     QString m_cartella;
     bool m_nomeRifiutato = false; // the refusal message is on show
+    bool m_riempio = false;       // the tree is being filled anew
     LetturaMappa *m_lettura = nullptr;
 
     // The map set being read: where it goes and its record.

@@ -88,7 +88,7 @@ void RipriDiscoSW::ElencoSoftware()
 void RipriDiscoSW::LSoftware_NodeClick(QTreeWidgetItem *nodo)
 {
     // The disk's own database, read where it lies and left as it is; never through a link.
-    const bool leggibile = !m_sorgente.isEmpty() && !DiscoSWCollegato(m_sorgente);
+    const bool leggibile = nodo && !m_sorgente.isEmpty() && !DiscoSWCollegato(m_sorgente);
     const QStringList db = leggibile ? VociDisco(m_sorgente, QLatin1String(kDbDiscoSW)) : QStringList();
     m_scelto = m_riquadri->NodoCliccato(nodo, leggibile ? m_sorgente : QString(),
                                         db.value(0, QLatin1String(kDbDiscoSW)), ModoApertura::SolaLettura);

@@ -1,7 +1,7 @@
 #pragma once
 // Restoring a software update disk into the archive: the source folder (drive
 // list, folder list and the folder's path), the disk's software as a tree with
-// the clicked one's version and note read from the disk itself (read-only,
+// the chosen one's version and note read from the disk itself (read-only,
 // where it lies), and RIPRISTINA, which copies the disk into TEMP and merges
 // every software on it into the archive, asking before it replaces one.
 

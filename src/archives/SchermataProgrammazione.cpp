@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyleOptionProgressBar>
@@ -23,23 +24,45 @@
 namespace {
 constexpr int kMargine = 120; // twips
 
-// Enter on a tree: a click on its selected node (nothing without one); swallowed.
-class InvioAlbero : public QObject {
+// What a tree or a list chose: its highlighted entry, whatever highlighted it
+// (a click, the arrow keys, typed letters, the program; a view emptied or a
+// highlight taken away chooses nothing). `scelta` runs as soon as the choice
+// changes, with the entry or null; a click on the entry already chosen runs
+// it again, as a click always did. In a tree, Enter does the same as that
+// click and is swallowed.
+template <class Vista, class Voce>
+class SceltaVista : public QObject {
 public:
-    InvioAlbero(QTreeWidget *albero, std::function<void(QTreeWidgetItem *)> clic)
-        : QObject(albero), m_albero(albero), m_clic(std::move(clic))
+    SceltaVista(Vista *vista, std::function<void(Voce *)> scelta, bool invio)
+        : QObject(vista), m_vista(vista), m_scelta(std::move(scelta)), m_invio(invio)
     {
-        albero->installEventFilter(this);
+        vista->installEventFilter(this);
+        vista->viewport()->installEventFilter(this);
+        connect(vista, &Vista::itemSelectionChanged, this, [this] {
+            Voce *n = Evidenziato();
+            if (n == m_scelto)
+                return;
+            m_scelto = n;
+            m_scelta(n);
+        });
+        // A click that changed the choice has been followed already.
+        connect(vista, &Vista::itemClicked, this, [this](Voce *n) {
+            if (n && n == Evidenziato() && n == m_primaDelClic)
+                m_scelta(n);
+        });
     }
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (o == m_albero && e->type() == QEvent::KeyPress) {
+        if (o == m_vista->viewport()
+            && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)) {
+            m_primaDelClic = m_scelto;
+        } else if (m_invio && o == m_vista && e->type() == QEvent::KeyPress) {
             const int k = static_cast<QKeyEvent *>(e)->key();
             if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-                if (QTreeWidgetItem *n = m_albero->currentItem(); n && n->isSelected())
-                    m_clic(n);
+                if (Voce *n = Evidenziato())
+                    m_scelta(n);
                 return true;
             }
         }
@@ -47,8 +70,19 @@ protected:
     }
 
 private:
-    QTreeWidget *m_albero;
-    std::function<void(QTreeWidgetItem *)> m_clic;
+    // The entry drawn highlighted (one at most: these views choose one entry).
+    Voce *Evidenziato() const
+    {
+        const QList<Voce *> s = m_vista->selectedItems();
+        return s.isEmpty() ? nullptr : s.first();
+    }
+
+    Vista *m_vista;
+    std::function<void(Voce *)> m_scelta;
+    bool m_invio;
+    // Only compared, never followed: an entry may be gone since.
+    Voce *m_scelto = nullptr;
+    Voce *m_primaDelClic = nullptr;
 };
 } // namespace
 
@@ -181,8 +215,12 @@ void SchermataProgrammazione::Didascalie(const QString &tastoAzione)
 
 void SchermataProgrammazione::CollegoAlbero(QTreeWidget *albero, std::function<void(QTreeWidgetItem *)> clic)
 {
-    connect(albero, &QTreeWidget::itemClicked, this, [clic](QTreeWidgetItem *n) { clic(n); });
-    new InvioAlbero(albero, std::move(clic));
+    new SceltaVista<QTreeWidget, QTreeWidgetItem>(albero, std::move(clic), true);
+}
+
+void SchermataProgrammazione::CollegoLista(QListWidget *lista, std::function<void(QListWidgetItem *)> scelta)
+{
+    new SceltaVista<QListWidget, QListWidgetItem>(lista, std::move(scelta), false);
 }
 
 void SchermataProgrammazione::Avviso(const QString &testo)

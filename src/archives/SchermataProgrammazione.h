@@ -2,8 +2,9 @@
 // What the three programming screens (software download, map-set writing and
 // reading) share: a frame with the screen's controls, the progress bar, the
 // status label and the exit button laid out at the foot, F2 for the screen's
-// action and Esc for the exit, Enter in a tree acting as a click on its
-// selected node, and a close request treated as the exit.
+// action and Esc for the exit, trees and lists whose choice is their
+// highlighted entry (Enter in a tree acting as a click on it), and a close
+// request treated as the exit.
 //
 // The link reaches the status label, the bar and the frame by their names
 // ("Segnalazione1", "BarraPercentuale") while an exchange of the screen runs.
@@ -15,6 +16,8 @@
 class QGroupBox;
 class QKeyEvent;
 class QLabel;
+class QListWidget;
+class QListWidgetItem;
 class QProgressBar;
 class QPushButton;
 class QTreeWidget;
@@ -41,8 +44,12 @@ protected:
 
     // Captions of the screen and the main window, the frame and the two buttons.
     void Didascalie(const QString &tastoAzione);
-    // A tree whose node click (by the mouse, or Enter on the selected node) runs `clic`.
+    // A tree whose choice is its highlighted node: `clic` runs with it (null
+    // for none) whenever the highlight moves, by the mouse, the keys or the
+    // program, and again for a click or Enter on the node already chosen.
     void CollegoAlbero(QTreeWidget *albero, std::function<void(QTreeWidgetItem *)> clic);
+    // The same for a list, Enter aside (a list leaves it to the screen).
+    void CollegoLista(QListWidget *lista, std::function<void(QListWidgetItem *)> scelta);
     // Status text and a beep.
     void Avviso(const QString &testo);
     // A transfer's progress: the bar's value and maximum, and the status text

@@ -1,7 +1,7 @@
 #pragma once
 // What the three software utility screens share (update disk creation and
 // restore, software deletion): a frame with the software tree and the boxes of
-// the clicked software's version and note, on the disk screens a second frame
+// the chosen software's version and note, on the disk screens a second frame
 // with the folder chooser, the action button (F2), the exit button (Esc) at
 // the foot with the status label above it.
 
@@ -29,7 +29,8 @@ public:
     QString SoftwareScelto() const { return m_scelto; }
 
     void Esci_Click() override;
-    // Shows the version and note of the clicked software (from the archive here).
+    // The highlighted node (null for none) is the chosen software: its version
+    // and note shown (from the archive here); runs whenever the highlight moves.
     virtual void LSoftware_NodeClick(QTreeWidgetItem *nodo);
     // Lists the software (of the archive here).
     virtual void ElencoSoftware();
