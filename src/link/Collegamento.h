@@ -59,8 +59,10 @@ public:
     // The serial control's receive event: every byte received goes to the
     // receive buffer, then the frames in it are handled.
     void Comunic_OnComm();
-    // Extracts, checks, logs, shows and dispatches every whole frame of the buffer.
-    void ElaboroRicezione();
+    // Extracts, checks, logs, shows and dispatches every whole frame of the
+    // buffer, in order, bad frames among them costing only their own bytes
+    // (see EstraggoMessaggio; `linea` Silenziosa once a timer ran out).
+    void ElaboroRicezione(Linea linea = Linea::Attiva);
     // Dispatch of one accepted frame's payload by its command letter.
     void Smisto(const QByteArray &payload);
 
