@@ -55,8 +55,8 @@ bool Collegamento::RicevutoPrimaDi(QTimer &timer)
     m_app.link.BufferRicezione.append(m_app.Comunic().drainInput());
     // Also when nothing new came: a handler waiting in a modal box may have
     // left whole frames behind it in the buffer. The timer ran out, so the
-    // line is taken as silent: a false start that waits for bytes no frame
-    // needs holds back none of the frames behind it.
+    // line is taken as silent: a start byte still short of the length it
+    // claims holds back none of the whole frames behind it.
     ElaboroRicezione(Linea::Silenziosa);
     return toccato;
 }

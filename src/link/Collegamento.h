@@ -154,7 +154,8 @@ private:
     // still queued then find nothing new). Answers true when handling them
     // started or stopped `timer`: the reply or the live frame was there, and
     // the timer has nothing left to do. The timer runs again meanwhile, so a
-    // handler that waits in a modal box still gets its time-out.
+    // handler that waits in a modal box still gets its time-out. The line is
+    // taken as silent (Linea::Silenziosa) for this extraction.
     bool RicevutoPrimaDi(QTimer &timer);
 
     Applicazione &m_app;

@@ -193,7 +193,7 @@ void TstEstrazione::risincronizzazione()
     QCOMPARE(buffer.toHex(' '), restoFinale.toHex(' '));
 }
 
-// Whatever a device sends, the buffer keeps at most a few frames' worth of
+// Whatever a device sends, the buffer keeps less than one frame's worth of
 // bytes between reads, and a good frame that follows is still taken.
 void TstEstrazione::bufferLimitato_data()
 {
