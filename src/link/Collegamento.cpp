@@ -54,16 +54,18 @@ bool Collegamento::RicevutoPrimaDi(QTimer &timer)
     const QPropertyNotifier osservo = timer.bindableActive().addNotifier([&toccato] { toccato = true; });
     m_app.link.BufferRicezione.append(m_app.Comunic().drainInput());
     // Also when nothing new came: a handler waiting in a modal box may have
-    // left whole frames behind it in the buffer.
-    ElaboroRicezione();
+    // left whole frames behind it in the buffer. The timer ran out, so the
+    // line is taken as silent: a start byte still short of the length it
+    // claims holds back none of the whole frames behind it.
+    ElaboroRicezione(Linea::Silenziosa);
     return toccato;
 }
 
-void Collegamento::ElaboroRicezione()
+void Collegamento::ElaboroRicezione(Linea linea)
 {
     // The buffer is reread at each pass: a handler that waits in a modal box
     // lets a nested receive event take frames out of the same buffer.
-    while (const auto messaggio = EstraggoMessaggio(m_app.link.BufferRicezione)) {
+    while (const auto messaggio = EstraggoMessaggio(m_app.link.BufferRicezione, linea)) {
         ScrivoMessaggi(*messaggio);
         const QByteArray payload = PayloadDi(*messaggio);
         ScrivoSegnalazionePrincipale(CreoStringaEsadecimale(payload));

@@ -59,8 +59,10 @@ public:
     // The serial control's receive event: every byte received goes to the
     // receive buffer, then the frames in it are handled.
     void Comunic_OnComm();
-    // Extracts, checks, logs, shows and dispatches every whole frame of the buffer.
-    void ElaboroRicezione();
+    // Extracts, checks, logs, shows and dispatches every whole frame of the
+    // buffer, in order, bad frames among them costing only their own bytes
+    // (see EstraggoMessaggio; `linea` Silenziosa once a timer ran out).
+    void ElaboroRicezione(Linea linea = Linea::Attiva);
     // Dispatch of one accepted frame's payload by its command letter.
     void Smisto(const QByteArray &payload);
 
@@ -152,7 +154,8 @@ private:
     // still queued then find nothing new). Answers true when handling them
     // started or stopped `timer`: the reply or the live frame was there, and
     // the timer has nothing left to do. The timer runs again meanwhile, so a
-    // handler that waits in a modal box still gets its time-out.
+    // handler that waits in a modal box still gets its time-out. The line is
+    // taken as silent (Linea::Silenziosa) for this extraction.
     bool RicevutoPrimaDi(QTimer &timer);
 
     Applicazione &m_app;

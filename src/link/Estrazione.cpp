@@ -1,16 +1,52 @@
 #include "link/Estrazione.h"
-#include "link/Messaggio.h"
 
 namespace {
 constexpr int LunghezzaMinima = FormatoMessaggio::LunghezzaFissa + 1; // room for the letter
 constexpr int PosizioneIndirizzo = 2;                                // 0-based
+constexpr int Intestazione = 4; // start, length and address pair: enough to judge a start
 
-// A bad frame ends a read's work and what came behind it waits for the next
-// read; a stream of bad frames would otherwise pile up without end.
-void limitoResto(QByteArray &buffer)
+// Who a candidate comes from, by its address pair.
+enum class Mittente { Centralina, Eco, Nessuno };
+
+Mittente mittente(const char *b)
 {
-    if (buffer.size() > MassimoBufferRicezione)
-        buffer.remove(0, buffer.size() - MassimoBufferRicezione);
+    const quint8 primo = quint8(b[PosizioneIndirizzo]), secondo = quint8(b[PosizioneIndirizzo + 1]);
+    if (primo == FormatoMessaggio::IndirizzoCentralina && secondo == FormatoMessaggio::IndirizzoPC)
+        return Mittente::Centralina;
+    if (primo == FormatoMessaggio::IndirizzoPC && secondo == FormatoMessaggio::IndirizzoCentralina)
+        return Mittente::Eco;
+    return Mittente::Nessuno;
+}
+
+int lunghezzaDi(const char *b)
+{
+    return quint8(b[1]) & 0x7F;
+}
+
+// The `lunghezza` bytes at `b` close with the end byte and carry the right
+// checksum (length byte to payload end).
+bool controllato(const char *b, int lunghezza)
+{
+    return b[lunghezza - 1] == FormatoMessaggio::FineMessaggio
+           && CalcoloChecksum(QByteArray::fromRawData(b + 1, lunghezza - 3)) == quint8(b[lunghezza - 2]);
+}
+
+// The first start byte at or after `da` that begins a whole checked frame
+// (either direction) lying inside the buffer; -1 when there is none.
+qsizetype primoFrameIntero(const QByteArray &buffer, qsizetype da)
+{
+    for (qsizetype q = buffer.indexOf(FormatoMessaggio::InizioMessaggio, da); q >= 0;
+         q = buffer.indexOf(FormatoMessaggio::InizioMessaggio, q + 1)) {
+        const qsizetype resto = buffer.size() - q;
+        if (resto < Intestazione)
+            return -1;
+        const char *b = buffer.constData() + q;
+        const int lunghezza = lunghezzaDi(b);
+        if (mittente(b) != Mittente::Nessuno && lunghezza >= LunghezzaMinima && lunghezza <= resto
+            && controllato(b, lunghezza))
+            return q;
+    }
+    return -1;
 }
 }
 
@@ -30,54 +66,54 @@ MessaggioEstratto TolgoMessaggioDaCoda(QByteArray &coda)
     return r;
 }
 
-std::optional<QByteArray> EstraggoMessaggio(QByteArray &buffer)
+std::optional<QByteArray> EstraggoMessaggio(QByteArray &buffer, Linea linea)
 {
+    // The candidates are looked at in place; the bytes judged are dropped
+    // from the front once, when this call answers.
+    qsizetype pos = 0;
     for (;;) {
-        // 1-2. The first start byte; everything before it goes, also when
-        // there is none (a device that never sends one must not fill memory).
-        const qsizetype inizio = buffer.indexOf(FormatoMessaggio::InizioMessaggio);
-        if (inizio < 0) {
+        // The next start byte; without one, none of the bytes can start a
+        // frame (a device that never sends one must not fill memory).
+        pos = buffer.indexOf(FormatoMessaggio::InizioMessaggio, pos);
+        if (pos < 0) {
             buffer.clear();
             return std::nullopt;
         }
-        if (inizio > 0)
-            buffer.remove(0, inizio);
-        // 3. Not even the address pair yet.
-        if (buffer.size() < 4)
-            return std::nullopt;
-        // 4. Not from the ECU (an echo of our own frame, or noise): all is dropped.
-        const char *b = buffer.constData();
-        if (quint8(b[PosizioneIndirizzo]) != FormatoMessaggio::IndirizzoCentralina
-            || quint8(b[PosizioneIndirizzo + 1]) != FormatoMessaggio::IndirizzoPC) {
-            buffer.clear();
-            return std::nullopt;
-        }
-        // 5. The whole frame. A length with no room for a command letter
-        // cannot be a frame: its start byte goes and the search goes on.
-        const int lunghezza = quint8(b[1]) & 0x7F;
-        if (lunghezza < LunghezzaMinima) {
-            buffer.remove(0, 1);
+        const qsizetype resto = buffer.size() - pos;
+        if (resto < Intestazione)
+            break; // not even the address pair yet
+        const char *b = buffer.constData() + pos;
+        const Mittente da = mittente(b);
+        const int lunghezza = lunghezzaDi(b);
+        if (da == Mittente::Nessuno || lunghezza < LunghezzaMinima) {
+            ++pos; // no frame starts here
             continue;
         }
-        if (buffer.size() < lunghezza)
-            return std::nullopt;
-        // 6. Wrong end byte: the supposed frame goes.
-        if (b[lunghezza - 1] != FormatoMessaggio::FineMessaggio) {
-            buffer.remove(0, lunghezza);
-            limitoResto(buffer);
-            return std::nullopt;
+        if (resto < lunghezza) {
+            if (linea == Linea::Silenziosa) {
+                // Nothing more is coming: a whole frame behind this start
+                // shows that it was no frame.
+                if (const qsizetype dopo = primoFrameIntero(buffer, pos + 1); dopo >= 0) {
+                    pos = dopo;
+                    continue;
+                }
+            }
+            break; // wait for the rest
         }
-        // 7-8. Taken off; kept only with a good checksum (length byte to payload end).
-        const bool valido = CalcoloChecksum(QByteArray::fromRawData(b + 1, lunghezza - 3))
-                            == quint8(b[lunghezza - 2]);
-        QByteArray messaggio = valido ? buffer.left(lunghezza) : QByteArray();
-        buffer.remove(0, lunghezza);
-        if (!valido) {
-            limitoResto(buffer);
-            return std::nullopt;
+        if (!controllato(b, lunghezza)) {
+            ++pos; // its extent cannot be trusted: resynchronise behind its start
+            continue;
         }
+        if (da == Mittente::Eco) {
+            pos += lunghezza; // our own frame, heard back: all of it goes
+            continue;
+        }
+        QByteArray messaggio = buffer.mid(pos, lunghezza);
+        buffer.remove(0, pos + lunghezza);
         return messaggio;
     }
+    buffer.remove(0, pos);
+    return std::nullopt;
 }
 
 QByteArray PayloadDi(const QByteArray &messaggio)

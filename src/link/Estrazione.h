@@ -2,6 +2,8 @@
 // Taking whole frames out of a byte string: the receive buffer (frames from
 // the ECU, checked) and the send queue (frames we built ourselves).
 
+#include "link/Messaggio.h"
+
 #include <QByteArray>
 #include <optional>
 
@@ -16,21 +18,42 @@ struct MessaggioEstratto {
 // the queue stays as it is and nothing is found. (The caller logs the result.)
 MessaggioEstratto TolgoMessaggioDaCoda(QByteArray &coda);
 
-// The most bytes the receive buffer keeps between two reads: a few of the
-// longest frames.
-constexpr qsizetype MassimoBufferRicezione = 4 * 127;
+// What the receiver knows of the bytes still to come.
+enum class Linea {
+    Attiva,     // more may arrive at any moment (a receive event)
+    Silenziosa, // a timer ran out: what the buffer holds is all there is for now
+};
 
-// One pass of the receive extraction over the buffer, changed in place:
-// answers the next whole frame from the ECU with a valid checksum, or nothing
-// when this receive event's work stops (no start byte - the bytes are
-// dropped, none of them can start a frame -, frame incomplete, frame not from
-// the ECU - the whole buffer is emptied -, wrong end byte - its bytes are
-// dropped -, wrong checksum - the frame is dropped). The bytes behind a bad
-// frame wait for the next read; should they be more than
-// MassimoBufferRicezione, only the newest that many are kept. A start byte
-// whose length field is below 7 (no room for a command letter) is dropped and
-// the search goes on behind it.
-std::optional<QByteArray> EstraggoMessaggio(QByteArray &buffer);
+// The most bytes the receive buffer keeps between two reads: one frame that
+// has not arrived whole, less its last byte.
+constexpr qsizetype MassimoBufferRicezione = FormatoMessaggio::LunghezzaMassima - 1;
+
+// The receive extraction, over the buffer changed in place: answers the next
+// whole frame from the ECU (address pair F1 3A, end byte 0x03, checksum
+// right), or nothing once no frame can be taken now. A frame is a candidate
+// only at a start byte 0x02; the bytes before the first start byte are
+// dropped, as is a buffer with none (no byte of it can start a frame). A
+// rejected candidate costs only its own bytes and the search goes on behind
+// it, so every good frame is handed out, in order, however many bad ones come
+// before it in the same read:
+// - an echo of one of our own frames (address pair 3A F1, end byte and
+//   checksum right) is dropped whole;
+// - any other candidate that fails - another address pair, a length field
+//   below 7 (no room for a command letter), a wrong end byte or checksum - may
+//   owe its extent to a damaged length byte, so only its start byte goes and
+//   the search resumes at the next 0x02 (a frame lost a byte, say: the next
+//   frame's start then still counts).
+// A candidate whose length reaches past the buffer's end waits for the rest,
+// and the buffer then holds fewer than MassimoBufferRicezione + 1 bytes. A
+// false start byte (damage inside a frame) may claim up to 127 bytes and so
+// holds the frames behind it back until that many have arrived, when it is
+// judged as above; the ECU sends frames one after another, never one inside
+// another, so once the line is silent (Linea::Silenziosa) a candidate still
+// incomplete that has a whole checked frame behind it is no frame: its bytes
+// up to that frame are dropped and the frames behind it are handed out. (A
+// frame of the ECU still on its way at that moment, whose bytes so far hold a
+// whole frame in its data, would be cut; it is late by then anyway.)
+std::optional<QByteArray> EstraggoMessaggio(QByteArray &buffer, Linea linea = Linea::Attiva);
 
 // The payload of a whole frame: the bytes between the address pair and the checksum.
 QByteArray PayloadDi(const QByteArray &messaggio);

@@ -5,6 +5,7 @@
 // folders, and the map trees built from folders and records.
 
 #include "BancoArchivi.h"
+#include "FrameGuasti.h"
 #include "Istantanea.h"
 #include "Trattenuta.h"
 #include "archives/AlberoMappe.h"
@@ -174,6 +175,7 @@ private slots:
     void letturaNomiIndistinti();
     void letturaSuCollegamenti_data();
     void letturaSuCollegamenti();
+    void scaricoTrattenuto_data();
     void scaricoTrattenuto();
     void notaSegueLaScelta();
 };
@@ -1093,10 +1095,22 @@ void TstProgrammazione::letturaSuCollegamenti()
 }
 
 // The program held up past the time-out in the middle of a download, the
-// ECU's acknowledgement of block 60 already on the line: the download goes on
-// to its last block and its 'F', as if the program had never stopped.
+// ECU's acknowledgement of block 60 already on the line, maybe behind a
+// damaged frame and followed by live frames: the download goes on to its last
+// block and its 'F', as if the program had never stopped.
+void TstProgrammazione::scaricoTrattenuto_data()
+{
+    QTest::addColumn<QByteArray>("davanti"); // written ahead of the acknowledgement
+    QTest::addColumn<int>("vivi");           // live frames written behind it
+    QTest::newRow("acknowledgement alone") << QByteArray() << 0;
+    for (const auto &[nome, guasto] : FrameGuasti::Tutti())
+        QTest::newRow((nome + ", the acknowledgement, 30 live frames").constData()) << guasto << 30;
+}
+
 void TstProgrammazione::scaricoTrattenuto()
 {
+    QFETCH(QByteArray, davanti);
+    QFETCH(int, vivi);
     Banco p;
     p.b.app.ecu.IdentificazioneCentralina.Campo3 = "HW REV C 2024 ";
     auto *s = qobject_cast<ProgSW *>(p.aproPronta(0, QString()));
@@ -1110,7 +1124,10 @@ void TstProgrammazione::scaricoTrattenuto()
             return;
         const QByteArray blocco = SimulatedEcu::payloadOf(frame);
         p.ecu().setBytes((quint8(blocco[1]) << 8) | quint8(blocco[2]), blocco.mid(4));
+        p.ecu().sendRaw(davanti);
         p.ecu().sendFrame(QByteArray::fromHex("65FF"));
+        for (int i = 0; i < vivi; ++i)
+            p.ecu().sendLiveFrame();
         trattenuto = TrattengoOltre(p.b.app.TimeOutReq);
     });
     QTest::keyClick(s, Qt::Key_F2);

@@ -2,6 +2,7 @@
 // the live labels of the active editor, restricted mode and the watchdog.
 
 #include "BancoCollegamento.h"
+#include "FrameGuasti.h"
 #include "Trattenuta.h"
 #include "core/Tempi.h"
 #include "link/CodiciRichiesta.h"
@@ -284,20 +285,25 @@ void TstDatiLive::watchdogConTaratura()
 }
 
 // The program held up past the watchdog while the ECU's live frames (10 a
-// second) waited on the line: they are handled, in order and once each; the
-// editor stays and the ECU is not identified again. Only when no frame is
-// waiting, or once the frames stop for real, does the watchdog act.
+// second) waited on the line, a damaged frame maybe ahead of them: they are
+// handled, in order and once each; the editor stays and the ECU is not
+// identified again. Only when no frame is waiting, or once the frames stop
+// for real, does the watchdog act.
 void TstDatiLive::watchdogConDatiInAttesa_data()
 {
-    QTest::addColumn<int>("inAttesa"); // live frames written before the hold
-    QTest::newRow("30 frames waiting") << 30;
-    QTest::newRow("one frame waiting") << 1;
-    QTest::newRow("nothing waiting") << 0;
+    QTest::addColumn<int>("inAttesa");       // live frames written before the hold
+    QTest::addColumn<QByteArray>("davanti"); // written ahead of them
+    QTest::newRow("30 frames waiting") << 30 << QByteArray();
+    QTest::newRow("one frame waiting") << 1 << QByteArray();
+    QTest::newRow("nothing waiting") << 0 << QByteArray();
+    for (const auto &[nome, guasto] : FrameGuasti::Tutti())
+        QTest::newRow((nome + ", 30 frames behind").constData()) << 30 << guasto;
 }
 
 void TstDatiLive::watchdogConDatiInAttesa()
 {
     QFETCH(int, inAttesa);
+    QFETCH(QByteArray, davanti);
     BancoCollegamento b(false, 0.25);
     b.app.schermate.registra("MainLambda", [](Applicazione &a) { return new SchermataProva(a, "MainLambda"); });
     b.app.ecu.CentralinaDaIdentificare = false;
@@ -306,6 +312,7 @@ void TstDatiLive::watchdogConDatiInAttesa()
     QVERIFY(b.app.TimeOutDati.isActive());
 
     QByteArrayList attese;
+    b.ecu.sendRaw(davanti);
     for (int i = 1; i <= inAttesa; ++i) {
         b.ecu.setEngineSpeed(1000 + i);
         attese << CreoMessaggio(b.ecu.livePayload(), 0).toHex().toUpper();

@@ -2,6 +2,7 @@
 // waiting screen that the pending code's range names.
 
 #include "BancoCollegamento.h"
+#include "FrameGuasti.h"
 #include "Trattenuta.h"
 #include "core/VORNTellan.h"
 #include "link/CodiciRichiesta.h"
@@ -476,19 +477,26 @@ void TstEsiti::avvioConPortaChiusa()
 }
 
 // The program held up past the request time-out while the ECU's answer to
-// the second frame of a batch already waited on the line: the answer is
-// handled as it would have been in time. Only a real silence times out.
+// the second frame of a batch already waited on the line, a damaged frame
+// maybe ahead of it: the answer is handled as it would have been in time.
+// Only a real silence times out.
 void TstEsiti::rispostaGiaArrivata_data()
 {
     QTest::addColumn<QByteArray>("risposta"); // to the second frame; empty: none
-    QTest::newRow("acknowledgement waiting") << esito(0xFF);
-    QTest::newRow("refusal waiting") << esito(0x03);
-    QTest::newRow("nothing waiting") << QByteArray();
+    QTest::addColumn<QByteArray>("davanti");  // written ahead of it
+    QTest::newRow("acknowledgement waiting") << esito(0xFF) << QByteArray();
+    QTest::newRow("refusal waiting") << esito(0x03) << QByteArray();
+    QTest::newRow("nothing waiting") << QByteArray() << QByteArray();
+    for (const auto &[nome, guasto] : FrameGuasti::Tutti()) {
+        QTest::newRow((nome + ", then the acknowledgement").constData()) << esito(0xFF) << guasto;
+        QTest::newRow((nome + ", then the refusal").constData()) << esito(0x03) << guasto;
+    }
 }
 
 void TstEsiti::rispostaGiaArrivata()
 {
     QFETCH(QByteArray, risposta);
+    QFETCH(QByteArray, davanti);
     BancoCollegamento b(true, 0.2);
     SchermataProva *s = b.apro("MP_Minimo");
     QSignalSpy abbandoni(b.link, &Collegamento::richiestaAbbandonata);
@@ -499,6 +507,7 @@ void TstEsiti::rispostaGiaArrivata()
     QObject::connect(&b.ecu, &SimulatedEcu::frameReceived, s, [&] {
         if (b.ecu.receivedFrames().size() != 2)
             return;
+        b.ecu.sendRaw(davanti);
         if (!risposta.isEmpty())
             b.ecu.sendFrame(risposta);
         trattenuto = TrattengoOltre(b.app.TimeOutReq);

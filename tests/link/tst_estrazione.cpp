@@ -26,14 +26,36 @@ QByteArray conChecksumErrato(QByteArray m)
 }
 
 // One receive event: the bytes join the buffer, then every frame comes out.
-QByteArrayList evento(QByteArray &buffer, const QByteArray &arrivati)
+QByteArrayList evento(QByteArray &buffer, const QByteArray &arrivati, Linea linea = Linea::Attiva)
 {
     buffer += arrivati;
     QByteArrayList r;
-    while (const auto m = EstraggoMessaggio(buffer))
+    while (const auto m = EstraggoMessaggio(buffer, linea))
         r << *m;
     return r;
 }
+
+// A live frame from the ECU; its data hold 0x02 and 0x03, as values do.
+QByteArray vivo(int n)
+{
+    return CreoMessaggio(Esa("64 00 03 52 02 00 03 FF 78 05 03 07 01 02") + char(n), 0);
+}
+
+QByteArrayList vivi(int da, int a)
+{
+    QByteArrayList r;
+    for (int n = da; n <= a; ++n)
+        r << vivo(n);
+    return r;
+}
+
+QByteArray conByte(QByteArray m, int posizione, quint8 valore)
+{
+    m[posizione] = char(valore);
+    return m;
+}
+
+const QByteArray EcoR = CreoMessaggio(Esa("52 00 A0 02")); // our own 'R' 00A0, heard back
 
 } // namespace
 
@@ -42,6 +64,8 @@ class TstEstrazione : public QObject {
 private slots:
     void estrazione_data();
     void estrazione();
+    void risincronizzazione_data();
+    void risincronizzazione();
     void bufferLimitato_data();
     void bufferLimitato();
     void codaInvio_data();
@@ -64,20 +88,20 @@ void TstEstrazione::estrazione_data()
         << QList<QByteArrayList>{{}, {}, {Lettura}} << QByteArray();
     QTest::newRow("garbage before a frame")
         << QByteArrayList{Esa("11 22 33") + Accettato} << QList<QByteArrayList>{{Accettato}} << QByteArray();
-    QTest::newRow("start byte in garbage, no ECU address: all lost")
-        << QByteArrayList{Esa("02 99 12 34") + Accettato} << QList<QByteArrayList>{{}} << QByteArray();
-    QTest::newRow("echo of a sent frame empties the buffer")
-        << QByteArrayList{EcoV + Accettato} << QList<QByteArrayList>{{}} << QByteArray();
-    QTest::newRow("bad checksum, the good frame waits for the next event")
+    QTest::newRow("start byte in garbage, no address pair: only it goes")
+        << QByteArrayList{Esa("02 99 12 34") + Accettato} << QList<QByteArrayList>{{Accettato}} << QByteArray();
+    QTest::newRow("echo of a sent frame goes, the frame behind it is taken")
+        << QByteArrayList{EcoV + Accettato} << QList<QByteArrayList>{{Accettato}} << QByteArray();
+    QTest::newRow("bad checksum, the good frame behind it in the same event")
         << QByteArrayList{conChecksumErrato(Accettato) + Lettura, Limitato}
-        << QList<QByteArrayList>{{}, {Lettura, Limitato}} << QByteArray();
+        << QList<QByteArrayList>{{Lettura}, {Limitato}} << QByteArray();
     QTest::newRow("no start byte: the bytes are dropped at once")
         << QByteArrayList{Esa("11 22")} << QList<QByteArrayList>{{}} << QByteArray();
     QTest::newRow("no start byte, then a frame")
         << QByteArrayList{Esa("11 22"), Accettato} << QList<QByteArrayList>{{}, {Accettato}} << QByteArray();
-    QTest::newRow("wrong end byte drops the frame's bytes")
+    QTest::newRow("wrong end byte, the good frame behind it in the same event")
         << QByteArrayList{Accettato.left(7) + Esa("04") + Lettura}
-        << QList<QByteArrayList>{{}} << Lettura;
+        << QList<QByteArrayList>{{Lettura}} << QByteArray();
     QTest::newRow("address pair not yet complete")
         << QByteArrayList{Esa("02 88 F1")} << QList<QByteArrayList>{{}} << Esa("02 88 F1");
     QTest::newRow("length below 7 is dropped, the link moves on")
@@ -102,7 +126,74 @@ void TstEstrazione::estrazione()
     QCOMPARE(buffer.toHex(' '), resto.toHex(' '));
 }
 
-// Whatever a device sends, the buffer keeps at most a few frames' worth of
+// A rejected frame costs only its own bytes: an echo of ours goes whole, any
+// other bad start only its start byte, and every good frame behind it comes
+// out in the same read, in order. A start that claims more bytes than have
+// come holds the frames behind it until its extent has arrived or the line
+// falls silent.
+void TstEstrazione::risincronizzazione_data()
+{
+    QTest::addColumn<QByteArray>("arrivati");       // one read
+    QTest::addColumn<QByteArrayList>("presi");      // taken from it at once
+    QTest::addColumn<QByteArray>("resto");          // left waiting
+    QTest::addColumn<QByteArrayList>("inSilenzio"); // taken once the line is silent
+    QTest::addColumn<QByteArray>("restoFinale");
+
+    const QByteArrayList trenta = vivi(1, 30);
+    const QByteArrayList nessuno;
+    QTest::newRow("changed data byte, 30 frames behind")
+        << conByte(vivo(0), 9, 0x7F) + trenta.join() << trenta << QByteArray() << nessuno << QByteArray();
+    QTest::newRow("wrong end byte, 30 frames behind")
+        << conByte(vivo(0), 20, 0x13) + trenta.join() << trenta << QByteArray() << nessuno << QByteArray();
+    QTest::newRow("echo of our R 00A0, the answer behind it")
+        << EcoR + Lettura + vivo(1) << QByteArrayList{Lettura, vivo(1)} << QByteArray() << nessuno << QByteArray();
+    QTest::newRow("30 bad checksums, the answer behind them")
+        << conChecksumErrato(Accettato).repeated(30) + Accettato << QByteArrayList{Accettato} << QByteArray()
+        << nessuno << QByteArray();
+    QTest::newRow("echo with a wrong checksum: its start byte goes")
+        << conChecksumErrato(EcoR) + Accettato << QByteArrayList{Accettato} << QByteArray() << nessuno
+        << QByteArray();
+    QTest::newRow("frame that lost a byte: the next frame's start still counts")
+        << QByteArray(vivo(0)).remove(10, 1) + vivo(1) + vivo(2) << vivi(1, 2) << QByteArray() << nessuno
+        << QByteArray();
+    QTest::newRow("length byte damaged down")
+        << conByte(vivo(0), 1, 0x8A) + vivo(1) << vivi(1, 1) << QByteArray() << nessuno << QByteArray();
+    QTest::newRow("length byte damaged up, its extent has arrived")
+        << conByte(vivo(0), 1, 0xFF) + vivi(1, 6).join() << vivi(1, 6) << QByteArray() << nessuno << QByteArray();
+    QTest::newRow("length byte damaged up, frames behind it held until silence")
+        << conByte(vivo(0), 1, 0xFF) + vivi(1, 3).join() << nessuno << conByte(vivo(0), 1, 0xFF) + vivi(1, 3).join()
+        << vivi(1, 3) << QByteArray();
+    const QByteArray falsoInizio = conChecksumErrato(CreoMessaggio(Esa("72 02 FF F1 3A 00"), 0));
+    QTest::newRow("false start inside a damaged frame, held until silence")
+        << falsoInizio + Accettato + vivo(1) << nessuno << falsoInizio.mid(5) + Accettato + vivo(1)
+        << QByteArrayList{Accettato, vivo(1)} << QByteArray();
+    QTest::newRow("damaged frame, the answer not whole yet")
+        << conByte(vivo(0), 9, 0x7F) + Lettura.left(5) << nessuno << Lettura.left(5) << nessuno << Lettura.left(5);
+    QTest::newRow("echo not whole yet waits")
+        << EcoR.left(6) << nessuno << EcoR.left(6) << nessuno << EcoR.left(6);
+    QTest::newRow("frame not whole yet is kept at silence")
+        << vivo(1).left(15) << nessuno << vivo(1).left(15) << nessuno << vivo(1).left(15);
+    const QByteArray contenitore = CreoMessaggio(Esa("72") + Accettato, 0);
+    QTest::newRow("a whole frame in a good frame's data is data")
+        << contenitore << QByteArrayList{contenitore} << QByteArray() << nessuno << QByteArray();
+}
+
+void TstEstrazione::risincronizzazione()
+{
+    QFETCH(QByteArray, arrivati);
+    QFETCH(QByteArrayList, presi);
+    QFETCH(QByteArray, resto);
+    QFETCH(QByteArrayList, inSilenzio);
+    QFETCH(QByteArray, restoFinale);
+    QByteArray buffer;
+    QCOMPARE(evento(buffer, arrivati), presi);
+    QCOMPARE(buffer.toHex(' '), resto.toHex(' '));
+    QVERIFY(buffer.size() <= MassimoBufferRicezione);
+    QCOMPARE(evento(buffer, {}, Linea::Silenziosa), inSilenzio);
+    QCOMPARE(buffer.toHex(' '), restoFinale.toHex(' '));
+}
+
+// Whatever a device sends, the buffer keeps less than one frame's worth of
 // bytes between reads, and a good frame that follows is still taken.
 void TstEstrazione::bufferLimitato_data()
 {
