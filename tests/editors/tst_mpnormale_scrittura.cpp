@@ -334,6 +334,8 @@ void TstMpNormaleScrittura::mappaRifiutata()
     QCOMPARE(t.b.ricevuti(), Scalari(155, 5, 10, 115, 95, 65, 49, 0x00).mid(0, 1));
     QCOMPARE(t.s->Segnalazione()->text(), "04H " + t.b.app().LeggoTestoLingua("ERRORI", "ERR_04"));
     QCOMPARE(e.bytes(0x0090, 0x0200 - 0x0090), ramPrima);
+    if (tipoLetto == 0x00 && risposta == 0)
+        QVERIFY(t.b.finestra->grab().save(CartellaImmagini() + "/mp_normale_mappa_rifiutata.png"));
     t.scelgo(1);
     if (!passi.isEmpty())
         t.scrivoCampo(3, passi);
