@@ -402,7 +402,7 @@ protected:
     virtual void CaricamentoCompletato() {}
     // The ECU acknowledged a frame of this screen's write batch: `bytes` is
     // what it put in each memory (already counted in what ESCI works from).
-    virtual void FrameAccettato(const BytesScritti &bytes) { (void)bytes; }
+    virtual void FrameAccettato(const BytesScritti &) {}
     virtual void Form_Resize();
 
     // The list's choice rule after the screen's layout: APPLICA on and
@@ -491,9 +491,10 @@ private:
     // frames acknowledged count as written.
     void frameAccettato(qint16 codice, const QByteArray &frame);
     void scritturaInterrotta(qint16 codice);
-    // Some row the visit wrote to RAM holds there what the EEPROM does not.
+    // Some row that a frame of this visit the ECU acknowledged put in RAM
+    // holds there what the EEPROM does not.
     bool RamDiversaDaEeprom() const;
-    // Runs the step on every row that the batches `scritti` sent to RAM, with
+    // Runs the step on every row that `scritti` wrote to RAM, with
     // its bytes in RAM, in EEPROM and as read (each element's last bytes
     // sent, else its bytes as read; the EEPROM's or those read are shorter
     // where an element is unknown).
