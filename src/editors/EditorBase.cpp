@@ -107,6 +107,11 @@ EditorBase::EditorBase(Applicazione &app, const QString &nome, Dichiarazione dic
         if (ora && isEnabled() && (ora == this || isAncestorOf(ora)))
             m_ultimoFuoco = ora;
     });
+    if (Collegamento *c = Collegamento::di(app)) {
+        connect(c, &Collegamento::frameAccettato, this, &EditorBase::frameAccettato);
+        connect(c, &Collegamento::richiestaAbbandonata, this,
+                [this](qint16 codice, int) { scritturaInterrotta(codice); });
+    }
     // Closed while its save question waits (the link watchdog): the question
     // goes too, since nothing can follow from its answer any more.
     connect(this, &Schermata::scaricata, this, [this] {
@@ -536,6 +541,7 @@ void EditorBase::Form_Load()
     m_digitati.clear();
     m_bytes.clear();
     m_scritti = {};
+    m_inVolo.clear();
     m_caricamentoCompleto = false;
 
     const QByteArray coda = CodaLettura(m_lotto, a.parametri);

@@ -79,11 +79,15 @@
 // - a field the check leaves out (hidden and disabled by a list, or by its
 //   row's condition) keeps at APPLICA the value last applied, the value read
 //   until then: what it holds was never checked and is never written;
-// - it keeps the bytes each batch sent to RAM and to EEPROM: ESCI asks its
-//   question also when nothing differs from the values read but the RAM
-//   holds something of this visit the EEPROM does not (a row the editor
-//   writes only under a condition); Yes then stores it as it stands in RAM,
-//   No puts back the bytes read, besides the rows each writes anyway;
+// - it keeps the bytes each frame of its batches put in RAM and in EEPROM,
+//   counted frame by frame as the ECU acknowledges them: a batch refused or
+//   left unanswered at a frame has the frames before it in the ECU, that
+//   frame and the later ones not. ESCI asks its question also when nothing
+//   differs from the values read but the RAM holds something of this visit
+//   the EEPROM does not (a row the editor writes only under a condition);
+//   Yes then stores it as it stands in RAM (never a value the ECU refused),
+//   No puts back the bytes read where the RAM holds others, besides the rows
+//   each writes anyway;
 // - a row is written only when its value was read by the load or typed by
 //   the technician (ESCI No: only when read); after an incomplete load,
 //   APPLICA stays off whatever is typed (F2 or a call is refused with
@@ -127,6 +131,7 @@
 //                          written, the fields, the lists and azzero())
 //   TestiPropri()          texts beyond the common ones (grid headers)
 //   CaricamentoCompletato() after the last reply of the load
+//   FrameAccettato(bytes)  a frame of a write batch was acknowledged
 //   Form_Resize()          the layout (MP_Lavoro, MP_PienoCarico)
 // Derived partners (RigaEditore::deriva): rows the screen does not show and
 // sets from a field (MP_Lavoro), on APPLICA only, from the value applied: a
@@ -395,6 +400,9 @@ protected:
     virtual void AzzeroValori();
     virtual void TestiPropri() {}
     virtual void CaricamentoCompletato() {}
+    // The ECU acknowledged a frame of this screen's write batch: `bytes` is
+    // what it put in each memory (already counted in what ESCI works from).
+    virtual void FrameAccettato(const BytesScritti &) {}
     virtual void Form_Resize();
 
     // The list's choice rule after the screen's layout: APPLICA on and
@@ -473,15 +481,20 @@ private:
     // An element's bytes as read: those kept, else its value read encoded;
     // empty when the load did not read it.
     QByteArray bytesComeLetto(const RigaScrittura &r, int indice) const;
-    // Frames that leave RAM and EEPROM as the exit wants them, after the
-    // batch `scritti` (merged into it): with the edited values, every row
-    // the visit left in RAM other than in EEPROM to the EEPROM as it stands
-    // in RAM; with the values read, every row left in RAM other than read
-    // back as read.
-    QByteArray CodaUscita(bool valoriLetti, BytesScritti &scritti) const;
-    // Some row the visit wrote to RAM holds there what the EEPROM does not.
+    // Frames that leave RAM and EEPROM as the exit wants them, once the
+    // memories hold `scritti` (merged into it, each frame also told to
+    // `frame`): with the edited values, every row the visit left in RAM
+    // other than in EEPROM to the EEPROM as it stands in RAM; with the
+    // values read, every row left in RAM other than read back as read.
+    QByteArray CodaUscita(bool valoriLetti, BytesScritti &scritti, FrameScritti &frame) const;
+    // The link's acknowledgement of a frame, and a batch given up: only the
+    // frames acknowledged count as written.
+    void frameAccettato(qint16 codice, const QByteArray &frame);
+    void scritturaInterrotta(qint16 codice);
+    // Some row that a frame of this visit the ECU acknowledged put in RAM
+    // holds there what the EEPROM does not.
     bool RamDiversaDaEeprom() const;
-    // Runs the step on every row that the batches `scritti` sent to RAM, with
+    // Runs the step on every row that `scritti` wrote to RAM, with
     // its bytes in RAM, in EEPROM and as read (each element's last bytes
     // sent, else its bytes as read; the EEPROM's or those read are shorter
     // where an element is unknown).
@@ -517,8 +530,9 @@ private:
     QSet<QString> m_letti; // elements read by the load: "member(index)"
     QSet<QString> m_digitati; // elements typed and applied
     BytesLetti m_bytes;       // the bytes read, by element
-    BytesScritti m_scritti;   // the bytes this visit's batches sent, by memory
-    mutable BytesScritti m_inCoda; // the bytes of the batch being built
+    BytesScritti m_scritti;   // the bytes this visit's acknowledged frames wrote, by memory
+    mutable FrameScritti m_inCoda; // the frames of the batch being built
+    std::deque<FrameScritto> m_inVolo; // the frames of the batch under way not yet acknowledged
     bool m_restituiscoFuoco = false;
     QString m_testoNascosti;  // the status text last shown for bad hidden fields
     bool m_caricamentoCompleto = false;

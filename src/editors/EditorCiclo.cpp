@@ -232,7 +232,7 @@ void EditorBase::perOgniRigaInRam(
     }
 }
 
-QByteArray EditorBase::CodaUscita(bool valoriLetti, BytesScritti &scritti) const
+QByteArray EditorBase::CodaUscita(bool valoriLetti, BytesScritti &scritti, FrameScritti &frame) const
 {
     const TabellaParametri &t = app().parametri;
     QByteArray coda;
@@ -245,13 +245,8 @@ QByteArray EditorBase::CodaUscita(bool valoriLetti, BytesScritti &scritti) const
         const qint32 indirizzo = valoriLetti ? IndirizzoInRam(r, *d) : d->IndirizzoEEPROM;
         if (indirizzo == -1 || dati.size() != ram.size() || dati == (valoriLetti ? ram : eeprom))
             return;
-        coda += MessaggioScrittura(indirizzo, dati);
-        BytesScritti riga;
-        SegnoPerElemento(r, t, dati, indirizzo == d->IndirizzoEEPROM ? riga.eeprom : riga.ram);
-        if (valoriLetti && indirizzo == d->IndirizzoEEPROM)
-            riga.ram = riga.eeprom;
-        scritti.ram.insert(riga.ram);
-        scritti.eeprom.insert(riga.eeprom);
+        coda += FrameRiga(r, t, indirizzo, dati, valoriLetti, indirizzo == d->IndirizzoEEPROM, &frame);
+        scritti.aggiungo(frame.back().bytes);
     });
     return coda;
 }
@@ -271,16 +266,21 @@ bool EditorBase::RamDiversaDaEeprom() const
 void EditorBase::ApplicaValori(int CheValori, qint16 CodiceM, bool In_Ram, bool In_EEPROM)
 {
     Applicazione &a = app();
-    m_inCoda = {};
+    m_inCoda.clear();
+    m_inVolo.clear();
     QByteArray coda = CodaScrittura(CheValori != 0, In_Ram, In_EEPROM);
-    BytesScritti dopo = m_scritti;
-    dopo.ram.insert(m_inCoda.ram);
-    dopo.eeprom.insert(m_inCoda.eeprom);
     // The exit leaves no row of this visit in RAM that the EEPROM does not
-    // hold (Yes), nor one other than read (No).
-    if (CodiceM == codiceUscita() && (CheValori != 0 ? In_Ram : In_EEPROM))
-        coda += CodaUscita(CheValori != 0, dopo);
-    m_scritti = dopo;
+    // hold (Yes), nor one other than read (No): what the memories hold once
+    // the batch's own frames are through.
+    if (CodiceM == codiceUscita() && (CheValori != 0 ? In_Ram : In_EEPROM)) {
+        BytesScritti dopo = m_scritti;
+        for (const FrameScritto &f : m_inCoda)
+            dopo.aggiungo(f.bytes);
+        coda += CodaUscita(CheValori != 0, dopo, m_inCoda);
+    }
+    // Each frame counts as written once the ECU acknowledges it.
+    m_inVolo.assign(m_inCoda.begin(), m_inCoda.end());
+    m_inCoda.clear();
     a.link.CodaInvio = coda;
     if (coda.isEmpty()) {
         // Nothing to write: the batch is over before it starts.
@@ -298,6 +298,25 @@ void EditorBase::ApplicaValori(int CheValori, qint16 CodiceM, bool In_Ram, bool 
     setEnabled(false);
     if (c)
         c->PercorsoErrore(CodiceM);
+}
+
+void EditorBase::frameAccettato(qint16 codice, const QByteArray &frame)
+{
+    if ((codice != codiceApplica() && codice != codiceUscita()) || m_inVolo.empty()
+        || m_inVolo.front().frame != frame)
+        return;
+    const BytesScritti bytes = m_inVolo.front().bytes;
+    m_inVolo.pop_front();
+    m_scritti.aggiungo(bytes);
+    FrameAccettato(bytes);
+}
+
+void EditorBase::scritturaInterrotta(qint16 codice)
+{
+    // The frame refused or unanswered, and every later one, never reached
+    // the ECU's memories.
+    if (codice == codiceApplica() || codice == codiceUscita())
+        m_inVolo.clear();
 }
 
 // --- MEMORIZZA and RIPRISTINA ---------------------------------------------------------

@@ -116,7 +116,7 @@ void SegnoPerElemento(const RigaScrittura &r, const TabellaParametri &parametri,
 
 QByteArray CodaScrittura(const std::vector<RigaScrittura> &righe, const TabellaParametri &parametri,
                          bool valoriLetti, bool ram, bool eeprom, const ElementoLetto &letto,
-                         const BytesLetti *letti, BytesScritti *scritti)
+                         const BytesLetti *letti, FrameScritti *scritti)
 {
     QByteArray coda;
     for (const RigaScrittura &r : righe) {
@@ -134,20 +134,27 @@ QByteArray CodaScrittura(const std::vector<RigaScrittura> &righe, const TabellaP
         if (dati.isEmpty())
             continue;
         const qint32 inRam = IndirizzoInRam(r, *d);
-        if (ram && inRam != -1) {
-            coda += MessaggioScrittura(inRam, dati);
-            if (scritti)
-                SegnoPerElemento(r, parametri, dati, scritti->ram);
-            if (scritti && inRam == d->IndirizzoEEPROM)
-                SegnoPerElemento(r, parametri, dati, scritti->eeprom);
-        }
-        if (eeprom && d->IndirizzoEEPROM != -1) {
-            coda += MessaggioScrittura(d->IndirizzoEEPROM, dati);
-            if (scritti)
-                SegnoPerElemento(r, parametri, dati, scritti->eeprom);
-        }
+        if (ram && inRam != -1)
+            coda += FrameRiga(r, parametri, inRam, dati, true, inRam == d->IndirizzoEEPROM, scritti);
+        if (eeprom && d->IndirizzoEEPROM != -1)
+            coda += FrameRiga(r, parametri, d->IndirizzoEEPROM, dati, false, true, scritti);
     }
     return coda;
+}
+
+QByteArray FrameRiga(const RigaScrittura &r, const TabellaParametri &parametri, qint32 indirizzo,
+                     const QByteArray &dati, bool inRam, bool inEeprom, FrameScritti *scritti)
+{
+    const QByteArray frame = MessaggioScrittura(indirizzo, dati);
+    if (!scritti)
+        return frame;
+    FrameScritto f{frame, {}};
+    if (inRam)
+        SegnoPerElemento(r, parametri, dati, f.bytes.ram);
+    if (inEeprom)
+        SegnoPerElemento(r, parametri, dati, f.bytes.eeprom);
+    scritti->push_back(std::move(f));
+    return frame;
 }
 
 bool RigaCambiata(const RigaScrittura &riga, const TabellaParametri &parametri)

@@ -94,11 +94,26 @@ double CodificoScrittura(const RigaScrittura &riga, double valore, const Tabella
 using BytesLetti = QHash<QString, QByteArray>;
 QString ChiaveElemento(const char *membro, int indice);
 
-// The bytes write batches send to each memory, by ChiaveElemento (a row with
-// no RAM copy that the RAM pass writes at its EEPROM address counts for both).
+// The bytes written to each memory, by ChiaveElemento (a row with no RAM
+// copy that the RAM pass writes at its EEPROM address counts for both).
 struct BytesScritti {
     BytesLetti ram, eeprom;
+
+    // Later bytes over earlier ones, element by element.
+    void aggiungo(const BytesScritti &dopo)
+    {
+        ram.insert(dopo.ram);
+        eeprom.insert(dopo.eeprom);
+    }
 };
+
+// One frame of a write batch and the bytes it puts in each memory once the
+// ECU acknowledges it.
+struct FrameScritto {
+    QByteArray frame;
+    BytesScritti bytes;
+};
+using FrameScritti = std::vector<FrameScritto>;
 
 // Where the RAM pass writes a row: its RAM address, or its EEPROM address
 // for a row with no RAM copy written there (-1: nowhere).
@@ -106,6 +121,11 @@ qint32 IndirizzoInRam(const RigaScrittura &riga, const DescrParametro &d);
 
 // One 'W' frame: the data bytes at that address.
 QByteArray MessaggioScrittura(qint32 indirizzo, const QByteArray &dati);
+
+// The frame of a row's data bytes at an address; `scritti` (when given) is
+// told the frame with the bytes it puts in RAM and / or in EEPROM.
+QByteArray FrameRiga(const RigaScrittura &riga, const TabellaParametri &parametri, qint32 indirizzo,
+                     const QByteArray &dati, bool inRam, bool inEeprom, FrameScritti *scritti);
 
 // Each element's share of a row's data bytes (its NumByte bytes in turn) into `dove`.
 void SegnoPerElemento(const RigaScrittura &riga, const TabellaParametri &parametri, const QByteArray &dati,
@@ -129,11 +149,11 @@ using ElementoLetto = std::function<bool(const char *membro, int indice)>;
 // read), the 'W' frame at its RAM address when `ram`, then at its EEPROM
 // address when `eeprom`, each only where the row has that address.
 // valoriLetti: the values read (Letto) instead of the edited ones (Modificato).
-// letti: the bytes read, for the unchanged elements. scritti: told the bytes
-// of each element the batch sends, by memory.
+// letti: the bytes read, for the unchanged elements. scritti: given each
+// frame of the batch in turn, with the bytes it writes to each memory.
 QByteArray CodaScrittura(const std::vector<RigaScrittura> &righe, const TabellaParametri &parametri,
                          bool valoriLetti, bool ram, bool eeprom, const ElementoLetto &letto = {},
-                         const BytesLetti *letti = nullptr, BytesScritti *scritti = nullptr);
+                         const BytesLetti *letti = nullptr, FrameScritti *scritti = nullptr);
 
 // Whether the edited value of a row differs from the value read (the change
 // test of one row); false for a row out of the test.

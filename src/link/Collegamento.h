@@ -142,6 +142,11 @@ signals:
     // or timed out (stato -1). Emitted after the waiting screen has shown it,
     // when no request is pending any more.
     void richiestaAbbandonata(qint16 codice, int stato);
+    // The ECU acknowledged ('e' 0xFF) the frame `frame` of the exchange under
+    // `codice`, whose screen is still there: emitted before the next frame
+    // goes or the exchange ends. Only what it names reached the ECU: a frame
+    // refused, or one that got no answer, is never reported.
+    void frameAccettato(qint16 codice, const QByteArray &frame);
     // An editor's write batch (apply, restore or exit write) was acknowledged
     // to its last frame. Emitted before the screen is closed by an exit write.
     void scritturaConclusa(qint16 codice);

@@ -46,6 +46,7 @@ void Continuo(Collegamento &c, qint16 codice)
         c.ChiudoRichiesta(false);
         return;
     }
+    emit c.frameAccettato(codice, c.MessaggioDaInviare.Dati);
     if (registrata)
         (*registrata)(c, codice);
     else

@@ -10,7 +10,8 @@ class Collegamento;
 class QWidget;
 
 // An accepted acknowledgement empties the main window's Segnalazione1 and
-// continues the exchange of the pending code: the editors' apply writes
+// continues the exchange of the pending code, once the link has reported the
+// frame acknowledged (Collegamento::frameAccettato): the editors' apply writes
 // (units 2: next frame, or the screen's Segnalazione emptied and the screen
 // enabled) and exit writes (units 3: likewise, then the screen closes and the
 // main menu shows), or what was registered for the code

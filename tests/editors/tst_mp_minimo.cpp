@@ -1,8 +1,9 @@
 // The idle editor against the simulated ECU: the 12 reads in their order and
 // what they give (values, limits, tool tips, throttle locks, hidden throttle
 // rows, by probe type and throttle sensor), APPLICA and ESCI Yes / No frame
-// by frame, a hidden row left as read, the failure states, F2 pressed from a field
-// just edited, and its screenshot.
+// by frame, a hidden row left as read, the failure states, a refusal or a
+// silence in the middle of a batch (only the frames acknowledged count at
+// ESCI), F2 pressed from a field just edited, and its screenshot.
 
 #include "EditorCaricato.h"
 #include "EditorGuasto.h"
@@ -41,6 +42,8 @@ private slots:
     void applica();
     void esci_data();
     void esci();
+    void guastoAMetaLotto_data();
+    void guastoAMetaLotto();
     void rigaNascostaComeLetta();
     void bloccatoFuoriLimiti();
     void f2DaUnCampoAppenaScritto_data();
@@ -200,6 +203,78 @@ void TstMpMinimo::esci()
         v[6] = quint32(std::lround(1000.0 / (15 * 1.024)));
     QCOMPARE(t.b.ricevuti(), FrameRighe(kRighe, v, risposta == 0));
     QVERIFY(t.b.app().schermate.caricata("MainLambda"));
+}
+
+// A value applied, then the value read typed back and applied: each batch
+// may be refused (or left unanswered) at some frame. The frames before it are
+// in the ECU's RAM, that one and the later ones are not; ESCI asks when the
+// RAM holds a value this visit wrote that the EEPROM does not (the field
+// itself shows the value read), and Yes or No then leave RAM and EEPROM as
+// read.
+void TstMpMinimo::guastoAMetaLotto_data()
+{
+    QTest::addColumn<int>("campo");
+    QTest::addColumn<QString>("valore");   // applied first, then the value read
+    QTest::addColumn<int>("primoDopo");    // frames of the first batch taken before a refusal (-1 none)
+    QTest::addColumn<int>("secondoDopo");  // the same for the batch that puts the value read back
+    QTest::addColumn<int>("stato");        // its refusal code; 0: no answer
+    QTest::addColumn<bool>("domanda");
+    QTest::addColumn<int>("risposta");     // 0 Yes, 1 No
+    for (int risposta : {0, 1}) {
+        const char *r = risposta == 0 ? "Yes" : "No";
+        QTest::addRow("step count taken, its undoing refused at frame 4, %s", r)
+            << 7 << "12" << -1 << 3 << 0x07 << true << risposta;
+        QTest::addRow("idle speed taken before a refusal at frame 3, its undoing refused at frame 1, %s", r)
+            << 0 << "1100" << 2 << 0 << 0x07 << true << risposta;
+    }
+    QTest::newRow("step count taken, its undoing unanswered at frame 4, Yes")
+        << 7 << "12" << -1 << 3 << 0 << true << 0;
+    // The one frame that carried the change was refused: the RAM never held it.
+    QTest::newRow("step count refused at its own frame, its undoing refused at frame 1")
+        << 7 << "12" << 7 << 0 << 0x07 << false << 0;
+}
+
+void TstMpMinimo::guastoAMetaLotto()
+{
+    QFETCH(int, campo);
+    QFETCH(QString, valore);
+    QFETCH(int, primoDopo);
+    QFETCH(int, secondoDopo);
+    QFETCH(int, stato);
+    QFETCH(bool, domanda);
+    QFETCH(int, risposta);
+    Caricato t;
+    QVERIFY(t.s);
+    SimulatedEcu &e = t.b.ecu();
+    const QString letto = t.testo(campo);
+    const int ram = kRighe[campo].ram, eeprom = kRighe[campo].eeprom, n = kRighe[campo].byte;
+    const quint32 valoreLetto = e.value(ram, n);
+    QList<quint32> cambiati = Seminati();
+    cambiati[campo] = valore.toUInt();
+
+    if (primoDopo >= 0)
+        e.setRefusal(0x07, 1, "W", primoDopo);
+    BancoEditori::scrivoCampo(t.campo(campo), valore);
+    QVERIFY(t.applico());
+    QCOMPARE(t.b.ricevuti(), FrameRighe(kRighe, cambiati, false, primoDopo >= 0 ? primoDopo + 1 : 8));
+    const bool preso = campo < (primoDopo >= 0 ? primoDopo : 8);
+    QCOMPARE(e.value(ram, n), preso ? cambiati[campo] : valoreLetto);
+
+    GuastoEcu(e, quint8(stato), "W", secondoDopo);
+    BancoEditori::scrivoCampo(t.campo(campo), letto);
+    QVERIFY(t.applico());
+    QCOMPARE(t.b.ricevuti(), FrameRighe(kRighe, Seminati(), false, secondoDopo + 1));
+    QCOMPARE(t.s->Segnalazione()->text(),
+             TestoGuasto(t.b.app(), quint8(stato), stato ? "ERR_07" : "SEGNALAZIONE_5"));
+    QCOMPARE(e.value(ram, n), preso ? cambiati[campo] : valoreLetto);
+    QCOMPARE(e.value(eeprom, n), valoreLetto);
+
+    QStringList domande;
+    QVERIFY(t.escoCon(risposta, t.campo(0), &domande));
+    QCOMPARE(domande.size(), domanda ? 1 : 0);
+    QCOMPARE(t.b.ricevuti(), domanda ? FrameRighe(kRighe, Seminati(), risposta == 0) : QList<QByteArray>{});
+    QCOMPARE(e.value(ram, n), valoreLetto);
+    QCOMPARE(e.value(eeprom, n), valoreLetto);
 }
 
 // Without a throttle sensor the exit threshold's limits are 255..255 and its

@@ -3,13 +3,15 @@
 // by frame, the colons as the screen numbers them, the keys with and without
 // the focus in a list, refusals and time-outs shown as text only, a load
 // broken off followed by chosen items and an apply, the other editors'
-// throttle locks after a write of the self-adaptation, and its screenshot.
+// throttle locks after a write of the self-adaptation (also one refused
+// part-way, the screen then closed by the watchdog), and its screenshot.
 
 #include "EditorCaricato.h"
 #include "EditorGuasto.h"
 #include "editors/settings/MP_Minimo.h"
 #include "editors/settings/MP_TPS.h"
 #include "link/CodiciRichiesta.h"
+#include "link/DatiCentralina.h"
 #include "core/ParametriCentralina.h"
 
 namespace {
@@ -254,29 +256,48 @@ void TstMpTps::caricamentoInterrotto()
 
 // The idle editor locks its throttle thresholds while the ECU adapts the
 // throttle range itself (self-adaptation 0x00): after this screen has
-// written the self-adaptation, the lock follows what the ECU now holds.
+// written the self-adaptation, the lock follows what the ECU now holds in
+// RAM: what the frames it acknowledged wrote. An exit write refused part-way
+// keeps the screen; the watchdog then closes it.
 void TstMpTps::bloccoDegliAltriEditori_data()
 {
     QTest::addColumn<int>("letto");
     QTest::addColumn<int>("risposta"); // ESCI after APPLICA of the other item: 0 Yes, 1 No
+    QTest::addColumn<int>("rifiuto");  // frames of the exit write taken before a refusal (-1 none)
     QTest::addColumn<bool>("bloccato");
-    QTest::newRow("0xFF, 0x00 stored") << 0xFF << 0 << true;
-    QTest::newRow("0xFF, 0x00 applied, then put back") << 0xFF << 1 << false;
-    QTest::newRow("0x00, 0xFF stored") << 0x00 << 0 << false;
-    QTest::newRow("0x00, 0xFF applied, then put back") << 0x00 << 1 << true;
+    QTest::newRow("0xFF, 0x00 stored") << 0xFF << 0 << -1 << true;
+    QTest::newRow("0xFF, 0x00 applied, then put back") << 0xFF << 1 << -1 << false;
+    QTest::newRow("0x00, 0xFF stored") << 0x00 << 0 << -1 << false;
+    QTest::newRow("0x00, 0xFF applied, then put back") << 0x00 << 1 << -1 << true;
+    // Sensor type in RAM and EEPROM, self-adaptation in RAM, its EEPROM frame refused.
+    QTest::newRow("0xFF, 0x00 stored, the last frame refused") << 0xFF << 0 << 3 << true;
+    // Nothing of the putting back reached the RAM, which holds 0x00 as applied.
+    QTest::newRow("0xFF, 0x00 applied, putting back refused at once") << 0xFF << 1 << 0 << true;
+    QTest::newRow("0x00, 0xFF applied, putting back refused at the self-adaptation")
+        << 0x00 << 1 << 1 << false;
 }
 
 void TstMpTps::bloccoDegliAltriEditori()
 {
     QFETCH(int, letto);
     QFETCH(int, risposta);
+    QFETCH(int, rifiuto);
     QFETCH(bool, bloccato);
     Caricato t(0x00, letto);
     QVERIFY(t.s);
     BancoEditori::scelgo(t.autoadattante(), letto == 0 ? 1 : 0);
     QVERIFY(t.applico());
+    t.b.ricevuti();
+    if (rifiuto >= 0)
+        t.b.ecu().setRefusal(0x07, 1, "W", rifiuto);
     RisponditoreBox box(risposta);
     t.clic("Esci");
+    if (rifiuto >= 0) {
+        QVERIFY(t.b.attendo(t.s));
+        QVERIFY(t.b.app().schermate.caricata("MP_TPS"));
+        QCOMPARE(t.b.ricevuti().size(), rifiuto + 1);
+        ChiudoMappaAperta(*Collegamento::di(t.b.app()));
+    }
     QVERIFY(t.chiusa());
     auto *m = t.b.apro<MP_Minimo>(0);
     QVERIFY(m);

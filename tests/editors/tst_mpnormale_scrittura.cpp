@@ -2,7 +2,8 @@
 // fixed pair (8 frames) and with the map (99), the ECU's memory matching the
 // screen afterwards, ESCI answered Yes, No (the map back as read also after
 // a switch to the fixed pair) and Cancel, a changed map left in RAM by a
-// later switch to the fixed pair (asked about, stored or put back), MEMORIZZA and
+// later switch to the fixed pair (asked about, stored or put back), a changed
+// map the ECU refused (never stored, never put back), MEMORIZZA and
 // RIPRISTINA, the probe type's encoding, and the frequencies read as 0.
 
 #include "EditorCaricato.h"
@@ -86,6 +87,8 @@ private slots:
     void esciNo();
     void mappaRimastaInRam_data();
     void mappaRimastaInRam();
+    void mappaRifiutata_data();
+    void mappaRifiutata();
     void esciAnnulla();
     void esciSenzaCambiamenti();
     void memorizzaRipristina();
@@ -288,6 +291,67 @@ void TstMpNormaleScrittura::mappaRimastaInRam()
     QCOMPARE(e.bytes(0x0090, 4), e.bytes(0xC138, 4));
     QCOMPARE(e.bytes(0x0112, 8 + 14), e.bytes(0xC240, 8) + e.bytes(0xC250, 14));
     QCOMPARE(e.bytes(0x015E, 160), e.bytes(0xC260, 160));
+}
+
+// A changed map whose batch the ECU refuses at its first frame, then the
+// fixed pair chosen and applied (accepted): nothing of the map reached the
+// RAM. ESCI asks only where something else differs; Yes stores no cell (the
+// RAM holds the map as read), No puts back the rows always written and not
+// the map, which the ECU never took.
+void TstMpNormaleScrittura::mappaRifiutata_data()
+{
+    QTest::addColumn<int>("tipoLetto");  // the ECU's control type: 0x00 map, 0xFF fixed pair
+    QTest::addColumn<QString>("passi");  // typed into the step count before the second APPLICA
+    QTest::addColumn<int>("risposta");   // 0 Yes, 1 No; -1 no question
+    QTest::addColumn<QList<QByteArray>>("attesi");
+    const QList<QByteArray> soglie = Scalari(155, 5, 10, 115, 95, 65, 49, 0xFF);
+    QTest::newRow("read on the fixed pair: nothing asked") << 0xFF << QString() << -1 << QList<QByteArray>{};
+    QTest::newRow("read on the fixed pair, a step count changed, Yes")
+        << 0xFF << "12" << 0 << ConEeprom(Scalari(155, 5, 12, 115, 95, 65, 49, 0xFF));
+    QTest::newRow("read on the fixed pair, a step count changed, No") << 0xFF << "12" << 1 << soglie;
+    QTest::newRow("read on the map, Yes") << 0x00 << QString() << 0 << ConEeprom(soglie);
+    QTest::newRow("read on the map, No")
+        << 0x00 << QString() << 1 << Scalari(155, 5, 10, 115, 95, 65, 49, 0x00);
+}
+
+void TstMpNormaleScrittura::mappaRifiutata()
+{
+    QFETCH(int, tipoLetto);
+    QFETCH(QString, passi);
+    QFETCH(int, risposta);
+    QFETCH(QList<QByteArray>, attesi);
+    Caricato t([tipoLetto](SimulatedEcu &e) {
+        e.setValue(0x0111, 1, quint32(tipoLetto));
+        e.setValue(0xC160, 1, quint32(tipoLetto));
+    });
+    QVERIFY(t.s);
+    SimulatedEcu &e = t.b.ecu();
+    const QByteArray ramPrima = e.bytes(0x0090, 0x0200 - 0x0090);
+    t.scelgo(0);
+    t.scrivoCella(11, 2, "70"); // lean 0, read as 80
+    e.setRefusal(0x04, 1, "W");
+    QVERIFY(t.applico());
+    QCOMPARE(t.b.ricevuti(), Scalari(155, 5, 10, 115, 95, 65, 49, 0x00).mid(0, 1));
+    QCOMPARE(t.s->Segnalazione()->text(), "04H " + t.b.app().LeggoTestoLingua("ERRORI", "ERR_04"));
+    QCOMPARE(e.bytes(0x0090, 0x0200 - 0x0090), ramPrima);
+    if (tipoLetto == 0x00 && risposta == 0)
+        QVERIFY(t.b.finestra->grab().save(CartellaImmagini() + "/mp_normale_mappa_rifiutata.png"));
+    t.scelgo(1);
+    if (!passi.isEmpty())
+        t.scrivoCampo(3, passi);
+    QVERIFY(t.applico());
+    QCOMPARE(t.b.ricevuti().size(), 8);
+
+    RisponditoreBox box(risposta);
+    QTest::keyClick(t.campo(0), Qt::Key_Escape);
+    QTRY_VERIFY(!t.b.app().schermate.caricata("MP_Normale"));
+    QCOMPARE(box.testi.size(), risposta < 0 ? 0 : 1);
+    QCOMPARE(t.b.ricevuti(), attesi);
+    // The ECU never ran the refused cell: RAM and EEPROM hold it as read.
+    QCOMPARE(In255(e.value(0x015E, 2)), 80);
+    QCOMPARE(In255(e.value(0xC260, 2)), 80);
+    QCOMPARE(e.bytes(0x015E, 160), e.bytes(0xC260, 160));
+    QCOMPARE(e.bytes(0x0111, 1), e.bytes(0xC160, 1));
 }
 
 void TstMpNormaleScrittura::esciAnnulla()

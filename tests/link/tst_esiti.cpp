@@ -479,7 +479,8 @@ void TstEsiti::avvioConPortaChiusa()
 // The program held up past the request time-out while the ECU's answer to
 // the second frame of a batch already waited on the line, a damaged frame
 // maybe ahead of it: the answer is handled as it would have been in time.
-// Only a real silence times out.
+// Only a real silence times out. Each frame acknowledged is reported, and
+// only those.
 void TstEsiti::rispostaGiaArrivata_data()
 {
     QTest::addColumn<QByteArray>("risposta"); // to the second frame; empty: none
@@ -500,6 +501,7 @@ void TstEsiti::rispostaGiaArrivata()
     BancoCollegamento b(true, 0.2);
     SchermataProva *s = b.apro("MP_Minimo");
     QSignalSpy abbandoni(b.link, &Collegamento::richiestaAbbandonata);
+    QSignalSpy accettati(b.link, &Collegamento::frameAccettato);
     // The ECU's own answer to the second frame is replaced by the one written
     // here, before the hold.
     b.ecu.setNoAnswer(1, "W", 1);
@@ -540,6 +542,10 @@ void TstEsiti::rispostaGiaArrivata()
     QCOMPARE(QList<QList<QVariant>>(abbandoni), abbandonate);
     QCOMPARE(b.ecu.receivedFrames().size(), risposta == esito(0xFF) ? 3 : 2);
     QCOMPARE(b.righeRegistroSenzaDati(), attese);
+    QList<QList<QVariant>> segnalati;
+    for (int i = 0; i < (risposta == esito(0xFF) ? 3 : 1); ++i)
+        segnalati << QList<QVariant>{QVariant::fromValue(qint16(Codice::ApplicoMinimo)), frame[i]};
+    QCOMPARE(QList<QList<QVariant>>(accettati), segnalati);
 }
 
 QTEST_MAIN(TstEsiti)

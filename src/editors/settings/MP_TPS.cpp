@@ -56,9 +56,8 @@ MP_TPS::MP_TPS(Applicazione &app) : EditorBase(app, QStringLiteral("MP_TPS"), Di
     centro(box);
 
     if (Collegamento *c = Collegamento::di(app)) {
-        connect(c, &Collegamento::scritturaConclusa, this, [this](qint16 codice) { fineScrittura(codice, true); });
-        connect(c, &Collegamento::richiestaAbbandonata, this,
-                [this](qint16 codice, int) { fineScrittura(codice, false); });
+        connect(c, &Collegamento::scritturaConclusa, this, &MP_TPS::fineScrittura);
+        connect(c, &Collegamento::richiestaAbbandonata, this, [this](qint16 codice, int) { fineScrittura(codice); });
     }
     connect(this, &Schermata::scaricata, this, &MP_TPS::lascioValoriInCentralina);
 }
@@ -84,18 +83,19 @@ QByteArray MP_TPS::CodaScrittura(bool valoriLetti, bool ram, bool eeprom) const
     return coda;
 }
 
-void MP_TPS::fineScrittura(qint16 codice, bool conclusa)
+void MP_TPS::FrameAccettato(const BytesScritti &bytes)
 {
-    if (codice != codiceApplica() && codice != codiceUscita())
-        return;
-    for (int i = 0; i < kRighe; ++i) {
-        if (!m_inVolo[i])
-            continue;
-        // A batch given up may have reached the row or not: its value in
-        // RAM is no longer known.
-        m_inRam[i] = conclusa ? m_inVolo[i] : std::optional<double>();
-    }
-    m_inVolo = {};
+    for (int i = 0; i < kRighe; ++i)
+        if (m_inVolo[i] && bytes.ram.contains(ChiaveElemento(kMembri[i], 0)))
+            m_inRam[i] = m_inVolo[i];
+}
+
+void MP_TPS::fineScrittura(qint16 codice)
+{
+    // A row whose frame was refused or got no answer keeps the value the
+    // ECU held before.
+    if (codice == codiceApplica() || codice == codiceUscita())
+        m_inVolo = {};
 }
 
 void MP_TPS::lascioValoriInCentralina()

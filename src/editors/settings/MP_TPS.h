@@ -13,9 +13,9 @@
 //
 // The other editors lock their throttle thresholds by the value read for
 // AutoadattamentoTps. When this screen closes, that value (and the sensor
-// type's) becomes what the ECU's RAM now holds: what the last write that
-// the ECU acknowledged sent, else what this load read, else what was known
-// before it.
+// type's) becomes what the ECU's RAM now holds: what the last frame of the
+// row that the ECU acknowledged sent, else what this load read, else what
+// was known before it.
 
 #include "editors/EditorBase.h"
 
@@ -39,16 +39,18 @@ public:
 protected:
     QByteArray CodaScrittura(bool valoriLetti, bool ram, bool eeprom) const override;
     void AzzeroValori() override;
+    void FrameAccettato(const BytesScritti &bytes) override;
 
 private:
     static constexpr int kRighe = 2;
-    void fineScrittura(qint16 codice, bool conclusa);
+    void fineScrittura(qint16 codice);
     void lascioValoriInCentralina();
 
     // Letto of each row before this load set it to -1.
     std::array<double, kRighe> m_primaDelCarico{-1, -1};
-    // The value each row has in the ECU's RAM after an acknowledged write.
+    // The value each row has in the ECU's RAM after its acknowledged frame.
     std::array<std::optional<double>, kRighe> m_inRam;
-    // The values the batch under way sends to RAM (none: the row is not sent).
+    // The values the batch under way sends to RAM (none: the row is not sent);
+    // each counts once the ECU acknowledges its frame.
     mutable std::array<std::optional<double>, kRighe> m_inVolo;
 };

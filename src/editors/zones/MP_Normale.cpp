@@ -179,19 +179,24 @@ QByteArray MP_Normale::CodaScrittura(bool valoriLetti, bool ram, bool eeprom) co
     // exit write the one last applied, whatever the list shows by then), so
     // that the EEPROM never gets map control without the map in force. The
     // values read carry it while the list shows it, and once a changed map
-    // went to the ECU this visit, so that the map read goes back with them.
-    m_mappaInCoda = valoriLetti ? mappaMostrata(*this) || m_mappaApplicata : tipoModificato(*this) == 0;
-    if (!valoriLetti && m_mappaInCoda) {
-        const TabellaParametri &t = app().parametri;
-        for (const RigaScrittura &r : righe()) {
-            const ValoreParametro *v = diMappa(r.membro) ? t.trovaValore(QLatin1String(r.membro), r.indice) : nullptr;
-            if (v && v->Modificato != v->Letto)
-                m_mappaApplicata = true;
-        }
-    }
+    // reached the ECU's RAM this visit, so that the map read goes back with
+    // them.
+    m_mappaInCoda = valoriLetti ? mappaMostrata(*this) || m_mappaInRam : tipoModificato(*this) == 0;
     const QByteArray coda = EditorBase::CodaScrittura(valoriLetti, ram, eeprom);
     m_mappaInCoda = false;
     return coda;
+}
+
+void MP_Normale::FrameAccettato(const BytesScritti &bytes)
+{
+    // A cell or breakpoint the ECU took into RAM other than it was read.
+    for (const RigaScrittura &r : righe()) {
+        if (!diMappa(r.membro))
+            continue;
+        const auto b = bytes.ram.constFind(ChiaveElemento(r.membro, r.indice));
+        if (b != bytes.ram.cend() && *b != bytesLetti(r.membro, r.indice))
+            m_mappaInRam = true;
+    }
 }
 
 void MP_Normale::TipoNOR_Click()

@@ -9,12 +9,12 @@
 // APPLICA the values last applied (or read); the map and its axes are
 // written with map control (APPLICA: while the list shows the map; ESCI Yes:
 // while the type last applied is the map, whatever the list shows), and by
-// ESCI No (as read) while the list shows the map or once a changed map was
-// applied during the visit; the change test compares the map or the fixed
-// pair by the edited control type, the two frequencies by whole parts; a
-// failed check says "SEGNALAZIONE_59". A changed map left in RAM under the
-// fixed pair is the base's: ESCI asks, and Yes stores the cells the RAM
-// holds otherwise than the EEPROM.
+// ESCI No (as read) while the list shows the map or once the ECU took a
+// changed map into RAM during the visit; the change test compares the map or
+// the fixed pair by the edited control type, the two frequencies by whole
+// parts; a failed check says "SEGNALAZIONE_59". A changed map left in RAM
+// under the fixed pair is the base's: ESCI asks, and Yes stores the cells
+// the RAM holds (as the ECU acknowledged them) otherwise than the EEPROM.
 
 #include "editors/EditorBase.h"
 
@@ -42,6 +42,7 @@ public:
 protected:
     void TestiPropri() override;
     QByteArray CodaScrittura(bool valoriLetti, bool ram, bool eeprom) const override;
+    void FrameAccettato(const BytesScritti &bytes) override;
 
 private:
     // The captions' column as wide as its widest caption (at least as
@@ -50,6 +51,6 @@ private:
     void AdattoColonne();
 
     MappaLambda *m_mappa = nullptr;
-    mutable bool m_mappaApplicata = false; // a changed map went to the ECU
+    bool m_mappaInRam = false;             // the ECU took a changed map into RAM
     mutable bool m_mappaInCoda = false;    // set while a batch is built
 };
