@@ -1,12 +1,14 @@
 // Entry on the normal-zone editor: the fields' keys, colours and reformat,
 // the partner limits of the two thresholds, the list's choice, the limit
-// check with its red marks, the function keys and the layout.
+// check with its red marks, Enter held down in the entries, the function
+// keys and the layout.
 
 #include "EditorCaricato.h"
 #include "editors/GrigliaCelle.h"
 #include "editors/zones/MP_Normale.h"
 #include "editors/zones/MappaLambda.h"
 #include "core/ParametriCentralina.h"
+#include "Istantanea.h"
 
 #include <QGroupBox>
 
@@ -37,6 +39,8 @@ private slots:
     void riformattaAllUscita();
     void soglieCollegate();
     void controlloDeiCampi();
+    void invioTenuto_data();
+    void invioTenuto();
     void soglieNascosteNonControllate();
     void controlloDellaMappa();
     void listaSenzaVoce();
@@ -140,6 +144,64 @@ void TstMpNormaleEntrate::controlloDeiCampi()
     // The mark lasts until the field gets the focus.
     t.entro(4);
     QCOMPARE(StileEditor::sfondoDi(t.campo(4)), StileEditor::blu());
+    QTest::qWait(50);
+    QVERIFY(t.b.ricevuti().isEmpty());
+}
+
+// Enter held down in an entry after a refused APPLICA, as the X server sends
+// it: one press, then a release and a press of the same time for each
+// repeat, flagged by the toolkit or not (a busy machine). It moves on one
+// control, as one press: the repeats walk no further, and the fields they
+// would pass keep their red marks.
+void TstMpNormaleEntrate::invioTenuto_data()
+{
+    QTest::addColumn<int>("tasto");
+    QTest::addColumn<bool>("segnato"); // the repeats flagged by the toolkit
+    QTest::addColumn<bool>("dallaLista"); // held on the list, not on the first bad field
+    QTest::newRow("Enter, repeats flagged") << int(Qt::Key_Return) << true << false;
+    QTest::newRow("Enter, repeats not flagged") << int(Qt::Key_Return) << false << false;
+    QTest::newRow("keypad Enter, repeats not flagged") << int(Qt::Key_Enter) << false << false;
+    QTest::newRow("Enter on the list, repeats flagged") << int(Qt::Key_Return) << true << true;
+}
+
+void TstMpNormaleEntrate::invioTenuto()
+{
+    QFETCH(int, tasto);
+    QFETCH(bool, segnato);
+    QFETCH(bool, dallaLista);
+    Caricato t;
+    QVERIFY(t.s);
+    t.digito(1, "-");
+    t.digito(4, "191");
+    t.entro(2);
+    QTest::keyClick(t.campo(2), Qt::Key_F2);
+    QVERIFY(t.campo(1)->hasFocus());
+    QComboBox *lista = t.s->lista("TipoNOR");
+    if (dallaLista)
+        lista->setFocus(Qt::TabFocusReason);
+    QWidget *partenza = QApplication::focusWidget();
+    // Where one press leads: the next control of the screen.
+    QWidget *attesa = dallaLista ? static_cast<QWidget *>(t.s->Mappa()) : t.campo(2);
+    QCOMPARE(StileEditor::sfondoDi(t.campo(4)), StileEditor::rosso());
+
+    const Qt::KeyboardModifiers m = tasto == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    const auto evento = [&](QEvent::Type tipo, quint64 ora, bool ripetuto) {
+        QKeyEvent k(tipo, tasto, m, QStringLiteral("\r"), ripetuto);
+        k.setTimestamp(ora);
+        QApplication::sendEvent(QApplication::focusWidget(), &k);
+    };
+    evento(QEvent::KeyPress, 1000, false);
+    for (quint64 ora = 1660; ora < 1660 + 30 * 40; ora += 40) {
+        evento(QEvent::KeyRelease, ora, segnato);
+        evento(QEvent::KeyPress, ora, segnato);
+    }
+    evento(QEvent::KeyRelease, 3000, false);
+
+    QCOMPARE(QApplication::focusWidget(), attesa);
+    QVERIFY(partenza != attesa);
+    QCOMPARE(StileEditor::sfondoDi(t.campo(4)), StileEditor::rosso());
+    if (QTest::currentDataTag() == QByteArray("Enter, repeats flagged"))
+        QVERIFY(SalvoIstantanea(t.s, "MP_Normale_InvioTenuto"));
     QTest::qWait(50);
     QVERIFY(t.b.ricevuti().isEmpty());
 }
