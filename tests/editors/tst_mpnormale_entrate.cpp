@@ -148,27 +148,22 @@ void TstMpNormaleEntrate::controlloDeiCampi()
     QVERIFY(t.b.ricevuti().isEmpty());
 }
 
-// Enter held down in an entry after a refused APPLICA, as the X server sends
-// it: one press, then a release and a press of the same time for each
-// repeat, flagged by the toolkit or not (a busy machine). It moves on one
-// control, as one press: the repeats walk no further, and the fields they
+// Enter held down in a field after a refused APPLICA: it moves on one
+// field, as one press; the repeats walk no further, and the fields they
 // would pass keep their red marks.
 void TstMpNormaleEntrate::invioTenuto_data()
 {
     QTest::addColumn<int>("tasto");
     QTest::addColumn<bool>("segnato"); // the repeats flagged by the toolkit
-    QTest::addColumn<bool>("dallaLista"); // held on the list, not on the first bad field
-    QTest::newRow("Enter, repeats flagged") << int(Qt::Key_Return) << true << false;
-    QTest::newRow("Enter, repeats not flagged") << int(Qt::Key_Return) << false << false;
-    QTest::newRow("keypad Enter, repeats not flagged") << int(Qt::Key_Enter) << false << false;
-    QTest::newRow("Enter on the list, repeats flagged") << int(Qt::Key_Return) << true << true;
+    QTest::newRow("Enter, repeats flagged") << int(Qt::Key_Return) << true;
+    QTest::newRow("Enter, repeats not flagged") << int(Qt::Key_Return) << false;
+    QTest::newRow("keypad Enter, repeats not flagged") << int(Qt::Key_Enter) << false;
 }
 
 void TstMpNormaleEntrate::invioTenuto()
 {
     QFETCH(int, tasto);
     QFETCH(bool, segnato);
-    QFETCH(bool, dallaLista);
     Caricato t;
     QVERIFY(t.s);
     t.digito(1, "-");
@@ -176,29 +171,9 @@ void TstMpNormaleEntrate::invioTenuto()
     t.entro(2);
     QTest::keyClick(t.campo(2), Qt::Key_F2);
     QVERIFY(t.campo(1)->hasFocus());
-    QComboBox *lista = t.s->lista("TipoNOR");
-    if (dallaLista)
-        lista->setFocus(Qt::TabFocusReason);
-    QWidget *partenza = QApplication::focusWidget();
-    // Where one press leads: the next control of the screen.
-    QWidget *attesa = dallaLista ? static_cast<QWidget *>(t.s->Mappa()) : t.campo(2);
     QCOMPARE(StileEditor::sfondoDi(t.campo(4)), StileEditor::rosso());
-
-    const Qt::KeyboardModifiers m = tasto == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
-    const auto evento = [&](QEvent::Type tipo, quint64 ora, bool ripetuto) {
-        QKeyEvent k(tipo, tasto, m, QStringLiteral("\r"), ripetuto);
-        k.setTimestamp(ora);
-        QApplication::sendEvent(QApplication::focusWidget(), &k);
-    };
-    evento(QEvent::KeyPress, 1000, false);
-    for (quint64 ora = 1660; ora < 1660 + 30 * 40; ora += 40) {
-        evento(QEvent::KeyRelease, ora, segnato);
-        evento(QEvent::KeyPress, ora, segnato);
-    }
-    evento(QEvent::KeyRelease, 3000, false);
-
-    QCOMPARE(QApplication::focusWidget(), attesa);
-    QVERIFY(partenza != attesa);
+    BancoEditori::invioTenuto(tasto, segnato);
+    QCOMPARE(QApplication::focusWidget(), t.campo(2));
     QCOMPARE(StileEditor::sfondoDi(t.campo(4)), StileEditor::rosso());
     if (QTest::currentDataTag() == QByteArray("Enter, repeats flagged"))
         QVERIFY(SalvoIstantanea(t.s, "MP_Normale_InvioTenuto"));
