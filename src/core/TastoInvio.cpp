@@ -6,10 +6,27 @@
 #include <QKeyEvent>
 #include <QRadioButton>
 
+namespace {
+// The filter that watches the application: the last one made.
+TastoInvio *g_attivo = nullptr;
+}
+
 TastoInvio::TastoInvio(QObject *parent) : QObject(parent)
 {
     if (QCoreApplication *a = QCoreApplication::instance())
         a->installEventFilter(this);
+    g_attivo = this;
+}
+
+TastoInvio::~TastoInvio()
+{
+    if (g_attivo == this)
+        g_attivo = nullptr;
+}
+
+bool TastoInvio::Ripetuto(const QKeyEvent *k)
+{
+    return g_attivo ? g_attivo->ripetizione(k) : k->isAutoRepeat();
 }
 
 bool TastoInvio::ripetizione(const QKeyEvent *k) const
@@ -24,8 +41,16 @@ bool TastoInvio::ripetizione(const QKeyEvent *k) const
     // A press with no release before it is not taken for a repeat: the
     // release of a key let go while a new box was taking the keyboard is
     // lost on the way, and the next press is a real one.
-    return k->isAutoRepeat()
-           || (k->timestamp() != 0 && k->key() == m_tastoRilasciato && k->timestamp() == m_oraRilascio);
+    //
+    // So a press that carries a time is judged by its time alone. The
+    // toolkit's flag says no more for it (it flags a press only when the
+    // release before it had the same time), and it goes stale: once set, it
+    // marks every press of that key until the toolkit sees the key let go;
+    // when the key was let go in another program's window, the first real
+    // press back here would come flagged and press nothing.
+    if (k->timestamp() == 0)
+        return k->isAutoRepeat();
+    return k->key() == m_tastoRilasciato && k->timestamp() == m_oraRilascio;
 }
 
 bool TastoInvio::eventFilter(QObject *o, QEvent *e)

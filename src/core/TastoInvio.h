@@ -13,7 +13,8 @@
 // whatever window opens meanwhile: the repeats press nothing, neither the
 // same button again nor the button of a box the press opened, nor that of
 // the screen under a box it closed. Enter with Shift, Ctrl or Alt presses
-// nothing.
+// nothing. The entry fields of the editors ask the filter too: a held key
+// moves them on one field only.
 
 #include <QObject>
 
@@ -23,6 +24,12 @@ class TastoInvio : public QObject {
 public:
     // Watches the whole application while it lives.
     explicit TastoInvio(QObject *parent = nullptr);
+    ~TastoInvio() override;
+
+    // Whether this press of Enter only repeats the key held down, as the
+    // filter watching the application judges it (the toolkit's own flag
+    // when no filter watches).
+    static bool Ripetuto(const QKeyEvent *k);
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;

@@ -5,6 +5,7 @@
 #include "editors/GrigliaCelle.h"
 #include "link/Controlli.h"
 #include "core/ParametriCentralina.h"
+#include "core/TastoInvio.h"
 #include "platform/Vb.h"
 #include "shell/AiutiSchermate.h"
 #include "shell/AnteprimaTasti.h"
@@ -200,7 +201,11 @@ bool EditorBase::tastoCampo(Campo &c, QKeyEvent *e)
         return false;
     const QChar ch = t.at(0);
     if (ch == u'\r' || ch == u'\n') {
-        inviaTab(c.w);
+        // Enter held down moves on one field, as one press: its repeats
+        // would walk the focus through every entry, each field left losing
+        // the red mark of a refused APPLICA.
+        if (!TastoInvio::Ripetuto(e))
+            inviaTab(c.w);
         return true;
     }
     if (c.bloccato)
@@ -310,7 +315,8 @@ bool EditorBase::eventFilter(QObject *o, QEvent *e)
         case QEvent::KeyPress: {
             auto *k = static_cast<QKeyEvent *>(e);
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-                inviaTab(cb);
+                if (!TastoInvio::Ripetuto(k)) // held: one list, as in a field
+                    inviaTab(cb);
                 return true;
             }
             break;

@@ -10,6 +10,9 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace {
 struct Tasto {
@@ -38,6 +41,7 @@ const Insieme &InsiemeTasti(int n)
 
 constexpr int kLarghezza = 4755, kAltezza = 2205;
 constexpr int kTastoLarghezza = 1335, kTastoAltezza = 375, kTastoTop = 1680;
+constexpr int kCornice = 60; // pixels for the box's frame and title on the screen
 }
 
 MsgBox1::MsgBox1(Applicazione &app, const QString &messaggio, int stile, const QString &titolo, int tastoPredefinito)
@@ -73,6 +77,20 @@ MsgBox1::MsgBox1(Applicazione &app, const QString &messaggio, int stile, const Q
         });
         m_tasti << b;
     }
+    // The box grows to its text: a message longer than the room drawn for
+    // it shows every line, the buttons and the box's bottom moving down by
+    // what it needs (no taller than the screen).
+    const int serve = m_segnalazione->heightForWidth(m_segnalazione->width());
+    int crescita = std::max(0, serve - m_segnalazione->height());
+    if (QScreen *schermo = app.finestraPrincipale ? app.finestraPrincipale->screen() : QGuiApplication::primaryScreen())
+        crescita = std::min(crescita, std::max(0, schermo->availableGeometry().height() - Twips::px(kAltezza) - kCornice));
+    if (crescita > 0) {
+        m_segnalazione->resize(m_segnalazione->width(), m_segnalazione->height() + crescita);
+        for (QPushButton *b : std::as_const(m_tasti))
+            b->move(b->x(), b->y() + crescita);
+        setFixedSize(width(), height() + crescita);
+    }
+
     m_predefinito = m_tasti.value(tastoPredefinito >= 0 && tastoPredefinito < m_tasti.size() ? tastoPredefinito : 0);
     // Tab walks the buttons starting from the default one.
     for (int i = 1; i < m_tasti.size(); ++i) {

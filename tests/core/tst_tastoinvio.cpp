@@ -161,8 +161,13 @@ void TstTastoInvio::tenuto_data()
 {
     // The key's events in order, each to the control that has the focus then:
     // P press, R release, at the time (ms) that follows; "a" marks the ones the
-    // toolkit flags as a repeat. The X server sends each repeat of a held key
-    // as a release and a press of the same time, flagged or not.
+    // toolkit flags as a repeat; X: another program's window takes the
+    // keyboard, and the events that go to it meanwhile are not seen here.
+    // The X server sends each repeat of a held key as a release and a press
+    // of the same time, flagged or not. The toolkit's flag stays on for the
+    // presses that follow a flagged repeat until it sees the key let go: when
+    // the key was let go in another program, the next real press here comes
+    // flagged.
     QTest::addColumn<QString>("eventi");
     QTest::addColumn<int>("tasto");
     QTest::addColumn<bool>("apreScatola"); // the button opens a box, its own button focused
@@ -182,6 +187,12 @@ void TstTastoInvio::tenuto_data()
         << "P1000 R1660 P1660 R1700 P1700 R1740 P2600 R2680" << tastierino << true << 1 << 1;
     QTest::newRow("box opened by a tap, its release lost") << "P1000 P1600 R1680" << invio << true << 1 << 1;
     QTest::newRow("keys made by the program, no time") << "P0 R0 P0 R0" << invio << false << 2 << 0;
+    QTest::newRow("held, let go in another window, pressed again")
+        << "P1000 R1660a P1660a R1700a P1700a X P3000a R3080 P3400 R3480" << invio << false << 3 << 0;
+    QTest::newRow("keypad, held, let go elsewhere, pressed again")
+        << "P1000 R1660a P1660a X P2500a R2580" << tastierino << false << 2 << 0;
+    QTest::newRow("box opened by a held key, let go elsewhere, pressed again")
+        << "P1000 R1660a P1660a R1700a P1700a X P2600a R2680" << invio << true << 1 << 1;
 }
 
 void TstTastoInvio::tenuto()
@@ -200,8 +211,17 @@ void TstTastoInvio::tenuto()
     QSignalSpy premutoInScatola(ok, &QPushButton::clicked);
     if (apreScatola)
         connect(qobject_cast<QPushButton *>(f.controllo), &QPushButton::clicked, scatola, &QDialog::open);
+    QWidget altrove; // standing for another program's window
+    altrove.resize(100, 50);
     const Qt::KeyboardModifiers m = tasto == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
     for (const QString &ev : eventi.split(u' ')) {
+        if (ev == u"X") {
+            altrove.show();
+            altrove.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&altrove));
+            altrove.hide();
+            continue;
+        }
         // The keyboard goes to the box while it is there, then back to the
         // window under it, as a window manager gives it.
         QWidget *attiva = scatola->isVisible() ? scatola : &f.w;

@@ -198,6 +198,26 @@ public:
         lista->setCurrentIndex(voce);
         emit lista->activated(voce);
     }
+    // Enter (or the keypad's) held down on the focused control, as the X
+    // server sends it: one press, then a release and a press of the same
+    // time for each repeat, flagged by the toolkit or not (a busy machine),
+    // and the key let go.
+    static void invioTenuto(int tasto, bool segnato, int ripetizioni = 30)
+    {
+        const Qt::KeyboardModifiers m = tasto == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        const auto evento = [&](QEvent::Type tipo, quint64 ora, bool ripetuto) {
+            QKeyEvent k(tipo, tasto, m, QStringLiteral("\r"), ripetuto);
+            k.setTimestamp(ora);
+            QApplication::sendEvent(QApplication::focusWidget(), &k);
+        };
+        evento(QEvent::KeyPress, 1000, false);
+        quint64 ora = 1660;
+        for (int i = 0; i < ripetizioni; ++i, ora += 40) {
+            evento(QEvent::KeyRelease, ora, segnato);
+            evento(QEvent::KeyPress, ora, segnato);
+        }
+        evento(QEvent::KeyRelease, ora + 80, false);
+    }
 
     // Waits until no request is pending and the screen is enabled again.
     bool attendo(QWidget *s, int entroMs = 15000)

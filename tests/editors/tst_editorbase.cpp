@@ -2,7 +2,8 @@
 // editor of three sample counts under the sample-count editor's name and
 // codes: no key preview, no minus sign, the text-only failure style, an exit
 // answered No that writes RAM and EEPROM; and ChiudoFinestra's two flags.
-// Then two rules of the base over the editors themselves: a list's choice is
+// Then rules of the base over the editors themselves: the way out by keys of
+// the editors without key preview, once a field has the focus; a list's choice is
 // compared with the choice last applied (and the item read goes back as the
 // byte read), and after a load broken off APPLICA stays off where only the
 // rows read may be written.
@@ -83,6 +84,8 @@ private slots:
     void sceltaRiportata();
     void caricamentoFallito_data();
     void caricamentoFallito();
+    void esciDaUnCampo_data();
+    void esciDaUnCampo();
 };
 
 void TstEditorBase::caricamento()
@@ -303,6 +306,51 @@ void TstEditorBase::caricamentoFallito()
     QCOMPARE(t.s->Segnalazione()->text(), stato);
     QVERIFY(!t.s->pulsante("Applica")->isEnabled());
     QCOMPARE(t.b.app().link.RichiestaInCorso, qint16(-1));
+}
+
+// The editors without key preview take no Esc while an entry (a field or a
+// list) holds the focus: Tab leads from the entry through the buttons to ESCI, last of them, which
+// Enter presses, as the README tells.
+void TstEditorBase::esciDaUnCampo_data()
+{
+    QTest::addColumn<int>("voce");
+    QTest::newRow("stoichiometry samples") << 5;
+    QTest::newRow("full-load inhibition") << 6;
+    QTest::newRow("cut-off re-entry") << 7;
+    QTest::newRow("throttle sensor") << 8;
+}
+
+void TstEditorBase::esciDaUnCampo()
+{
+    QFETCH(int, voce);
+    EditorCaricato<EditorBase> t(voce, "");
+    QVERIFY(t.s);
+    QPointer<EditorBase> s = t.s;
+    const QString nome = s->objectName();
+    // The first entry, a field or a list.
+    QWidget *campo = nullptr;
+    for (QWidget *c : s->findChildren<QWidget *>())
+        if (!campo && (qobject_cast<QLineEdit *>(c) || qobject_cast<QComboBox *>(c)) && c->isVisible()
+            && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus))
+            campo = c;
+    QVERIFY(campo);
+    campo->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(campo, Qt::Key_Escape);
+    QVERIFY(t.b.app().schermate.caricata(nome));
+    QVERIFY(campo->hasFocus());
+
+    QPushButton *esci = s->pulsante("Esci");
+    for (int tab = 0; tab < 40 && QApplication::focusWidget() != esci; ++tab) {
+        QWidget *f = QApplication::focusWidget();
+        QVERIFY(f && s->isAncestorOf(f));
+        QTest::keyClick(f, Qt::Key_Tab);
+    }
+    QCOMPARE(QApplication::focusWidget(), esci);
+    RisponditoreBox domanda(1);
+    QTest::keyClick(esci, Qt::Key_Return);
+    QTRY_VERIFY(!t.b.app().schermate.caricata(nome));
+    QCOMPARE(domanda.testi, QStringList{}); // nothing applied: no question
+    QVERIFY(t.b.menu());
 }
 
 QTEST_MAIN(TstEditorBase)

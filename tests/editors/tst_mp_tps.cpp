@@ -1,7 +1,7 @@
 // The throttle-sensor editor against the simulated ECU: its two reads, the
 // two lists' byte maps both ways, APPLICA, RIPRISTINA and ESCI Yes / No frame
 // by frame, the colons as the screen numbers them, the keys with and without
-// the focus in a list, refusals and time-outs shown as text only, a load
+// the focus in a list, Enter held down in a list, refusals and time-outs shown as text only, a load
 // broken off followed by chosen items and an apply, the other editors'
 // throttle locks after a write of the self-adaptation (also one refused
 // part-way, the screen then closed by the watchdog), and its screenshot.
@@ -45,6 +45,8 @@ private slots:
     void ripristino();
     void tasti_data();
     void tasti();
+    void invioTenuto_data();
+    void invioTenuto();
     void fallimenti_data();
     void fallimenti();
     void caricamentoInterrotto();
@@ -201,6 +203,30 @@ void TstMpTps::tasti()
         QVERIFY(t.b.attendo(t.s));
         QCOMPARE(t.b.ricevuti().size(), 2);
     });
+}
+
+// Enter held down in the first list moves on to the second, as one press:
+// the repeats walk no further (to the buttons).
+void TstMpTps::invioTenuto_data()
+{
+    QTest::addColumn<int>("tasto");
+    QTest::addColumn<bool>("segnato"); // the repeats flagged by the toolkit
+    QTest::newRow("Enter, repeats flagged") << int(Qt::Key_Return) << true;
+    QTest::newRow("keypad Enter, repeats not flagged") << int(Qt::Key_Enter) << false;
+}
+
+void TstMpTps::invioTenuto()
+{
+    QFETCH(int, tasto);
+    QFETCH(bool, segnato);
+    Caricato t;
+    QVERIFY(t.s);
+    t.tipo()->setFocus(Qt::TabFocusReason);
+    BancoEditori::invioTenuto(tasto, segnato);
+    QCOMPARE(QApplication::focusWidget(), t.autoadattante());
+    QVERIFY(t.b.app().schermate.caricata("MP_TPS"));
+    QTest::qWait(30);
+    QVERIFY(t.b.ricevuti().isEmpty());
 }
 
 void TstMpTps::fallimenti_data()

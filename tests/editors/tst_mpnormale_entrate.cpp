@@ -1,12 +1,14 @@
 // Entry on the normal-zone editor: the fields' keys, colours and reformat,
 // the partner limits of the two thresholds, the list's choice, the limit
-// check with its red marks, the function keys and the layout.
+// check with its red marks, Enter held down in the entries, the function
+// keys and the layout.
 
 #include "EditorCaricato.h"
 #include "editors/GrigliaCelle.h"
 #include "editors/zones/MP_Normale.h"
 #include "editors/zones/MappaLambda.h"
 #include "core/ParametriCentralina.h"
+#include "Istantanea.h"
 
 #include <QGroupBox>
 
@@ -37,6 +39,8 @@ private slots:
     void riformattaAllUscita();
     void soglieCollegate();
     void controlloDeiCampi();
+    void invioTenuto_data();
+    void invioTenuto();
     void soglieNascosteNonControllate();
     void controlloDellaMappa();
     void listaSenzaVoce();
@@ -140,6 +144,39 @@ void TstMpNormaleEntrate::controlloDeiCampi()
     // The mark lasts until the field gets the focus.
     t.entro(4);
     QCOMPARE(StileEditor::sfondoDi(t.campo(4)), StileEditor::blu());
+    QTest::qWait(50);
+    QVERIFY(t.b.ricevuti().isEmpty());
+}
+
+// Enter held down in a field after a refused APPLICA: it moves on one
+// field, as one press; the repeats walk no further, and the fields they
+// would pass keep their red marks.
+void TstMpNormaleEntrate::invioTenuto_data()
+{
+    QTest::addColumn<int>("tasto");
+    QTest::addColumn<bool>("segnato"); // the repeats flagged by the toolkit
+    QTest::newRow("Enter, repeats flagged") << int(Qt::Key_Return) << true;
+    QTest::newRow("Enter, repeats not flagged") << int(Qt::Key_Return) << false;
+    QTest::newRow("keypad Enter, repeats not flagged") << int(Qt::Key_Enter) << false;
+}
+
+void TstMpNormaleEntrate::invioTenuto()
+{
+    QFETCH(int, tasto);
+    QFETCH(bool, segnato);
+    Caricato t;
+    QVERIFY(t.s);
+    t.digito(1, "-");
+    t.digito(4, "191");
+    t.entro(2);
+    QTest::keyClick(t.campo(2), Qt::Key_F2);
+    QVERIFY(t.campo(1)->hasFocus());
+    QCOMPARE(StileEditor::sfondoDi(t.campo(4)), StileEditor::rosso());
+    BancoEditori::invioTenuto(tasto, segnato);
+    QCOMPARE(QApplication::focusWidget(), t.campo(2));
+    QCOMPARE(StileEditor::sfondoDi(t.campo(4)), StileEditor::rosso());
+    if (QTest::currentDataTag() == QByteArray("Enter, repeats flagged"))
+        QVERIFY(SalvoIstantanea(t.s, "MP_Normale_InvioTenuto"));
     QTest::qWait(50);
     QVERIFY(t.b.ricevuti().isEmpty());
 }

@@ -25,6 +25,8 @@ private slots:
     void finestraCheSiMuove();
     void bloccoESblocco();
     void tastiEMenu();
+    void esciDaTastiera_data();
+    void esciDaTastiera();
     void portaPersa();
     void testiInteri_data();
     void testiInteri();
@@ -177,6 +179,39 @@ void TstGrafici::tastiEMenu()
     QPointer<Grafici> guardia(g);
     g->VoceMenu("MenuFile", 2)->trigger();
     QVERIFY(b.menu());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!guardia);
+}
+
+void TstGrafici::esciDaTastiera_data()
+{
+    QTest::addColumn<QString>("lingua");
+    QTest::addColumn<QChar>("lettera"); // of the exit item, after Alt+F
+    QTest::newRow("italian") << QStringLiteral("ITALIANO") << QChar('E');
+    QTest::newRow("english") << QStringLiteral("ENGLISH") << QChar('X');
+}
+
+// Esc does nothing on the charts screen: the keys that leave it are those of
+// its File menu, Alt+F and the exit item's letter, as the README tells.
+void TstGrafici::esciDaTastiera()
+{
+    QFETCH(QString, lingua);
+    QFETCH(QChar, lettera);
+    BancoLive b;
+    QVERIFY(b.inLingua1024(lingua));
+    QVERIFY(b.pronta());
+    Grafici *g = b.aproGrafici();
+    QVERIFY(g);
+    QPointer<Grafici> guardia(g);
+    QVERIFY2(g->VoceMenu("MenuFile", 2)->text().contains(QString('&') + lettera, Qt::CaseInsensitive),
+             qPrintable(g->VoceMenu("MenuFile", 2)->text()));
+    QTest::keyClick(g, Qt::Key_Escape);
+    QVERIFY(b.app().schermate.caricata("Grafici"));
+    QTest::keyClick(g, Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key(lettera.toLatin1()));
+    QTRY_VERIFY(b.menu());
+    QVERIFY(!b.app().schermate.caricata("Grafici"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!guardia);
 }

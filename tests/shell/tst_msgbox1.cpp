@@ -1,7 +1,10 @@
 // The program's message box: button sets, captions, answers, the answer 99 when
-// closed by code, and the events that go on while it waits.
+// closed by code, the events that go on while it waits, and a long text shown
+// whole.
 
+#include "Istantanea.h"
 #include "ProvaShell.h"
+#include "TestiTagliati.h"
 #include "shell/AiutiSchermate.h"
 #include "shell/MsgBox1.h"
 
@@ -199,6 +202,43 @@ private slots:
         });
         QCOMPARE(MostroMessaggio(p.app, lungo, 0, "", 0), 1);
         QVERIFY2(righe >= 3, qPrintable(QString::number(righe)));
+    }
+
+    // A message longer than the room drawn for it: the box grows to it and
+    // every line shows, the buttons under the text (the refusal of a software
+    // with a long name on the software disk restore runs to six lines in
+    // Italian).
+    void testoLungoIntero_data() { RigheLingue(); }
+
+    void testoLungoIntero()
+    {
+        QFETCH(QString, lingua);
+        ProvaShell p;
+        p.app.NomeLingua = lingua;
+        // A 251-character name as the restore shortens it for its messages.
+        const QString nome = "VERY" + QString(38, 'L') + QChar(0x2026) + QString(17, 'L') + "-END";
+        const QString messaggio = TestoConNome(p.testo("RipriDiscoSW", "SEGNALAZIONE1.6"), nome);
+        QVERIFY(messaggio.contains(nome));
+        QStringList guasti;
+        int righe = 0;
+        RispondiModale([&](QWidget *w) {
+            auto *box = qobject_cast<MsgBox1 *>(w);
+            QLabel *l = box->Segnalazione();
+            QCOMPARE(l->text(), messaggio);
+            guasti = TestiTagliati(box);
+            righe = l->heightForWidth(l->width()) / l->fontMetrics().lineSpacing();
+            for (QPushButton *b : box->Tasti()) {
+                if (b->y() < l->geometry().bottom())
+                    guasti << QString("button \"%1\" over the text").arg(b->text());
+                if (!box->rect().contains(b->geometry()))
+                    guasti << QString("button \"%1\" outside the box").arg(b->text());
+            }
+            QVERIFY(SalvoIstantanea(box, "MsgBox1_TestoLungo_" + lingua));
+            QTest::mouseClick(box->Tasti().at(0), Qt::LeftButton);
+        });
+        QCOMPARE(MostroMessaggio(p.app, messaggio, 48, "T", 0), 1);
+        VERIFICO_SENZA_GUASTI(guasti);
+        QVERIFY2(righe >= 5, qPrintable(QString::number(righe)));
     }
 
     void tastiSenzaTestoRispondono()
