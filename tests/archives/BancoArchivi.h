@@ -143,6 +143,7 @@ public:
             // A message box that closed may have left no window active.
             QApplication::setActiveWindow(s->window());
             (void)QTest::qWaitForWindowActive(s->window());
+            b.passoFuoco();
         }
         return s;
     }

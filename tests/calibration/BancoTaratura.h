@@ -67,13 +67,15 @@ public:
         return qobject_cast<T *>(b.app.schermate.trova(QLatin1String(nome)));
     }
 
-    // Waits for a screen of that name to be loaded, enabled, with nothing pending.
+    // Waits for a screen of that name to be loaded, enabled, with nothing
+    // pending, its focus pass run (see BancoCollegamento::passoFuoco).
     template <class T> T *attendoSchermata(const char *nome, int entroMs = 5000)
     {
         attendoChe([&] {
             T *s = schermata<T>(nome);
             return s && s->isEnabled() && b.app.link.RichiestaInCorso == -1;
         }, entroMs);
+        b.passoFuoco();
         return schermata<T>(nome);
     }
 

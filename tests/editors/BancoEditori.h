@@ -219,11 +219,15 @@ public:
         evento(QEvent::KeyRelease, ora + 80, false);
     }
 
-    // Waits until no request is pending and the screen is enabled again.
+    // Waits until no request is pending and the screen is enabled again, its
+    // focus pass run (see BancoCollegamento::passoFuoco).
     bool attendo(QWidget *s, int entroMs = 15000)
     {
         QPointer<QWidget> p(s);
-        return attendoChe([&] { return b.app.link.RichiestaInCorso == -1 && (!p || p->isEnabled()); }, entroMs);
+        const bool pronto =
+            attendoChe([&] { return b.app.link.RichiestaInCorso == -1 && (!p || p->isEnabled()); }, entroMs);
+        b.passoFuoco();
+        return pronto;
     }
 
     // Waits for a condition within a bound, handling events all the while

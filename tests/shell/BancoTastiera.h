@@ -86,14 +86,17 @@ public:
     }
 
     // Waits until the screen of that name is loaded, shown and enabled, with
-    // nothing pending, and answers it (null when that never happens).
+    // nothing pending, its focus pass run, and answers it (null when that
+    // never happens).
     Schermata *attendoPronta(const QString &nome, int entroMs = 8000)
     {
         auto pronta = [&] {
             Schermata *s = b.app.schermate.trova(nome);
             return s && s->isVisible() && s->isEnabled() && b.app.link.RichiestaInCorso == -1;
         };
-        return attendoChe(pronta, entroMs) ? b.app.schermate.trova(nome) : nullptr;
+        const bool ok = attendoChe(pronta, entroMs);
+        b.passoFuoco();
+        return ok ? b.app.schermate.trova(nome) : nullptr;
     }
 
     // The main menu is back, usable, and has the keys.

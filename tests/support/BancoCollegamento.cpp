@@ -157,7 +157,13 @@ bool BancoCollegamento::attendoInattivo(int entroMs)
     t.start();
     while (app.link.RichiestaInCorso != -1 && t.elapsed() < entroMs)
         QTest::qWait(5);
+    passoFuoco();
     return app.link.RichiestaInCorso == -1;
+}
+
+void BancoCollegamento::passoFuoco()
+{
+    QCoreApplication::sendPostedEvents(&app.schermate, QEvent::MetaCall);
 }
 
 QByteArrayList BancoCollegamento::righeRegistro() const

@@ -63,8 +63,14 @@ public:
     SchermataProva *apro(const QString &nome);
     // Live frames until the ECU is identified (answers whether it was).
     bool identifico(int entroMs = 5000);
-    // Waits until nothing is pending.
+    // Waits until nothing is pending; the focus pass queued meanwhile has run.
     bool attendoInattivo(int entroMs = 5000);
+    // Runs now the focus pass that the screens' registry queues when a screen
+    // is shown, enabled again or its window activated: it gives the active
+    // screen the keys once the events of the moment are over, before any key
+    // the technician types next. A wait for a screen ends with it, so that a
+    // test may look at the focus, or type, as soon as the wait returns.
+    void passoFuoco();
 
     // The lines of MESSAGGI.TXT without their CR LF.
     QByteArrayList righeRegistro() const;
