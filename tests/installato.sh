@@ -38,8 +38,10 @@ for f in bin/vorntellan share/vorntellan/ENGLISH.LNG share/vorntellan/ITALIANO.L
 done
 grep -q '^Exec=vorntellan$' "$prefisso/share/applications/vorntellan.desktop" || errore "the desktop entry does not start the program"
 # The menu names the program as its window's caption does (before " - ").
-nome=$(tr -d '\r' <"$prefisso/share/vorntellan/ENGLISH.LNG" |
-       awk -F= '/^\[/ { sezione = $0 } sezione == "[VORNTELLAN]" && $1 == "CAPTION" { sub(/ - .*/, "", $2); print $2; exit }')
+# (awk reads the whole file: a reader that stopped early would end the writer
+# of a pipe by SIGPIPE, and pipefail would end this script without a word.)
+nome=$(awk -F= '{ sub(/\r$/, "") } /^\[/ { sezione = $0 } sezione == "[VORNTELLAN]" && $1 == "CAPTION" && nome == "" { sub(/ - .*/, "", $2); nome = $2 } END { print nome }' \
+       "$prefisso/share/vorntellan/ENGLISH.LNG")
 [ -n "$nome" ] || errore "the English caption names no program"
 grep -qx "Name=$nome" "$prefisso/share/applications/vorntellan.desktop" || errore "the desktop entry's name is not $nome"
 
