@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -758,9 +757,7 @@ bool SostituiscoVoci(const QString &immagine, const QString &destinazione, const
     bool ok = vecchio.isValid();
     if (ok) {
         vecchio.setAutoRemove(false);
-        QSaveFile elenco(dentroCartella(vecchio.path(), kElencoVecchie));
-        ok = elenco.open(QIODevice::WriteOnly) && elenco.write(vecchie.join(u'\n').toUtf8() + '\n') >= 0
-             && elenco.commit();
+        ok = ScrivoIntero(dentroCartella(vecchio.path(), kElencoVecchie), vecchie.join(u'\n').toUtf8() + '\n');
     }
     ok = ok && spostoAPassi(d, vecchio.path(), vecchie);
     if (ok && !spostoAPassi(nuovo.path(), d, nuove)) {

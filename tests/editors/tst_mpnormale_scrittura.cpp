@@ -55,6 +55,15 @@ QList<QByteArray> DellaMappa(MappaLambda *m)
     return f;
 }
 
+// The ECU with its threshold type (RAM and EEPROM) read as `tipo`.
+PreparoEcu LettoSu(int tipo)
+{
+    return [tipo](SimulatedEcu &e) {
+        e.setValue(0x0111, 1, quint32(tipo));
+        e.setValue(0xC160, 1, quint32(tipo));
+    };
+}
+
 // Every frame followed by the same at its EEPROM address.
 QList<QByteArray> ConEeprom(const QList<QByteArray> &ram)
 {
@@ -256,10 +265,7 @@ void TstMpNormaleScrittura::mappaRimastaInRam()
 {
     QFETCH(int, tipoLetto);
     QFETCH(int, risposta);
-    Caricato t([tipoLetto](SimulatedEcu &e) {
-        e.setValue(0x0111, 1, quint32(tipoLetto));
-        e.setValue(0xC160, 1, quint32(tipoLetto));
-    });
+    Caricato t(LettoSu(tipoLetto));
     QVERIFY(t.s);
     SimulatedEcu &e = t.b.ecu();
     const QByteArray ramPrima = e.bytes(0x0090, 0x0200 - 0x0090);
@@ -320,10 +326,7 @@ void TstMpNormaleScrittura::mappaRifiutata()
     QFETCH(QString, passi);
     QFETCH(int, risposta);
     QFETCH(QList<QByteArray>, attesi);
-    Caricato t([tipoLetto](SimulatedEcu &e) {
-        e.setValue(0x0111, 1, quint32(tipoLetto));
-        e.setValue(0xC160, 1, quint32(tipoLetto));
-    });
+    Caricato t(LettoSu(tipoLetto));
     QVERIFY(t.s);
     SimulatedEcu &e = t.b.ecu();
     const QByteArray ramPrima = e.bytes(0x0090, 0x0200 - 0x0090);
