@@ -1,5 +1,6 @@
 #include "app/Avvio.h"
 #include "archives/ArchiviProgramma.h"
+#include "archives/ElencoSoftware.h"
 #include "core/Applicazione.h"
 #include "core/FileCartelle.h"
 #include "core/Lingua.h"
@@ -77,10 +78,14 @@ bool Main(Applicazione &app, const QString &cartella)
     CancelloSeEsiste(app.percorso("MESSAGGI.TXT"));
     CancelloSeEsiste(app.percorso("MAPPA.TMP"));
     CancelloSeEsiste(app.percorso("VTMAPPA.TMP"));
-    // A write of the settings file cut short (the program killed) leaves its
-    // new content beside it under the program's own scratch name; copies the
-    // technician made of the file stay, whatever their names.
-    CancelloScrittureInterrotte(app.fileImpostazioni());
+    // A write cut short (the program killed) leaves its new content beside
+    // the file under the writer's own scratch name: those go from the folders
+    // the program replaces files in (the program folder itself, every map
+    // folder, the software files), reached through no link; copies the
+    // technician made of a file stay, whatever their names.
+    CancelloScrittureInterrotte(app.PercorsoProgramma);
+    CancelloScrittureInterrotte(app.percorso(QStringLiteral("MAPPATURE")), true);
+    CancelloScrittureInterrotte(CartellaSoftwareArchivio(app.PercorsoProgramma));
 
     // 6-13. State, tables, language, serial link, channels, recording ring.
     InizializzoComunicazione(app);

@@ -5,6 +5,7 @@
 #include "core/Applicazione.h"
 #include "core/FileCartelle.h"
 #include "link/Collegamento.h"
+#include "platform/ScritturaIntera.h"
 #include "platform/Colori.h"
 #include "shell/AiutiSchermate.h"
 #include "shell/MsgBox1.h"
@@ -325,6 +326,14 @@ QString TestoCollegamento(const Applicazione &a, const QStringList &collegamento
     return a.LeggoTestoLingua("ReadMappe", "NOME_COLLEGAMENTO")
         .replace(QLatin1String("XXX"), u'"' + collegamento.join(u'/') + u'"');
 }
+
+// A map-set file the technician made read-only (its parts below MAPPATURE),
+// named to the technician.
+QString TestoSolaLettura(const Applicazione &a, const QStringList &parti)
+{
+    return a.LeggoTestoLingua("ReadMappe", "NOME_SOLA_LETTURA")
+        .replace(QLatin1String("XXX"), u'"' + parti.join(u'/') + u'"');
+}
 } // namespace
 
 void ReadMappe::Azione_Click()
@@ -376,6 +385,13 @@ void ReadMappe::Azione_Click()
     }
     const QString file = parti[3];
     const QString percorso = mappature + u'/' + parti.join(u'/');
+    // A read-only file is kept as it is: refused before the question and
+    // before anything is read from the ECU.
+    if (ScritturaIntera::SolaLettura(percorso)) {
+        m_box3[2]->setFocus(Qt::OtherFocusReason);
+        RifiutoNome(TestoSolaLettura(a, parti));
+        return;
+    }
     if (QFileInfo(percorso).isFile()) {
         QApplication::beep();
         QPointer<ReadMappe> io(this);
@@ -430,6 +446,12 @@ void ReadMappe::Salvo()
         !collegamento.isEmpty()) {
         m_box3[2]->setFocus(Qt::OtherFocusReason);
         RifiutoNome(a.LeggoTestoLingua("ReadMappe", "SEGNALAZIONE1.2") + u' ' + TestoCollegamento(a, collegamento));
+        return;
+    }
+    // Made read-only while the ECU was read: the file and its record stay.
+    if (ScritturaIntera::SolaLettura(d.file)) {
+        m_box3[2]->setFocus(Qt::OtherFocusReason);
+        RifiutoNome(a.LeggoTestoLingua("ReadMappe", "SEGNALAZIONE1.2") + u' ' + TestoSolaLettura(a, d.parti));
         return;
     }
     QString errore;

@@ -3,11 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,6 +64,67 @@ void sincronizzoCartella(const QString &cartella)
     }
 }
 
+// What stands at `file` and keeps it from being replaced: a link, something
+// that is not a plain file, a read-only file, or a system error (its number
+// in *codice). Nessuno when nothing does; *st then holds the file's status,
+// all zero when there is no file.
+ScritturaIntera::Errore Ostacolo(const QString &file, struct stat *st, int *codice)
+{
+    using E = ScritturaIntera::Errore;
+    *st = {};
+    *codice = 0;
+    if (::lstat(QFile::encodeName(file).constData(), st) != 0) {
+        const int e = errno;
+        *st = {};
+        if (e == ENOENT)
+            return E::Nessuno;
+        *codice = e;
+        return E::Sistema;
+    }
+    if (S_ISLNK(st->st_mode))
+        return E::Collegamento;
+    if (!S_ISREG(st->st_mode))
+        return E::NonFile;
+    // The owner's write bit, not access(): it holds for root too.
+    if (!(st->st_mode & S_IWUSR))
+        return E::SolaLettura;
+    return E::Nessuno;
+}
+
+// The scratch files in the open folder `fd` (closed here), and with
+// `sottocartelle` in the folders below it, reached through no link.
+int CancelloProvvisori(int fd, bool sottocartelle)
+{
+    DIR *d = ::fdopendir(fd);
+    if (!d) {
+        ::close(fd);
+        return 0;
+    }
+    QList<QByteArray> provvisori, cartelle;
+    while (const dirent *v = ::readdir(d)) {
+        const QByteArray nome(v->d_name);
+        struct stat st {};
+        if (nome == "." || nome == ".." || ::fstatat(fd, nome.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISREG(st.st_mode) && ScritturaIntera::Provvisorio(QFile::decodeName(nome)))
+            provvisori << nome;
+        else if (sottocartelle && S_ISDIR(st.st_mode))
+            cartelle << nome;
+    }
+    int cancellati = 0;
+    for (const QByteArray &nome : std::as_const(provvisori))
+        if (::unlinkat(fd, nome.constData(), 0) == 0)
+            ++cancellati;
+    for (const QByteArray &nome : std::as_const(cartelle)) {
+        // O_NOFOLLOW: a folder swapped for a link meanwhile is not entered.
+        const int sotto = ::openat(fd, nome.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (sotto >= 0)
+            cancellati += CancelloProvvisori(sotto, true);
+    }
+    ::closedir(d);
+    return cancellati;
+}
+
 } // namespace
 
 ScritturaIntera::ScritturaIntera(const QString &file) : m_file(file) {}
@@ -83,16 +147,10 @@ bool ScritturaIntera::apro()
     if (nome.isEmpty() || nome == u'.' || nome == QLatin1String(".."))
         return fallisco(Errore::NonFile);
     struct stat st {};
-    mode_t modo = 0666;
-    if (::lstat(QFile::encodeName(m_file).constData(), &st) == 0) {
-        if (S_ISLNK(st.st_mode))
-            return fallisco(Errore::Collegamento);
-        if (!S_ISREG(st.st_mode))
-            return fallisco(Errore::NonFile);
-        modo = st.st_mode & 07777;
-    } else if (errno != ENOENT) {
-        return fallisco(Errore::Sistema, errno);
-    }
+    int codice = 0;
+    if (const Errore e = Ostacolo(m_file, &st, &codice); e != Errore::Nessuno)
+        return fallisco(e, codice);
+    const mode_t modo = st.st_mode ? st.st_mode & 07777 : 0666;
     const QString cartella = cartellaDi(m_file);
     for (int prova = 0; prova < 100; ++prova) {
         const QString provvisorio = cartella + u'/' + testaProvvisorio(nome) + coda();
@@ -144,12 +202,19 @@ bool ScritturaIntera::confermo()
     if (::close(m_fd) != 0 && !e)
         e = errno;
     m_fd = -1;
-    if (!e && ::rename(QFile::encodeName(m_provvisorio).constData(), QFile::encodeName(m_file).constData()) != 0)
+    // What stands at the name again, just before it is replaced.
+    Errore ostacolo = Errore::Nessuno;
+    if (!e) {
+        struct stat st {};
+        ostacolo = Ostacolo(m_file, &st, &e);
+    }
+    if (!e && ostacolo == Errore::Nessuno
+        && ::rename(QFile::encodeName(m_provvisorio).constData(), QFile::encodeName(m_file).constData()) != 0)
         e = errno;
-    if (e) {
+    if (e || ostacolo != Errore::Nessuno) {
         ::unlink(QFile::encodeName(m_provvisorio).constData());
         m_provvisorio.clear();
-        return fallisco(Errore::Sistema, e);
+        return fallisco(ostacolo != Errore::Nessuno ? ostacolo : Errore::Sistema, e);
     }
     m_provvisorio.clear();
     sincronizzoCartella(cartellaDi(m_file));
@@ -177,19 +242,35 @@ QString ScritturaIntera::testoErrore() const
         return QStringLiteral("%1 is a link: it is not written through").arg(QDir::toNativeSeparators(m_file));
     case Errore::NonFile:
         return QStringLiteral("%1 is not a file").arg(QDir::toNativeSeparators(m_file));
+    case Errore::SolaLettura:
+        return QStringLiteral("%1 is read-only: it is not replaced").arg(QDir::toNativeSeparators(m_file));
     case Errore::Sistema:
         break;
     }
     return QString::fromLocal8Bit(std::strerror(m_codice));
 }
 
+bool ScritturaIntera::Provvisorio(const QString &voce)
+{
+    // "." and at least one character of the name before the mark.
+    const qsizetype marca = voce.size() - kCoda - kMarca.size();
+    if (marca < 2 || voce.front() != u'.' || QStringView(voce).sliced(marca, kMarca.size()) != kMarca)
+        return false;
+    const QStringView c = QStringView(voce).sliced(voce.size() - kCoda);
+    return std::all_of(c.begin(), c.end(), alfanumerico);
+}
+
 bool ScritturaIntera::Provvisorio(const QString &voce, const QString &nomeFile)
 {
     const QString testa = testaProvvisorio(nomeFile);
-    if (nomeFile.isEmpty() || voce.size() != testa.size() + kCoda || !voce.startsWith(testa))
-        return false;
-    const QStringView c = QStringView(voce).sliced(testa.size());
-    return std::all_of(c.begin(), c.end(), alfanumerico);
+    return !nomeFile.isEmpty() && voce.size() == testa.size() + kCoda && voce.startsWith(testa) && Provvisorio(voce);
+}
+
+bool ScritturaIntera::SolaLettura(const QString &file)
+{
+    struct stat st {};
+    int codice = 0;
+    return Ostacolo(file, &st, &codice) == Errore::SolaLettura;
 }
 
 bool ScrivoIntero(const QString &file, QByteArrayView dati, QString *errore)
@@ -202,20 +283,8 @@ bool ScrivoIntero(const QString &file, QByteArrayView dati, QString *errore)
     return false;
 }
 
-int CancelloScrittureInterrotte(const QString &file)
+int CancelloScrittureInterrotte(const QString &cartella, bool sottocartelle)
 {
-    const QString nome = nomeDi(file), cartella = cartellaDi(file);
-    if (nome.isEmpty())
-        return 0;
-    int cancellati = 0;
-    const QStringList voci = QDir(cartella).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &v : voci) {
-        if (!ScritturaIntera::Provvisorio(v, nome))
-            continue;
-        const QByteArray percorso = QFile::encodeName(cartella + u'/' + v);
-        struct stat st {};
-        if (::lstat(percorso.constData(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(percorso.constData()) == 0)
-            ++cancellati;
-    }
-    return cancellati;
+    const int fd = ::open(QFile::encodeName(cartella).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return fd < 0 ? 0 : CancelloProvvisori(fd, sottocartelle);
 }

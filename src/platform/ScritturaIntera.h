@@ -10,7 +10,8 @@
 //
 // The file's own name is replaced, never followed: a file that is a link is
 // not written, neither through the link nor over it (the link is the
-// technician's, and so is whatever it leads to).
+// technician's, and so is whatever it leads to). Nor is a read-only file (its
+// owner-write bit off, whoever runs the program): it stays as its owner set it.
 
 #include <QByteArrayView>
 #include <QString>
@@ -21,6 +22,7 @@ public:
         Nessuno,
         Collegamento, // the file is a link
         NonFile,      // a folder or anything else that is not a plain file stands there
+        SolaLettura,  // the file is read-only (its owner-write bit is off)
         Sistema,      // the system refused a step: codice() tells why (EFBIG, ENOSPC, EACCES...)
     };
 
@@ -31,14 +33,16 @@ public:
     ScritturaIntera &operator=(const ScritturaIntera &) = delete;
 
     // Makes the scratch file (with the old file's permissions when there is
-    // one). False when the file is a link or not a plain file, or the scratch
-    // file cannot be made.
+    // one). False when the file is a link, not a plain file or read-only, or
+    // the scratch file cannot be made.
     bool apro();
     // Adds bytes to the new content; false (the write then goes nowhere) when
     // they cannot all be written.
     bool scrivo(QByteArrayView dati);
     // Flushes the new content to the disk and puts it in the file's place.
-    // False when a step failed: the old file is then as it was.
+    // False when a step failed, or when what stands at the name has become a
+    // link, something not a plain file or a read-only file since apro(): the
+    // old file is then as it was.
     bool confermo();
     // Drops the new content.
     void annullo();
@@ -52,6 +56,12 @@ public:
     // True when `voce` is the name of a scratch file that a write of a file
     // named `nomeFile` (in the same folder) makes.
     static bool Provvisorio(const QString &voce, const QString &nomeFile);
+    // True when `voce` is the name of a scratch file that a write of some
+    // file makes: "." + a name + ".vorntellan-nuovo-" + eight letters or digits.
+    static bool Provvisorio(const QString &voce);
+    // True when a plain file with its owner-write bit off stands at `file`
+    // (not followed when it is a link): a file that is not replaced.
+    static bool SolaLettura(const QString &file);
 
 private:
     bool fallisco(Errore e, int codice = 0);
@@ -66,7 +76,9 @@ private:
 // failure in *errore.
 bool ScrivoIntero(const QString &file, QByteArrayView dati, QString *errore = nullptr);
 
-// Removes the scratch files that writes of `file` cut short left in its
-// folder: plain files of that exact name only (a link or folder so named is
-// not touched). Answers how many went.
-int CancelloScrittureInterrotte(const QString &file);
+// Removes the scratch files that writes cut short left in `cartella` (and,
+// with `sottocartelle`, in the folders below it): plain files of a scratch
+// name (Provvisorio) only; a link or folder so named is not touched, and no
+// link is followed into another folder. `cartella` itself is taken as named.
+// Answers how many went.
+int CancelloScrittureInterrotte(const QString &cartella, bool sottocartelle = false);

@@ -352,22 +352,23 @@ private slots:
     // A data sheet whose storing was cut short (the program killed) before
     // its folder was made gets its folder at the next start, found in any
     // letter case as the sheet finds it; what a write of the settings file
-    // cut short left beside it (a plain file of the program's own scratch
-    // name) goes, and nothing else does: the technician's copies of the
-    // settings file stay whatever their names, and so do links, even one
-    // named as a scratch file, and what they lead to.
+    // (or of another file of the program folder) cut short left beside it (a
+    // plain file of the program's own scratch name) goes, and nothing else
+    // does: the technician's copies of the settings file stay whatever their
+    // names, and so do links, even one named as a scratch file, and what they
+    // lead to.
     void schedeEAvanzi()
     {
         CartellaProva dir;
         const QByteArray impostazioni = portaAssente() + "[MEMORIZZAZIONE]\r\nFileMemor=DATI/Fiat/Punto/R0.ACQ\r\n";
         dir.scrivi("VORNTELLAN.INI", impostazioni);
-        const QStringList avanzi{".VORNTELLAN.INI.vorntellan-nuovo-a1B2c3D4", ".VORNTELLAN.INI.vorntellan-nuovo-Zz9Yy8Xx"};
+        const QStringList avanzi{".VORNTELLAN.INI.vorntellan-nuovo-a1B2c3D4", ".VORNTELLAN.INI.vorntellan-nuovo-Zz9Yy8Xx",
+                                 ".MAPPE.INI.vorntellan-nuovo-a1B2c3D4"};
         QStringList altri{"VORNTELLAN.INI.backup", "VORNTELLAN.INI.BACKUP", "VORNTELLAN.INI.201226",
                                 "VORNTELLAN.INI.copia1", "VORNTELLAN.INI.orig01", "VORNTELLAN.INI.a1B2c3",
                                 "VORNTELLAN.INI.bak", "VORNTELLAN.INI.old", "VORNTELLAN.INI.2026",
                                 "VORNTELLAN.INI.abc12", "VORNTELLAN.INI.abc-12", "VORNTELLAN.INI.abcdefg",
-                                "vorntellan.ini.abcdef", "MAPPE.INI.abcdef", ".VORNTELLAN.INI.vorntellan-nuovo-a1B2c3D",
-                                ".MAPPE.INI.vorntellan-nuovo-a1B2c3D4"};
+                                "vorntellan.ini.abcdef", "MAPPE.INI.abcdef", ".VORNTELLAN.INI.vorntellan-nuovo-a1B2c3D"};
         for (const QString &f : avanzi + altri)
             dir.scrivi(f, "[SERIALE]\r\n");
         // Links, each to a copy of its own.
@@ -418,6 +419,94 @@ private slots:
             QCOMPARE(dir.leggi("copia di " + c), QByteArray("[SERIALE]\r\n"));
         }
         QCOMPARE(dir.leggi("VORNTELLAN.INI"), impostazioni);
+    }
+
+    // The scratch files that writes cut short (the program killed) left in
+    // the folders where the program replaces files go at the next start: the
+    // program folder, every map folder below MAPPATURE, SOFTWARE/FILES19; a
+    // model folder they alone held is left empty. Nothing else goes: a name
+    // that is not the writer's exact scratch name, a link or folder of such a
+    // name, another folder, and whatever a link leads to.
+    void provvisoriAllAvvio_data()
+    {
+        QTest::addColumn<QString>("voce"); // below the program folder
+        QTest::addColumn<QString>("cosa"); // "file", "link" (to a file elsewhere), "folder", "link to a folder"
+        QTest::addColumn<bool>("tolta");
+        QTest::addColumn<bool>("vuota"); // its folder is left empty
+        const QString punto("MAPPATURE/LPG/Fiat/Punto/");
+        QTest::newRow("map set's, the only file of its model folder")
+            << punto + ".M1.LVT.vorntellan-nuovo-a1B2c3D4" << "file" << true << true;
+        QTest::newRow("the map archive's folder") << "MAPPATURE/.ARCHMAPPE.MDB.vorntellan-nuovo-00000000" << "file"
+                                                  << true << false;
+        QTest::newRow("a folder deep below the map folders")
+            << "MAPPATURE/CNG/Opel/Astra/Vecchi/.A1.LVT.vorntellan-nuovo-Zz9Yy8Xx" << "file" << true << true;
+        QTest::newRow("software restore's note") << "SOFTWARE/FILES19/..RIPRISTINO.vorntellan-nuovo-a1B2c3D4"
+                                                 << "file" << true << true;
+        QTest::newRow("software file's") << "SOFTWARE/FILES19/.ECU1.S19.vorntellan-nuovo-a1B2c3D4" << "file" << true
+                                         << true;
+        QTest::newRow("program folder's") << ".FILESW.TXT.vorntellan-nuovo-a1B2c3D4" << "file" << true << false;
+        QTest::newRow("shorter tail") << punto + ".M1.LVT.vorntellan-nuovo-a1B2c3" << "file" << false << false;
+        QTest::newRow("longer tail") << punto + ".M1.LVT.vorntellan-nuovo-a1B2c3D4e" << "file" << false << false;
+        QTest::newRow("not hidden") << punto + "M1.LVT.vorntellan-nuovo-a1B2c3D4" << "file" << false << false;
+        QTest::newRow("technician's copy") << punto + "M1.LVT.bak" << "file" << false << false;
+        QTest::newRow("a link of the name") << punto + ".M1.LVT.vorntellan-nuovo-Lnk00000" << "link" << false
+                                            << false;
+        QTest::newRow("a folder of the name") << punto + ".M1.LVT.vorntellan-nuovo-Cartella" << "folder" << false
+                                              << false;
+        QTest::newRow("a model folder linked elsewhere") << "MAPPATURE/LPG/Fiat/Alias" << "link to a folder" << false
+                                                         << false;
+        QTest::newRow("the data sheets' folder") << "DATI/.R1.ACQ.vorntellan-nuovo-a1B2c3D4" << "file" << false
+                                                 << false;
+        QTest::newRow("a folder below FILES19") << "SOFTWARE/FILES19/Vecchi/.ECU1.S19.vorntellan-nuovo-a1B2c3D4"
+                                                << "file" << false << false;
+    }
+
+    void provvisoriAllAvvio()
+    {
+        QFETCH(QString, voce);
+        QFETCH(QString, cosa);
+        QFETCH(bool, tolta);
+        QFETCH(bool, vuota);
+        CartellaProva dir;
+        QTemporaryDir altrove;
+        dir.scrivi("VORNTELLAN.INI", portaAssente());
+        const QString percorso = dir.file(voce);
+        QVERIFY(QDir().mkpath(QFileInfo(percorso).path()));
+        // Elsewhere: a file, and a folder holding a scratch-named file.
+        const QString meta = altrove.filePath("M1.LVT"), fuori = altrove.filePath("Punto/.M1.LVT.vorntellan-nuovo-a1B2c3D4");
+        QVERIFY(QDir().mkpath(altrove.filePath("Punto")));
+        for (const QString &f : {meta, fuori}) {
+            QFile file(f);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("elsewhere") == 9);
+        }
+        if (cosa == "file")
+            dir.scrivi(voce, "scratch");
+        else if (cosa == "link")
+            QVERIFY(QFile::link(meta, percorso));
+        else if (cosa == "link to a folder")
+            QVERIFY(QFile::link(altrove.filePath("Punto"), percorso));
+        else
+            QVERIFY(QDir().mkdir(percorso));
+
+        Applicazione app;
+        RispondiModale([](QWidget *w) { PremiPulsanteMessaggio(w); });
+        QVERIFY(Main(app, dir.percorso()));
+        const QFileInfo dopo(percorso);
+        QCOMPARE(dopo.exists() || dopo.isSymLink(), !tolta);
+        if (!tolta) {
+            QCOMPARE(dopo.isSymLink(), cosa.startsWith("link"));
+            QCOMPARE(dopo.isDir(), cosa != "file" && cosa != "link");
+        }
+        if (vuota)
+            QCOMPARE(QDir(dopo.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                     QStringList());
+        for (const QString &f : {meta, fuori}) {
+            QFile file(f);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("elsewhere"));
+        }
+        if (cosa == "file" && !tolta)
+            QCOMPARE(dir.leggi(voce), QByteArray("scratch"));
     }
 
     void secondaCopiaNonToccaNulla()

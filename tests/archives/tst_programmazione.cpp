@@ -28,6 +28,7 @@
 #include <QRegularExpression>
 #include <QTreeWidget>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace BlocchiEsadecimali;
@@ -175,6 +176,8 @@ private slots:
     void letturaNomiIndistinti();
     void letturaSuCollegamenti_data();
     void letturaSuCollegamenti();
+    void letturaSuSolaLettura_data();
+    void letturaSuSolaLettura();
     void scaricoTrattenuto_data();
     void scaricoTrattenuto();
     void notaSegueLaScelta();
@@ -1092,6 +1095,81 @@ void TstProgrammazione::letturaSuCollegamenti()
     QCOMPARE(trovati.keys(), attesi.keys());
     for (auto a = attesi.cbegin(); a != attesi.cend(); ++a)
         QVERIFY2(trovati[a.key()] == a.value(), qPrintable(a.key()));
+}
+
+// A map set read into a file the technician made read-only (its owner-write
+// bit off; it holds when the tests run as root): refused with a message
+// naming the file, which keeps its bytes and mode, and its record its note.
+// A file read-only from the start is refused before the question and before
+// anything is sent to the ECU; one made read-only while the ECU is read,
+// once the map set is read.
+void TstProgrammazione::letturaSuSolaLettura_data()
+{
+    QTest::addColumn<bool>("durante"); // made read-only while the ECU is read
+    QTest::newRow("read-only before F2") << false;
+    QTest::newRow("made read-only while the ECU is read") << true;
+}
+
+void TstProgrammazione::letturaSuSolaLettura()
+{
+    QFETCH(bool, durante);
+    Banco p;
+    const QString file = p.b.cartella.file("MAPPATURE/LPG/Fiat/Punto/M1.LVT");
+    const auto solaLettura = [&] { QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0444), 0); };
+    auto *r = p.apro<ReadMappe>(4, 7);
+    QVERIFY(r && Banco::clicco(r->LMappe(), "MAPPATURE/LPG"));
+    const auto leggo = [&](const QString &nota, bool domanda) {
+        Banco::scrivo(r->NomeMarca(), "Fiat");
+        Banco::scrivo(r->NomeModello(), "Punto");
+        Banco::scrivo(r->NomeZepMod(), "M1");
+        Banco::scrivo(r->Note(), nota);
+        RisponditoreBox si(0);
+        QTest::keyClick(r, Qt::Key_F2);
+        QVERIFY(p.attendo(r));
+        QCOMPARE(si.testi, domanda ? QStringList{p.testo("SEGNALAZIONI", "SEGNALAZIONE_8")} : QStringList{});
+        QVERIFY(p.aRiposo(r));
+    };
+    // The set read as Fiat/Punto/M1, note "first".
+    p.ecu().setBytes(0xC100, Mappa(60).memoria());
+    leggo("first", true);
+    QCOMPARE(r->Segnalazione1()->text(), p.testo("ReadMappe", "SEGNALAZIONE1.4"));
+    QCOMPARE(p.b.cartella.leggi("MAPPATURE/LPG/Fiat/Punto/M1.LVT"), Mappa(60).testo());
+    const QStringList record = p.record();
+    QVERIFY(record.contains("LPG/Fiat/Punto/M1/first"));
+    p.ricevuti();
+
+    // Read-only, then read again under the same names, note "second".
+    p.ecu().setBytes(0xC100, Mappa(61).memoria());
+    if (durante)
+        connect(r->lettura(), &TrasferimentoBlocchi::avanzamento, r, [&](int v) {
+            if (v == 4)
+                solaLettura();
+        });
+    else
+        solaLettura();
+    leggo("second", durante);
+    const QString testo = p.testo("ReadMappe", "NOME_SOLA_LETTURA").replace("XXX", "\"LPG/Fiat/Punto/M1.LVT\"");
+    QVERIFY(!testo.isEmpty());
+    QCOMPARE(r->Segnalazione1()->text(), durante ? p.testo("ReadMappe", "SEGNALAZIONE1.2") + ' ' + testo : testo);
+    QCOMPARE(p.ricevuti().size(), durante ? 8 : 0);
+    QCOMPARE(p.b.cartella.leggi("MAPPATURE/LPG/Fiat/Punto/M1.LVT"), Mappa(60).testo());
+    struct stat st {};
+    QCOMPARE(::lstat(QFile::encodeName(file).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0444));
+    QCOMPARE(p.record(), record);
+    QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{"M1.LVT", "M2.LVT"}));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(r->NomeZepMod()));
+    if (durante) {
+        // The longest of these texts shows whole, in either language.
+        QVERIFY(SalvoIstantanea(r->window(), "ReadMappe_sola_lettura"));
+        for (const char *lingua : {"ITALIANO", "ENGLISH"}) {
+            p.b.app.NomeLingua = QLatin1String(lingua);
+            r->Segnalazione1()->setText(p.testo("ReadMappe", "SEGNALAZIONE1.2") + ' '
+                                        + p.testo("ReadMappe", "NOME_SOLA_LETTURA").replace("XXX", "\"LPG/Fiat/Punto/M1.LVT\""));
+            QVERIFY2(BancoEditori::testoIntero(r->Segnalazione1()), lingua);
+        }
+    }
 }
 
 // The program held up past the time-out in the middle of a download, the
