@@ -149,6 +149,21 @@ QTreeWidgetItem *NodoPerChiave(QTreeWidget *albero, const QString &chiave)
     return nullptr;
 }
 
+void ChiusoSullaScelta(QTreeWidget *albero)
+{
+    QObject::connect(albero, &QTreeWidget::itemCollapsed, albero, [albero](QTreeWidgetItem *chiuso) {
+        const QList<QTreeWidgetItem *> evidenziati = albero->selectedItems();
+        const bool nascosto = std::any_of(evidenziati.cbegin(), evidenziati.cend(), [chiuso](const QTreeWidgetItem *n) {
+            for (const QTreeWidgetItem *a = n->parent(); a; a = a->parent())
+                if (a == chiuso)
+                    return true;
+            return false;
+        });
+        if (nascosto)
+            albero->setCurrentItem(chiuso, 0, QItemSelectionModel::Clear);
+    });
+}
+
 namespace {
 // The map-set files of a folder, in alphabetical order.
 QFileInfoList FileMappe(const QString &cartella)

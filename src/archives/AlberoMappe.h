@@ -67,6 +67,10 @@ void CaricoAlberoMappe(Tabella &tabella, QTreeWidget *albero, const ImmaginiAlbe
 QStringList PercorsoNodo(const QTreeWidgetItem *nodo);
 // The node of that key, or null.
 QTreeWidgetItem *NodoPerChiave(QTreeWidget *albero, const QString &chiave);
+// From now on a node closed (by a click, a key or the program) over the
+// tree's highlighted node takes the highlight away, so that nothing hidden is
+// ever chosen: the closed node becomes the current one, not highlighted.
+void ChiusoSullaScelta(QTreeWidget *albero);
 
 // The map sets (*.LVT, any letter case) of a folder: names less the extension,
 // trimmed, in alphabetical order; none when the folder does not exist.

@@ -139,7 +139,7 @@ void ReadMappe::RiempioAlbero()
 
 void ReadMappe::LMappe_NodeClick(QTreeWidgetItem *nodo)
 {
-    if (m_riempio)
+    if (m_riempio || m_lascioAlbero)
         return;
     m_cartella.clear();
     const QStringList parti = PercorsoNodo(nodo);
@@ -186,6 +186,7 @@ void ReadMappe::Mappe_Click(QListWidgetItem *voce)
     m_box3[2]->setText(voce->text());
     m_accettato[2] = voce->text();
     m_notaBox->clear();
+    m_notaVoce.clear();
     NomiCambiati();
     const QString marca = m_box3[0]->text().trimmed(), modello = m_box3[1]->text().trimmed();
     if (marca.isEmpty() || modello.isEmpty() || voce->text().isEmpty())
@@ -194,8 +195,10 @@ void ReadMappe::Mappe_Click(QListWidgetItem *voce)
     if (AproArchivioMappe(app().percorso(QStringLiteral("MAPPATURE")), QStringLiteral("ARCHMAPPE.MDB"), db)) {
         Tabella t = db.tabella(SchemaMappe());
         t.Indice(QLatin1String(CampiMappe::PerNome));
-        if (t.Cerca(Ricerca::Uguale, {m_impianto->text(), marca, modello, voce->text()}))
+        if (t.Cerca(Ricerca::Uguale, {m_impianto->text(), marca, modello, voce->text()})) {
             m_notaBox->setText(t.Testo(CampiMappe::Note));
+            m_notaVoce = m_notaBox->text();
+        }
     }
     db.chiudi();
 }
@@ -209,6 +212,8 @@ void ReadMappe::TestoModificato(int i, const QString &testo)
         if (cambiato) {
             if (i == 2)
                 LasciaLista(testo);
+            else
+                LascioAlbero(i, testo);
             NomiCambiati();
         }
         return;
@@ -238,7 +243,40 @@ void ReadMappe::LasciaLista(const QString &nome)
 {
     const QList<QListWidgetItem *> s = m_mappe->selectedItems();
     if (!s.isEmpty() && s.first()->text().trimmed().compare(nome.trimmed(), Qt::CaseInsensitive) != 0)
-        m_mappe->clearSelection();
+        LascioVoce();
+}
+
+// The list's highlight taken away by a name typed: the entry's note goes with
+// it, unless the technician has changed it since (then it is his).
+void ReadMappe::LascioVoce()
+{
+    m_mappe->clearSelection();
+    if (!m_notaVoce.isEmpty() && m_notaBox->text() == m_notaVoce)
+        m_notaBox->clear();
+    m_notaVoce.clear();
+}
+
+// A brand (i 0) or model (i 1) typed that is not the one the highlighted node
+// gives (letter case and blanks aside) moves the highlight up to the node
+// above the one that gave it, and takes the list's highlight away, at once:
+// the screen never highlights a map set other than the one the names read
+// into. The fuel type stays chosen and the boxes keep what they hold.
+void ReadMappe::LascioAlbero(int i, const QString &nome)
+{
+    const QList<QTreeWidgetItem *> s = m_albero->selectedItems();
+    if (s.isEmpty())
+        return;
+    const int livello = i + 2; // of the name in PercorsoNodo: MAPPATURE, type, brand, model
+    QTreeWidgetItem *n = s.first();
+    QStringList parti = PercorsoNodo(n);
+    if (parti.size() <= livello || parti[livello].compare(nome.trimmed(), Qt::CaseInsensitive) == 0)
+        return;
+    for (; parti.size() > livello; parti.removeLast())
+        n = n->parent();
+    m_lascioAlbero = true;
+    m_albero->setCurrentItem(n);
+    m_lascioAlbero = false;
+    LascioVoce();
 }
 
 void ReadMappe::NomiCambiati()

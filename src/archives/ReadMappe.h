@@ -15,6 +15,12 @@
 // that more than one file bears is refused and the message names the files,
 // also when such a file came in while the ECU was read.
 //
+// The tree and the list never highlight another map set than the one the
+// names read into: a brand, model or file name typed that is not the one the
+// highlighted node or entry gives takes that highlight away at once (the
+// tree's moves up to the node above it), and the note the entry put in the
+// box goes with it unless the technician changed it.
+//
 // The map-set file is written before its record; a program stopped between
 // the two leaves a file without a record, which the next start mends.
 
@@ -75,6 +81,8 @@ private:
     // The files that bear one name, named to the technician.
     QString TestoNomeDoppio(const PostoMappa &posto) const;
     void LasciaLista(const QString &nome);
+    void LascioVoce();
+    void LascioAlbero(int i, const QString &nome);
     // A name changed: the refusal message, or a prompt answered, goes.
     void NomiCambiati();
     void GotFocus(int i);
@@ -91,6 +99,8 @@ private:
     QString m_cartella;
     bool m_nomeRifiutato = false; // the refusal message is on show
     bool m_riempio = false;       // the tree is being filled anew
+    bool m_lascioAlbero = false;  // the highlight moves up for a name typed
+    QString m_notaVoce;           // the note the list's entry put in the box
     LetturaMappa *m_lettura = nullptr;
 
     // The map set being read: where it goes and its record.

@@ -160,9 +160,10 @@ SceltaCartella::SceltaCartella(QWidget *padre, bool conNome, const QString &nome
     // Rows kept in place to the pixel.
     m_cartella->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     ListaSenzaRotella(m_disco);
+    m_righe = m_cartella->viewport();
     m_cartella->installEventFilter(this);
-    m_cartella->viewport()->installEventFilter(this);
-    m_cartella->viewport()->setMouseTracking(true);
+    m_righe->installEventFilter(this);
+    m_righe->setMouseTracking(true);
     if (conNome) {
         m_nome = new QLineEdit(padre);
         m_nome->setObjectName(QStringLiteral("NomeDestinazione"));
@@ -225,7 +226,7 @@ bool SceltaCartella::eventFilter(QObject *o, QEvent *e)
         break;
     }
     // Where the pointer stands over the rows.
-    if (o == m_cartella->viewport()) {
+    if (o == m_righe) {
         if (e->type() == QEvent::MouseMove || e->type() == QEvent::MouseButtonPress)
             m_puntatore = static_cast<QMouseEvent *>(e)->position().toPoint();
         else if (e->type() == QEvent::Leave)

@@ -140,6 +140,9 @@ private:
 
     QComboBox *m_disco = nullptr;
     QTreeView *m_cartella = nullptr;
+    // Its viewport, kept from the start: the filter compares with it and
+    // calls nothing of a list that may be being destroyed.
+    QWidget *m_righe = nullptr;
     QFileSystemModel *m_modello = nullptr;
     QLineEdit *m_nome = nullptr;
     QList<Volume> m_volumi;

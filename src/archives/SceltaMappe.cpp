@@ -26,6 +26,7 @@ QTreeWidget *NuovoAlbero(QWidget *padre, const char *nome)
     t->setObjectName(QLatin1String(nome));
     t->setHeaderHidden(true);
     t->setSelectionMode(QAbstractItemView::SingleSelection);
+    ChiusoSullaScelta(t);
     return t;
 }
 

@@ -1,4 +1,5 @@
 #include "archives/SchermataProgrammazione.h"
+#include "archives/AlberoMappe.h"
 #include "archives/TrasferimentoBlocchi.h"
 #include "core/Applicazione.h"
 #include "core/VORNTellan.h"
@@ -29,15 +30,22 @@ constexpr int kMargine = 120; // twips
 // highlight taken away chooses nothing). `scelta` runs as soon as the choice
 // changes, with the entry or null; a click on the entry already chosen runs
 // it again, as a click always did. In a tree, Enter does the same as that
-// click and is swallowed.
+// click and is swallowed, and a node closed over the chosen entry takes the
+// highlight away (ChiusoSullaScelta).
+//
+// The view's events reach the filter while the view is being destroyed: the
+// filter then knows it only by the pointers kept from the start, and once
+// the view's viewport is gone it hears nothing more from the view.
 template <class Vista, class Voce>
 class SceltaVista : public QObject {
 public:
     SceltaVista(Vista *vista, std::function<void(Voce *)> scelta, bool invio)
-        : QObject(vista), m_vista(vista), m_scelta(std::move(scelta)), m_invio(invio)
+        : QObject(vista), m_vista(vista), m_oggettoVista(vista), m_viewport(vista->viewport()),
+          m_scelta(std::move(scelta)), m_invio(invio)
     {
         vista->installEventFilter(this);
-        vista->viewport()->installEventFilter(this);
+        m_viewport->installEventFilter(this);
+        connect(m_viewport, &QObject::destroyed, this, [this] { Fermo(); });
         connect(vista, &Vista::itemSelectionChanged, this, [this] {
             Voce *n = Evidenziato();
             if (n == m_scelto)
@@ -55,10 +63,12 @@ public:
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (o == m_vista->viewport()
-            && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)) {
+        if (!m_attiva)
+            return false;
+        const QEvent::Type t = e->type();
+        if ((t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) && o == m_viewport) {
             m_primaDelClic = m_scelto;
-        } else if (m_invio && o == m_vista && e->type() == QEvent::KeyPress) {
+        } else if (m_invio && t == QEvent::KeyPress && o == m_oggettoVista) {
             const int k = static_cast<QKeyEvent *>(e)->key();
             if (k == Qt::Key_Return || k == Qt::Key_Enter) {
                 if (Voce *n = Evidenziato())
@@ -77,9 +87,22 @@ private:
         return s.isEmpty() ? nullptr : s.first();
     }
 
+    // The view is going: nothing of it is followed any more.
+    void Fermo()
+    {
+        m_attiva = false;
+        m_oggettoVista->removeEventFilter(this);
+        QObject::disconnect(m_oggettoVista, nullptr, this, nullptr);
+    }
+
     Vista *m_vista;
+    // The same view and its viewport, as plain objects: all the filter
+    // touches while they are being destroyed.
+    QObject *m_oggettoVista;
+    QWidget *m_viewport;
     std::function<void(Voce *)> m_scelta;
     bool m_invio;
+    bool m_attiva = true;
     // Only compared, never followed: an entry may be gone since.
     Voce *m_scelto = nullptr;
     Voce *m_primaDelClic = nullptr;
@@ -216,6 +239,7 @@ void SchermataProgrammazione::Didascalie(const QString &tastoAzione)
 void SchermataProgrammazione::CollegoAlbero(QTreeWidget *albero, std::function<void(QTreeWidgetItem *)> clic)
 {
     new SceltaVista<QTreeWidget, QTreeWidgetItem>(albero, std::move(clic), true);
+    ChiusoSullaScelta(albero);
 }
 
 void SchermataProgrammazione::CollegoLista(QListWidget *lista, std::function<void(QListWidgetItem *)> scelta)

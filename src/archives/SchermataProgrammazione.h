@@ -46,7 +46,9 @@ protected:
     void Didascalie(const QString &tastoAzione);
     // A tree whose choice is its highlighted node: `clic` runs with it (null
     // for none) whenever the highlight moves, by the mouse, the keys or the
-    // program, and again for a click or Enter on the node already chosen.
+    // program, and again for a click or Enter on the node already chosen. A
+    // node closed over the chosen one takes the highlight away: nothing hidden
+    // stays chosen.
     void CollegoAlbero(QTreeWidget *albero, std::function<void(QTreeWidgetItem *)> clic);
     // The same for a list, Enter aside (a list leaves it to the screen).
     void CollegoLista(QListWidget *lista, std::function<void(QListWidgetItem *)> scelta);

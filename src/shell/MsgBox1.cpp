@@ -8,9 +8,12 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextLayout>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -42,6 +45,80 @@ const Insieme &InsiemeTasti(int n)
 constexpr int kLarghezza = 4755, kAltezza = 2205;
 constexpr int kTastoLarghezza = 1335, kTastoAltezza = 375, kTastoTop = 1680;
 constexpr int kCornice = 60; // pixels for the box's frame and title on the screen
+
+// The message, centred line by line and wrapped at word boundaries; a word
+// longer than the whole line is wrapped inside it rather than cut.
+class TestoMessaggio : public QLabel {
+public:
+    TestoMessaggio(const QString &testo, QWidget *padre) : QLabel(testo, padre) {}
+
+    int heightForWidth(int larghezza) const override { return qCeil(Disposto(larghezza, nullptr)); }
+
+    // The width of the longest piece of the text that has no place to wrap.
+    int LarghezzaParolaPiuLunga() const
+    {
+        qreal r = 0;
+        for (const QString &riga : Righe()) {
+            QTextLayout l(riga, font(), this);
+            QTextOption o;
+            o.setWrapMode(QTextOption::WordWrap);
+            l.setTextOption(o);
+            l.beginLayout();
+            for (QTextLine t = l.createLine(); t.isValid(); t = l.createLine())
+                t.setLineWidth(1);
+            l.endLayout();
+            r = std::max(r, l.minimumWidth());
+        }
+        return qCeil(r);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+        Disposto(contentsRect().width(), &p);
+    }
+
+private:
+    QStringList Righe() const
+    {
+        QStringList r = text().split(u'\n');
+        for (QString &riga : r)
+            if (riga.endsWith(u'\r'))
+                riga.chop(1);
+        return r;
+    }
+
+    // Lays the text out in `larghezza` (and draws it, given a painter):
+    // answers the height it takes.
+    qreal Disposto(int larghezza, QPainter *p) const
+    {
+        const qreal interlinea = QFontMetricsF(font(), this).leading();
+        const QPointF origine = contentsRect().topLeft();
+        qreal y = 0;
+        bool prima = true;
+        for (const QString &riga : Righe()) {
+            QTextLayout l(riga, font(), this);
+            QTextOption o(Qt::AlignHCenter);
+            o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            l.setTextOption(o);
+            l.beginLayout();
+            for (QTextLine t = l.createLine(); t.isValid(); t = l.createLine()) {
+                t.setLineWidth(larghezza);
+                if (!prima)
+                    y += interlinea;
+                prima = false;
+                t.setPosition(QPointF(0, y));
+                y += t.height();
+            }
+            l.endLayout();
+            if (p)
+                l.draw(p, origine);
+        }
+        return y;
+    }
+};
 }
 
 MsgBox1::MsgBox1(Applicazione &app, const QString &messaggio, int stile, const QString &titolo, int tastoPredefinito)
@@ -53,7 +130,8 @@ MsgBox1::MsgBox1(Applicazione &app, const QString &messaggio, int stile, const Q
     setFixedSize(Twips::px(kLarghezza), Twips::px(kAltezza));
     setWindowTitle(titolo);
 
-    m_segnalazione = new QLabel(messaggio, this);
+    auto *testo = new TestoMessaggio(messaggio, this);
+    m_segnalazione = testo;
     m_segnalazione->setObjectName("Segnalazione");
     m_segnalazione->setGeometry(Twips::px(120), Twips::px(240), Twips::px(4455), Twips::px(1215));
     m_segnalazione->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -77,12 +155,25 @@ MsgBox1::MsgBox1(Applicazione &app, const QString &messaggio, int stile, const Q
         });
         m_tasti << b;
     }
-    // The box grows to its text: a message longer than the room drawn for
-    // it shows every line, the buttons and the box's bottom moving down by
-    // what it needs (no taller than the screen).
+    // The box grows to its text: wider, as far as the screen allows, for a
+    // word (a long name) that does not fit in the line drawn for it (a word
+    // wider than the screen wraps inside it); taller for a message longer
+    // than the room drawn for it, so that every line shows, the buttons and
+    // the box's bottom moving down by what it needs (no taller than the
+    // screen).
+    QScreen *schermo = app.finestraPrincipale ? app.finestraPrincipale->screen() : QGuiApplication::primaryScreen();
+    int allargo = std::max(0, testo->LarghezzaParolaPiuLunga() - m_segnalazione->width());
+    if (schermo)
+        allargo = std::min(allargo, std::max(0, schermo->availableGeometry().width() - width() - kCornice));
+    if (allargo > 0) {
+        m_segnalazione->resize(m_segnalazione->width() + allargo, m_segnalazione->height());
+        for (QPushButton *b : std::as_const(m_tasti))
+            b->move(b->x() + allargo / 2, b->y());
+        setFixedSize(width() + allargo, height());
+    }
     const int serve = m_segnalazione->heightForWidth(m_segnalazione->width());
     int crescita = std::max(0, serve - m_segnalazione->height());
-    if (QScreen *schermo = app.finestraPrincipale ? app.finestraPrincipale->screen() : QGuiApplication::primaryScreen())
+    if (schermo)
         crescita = std::min(crescita, std::max(0, schermo->availableGeometry().height() - Twips::px(kAltezza) - kCornice));
     if (crescita > 0) {
         m_segnalazione->resize(m_segnalazione->width(), m_segnalazione->height() + crescita);

@@ -9,7 +9,9 @@
 #include "BancoArchivi.h"
 #include "Istantanea.h"
 #include "archives/AlberoMappe.h"
+#include "archives/CancelMappe.h"
 #include "archives/CancelSW.h"
+#include "archives/CreaDiscoMappe.h"
 #include "archives/CreaDiscoSW.h"
 #include "archives/ElencoSoftware.h"
 #include "archives/FileS19.h"
@@ -20,6 +22,7 @@
 #include "archives/ReadMappe.h"
 #include "archives/RipriDiscoSW.h"
 #include "archives/SceltaCartella.h"
+#include "archives/SceltaMappe.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -72,6 +75,8 @@ QStringList NomiVersioni(const QString &file)
     return r;
 }
 
+bool Premo(QTreeWidget *albero, const QString &passi);
+
 class Banco : public BancoArchivi {
 public:
     // The archive's software; the model folders LPG/Fiat/QA (M1, M2) and
@@ -90,6 +95,15 @@ public:
         }
         ScrivoRecord(b.cartella.file("MAPPATURE"), "ARCHMAPPE.MDB", record);
         ecu().setBytes(BaseMappa, QByteArray(BlocchiMappa * ByteBlocco, '\0'));
+    }
+
+    // The reading screen, the ECU's map area all 0x55, model QA chosen by a
+    // click (null when it did not open or the click missed).
+    ReadMappe *letturaSuQA()
+    {
+        ecu().setBytes(BaseMappa, MappaUniforme(0x55).memoria());
+        auto *r = apro<ReadMappe>(4, 7);
+        return r && Premo(r->LMappe(), "clic:MAPPATURE/LPG/Fiat/QA") ? r : nullptr;
     }
 
     QString fileSoftware(const QString &nome) const { return b.cartella.file("SOFTWARE/FILES19/" + nome + ".S19"); }
@@ -178,6 +192,18 @@ QString Evidenziata(QListWidget *lista)
     return s.isEmpty() ? QString() : s.first()->text();
 }
 
+// A click on the branch mark of the open node of that path: it closes.
+bool ChiudoConClic(QTreeWidget *albero, const QString &percorso)
+{
+    QTreeWidgetItem *n = Nodo(albero, percorso);
+    if (!n || !n->isExpanded())
+        return false;
+    albero->scrollToItem(n);
+    const QRect r = albero->visualItemRect(n);
+    QTest::mouseClick(albero->viewport(), Qt::LeftButton, {}, QPoint(r.left() - albero->indentation() / 2, r.center().y()));
+    return !n->isExpanded();
+}
+
 } // namespace
 
 class TstEvidenziato : public QObject {
@@ -191,6 +217,10 @@ private slots:
     void letturaMappe();
     void listaLettura_data();
     void listaLettura();
+    void nomiDigitati_data();
+    void nomiDigitati();
+    void chiusoSullaScelta_data();
+    void chiusoSullaScelta();
 };
 
 // Each software screen, BBB highlighted by keys after AAA was chosen (or
@@ -476,7 +506,8 @@ void TstEvidenziato::letturaMappe()
 // name and its own note in the boxes at once, and F2 reads the ECU into that
 // map set (after Yes to the question). With no entry highlighted the boxes
 // keep what they hold; a file name typed that is not the entry's takes the
-// highlight away, and F2 reads into the name typed.
+// highlight away, and the note the entry gave with it, and F2 reads into the
+// name typed.
 void TstEvidenziato::listaLettura_data()
 {
     QTest::addColumn<QString>("passi");       // in the list
@@ -491,7 +522,7 @@ void TstEvidenziato::listaLettura_data()
     QTest::newRow("Home, then a typed name") << "inizio lettere:m2" << "" << "M2" << "M2" << "";
     QTest::newRow("two clicks, the note of the second") << "clic:M1 clic:M2" << "" << "M2" << "M2" << "";
     QTest::newRow("highlight taken away") << "fine su" << "togli" << "" << "M1" << "QA M1";
-    QTest::newRow("another name typed") << "fine su" << "R5" << "" << "R5" << "QA M1";
+    QTest::newRow("another name typed, the entry's note goes") << "fine su" << "R5" << "" << "R5" << "";
 }
 
 void TstEvidenziato::listaLettura()
@@ -502,11 +533,9 @@ void TstEvidenziato::listaLettura()
     QFETCH(QString, nome);
     QFETCH(QString, nota);
     Banco p;
-    p.ecu().setBytes(BaseMappa, MappaUniforme(0x55).memoria());
-    auto *r = p.apro<ReadMappe>(4, 7);
+    auto *r = p.letturaSuQA();
     QVERIFY(r);
     QListWidget *lista = r->Mappe();
-    QVERIFY(Premo(r->LMappe(), "clic:MAPPATURE/LPG/Fiat/QA"));
     QCOMPARE(lista->count(), 2);
     // F2 with no file name asks for the names; the prompt goes once they are there.
     QTest::keyClick(r, Qt::Key_F2);
@@ -556,6 +585,174 @@ void TstEvidenziato::listaLettura()
     // The list and the boxes as they were.
     QCOMPARE(Evidenziata(lista), evidenziata);
     QCOMPARE(r->NomeZepMod()->text(), nome);
+}
+
+// The reading screen, model QA and its M1 chosen by clicks (the names and the
+// note "QA M1" filled in): a brand or model typed over the one the tree gives
+// moves the tree's highlight up at once, to the node above the name, and
+// takes the list's away, with the note the entry gave unless the technician
+// changed it; F2 asks (for a map set that exists) and reads into the names
+// typed, and the map set highlighted before is left as it was.
+void TstEvidenziato::nomiDigitati_data()
+{
+    QTest::addColumn<int>("casella");     // 0 brand, 1 model
+    QTest::addColumn<QString>("testo");   // typed over the box's name; "+<text>" typed after it
+    QTest::addColumn<QString>("nota");    // typed into the note box first; empty: the entry's left
+    QTest::addColumn<QString>("albero");  // highlighted in the tree once typed
+    QTest::addColumn<QString>("lista");   // highlighted in the list once typed
+    QTest::addColumn<QString>("notaBox"); // in the note box once typed
+    QTest::addColumn<QString>("letta");   // the map set F2 reads into, below MAPPATURE/LPG
+    QTest::newRow("model typed over") << 1 << "QB" << "" << "MAPPATURE/LPG/Fiat" << "" << "" << "Fiat/QB/M1";
+    QTest::newRow("brand typed over") << 0 << "Lancia" << "" << "MAPPATURE/LPG" << "" << "" << "Lancia/QA/M1";
+    QTest::newRow("model typed over, the note the technician's")
+        << 1 << "QB" << "mia" << "MAPPATURE/LPG/Fiat" << "" << "mia" << "Fiat/QB/M1";
+    QTest::newRow("a blank after the model, the same name")
+        << 1 << "+ " << "" << "MAPPATURE/LPG/Fiat/QA" << "M1" << "QA M1" << "Fiat/QA/M1";
+}
+
+void TstEvidenziato::nomiDigitati()
+{
+    QFETCH(int, casella);
+    QFETCH(QString, testo);
+    QFETCH(QString, nota);
+    QFETCH(QString, albero);
+    QFETCH(QString, lista);
+    QFETCH(QString, notaBox);
+    QFETCH(QString, letta);
+    Banco p;
+    auto *r = p.letturaSuQA();
+    QVERIFY(r);
+    QVERIFY(Premo(r->Mappe(), "clic:M1"));
+    QCOMPARE(r->NomeModello()->text(), QString("QA"));
+    QCOMPARE(r->NomeZepMod()->text(), QString("M1"));
+    QCOMPARE(r->Note()->text(), QString("QA M1"));
+    if (!nota.isEmpty())
+        BancoArchivi::scrivo(r->Note(), nota);
+
+    QLineEdit *box = casella == 0 ? r->NomeMarca() : r->NomeModello();
+    if (testo.startsWith('+')) {
+        box->setFocus(Qt::MouseFocusReason);
+        box->end(false);
+        QTest::keyClicks(box, testo.mid(1));
+    } else {
+        BancoArchivi::scrivo(box, testo);
+    }
+    QVERIFY(box->hasFocus());
+    QCOMPARE(Evidenziato(r->LMappe()), albero);
+    QCOMPARE(Evidenziata(r->Mappe()), lista);
+    QCOMPARE(r->Note()->text(), notaBox);
+    QCOMPARE(r->NomeZepMod()->text(), QString("M1"));
+    QCOMPARE(r->CartellaScelta(), QString("MAPPATURE/LPG"));
+    if (QTest::currentDataTag() == QByteArray("model typed over"))
+        QVERIFY(SalvoIstantanea(r->window(), "ReadMappe_nomiDigitati"));
+    QVERIFY(p.ricevuti().isEmpty());
+
+    // F2 before the box is left: into the names typed.
+    const bool esiste = letta.startsWith("Fiat/");
+    {
+        RisponditoreBox si(0);
+        QTest::keyClick(r, Qt::Key_F2);
+        QVERIFY(p.attendo(r));
+        QCOMPARE(si.testi, esiste ? QStringList{p.testo("SEGNALAZIONI", "SEGNALAZIONE_8")} : QStringList());
+    }
+    QCOMPARE(r->Segnalazione1()->text(), p.testo("ReadMappe", "SEGNALAZIONE1.4"));
+    QCOMPARE(p.b.cartella.leggi("MAPPATURE/LPG/" + letta + ".LVT"), MappaUniforme(0x55).testo());
+    QMap<QString, QString> record{{"Fiat/QA/M1", "QA M1"}, {"Fiat/QB/M1", "QB M1"}, {"Fiat/QB/M3", "QB M3"}};
+    record[letta] = notaBox.isEmpty() ? "<null>" : notaBox;
+    QStringList attesi;
+    for (auto it = record.cbegin(); it != record.cend(); ++it)
+        attesi << "LPG/" + it.key() + "/" + it.value();
+    QCOMPARE(RecordIn(p.b.cartella.file("MAPPATURE/ARCHMAPPE.MDB")), attesi);
+    if (letta != "Fiat/QA/M1")
+        QCOMPARE(p.b.cartella.leggi("MAPPATURE/LPG/Fiat/QA/M1.LVT"), MappaUniforme(0x21).testo());
+    QCOMPARE(p.b.cartella.leggi("MAPPATURE/LPG/Fiat/QB/M3.LVT"), MappaUniforme(0x33).testo());
+}
+
+// A node closed by a click over the entry chosen in a tree: nothing is
+// highlighted and nothing is chosen, so F2 asks for a choice and ">" adds
+// nothing; a node closed elsewhere leaves the choice as it was.
+void TstEvidenziato::chiusoSullaScelta_data()
+{
+    QTest::addColumn<int>("schermata"); // 0 map-set writing, 1 map-set reading, 2 map disk creation, 3 map deletion
+    QTest::addColumn<QString>("scelto");
+    QTest::addColumn<QString>("chiuso");
+    QTest::newRow("map-set writing, model under its brand") << 0 << "MAPPATURE/LPG/Fiat/QB" << "MAPPATURE/LPG/Fiat";
+    QTest::newRow("map-set writing, model under its fuel type") << 0 << "MAPPATURE/LPG/Fiat/QB" << "MAPPATURE/LPG";
+    QTest::newRow("map-set reading, model under its brand") << 1 << "MAPPATURE/LPG/Fiat/QA" << "MAPPATURE/LPG/Fiat";
+    QTest::newRow("map disk creation, map set under its model")
+        << 2 << "MAPPATURE/LPG/Fiat/QB/M1" << "MAPPATURE/LPG/Fiat/QB";
+    QTest::newRow("map disk creation, another model closed")
+        << 2 << "MAPPATURE/LPG/Fiat/QB/M1" << "MAPPATURE/LPG/Fiat/QA";
+    QTest::newRow("map deletion, map set under its brand") << 3 << "MAPPATURE/LPG/Fiat/QB/M1" << "MAPPATURE/LPG/Fiat";
+}
+
+void TstEvidenziato::chiusoSullaScelta()
+{
+    QFETCH(int, schermata);
+    QFETCH(QString, scelto);
+    QFETCH(QString, chiuso);
+    const bool resta = !scelto.startsWith(chiuso + "/");
+    Banco p;
+    Schermata *s = nullptr;
+    QTreeWidget *albero = nullptr;
+    SceltaMappe *mappe = nullptr;
+    // A map-set screen: the folder and its M1 chosen by clicks.
+    const auto cartellaEMappa = [&](auto *w) {
+        if (!w)
+            return;
+        albero = w->LMappe();
+        if (Premo(albero, "clic:" + scelto) && Premo(w->Mappe(), "clic:M1"))
+            s = w;
+    };
+    if (schermata == 0) {
+        cartellaEMappa(p.apro<ProgMappe>(0, 1));
+        QVERIFY(s);
+    } else if (schermata == 1) {
+        cartellaEMappa(p.apro<ReadMappe>(4, 7));
+        QVERIFY(s);
+    } else {
+        if (schermata == 2) {
+            auto *c = p.apro<CreaDiscoMappe>(4, 4);
+            QVERIFY(c);
+            s = c;
+            mappe = c->Scelta();
+        } else {
+            auto *c = p.apro<CancelMappe>(4, 6);
+            QVERIFY(c);
+            s = c;
+            mappe = c->scelta();
+        }
+        albero = mappe->ElencoMM();
+        albero->expandAll();
+        QVERIFY(Premo(albero, "clic:" + scelto));
+    }
+    QCOMPARE(Evidenziato(albero), scelto);
+
+    QVERIFY(ChiudoConClic(albero, chiuso));
+    QCOMPARE(Evidenziato(albero), resta ? scelto : QString());
+    QVERIFY(SalvoIstantanea(s->window(), s->nome() + "_chiusoSullaScelta"));
+    if (mappe) {
+        mappe->Aggiungi(1)->click();
+        const QList<ChiaveMappa> presi = mappe->MappeScelte();
+        QCOMPARE(presi.size(), resta ? 1 : 0);
+        if (resta)
+            QCOMPARE(presi.first().modello + "/" + presi.first().file, QString("QB/M1"));
+        return;
+    }
+    // The map-set screens: no folder, no list; F2 asks for a folder and sends nothing.
+    auto *sp = static_cast<SchermataProgrammazione *>(s);
+    const auto cartella = [&] {
+        return schermata == 0 ? static_cast<ProgMappe *>(s)->CartellaScelta()
+                              : static_cast<ReadMappe *>(s)->CartellaScelta();
+    };
+    QCOMPARE(cartella(), QString());
+    QTest::keyClick(s, Qt::Key_F2);
+    QCOMPARE(sp->Segnalazione1()->text(), p.testo(schermata == 0 ? "ProgMappe" : "ReadMappe", "SEGNALAZIONE1.0"));
+    QVERIFY(p.ricevuti().isEmpty());
+    // Chosen again by a click, as before.
+    QVERIFY(Premo(albero, "clic:" + scelto));
+    QCOMPARE(Evidenziato(albero), scelto);
+    QCOMPARE(cartella(), schermata == 0 ? scelto : QString("MAPPATURE/LPG"));
 }
 
 QTEST_MAIN(TstEvidenziato)

@@ -6,11 +6,13 @@
 #include "ProvaShell.h"
 #include "TestiTagliati.h"
 #include "shell/AiutiSchermate.h"
+#include "platform/Colori.h"
 #include "shell/MsgBox1.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -239,6 +241,71 @@ private slots:
         QCOMPARE(MostroMessaggio(p.app, messaggio, 48, "T", 0), 1);
         VERIFICO_SENZA_GUASTI(guasti);
         QVERIFY2(righe >= 5, qPrintable(QString::number(righe)));
+    }
+
+    // A word longer than the line drawn for the text (the software disk
+    // restore's refusal naming a 64-character name of wide letters, as it
+    // shortens names): the box grows wider to it, up to the screen's width,
+    // the buttons centred under the text; a word wider than the screen wraps
+    // inside the box, which stays on the screen.
+    void parolaLungaIntera_data()
+    {
+        QTest::addColumn<QString>("lingua");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<bool>("schermo"); // wider than the screen
+        const QString breve = "VERY" + QString(38, 'W') + QChar(0x2026) + QString(17, 'W') + "-END";
+        const QString enorme = QString(400, 'W');
+        for (const char *lingua : {"ITALIANO", "ENGLISH"}) {
+            QTest::addRow("%s, 64-character name", lingua) << QString(lingua) << breve << false;
+            QTest::addRow("%s, name wider than the screen", lingua) << QString(lingua) << enorme << true;
+        }
+    }
+
+    void parolaLungaIntera()
+    {
+        QFETCH(QString, lingua);
+        QFETCH(QString, nome);
+        QFETCH(bool, schermo);
+        ProvaShell p;
+        p.app.NomeLingua = lingua;
+        const QString messaggio = TestoConNome(p.testo("RipriDiscoSW", "SEGNALAZIONE1.6"), nome);
+        QVERIFY(messaggio.contains(nome));
+        QStringList guasti;
+        RispondiModale([&](QWidget *w) {
+            auto *box = qobject_cast<MsgBox1 *>(w);
+            QLabel *l = box->Segnalazione();
+            QCOMPARE(l->text(), messaggio);
+            const QRect area = box->screen()->availableGeometry();
+            const int larghezzaNome = l->fontMetrics().horizontalAdvance(nome);
+            if (!schermo) {
+                // Wider than the line drawn for the text: every word whole.
+                if (larghezzaNome <= Twips::px(4455))
+                    guasti << QString("a name %1 wide is no test").arg(larghezzaNome);
+                guasti << TestiTagliati(box);
+            } else {
+                // As wide as the screen allows, the name on as many lines as it needs.
+                if (box->frameGeometry().width() < area.width() - 70 || box->frameGeometry().width() > area.width())
+                    guasti << QString("box %1 wide on a screen %2 wide").arg(box->frameGeometry().width()).arg(area.width());
+                const int righe = l->heightForWidth(l->width()) / l->fontMetrics().lineSpacing();
+                if (righe < larghezzaNome / l->width() + 1)
+                    guasti << QString("%1 lines for a name %2 wide in %3").arg(righe).arg(larghezzaNome).arg(l->width());
+            }
+            if (l->heightForWidth(l->width()) > l->height())
+                guasti << QString("text %1 high in %2").arg(l->heightForWidth(l->width())).arg(l->height());
+            if (!box->rect().contains(l->geometry()))
+                guasti << "text outside the box";
+            const QList<QPushButton *> tasti = box->Tasti();
+            const int centro = (tasti.first()->geometry().left() + tasti.last()->geometry().right()) / 2;
+            if (qAbs(centro - box->width() / 2) > 4) // as the buttons were drawn, within a pixel or two
+                guasti << QString("buttons centred at %1 in a box %2 wide").arg(centro).arg(box->width());
+            for (QPushButton *b : tasti)
+                if (b->y() < l->geometry().bottom() || !box->rect().contains(b->geometry()))
+                    guasti << QString("button \"%1\" over the text or outside the box").arg(b->text());
+            QVERIFY(SalvoIstantanea(box, "MsgBox1_ParolaLunga_" + lingua + (schermo ? "_schermo" : "")));
+            QTest::mouseClick(tasti.at(0), Qt::LeftButton);
+        });
+        QCOMPARE(MostroMessaggio(p.app, messaggio, 36, "T", 0), 6);
+        VERIFICO_SENZA_GUASTI(guasti);
     }
 
     void tastiSenzaTestoRispondono()
