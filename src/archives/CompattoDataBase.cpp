@@ -64,11 +64,19 @@ bool CompattoDataBase(const QString &percorsoSenzaEstensione, QString *errore)
     return CompattoFile(percorsoSenzaEstensione + QStringLiteral(".MDB"), errore);
 }
 
-bool CompattoFile(const QString &percorsoFile, QString *errore, const ProvaCopia &provaCopia)
+bool CompattoFile(const QString &percorsoDato, QString *errore, const ProvaCopia &provaCopia)
 {
+    // A file reached through a link (one the technician set up, maybe through
+    // several) is repaired where it lies: its copies are made beside it and
+    // the last one is renamed over it, so that the link stays a link to it.
+    // A file that is read-only there is not replaced.
+    const QFileInfo dato(percorsoDato);
+    const QString percorsoFile = dato.isSymLink() ? dato.canonicalFilePath() : percorsoDato;
     const QFileInfo info(percorsoFile);
-    if (!info.isFile() || info.size() == 0)
-        return fallisce(errore, QStringLiteral("%1 is not a database file").arg(percorsoFile));
+    if (percorsoFile.isEmpty() || !info.isFile() || info.size() == 0)
+        return fallisce(errore, QStringLiteral("%1 is not a database file").arg(percorsoDato));
+    if (dato.isSymLink() && !(info.permissions() & QFileDevice::WriteOwner))
+        return fallisce(errore, QStringLiteral("%1 is read-only").arg(percorsoFile));
     const QString cartella = info.absolutePath();
     QString perche;
 
@@ -100,6 +108,8 @@ bool CompattoFile(const QString &percorsoFile, QString *errore, const ProvaCopia
 
     // The compacted copy beside the file, named like the file with ".REP".
     const QString rep = QDir(cartella).filePath(info.completeBaseName() + QStringLiteral(".REP"));
+    if (QFileInfo(rep).absoluteFilePath() == info.absoluteFilePath())
+        return fallisce(errore, QStringLiteral("%1 cannot be compacted into itself").arg(percorsoFile));
     if (QFileInfo::exists(rep) && !QFile::remove(rep))
         return fallisce(errore, QStringLiteral("%1 is in the way and cannot be removed").arg(rep));
     auto togliRep = [&rep, errore](const QString &p) {
