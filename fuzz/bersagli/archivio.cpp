@@ -101,7 +101,11 @@ void prova(const std::uint8_t *dati, std::size_t quanti)
         percorro(db, schema);
     const QString perche = db.errore();
     db.chiudi();
-    VT_VERIFICA(soloArchivio(), QStringLiteral("an exclusive open left files beside the archive: ") + perche);
+    VT_VERIFICA(soloArchivio(), QStringLiteral("an exclusive open left files beside the archive (%1): %2")
+                                    .arg(d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                     | QDir::NoDotAndDotDot)
+                                             .join(QStringLiteral(", ")),
+                                         perche));
     VT_VERIFICA(collegamentoIntatto(), QStringLiteral("an exclusive open changed the link: ") + perche);
     if (!aperto) {
         VT_VERIFICA(!perche.isEmpty(), QString());

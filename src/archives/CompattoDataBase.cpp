@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryFile>
 
@@ -87,8 +88,17 @@ bool CompattoFile(const QString &percorsoDato, QString *errore, const ProvaCopia
 
     // A damaged file gets its indexes rebuilt on a copy; the records are read
     // as they are, so the copy holds every record the file holds.
-    std::shared_ptr<ConnessioneArchivio> fonte = originale;
+    // The working copy goes after the connection to it has closed, and so do
+    // the files SQLite keeps beside it (a copy of a file in WAL mode gets a
+    // "-wal" that a failed close leaves): all of them bear the copy's own name.
+    QString nomeCopia;
+    const auto togliResti = qScopeGuard([&nomeCopia] {
+        if (!nomeCopia.isEmpty())
+            for (const char *resto : {"-wal", "-shm", "-journal"})
+                QFile::remove(nomeCopia + QLatin1String(resto));
+    });
     QTemporaryFile copia(QDir(cartella).filePath(info.completeBaseName() + QStringLiteral(".XXXXXX.RIP")));
+    std::shared_ptr<ConnessioneArchivio> fonte = originale;
     QString danno;
     if (!originale->integra(&danno)) {
         QFile in(percorsoFile);
@@ -98,7 +108,8 @@ bool CompattoFile(const QString &percorsoDato, QString *errore, const ProvaCopia
         if (dati.size() != info.size() || copia.write(dati) != dati.size() || !copia.flush())
             return fallisce(errore, QStringLiteral("no working copy of %1 can be made").arg(percorsoFile));
         copia.close();
-        fonte = ConnessioneArchivio::apri(copia.fileName(), Accesso::Scrittura, &perche);
+        nomeCopia = copia.fileName();
+        fonte = ConnessioneArchivio::apri(nomeCopia, Accesso::Scrittura, &perche);
         if (!fonte || !fonte->esegui(QStringLiteral("REINDEX"), &perche) || !fonte->integra(&perche))
             return fallisce(errore, QStringLiteral("%1 is damaged (%2): %3").arg(percorsoFile, danno, perche));
     }
