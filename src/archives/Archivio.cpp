@@ -183,19 +183,30 @@ bool Archivio::apri(const QString &percorsoFile, const QList<const SchemaTabella
         chiudi();
         return false;
     };
+    // A link (the technician's) is used as it is: what it leads to is opened,
+    // created or repaired never through it, and never in its place. Every
+    // message names it.
+    const bool collegamento = info.isSymLink();
+    const QString nome = collegamento ? QStringLiteral("%1 (a link to %2)")
+                                            .arg(percorsoFile, esiste ? info.canonicalFilePath() : info.symLinkTarget())
+                                      : percorsoFile;
+    if (collegamento && !esiste)
+        return fallisce(QStringLiteral("%1 leads to no file").arg(nome));
     if (esiste && !info.isFile())
-        return fallisce(QStringLiteral("%1 is not a file").arg(percorsoFile));
+        return fallisce(QStringLiteral("%1 is not a file").arg(nome));
+    if (collegamento && modo == ModoApertura::Esclusivo && !(info.permissions() & QFileDevice::WriteOwner))
+        return fallisce(QStringLiteral("%1 leads to a read-only file").arg(nome));
     // An empty file (a creation cut short) holds nothing: it is made a new archive.
     const bool vuoto = esiste && info.size() == 0;
 
     QString perche;
     if (modo == ModoApertura::SolaLettura) {
         if (!esiste || vuoto)
-            return fallisce(QStringLiteral("%1 %2").arg(percorsoFile, vuoto ? QStringLiteral("is empty")
+            return fallisce(QStringLiteral("%1 %2").arg(nome, vuoto ? QStringLiteral("is empty")
                                                                              : QStringLiteral("does not exist")));
         m_conn = ConnessioneArchivio::apri(percorsoFile, Accesso::Lettura, &perche);
         if (!m_conn || !m_conn->integra(&perche) || !controllaSchemi(*m_conn, schemi, &perche))
-            return fallisce(QStringLiteral("%1 cannot be read: %2").arg(percorsoFile, perche));
+            return fallisce(QStringLiteral("%1 cannot be read: %2").arg(nome, perche));
         m_schemi = schemi;
         return true;
     }
@@ -205,7 +216,7 @@ bool Archivio::apri(const QString &percorsoFile, const QList<const SchemaTabella
     if (esiste && !vuoto) {
         m_conn = ConnessioneArchivio::apri(percorsoFile, Accesso::Scrittura, &perche);
         if (!m_conn)
-            return fallisce(QStringLiteral("%1 cannot be opened: %2").arg(percorsoFile, perche));
+            return fallisce(QStringLiteral("%1 cannot be opened: %2").arg(nome, perche));
         if (!m_conn->integra(&perche)) {
             // A damaged file is repaired once on a copy, which replaces the
             // file only once it is sound and has taken the schemas.
@@ -230,18 +241,18 @@ bool Archivio::apri(const QString &percorsoFile, const QList<const SchemaTabella
             QString riparazione;
             if (!CompattoFile(percorsoFile, &riparazione, prepara))
                 return fallisce(QStringLiteral("%1 is damaged (%2) and cannot be repaired: %3")
-                                    .arg(percorsoFile, perche, riparazione));
+                                    .arg(nome, perche, riparazione));
             m_conn = ConnessioneArchivio::apri(percorsoFile, Accesso::Scrittura, &perche);
             if (!m_conn || !m_conn->integra(&perche))
-                return fallisce(QStringLiteral("%1 cannot be opened after its repair: %2").arg(percorsoFile, perche));
+                return fallisce(QStringLiteral("%1 cannot be opened after its repair: %2").arg(nome, perche));
         }
     } else {
         m_conn = ConnessioneArchivio::apri(percorsoFile, vuoto ? Accesso::Scrittura : Accesso::Creazione, &perche);
         if (!m_conn)
-            return fallisce(QStringLiteral("%1 cannot be created: %2").arg(percorsoFile, perche));
+            return fallisce(QStringLiteral("%1 cannot be created: %2").arg(nome, perche));
     }
     if (!preparaSchemi(*m_conn, schemi, &perche)) {
-        fallisce(QStringLiteral("%1 cannot be prepared: %2").arg(percorsoFile, perche));
+        fallisce(QStringLiteral("%1 cannot be prepared: %2").arg(nome, perche));
         if (!esiste)
             QFile::remove(percorsoFile); // only the file this open made, which holds nothing
         return false;

@@ -28,6 +28,14 @@
 // the same); it fails when the file is missing, damaged, or lacks a table or
 // field of the schemas. Other readers may open it meanwhile, no writer can.
 //
+// A path that is a link (set up by the technician, maybe to a link again) is
+// opened through it: records go to the file it leads to, and a repair
+// prepares its copy beside that file, in that file's folder, and puts it in
+// that file's place; the link stays as it is. Refused, naming the link and
+// leaving both as they are: a link that leads to no file (nothing is created
+// through it), and, opening exclusively, one that leads to a read-only file
+// (only the archive's own file has its read-only attribute cleared).
+//
 // Every value reaches the database as a bound parameter; only names from the
 // program's own schemas (Schema.h) appear in SQL text.
 
@@ -87,7 +95,9 @@ private:
 // Repairs and compacts the database "<percorsoSenzaEstensione>.MDB" in place:
 // the file is checked and, when damaged, its indexes rebuilt on a copy; a
 // compacted copy is written next to it, checked to hold the same records, and
-// put in place of the file in one atomic step. When anything fails the file is
+// put in place of the file in one atomic step. A link is never replaced: the
+// file it leads to is repaired in its own folder (refused when that file is
+// read-only). When anything fails the file is
 // left as it was and the answer is false (with the reason in *errore). The
 // file must not be open meanwhile.
 bool CompattoDataBase(const QString &percorsoSenzaEstensione, QString *errore = nullptr);

@@ -180,15 +180,19 @@ QString CancelMappe::CancelloMappa(Tabella &t, const QTreeWidgetItem *nodo)
         return app().LeggoTestoLingua(kSezione, QStringLiteral("FILE_DOPPI")).replace(QLatin1String("XXX"),
                                                                                     NomiTrovate(posto));
     const QStringList parti = posto.trovate.value(0, posto.nuova);
-    if (ControlloPercorso(mappature, parti) != NomeRifiutato::Nessuno)
+    // The folders must lie inside MAPPATURE. The map set's file itself may
+    // be a link, wherever it leads (or to nothing): the link is the map
+    // set's file, and it is what goes; what it leads to stays as it is.
+    if (ControlloPercorso(mappature, parti.mid(0, parti.size() - 1)) != NomeRifiutato::Nessuno
+        || ControlloNome(parti.value(parti.size() - 1)) != NomeRifiutato::Nessuno)
         return app().LeggoTestoLingua(kSezione, QStringLiteral("NOME_NON_VALIDO"));
 
     const QString file = mappature + u'/' + parti.join(u'/');
     const QFileInfo fi(file);
     if (fi.exists() || fi.isSymLink()) {
-        TolgoSolaLettura(file);
+        TolgoSolaLettura(file); // never what a link leads to
         QFile f(file);
-        if (!f.remove())
+        if (!f.remove()) // a link is removed itself, never followed
             return f.errorString();
     }
     if (!t.Elimina())

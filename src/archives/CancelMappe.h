@@ -10,7 +10,10 @@
 // A record's file is found with letter case and blanks around the names
 // aside, in every folder that matches (CercoMappa); a record whose names more
 // than one file bears is not deleted either, and the list names its files.
-// Every path made from a record's names stays inside MAPPATURE.
+// Every folder on the path made from a record's names stays inside
+// MAPPATURE. A map-set file that is a link (to a file outside MAPPATURE, to
+// another map set's file, to nothing) is removed as a link: what it leads to
+// keeps its bytes and its mode.
 
 #include "archives/AlberoMappe.h"
 #include "core/Schermata.h"

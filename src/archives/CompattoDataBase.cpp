@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryFile>
 
@@ -64,11 +65,19 @@ bool CompattoDataBase(const QString &percorsoSenzaEstensione, QString *errore)
     return CompattoFile(percorsoSenzaEstensione + QStringLiteral(".MDB"), errore);
 }
 
-bool CompattoFile(const QString &percorsoFile, QString *errore, const ProvaCopia &provaCopia)
+bool CompattoFile(const QString &percorsoDato, QString *errore, const ProvaCopia &provaCopia)
 {
+    // A file reached through a link (one the technician set up, maybe through
+    // several) is repaired where it lies: its copies are made beside it and
+    // the last one is renamed over it, so that the link stays a link to it.
+    // A file that is read-only there is not replaced.
+    const QFileInfo dato(percorsoDato);
+    const QString percorsoFile = dato.isSymLink() ? dato.canonicalFilePath() : percorsoDato;
     const QFileInfo info(percorsoFile);
-    if (!info.isFile() || info.size() == 0)
-        return fallisce(errore, QStringLiteral("%1 is not a database file").arg(percorsoFile));
+    if (percorsoFile.isEmpty() || !info.isFile() || info.size() == 0)
+        return fallisce(errore, QStringLiteral("%1 is not a database file").arg(percorsoDato));
+    if (dato.isSymLink() && !(info.permissions() & QFileDevice::WriteOwner))
+        return fallisce(errore, QStringLiteral("%1 is read-only").arg(percorsoFile));
     const QString cartella = info.absolutePath();
     QString perche;
 
@@ -79,8 +88,17 @@ bool CompattoFile(const QString &percorsoFile, QString *errore, const ProvaCopia
 
     // A damaged file gets its indexes rebuilt on a copy; the records are read
     // as they are, so the copy holds every record the file holds.
-    std::shared_ptr<ConnessioneArchivio> fonte = originale;
+    // The working copy goes after the connection to it has closed, and so do
+    // the files SQLite keeps beside it (a copy of a file in WAL mode gets a
+    // "-wal" that a failed close leaves): all of them bear the copy's own name.
+    QString nomeCopia;
+    const auto togliResti = qScopeGuard([&nomeCopia] {
+        if (!nomeCopia.isEmpty())
+            for (const char *resto : {"-wal", "-shm", "-journal"})
+                QFile::remove(nomeCopia + QLatin1String(resto));
+    });
     QTemporaryFile copia(QDir(cartella).filePath(info.completeBaseName() + QStringLiteral(".XXXXXX.RIP")));
+    std::shared_ptr<ConnessioneArchivio> fonte = originale;
     QString danno;
     if (!originale->integra(&danno)) {
         QFile in(percorsoFile);
@@ -90,7 +108,8 @@ bool CompattoFile(const QString &percorsoFile, QString *errore, const ProvaCopia
         if (dati.size() != info.size() || copia.write(dati) != dati.size() || !copia.flush())
             return fallisce(errore, QStringLiteral("no working copy of %1 can be made").arg(percorsoFile));
         copia.close();
-        fonte = ConnessioneArchivio::apri(copia.fileName(), Accesso::Scrittura, &perche);
+        nomeCopia = copia.fileName();
+        fonte = ConnessioneArchivio::apri(nomeCopia, Accesso::Scrittura, &perche);
         if (!fonte || !fonte->esegui(QStringLiteral("REINDEX"), &perche) || !fonte->integra(&perche))
             return fallisce(errore, QStringLiteral("%1 is damaged (%2): %3").arg(percorsoFile, danno, perche));
     }
@@ -100,6 +119,8 @@ bool CompattoFile(const QString &percorsoFile, QString *errore, const ProvaCopia
 
     // The compacted copy beside the file, named like the file with ".REP".
     const QString rep = QDir(cartella).filePath(info.completeBaseName() + QStringLiteral(".REP"));
+    if (QFileInfo(rep).absoluteFilePath() == info.absoluteFilePath())
+        return fallisce(errore, QStringLiteral("%1 cannot be compacted into itself").arg(percorsoFile));
     if (QFileInfo::exists(rep) && !QFile::remove(rep))
         return fallisce(errore, QStringLiteral("%1 is in the way and cannot be removed").arg(rep));
     auto togliRep = [&rep, errore](const QString &p) {

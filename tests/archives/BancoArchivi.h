@@ -4,6 +4,7 @@
 // archive screens open from the main menu.
 
 #include "../editors/BancoEditori.h"
+#include "RecordIn.h"
 #include "RigaS19.h"
 #include "archives/ArchiviProgramma.h"
 
@@ -61,22 +62,6 @@ inline void ScrivoRecord(const QString &cartella, const QString &nome, const QLi
                      && t.Imposta("Modello", r.modello) && t.Imposta("File", r.file) && t.Imposta("NOTE", r.nota)
                      && t.Aggiorna(),
                  qPrintable(t.errore()));
-}
-
-// The records of a MAPPE table as "type/brand/model/file/note", read only.
-inline QStringList RecordIn(const QString &file)
-{
-    Archivio db;
-    if (!db.apri(file, {&SchemaMappe()}, ModoApertura::SolaLettura))
-        return {"<" + db.errore() + ">"};
-    Tabella t = db.tabella(SchemaMappe());
-    t.Indice("PER_NOME");
-    QStringList r;
-    for (bool ok = t.Primo(); ok; ok = t.Successivo())
-        r << QStringList{t.Testo("TipoImpianto"), t.Testo("Marca"), t.Testo("Modello"), t.Testo("File"),
-                         t.Valore("NOTE").isNull() ? "<null>" : t.Testo("NOTE")}
-                 .join('/');
-    return r;
 }
 
 // Runs `lavoro` with a spy of steps (set by `imposto`, as ImpostoSpiaSostituzione)

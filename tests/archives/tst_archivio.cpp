@@ -2,6 +2,7 @@
 // writes with their refusals, opening modes, and damaged files that are
 // repaired or refused without losing anything.
 
+#include "RecordIn.h"
 #include "archives/ArchiviProgramma.h"
 #include "archives/Collazione.h"
 
@@ -57,6 +58,45 @@ bool Aggiungi(Tabella &t, const Scheda &s, const QVariant &note = QVariant())
 {
     return t.Nuovo() && t.Imposta("Marca", s.marca) && t.Imposta("modello", s.modello)
            && t.Imposta(CampiDati::File, s.file) && t.Imposta(CampiDati::Note, note) && t.Aggiorna();
+}
+
+// Rebuilds every index of the file in another order than the archives' own,
+// after running `prima` on it: the file then fails its integrity check.
+void IndiciInAltroOrdine(const QString &file, const char *prima = nullptr)
+{
+    sqlite3 *h = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &h), SQLITE_OK);
+    sqlite3_create_collation(h, Collazione::Nome, SQLITE_UTF8, nullptr,
+                             [](void *, int na, const void *a, int nb, const void *b) {
+                                 return -QByteArray(static_cast<const char *>(a), na)
+                                             .compare(QByteArray(static_cast<const char *>(b), nb));
+                             });
+    if (prima)
+        QCOMPARE(sqlite3_exec(h, prima, nullptr, nullptr, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(h, "REINDEX", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(h);
+}
+
+// The input kept for the archive fuzz target whose repaired copy cannot be
+// prepared, as the maps archive it stands for.
+QByteArray ArchivioNonRiparabile()
+{
+    const QByteArray ingresso =
+        Leggi(VT_SOURCE_DIR "/fuzz/corpus/archivio/maps-field-lost-in-create-text-and-damaged-index");
+    return ingresso.size() == 1296 && ingresso.at(0) == '\0' ? ingresso.mid(1) : QByteArray();
+}
+
+bool AggiungoMappa(Tabella &t, const QString &record)
+{
+    const QStringList p = record.split('/');
+    return t.Nuovo() && t.Imposta("TipoImpianto", p[0]) && t.Imposta("Marca", p[1]) && t.Imposta("Modello", p[2])
+           && t.Imposta("File", p[3]) && t.Aggiorna();
+}
+
+QStringList Tutte(const QString &cartella)
+{
+    return QDir(cartella).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                    QDir::Name);
 }
 
 } // namespace
@@ -504,22 +544,12 @@ private slots:
         else if (danno == "header")
             dati.replace(0, 16, QByteArray(16, 'x'));
         if (danno.startsWith("index")) {
-            // The index was built in another order than the archives' own.
-            sqlite3 *h = nullptr;
-            QCOMPARE(sqlite3_open(QFile::encodeName(file()).constData(), &h), SQLITE_OK);
-            sqlite3_create_collation(h, Collazione::Nome, SQLITE_UTF8, nullptr,
-                                     [](void *, int na, const void *a, int nb, const void *b) {
-                                         return -QByteArray(static_cast<const char *>(a), na)
-                                                     .compare(QByteArray(static_cast<const char *>(b), nb));
-                                     });
-            if (danno.endsWith("twice"))
-                QCOMPARE(sqlite3_exec(h,
-                                      "DROP INDEX DATI_PER_FILE; INSERT INTO DATI (MARCA, MODELLO, FILE) "
-                                      "SELECT MARCA, MODELLO, FILE FROM DATI WHERE FILE = 'F1'",
-                                      nullptr, nullptr, nullptr),
-                         SQLITE_OK);
-            QCOMPARE(sqlite3_exec(h, "REINDEX", nullptr, nullptr, nullptr), SQLITE_OK);
-            sqlite3_close(h);
+            IndiciInAltroOrdine(file(), danno.endsWith("twice")
+                                            ? "DROP INDEX DATI_PER_FILE; INSERT INTO DATI (MARCA, MODELLO, FILE) "
+                                              "SELECT MARCA, MODELLO, FILE FROM DATI WHERE FILE = 'F1'"
+                                            : nullptr);
+            if (QTest::currentTestFailed())
+                return;
             dati = Leggi(file());
         } else {
             QFile f(file());
@@ -565,14 +595,12 @@ private slots:
         QFETCH(bool, reindicizzato);
         const QString mappature = m_cartella + "/MAPPATURE", f = mappature + "/ARCHMAPPE.MDB";
         QVERIFY(QDir().mkpath(mappature + "/LPG/Fiat/Punto"));
-        const QByteArray ingresso =
-            Leggi(VT_SOURCE_DIR "/fuzz/corpus/archivio/maps-field-lost-in-create-text-and-damaged-index");
-        QCOMPARE(ingresso.size(), 1296);
-        QCOMPARE(ingresso.at(0), '\0'); // the maps archive
+        const QByteArray ingresso = ArchivioNonRiparabile();
+        QVERIFY(!ingresso.isEmpty());
         {
             QFile w(f);
             QVERIFY(w.open(QIODevice::WriteOnly));
-            QCOMPARE(w.write(ingresso.mid(1)), qint64(ingresso.size() - 1));
+            QCOMPARE(w.write(ingresso), qint64(ingresso.size()));
         }
         if (reindicizzato) {
             sqlite3 *h = nullptr;
@@ -607,6 +635,107 @@ private slots:
         QCOMPARE(Leggi(f), dati);
         QCOMPARE(QDir(mappature).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList({"ARCHMAPPE.MDB", "LPG"}));
+    }
+
+    void collegamento_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<bool>("avvio");    // at start-up, else at an open
+        QTest::addColumn<bool>("riparato"); // else refused, and everything stays as it was
+        const struct {
+            const char *riga, *caso;
+            bool riparato;
+        } casi[] = {
+            {"to a damaged archive elsewhere: repaired there", "link", true},
+            {"to a link to it: repaired where the last one leads", "two links", true},
+            {"to a read-only archive: refused", "read-only", false},
+            {"no copy can be made beside it: refused", "in the way", false},
+            {"its repaired copy cannot be prepared: refused", "not repairable", false},
+            {"to nothing: refused, nothing made", "nothing", false},
+        };
+        for (const auto &c : casi)
+            for (const bool avvio : {false, true})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(c.riga, avvio ? "at start-up" : "at an open")))
+                    << QString(c.caso) << avvio << c.riparato;
+    }
+    // The maps archive is a link, set up by the technician, to a file in
+    // another folder. A damaged one is repaired where that file lies: the
+    // link stays a link to it, the file passes its check and takes the
+    // records, and nothing is left beside either. A repair that cannot be
+    // made there is refused with a message that names the link, and both
+    // stay byte for byte as they were.
+    void collegamento()
+    {
+        QFETCH(QString, caso);
+        QFETCH(bool, avvio);
+        QFETCH(bool, riparato);
+        const QString mappature = m_cartella + "/MAPPATURE", collegamento = mappature + "/ARCHMAPPE.MDB";
+        const QString altrove = m_cartella + "/altrove", reale = altrove + "/Mappe officina.MDB";
+        QVERIFY(QDir().mkpath(mappature + "/LPG/Fiat/Punto") && QDir().mkpath(altrove));
+        const QStringList prima{"CNG/Opel/Astra/O1", "LPG/Alfa/147/A1"};
+        if (caso == "not repairable") {
+            QFile w(reale);
+            QVERIFY(w.open(QIODevice::WriteOnly) && w.write(ArchivioNonRiparabile()) > 0);
+        } else if (caso != "nothing") {
+            {
+                Archivio db;
+                QVERIFY(AproArchivioMappe(altrove, "Mappe officina.MDB", db));
+                Tabella t = db.tabella(SchemaMappe());
+                for (const QString &r : prima)
+                    QVERIFY(AggiungoMappa(t, r));
+            }
+            IndiciInAltroOrdine(reale);
+            QCOMPARE(RecordIn(reale).value(0).left(1), "<"); // damaged
+        }
+        if (caso == "read-only")
+            QVERIFY(QFile::setPermissions(reale, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        if (caso == "in the way") // where the compacted copy goes
+            QVERIFY(QDir().mkpath(altrove + "/Mappe officina.REP/held"));
+        const QString via = caso == "two links" ? altrove + "/via.MDB" : reale;
+        if (via != reale)
+            QVERIFY(QFile::link(reale, via));
+        QVERIFY(QFile::link(via, collegamento));
+        const QByteArray dati = Leggi(reale);
+        const QFile::Permissions modo = QFileInfo(reale).permissions();
+        const QStringList accanto = Tutte(altrove);
+
+        bool aperto = false;
+        QString errore;
+        if (avvio) {
+            QFile m1(mappature + "/LPG/Fiat/Punto/M1.LVT");
+            QVERIFY(m1.open(QIODevice::WriteOnly));
+            m1.close();
+            const int aggiunti = AllineoArchivioMappe(m_cartella);
+            QCOMPARE(aggiunti, riparato ? 1 : -1);
+            aperto = aggiunti == 1;
+        } else {
+            Archivio db;
+            aperto = AproArchivioMappe(mappature, "ARCHMAPPE.MDB", db);
+            errore = db.errore();
+            if (aperto) {
+                Tabella t = db.tabella(SchemaMappe());
+                QVERIFY(AggiungoMappa(t, "LPG/Fiat/Punto/M1"));
+            }
+        }
+        QCOMPARE(aperto, riparato);
+        QVERIFY(QFileInfo(collegamento).isSymLink());
+        QCOMPARE(QFileInfo(collegamento).symLinkTarget(), via);
+        QVERIFY(QFileInfo(via).isSymLink() == (via != reale));
+        QCOMPARE(Tutte(mappature), (QStringList{"ARCHMAPPE.MDB", "LPG"}));
+        QCOMPARE(Tutte(altrove), accanto);
+        QCOMPARE(QFileInfo(reale).permissions(), modo);
+        if (riparato) {
+            QCOMPARE(RecordIn(reale), (QStringList{"CNG/Opel/Astra/O1/<null>", "LPG/Alfa/147/A1/<null>",
+                                                   "LPG/Fiat/Punto/M1/<null>"}));
+            Archivio db;
+            QVERIFY2(AproArchivioMappe(mappature, "ARCHMAPPE.MDB", db), qPrintable(db.errore()));
+            return;
+        }
+        QCOMPARE(Leggi(reale), dati);
+        QCOMPARE(QFileInfo::exists(reale), caso != "nothing");
+        const QString destinazione = caso == "nothing" ? reale : QFileInfo(reale).canonicalFilePath();
+        if (!avvio)
+            QVERIFY2(errore.startsWith(collegamento + " (a link to " + destinazione + ")"), qPrintable(errore));
     }
 
     void compatta()

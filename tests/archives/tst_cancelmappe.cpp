@@ -335,6 +335,66 @@ private slots:
         QVERIFY(QFileInfo::exists(fuori.filePath("L1.LVT")));
     }
 
+    // A map set whose file is a link: deleting it removes the link and the
+    // record, never what the link leads to (that keeps its bytes, its mode
+    // and, when it is another map set's file, its record).
+    void collegamenti_data()
+    {
+        QTest::addColumn<QString>("destinazione"); // below the folder outside, or below MAPPATURE with "MAPPATURE/"
+        QTest::addColumn<QString>("via");          // a link outside that the map set's link leads to first
+        QTest::addColumn<bool>("solaLettura");     // the file led to is read-only
+        QTest::newRow("to a file outside") << "M1.LVT" << "" << false;
+        QTest::newRow("to a read-only file outside") << "M1.LVT" << "" << true;
+        QTest::newRow("to a link outside to a file outside") << "M1.LVT" << "via.LVT" << false;
+        QTest::newRow("to another map set's file") << "MAPPATURE/LPG/Opel/Astra/A1.LVT" << "" << false;
+        QTest::newRow("to another map set's read-only file") << "MAPPATURE/LPG/Opel/Astra/A1.LVT" << "" << true;
+        QTest::newRow("to nothing") << "missing.LVT" << "" << false;
+    }
+    void collegamenti()
+    {
+        QFETCH(QString, destinazione);
+        QFETCH(QString, via);
+        QFETCH(bool, solaLettura);
+        Banco p;
+        QTemporaryDir fuori;
+        p.record({"LPG/Fiat/Punto/M1", "LPG/Opel/Astra/A1"});
+        p.file({"LPG/Opel/Astra/A1.LVT"});
+        {
+            QFile f(fuori.filePath("M1.LVT"));
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("outside") == 7);
+        }
+        const QString bersaglio = destinazione.startsWith("MAPPATURE/")
+                                      ? p.b.cartella.file(destinazione)
+                                      : fuori.filePath(destinazione);
+        if (solaLettura)
+            QVERIFY(QFile::setPermissions(bersaglio, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        QString primo = bersaglio;
+        if (!via.isEmpty()) {
+            primo = fuori.filePath(via);
+            QVERIFY(QFile::link(bersaglio, primo));
+        }
+        QVERIFY(QDir().mkpath(p.mappature("LPG/Fiat/Punto")));
+        QVERIFY(QFile::link(primo, p.mappature("LPG/Fiat/Punto/M1.LVT")));
+        const auto stato = [&] {
+            QFile f(bersaglio);
+            return QStringList{f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : "<none>",
+                               QString::number(QFileInfo(bersaglio).permissions(), 8),
+                               QFileInfo(primo).isSymLink() ? QFileInfo(primo).symLinkTarget() : "<no link>"};
+        };
+        const QStringList prima = stato();
+
+        auto *s = p.apro();
+        QVERIFY(s);
+        QVERIFY(Banco::scelgo(s->ElencoMM(), "MAPPATURE/LPG/Fiat/Punto/M1", s->scelta()->Aggiungi(1)));
+        RisponditoreBox si(0);
+        QTest::keyClick(s, Qt::Key_F2);
+        QCOMPARE(si.testi, QStringList{p.testo("SEGNALAZIONI", "SEGNALAZIONE_30")});
+        QCOMPARE(s->Segnalazione()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_29"));
+        QCOMPARE(p.record(), QStringList{"LPG/Opel/Astra/A1"});
+        QCOMPARE(p.voci(), (QStringList{"CNG/", "LPG/", "LPG/Opel/", "LPG/Opel/Astra/", "LPG/Opel/Astra/A1.LVT"}));
+        QCOMPARE(stato(), prima);
+    }
+
     // A record's file is the one file its names find, wherever letter case
     // and blanks put it (a type folder copied in as "lpg"); a name that
     // several files bear is not deleted, and the list names its files: a
