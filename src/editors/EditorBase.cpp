@@ -110,7 +110,7 @@ EditorBase::EditorBase(Applicazione &app, const QString &nome, Dichiarazione dic
     if (Collegamento *c = Collegamento::di(app)) {
         connect(c, &Collegamento::frameAccettato, this, &EditorBase::frameAccettato);
         connect(c, &Collegamento::richiestaAbbandonata, this,
-                [this](qint16 codice, int) { scritturaInterrotta(codice); });
+                [this](qint16 codice, int stato) { scritturaInterrotta(codice, stato); });
     }
     // Closed while its save question waits (the link watchdog): the question
     // goes too, since nothing can follow from its answer any more.
@@ -541,6 +541,7 @@ void EditorBase::Form_Load()
     m_digitati.clear();
     m_bytes.clear();
     m_scritti = {};
+    m_incerti = {};
     m_inVolo.clear();
     m_caricamentoCompleto = false;
 

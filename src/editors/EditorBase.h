@@ -80,14 +80,23 @@
 //   row's condition) keeps at APPLICA the value last applied, the value read
 //   until then: what it holds was never checked and is never written;
 // - it keeps the bytes each frame of its batches put in RAM and in EEPROM,
-//   counted frame by frame as the ECU acknowledges them: a batch refused or
-//   left unanswered at a frame has the frames before it in the ECU, that
-//   frame and the later ones not. ESCI asks its question also when nothing
-//   differs from the values read but the RAM holds something of this visit
-//   the EEPROM does not (a row the editor writes only under a condition);
-//   Yes then stores it as it stands in RAM (never a value the ECU refused),
-//   No puts back the bytes read where the RAM holds others, besides the rows
-//   each writes anyway;
+//   counted frame by frame as the ECU acknowledges them. The link sends a
+//   batch one frame at a time, each after the acknowledgement of the one
+//   before, so a batch stopped at a frame has the frames before it in the
+//   ECU and the later ones not. The frame it stopped at is not there when
+//   the ECU refused it; when it got no whole answer (none in time, a damaged
+//   one, one after the time-out) it may be there: its bytes are kept as
+//   possibly written (BytesIncerti) until a frame acknowledged later writes
+//   the same element in the same memory. ESCI asks its question also when
+//   nothing differs from the values read but the RAM holds something of
+//   this visit the EEPROM does not (a row the editor writes only under a
+//   condition), or a memory may hold what a frame with no whole answer
+//   carried instead of what is known to be there. Yes then stores the rows
+//   as they stand in RAM (never a value the ECU refused; the latest frame
+//   with no whole answer counts as in RAM, and is sent to RAM again before
+//   the EEPROM gets it), No puts back the bytes read where the RAM holds or
+//   may hold others (and the EEPROM, where an EEPROM frame got no whole
+//   answer), besides the rows each writes anyway;
 // - a row is written only when its value was read by the load or typed by
 //   the technician (ESCI No: only when read); after an incomplete load,
 //   APPLICA stays off whatever is typed (F2 or a call is refused with
@@ -132,6 +141,7 @@
 //   TestiPropri()          texts beyond the common ones (grid headers)
 //   CaricamentoCompletato() after the last reply of the load
 //   FrameAccettato(bytes)  a frame of a write batch was acknowledged
+//   FrameIncerto(bytes)    a frame of a write batch got no whole answer
 //   Form_Resize()          the layout (MP_Lavoro, MP_PienoCarico)
 // Derived partners (RigaEditore::deriva): rows the screen does not show and
 // sets from a field (MP_Lavoro), on APPLICA only, from the value applied: a
@@ -403,6 +413,10 @@ protected:
     // The ECU acknowledged a frame of this screen's write batch: `bytes` is
     // what it put in each memory (already counted in what ESCI works from).
     virtual void FrameAccettato(const BytesScritti &) {}
+    // A frame of this screen's write batch got no whole answer: the ECU may
+    // have put `bytes` in its memories, or not (already counted as such in
+    // what ESCI works from).
+    virtual void FrameIncerto(const BytesScritti &) {}
     virtual void Form_Resize();
 
     // The list's choice rule after the screen's layout: APPLICA on and
@@ -482,25 +496,32 @@ private:
     // empty when the load did not read it.
     QByteArray bytesComeLetto(const RigaScrittura &r, int indice) const;
     // Frames that leave RAM and EEPROM as the exit wants them, once the
-    // memories hold `scritti` (merged into it, each frame also told to
-    // `frame`): with the edited values, every row the visit left in RAM
-    // other than in EEPROM to the EEPROM as it stands in RAM; with the
-    // values read, every row left in RAM other than read back as read.
-    QByteArray CodaUscita(bool valoriLetti, BytesScritti &scritti, FrameScritti &frame) const;
-    // The link's acknowledgement of a frame, and a batch given up: only the
-    // frames acknowledged count as written.
+    // memories hold `scritti` and may hold `incerti` (both brought up to date
+    // by each frame, which is also told to `frame`). Rows the visit wrote to
+    // RAM, or wrote with no whole answer: with the edited values, the RAM's
+    // (the latest frame with no whole answer counts as in RAM) sent to the
+    // RAM where it may hold another, then to the EEPROM where it holds or
+    // may hold another; with the values read, those read sent to the RAM
+    // where it holds or may hold others, then to the EEPROM where an EEPROM
+    // frame got no whole answer and it holds or may hold others.
+    QByteArray CodaUscita(bool valoriLetti, BytesScritti &scritti, BytesIncerti &incerti,
+                          FrameScritti &frame) const;
+    // The link's acknowledgement of a frame, and a batch given up (stato:
+    // the ECU's refusal code, -1 for no whole answer in time): only the
+    // frames acknowledged count as written; the one without a whole answer
+    // as possibly written.
     void frameAccettato(qint16 codice, const QByteArray &frame);
-    void scritturaInterrotta(qint16 codice);
+    void scritturaInterrotta(qint16 codice, int stato);
     // Some row that a frame of this visit the ECU acknowledged put in RAM
     // holds there what the EEPROM does not.
     bool RamDiversaDaEeprom() const;
-    // Runs the step on every row that `scritti` wrote to RAM, with
-    // its bytes in RAM, in EEPROM and as read (each element's last bytes
-    // sent, else its bytes as read; the EEPROM's or those read are shorter
-    // where an element is unknown).
-    void perOgniRigaInRam(const BytesScritti &scritti,
-                          const std::function<void(const RigaScrittura &, const QByteArray &ram,
-                                                   const QByteArray &eeprom, const QByteArray &letti)> &passo) const;
+    // Some memory may hold, from a frame with no whole answer, other bytes
+    // than those the acknowledged frames (or the load) say it holds.
+    bool InDubbio() const;
+    // Each element of a row as the exit finds it, once the memories hold
+    // `scritti` and may hold `incerti`.
+    std::vector<StatoElemento> statoRiga(const RigaScrittura &r, const BytesScritti &scritti,
+                                         const BytesIncerti &incerti) const;
     void rinnovoTestoPrecedente(bool applicato);
     // Runs the step on the value record of every element that MEMORIZZA keeps.
     void perOgniValoreMemorizzato(const std::function<void(ValoreParametro &)> &passo);
@@ -531,6 +552,7 @@ private:
     QSet<QString> m_digitati; // elements typed and applied
     BytesLetti m_bytes;       // the bytes read, by element
     BytesScritti m_scritti;   // the bytes this visit's acknowledged frames wrote, by memory
+    BytesIncerti m_incerti;   // the bytes frames with no whole answer may have written
     mutable FrameScritti m_inCoda; // the frames of the batch being built
     std::deque<FrameScritto> m_inVolo; // the frames of the batch under way not yet acknowledged
     bool m_restituiscoFuoco = false;

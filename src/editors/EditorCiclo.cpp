@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstring>
 
 // --- the check ------------------------------------------------------------------
@@ -209,58 +210,126 @@ QByteArray EditorBase::bytesComeLetto(const RigaScrittura &r, int indice) const
                                        : ConvertoNumeroInBytes(CodificoScrittura(r, v->Letto, t), d->NumByte);
 }
 
-void EditorBase::perOgniRigaInRam(
-    const BytesScritti &scritti,
-    const std::function<void(const RigaScrittura &, const QByteArray &, const QByteArray &, const QByteArray &)>
-        &passo) const
+std::vector<StatoElemento> EditorBase::statoRiga(const RigaScrittura &r, const BytesScritti &scritti,
+                                                             const BytesIncerti &incerti) const
 {
-    for (const RigaScrittura &r : m_righe) {
-        QByteArray ram, eeprom, letti;
-        bool inRam = false, completa = true;
-        for (int e = r.indice; e < r.indice + r.elementi; ++e) {
-            const QString k = ChiaveElemento(r.membro, e);
-            const QByteArray comeLetto = bytesComeLetto(r, e);
-            const QByteArray b = scritti.ram.value(k, comeLetto);
-            inRam = inRam || scritti.ram.contains(k);
-            completa = completa && !b.isEmpty();
-            ram += b;
-            eeprom += scritti.eeprom.value(k, comeLetto);
-            letti += comeLetto;
-        }
-        if (inRam && completa)
-            passo(r, ram, eeprom, letti);
+    std::vector<StatoElemento> stato;
+    for (int e = r.indice; e < r.indice + r.elementi; ++e) {
+        const QString k = ChiaveElemento(r.membro, e);
+        StatoElemento s;
+        s.letti = bytesComeLetto(r, e);
+        s.ram = scritti.ram.value(k, s.letti);
+        s.eeprom = scritti.eeprom.value(k, s.letti);
+        s.scrittoInRam = scritti.ram.contains(k);
+        s.forseRam = incerti.ram.value(k);
+        s.forseEeprom = incerti.eeprom.value(k);
+        stato.push_back(std::move(s));
     }
+    return stato;
 }
 
-QByteArray EditorBase::CodaUscita(bool valoriLetti, BytesScritti &scritti, FrameScritti &frame) const
+namespace {
+
+using StatoRiga = std::vector<StatoElemento>;
+
+// The row's bytes in one memory (or as read), element after element.
+QByteArray unite(const StatoRiga &riga, QByteArray StatoElemento::*parte)
+{
+    QByteArray b;
+    for (const StatoElemento &s : riga)
+        b += s.*parte;
+    return b;
+}
+
+// A memory holds, or may hold, other bytes than `meta` for some element of
+// the row; `certi`: what the acknowledged frames left there counts too
+// (otherwise only where a frame with no whole answer went).
+bool altriChe(const StatoRiga &riga, const QList<QByteArray> &meta, bool inRam, bool certi)
+{
+    for (size_t e = 0; e < riga.size(); ++e) {
+        const QList<QByteArray> &forse = inRam ? riga[e].forseRam : riga[e].forseEeprom;
+        const QByteArray &noto = inRam ? riga[e].ram : riga[e].eeprom;
+        if ((certi || !forse.isEmpty()) && noto != meta[e])
+            return true;
+        for (const QByteArray &b : forse)
+            if (b != meta[e])
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QByteArray EditorBase::CodaUscita(bool valoriLetti, BytesScritti &scritti, BytesIncerti &incerti,
+                                  FrameScritti &frame) const
 {
     const TabellaParametri &t = app().parametri;
     QByteArray coda;
-    perOgniRigaInRam(scritti, [&](const RigaScrittura &r, const QByteArray &ram, const QByteArray &eeprom,
-                                  const QByteArray &letti) {
+    for (const RigaScrittura &r : m_righe) {
         const DescrParametro *d = t.trova(QLatin1String(r.membro), r.indice);
         if (!d)
-            return;
-        const QByteArray dati = valoriLetti ? letti : ram;
-        const qint32 indirizzo = valoriLetti ? IndirizzoInRam(r, *d) : d->IndirizzoEEPROM;
-        if (indirizzo == -1 || dati.size() != ram.size() || dati == (valoriLetti ? ram : eeprom))
-            return;
-        coda += FrameRiga(r, t, indirizzo, dati, valoriLetti, indirizzo == d->IndirizzoEEPROM, &frame);
-        scritti.aggiungo(frame.back().bytes);
-    });
+            continue;
+        const qint32 inRam = IndirizzoInRam(r, *d);
+        // RAM first: a row with no RAM copy that the RAM pass writes at its
+        // EEPROM address has its EEPROM settled by that frame.
+        for (const bool eeprom : {false, true}) {
+            const qint32 indirizzo = eeprom ? d->IndirizzoEEPROM : inRam;
+            if (indirizzo == -1)
+                continue;
+            const StatoRiga riga = statoRiga(r, scritti, incerti);
+            bool toccata = false;
+            QList<QByteArray> meta;
+            for (const StatoElemento &s : riga) {
+                toccata = toccata || s.scrittoInRam || !s.forseRam.isEmpty() || !s.forseEeprom.isEmpty();
+                // The RAM's bytes: the latest frame with no whole answer
+                // counts as in RAM (a row with no RAM: the EEPROM's).
+                const QList<QByteArray> &forse = inRam != -1 ? s.forseRam : s.forseEeprom;
+                meta << (valoriLetti ? s.letti : !forse.isEmpty() ? forse.last() : inRam != -1 ? s.ram : s.eeprom);
+            }
+            if (!toccata || meta.contains(QByteArray()))
+                continue;
+            // Yes: the RAM gets it again only where it may hold another, the
+            // EEPROM wherever it holds or may hold another. No: the RAM
+            // wherever it holds or may hold other than read, the EEPROM only
+            // where an EEPROM frame got no whole answer.
+            const bool certi = eeprom != valoriLetti;
+            if (!altriChe(riga, meta, !eeprom, certi))
+                continue;
+            coda += FrameRiga(r, t, indirizzo, meta.join(), indirizzo == inRam, indirizzo == d->IndirizzoEEPROM,
+                              &frame);
+            scritti.aggiungo(frame.back().bytes);
+            incerti.tolgo(frame.back().bytes);
+        }
+    }
     return coda;
 }
 
 bool EditorBase::RamDiversaDaEeprom() const
 {
     const TabellaParametri &t = app().parametri;
-    bool diversa = false;
-    perOgniRigaInRam(m_scritti, [&](const RigaScrittura &r, const QByteArray &ram, const QByteArray &eeprom,
-                                    const QByteArray &) {
+    for (const RigaScrittura &r : m_righe) {
         const DescrParametro *d = t.trova(QLatin1String(r.membro), r.indice);
-        diversa = diversa || (d && d->IndirizzoEEPROM != -1 && ram != eeprom);
-    });
-    return diversa;
+        if (!d || d->IndirizzoEEPROM == -1)
+            continue;
+        const StatoRiga riga = statoRiga(r, m_scritti, {});
+        const bool inRam = std::any_of(riga.begin(), riga.end(), [](const StatoElemento &s) { return s.scrittoInRam; });
+        const bool completa = std::none_of(riga.begin(), riga.end(), [](const StatoElemento &s) { return s.ram.isEmpty(); });
+        if (inRam && completa
+            && unite(riga, &StatoElemento::ram) != unite(riga, &StatoElemento::eeprom))
+            return true;
+    }
+    return false;
+}
+
+bool EditorBase::InDubbio() const
+{
+    for (const RigaScrittura &r : m_righe)
+        for (const StatoElemento &s : statoRiga(r, m_scritti, m_incerti))
+            for (const auto &[forse, noto] : {std::pair{&s.forseRam, &s.ram}, std::pair{&s.forseEeprom, &s.eeprom}})
+                for (const QByteArray &b : *forse)
+                    if (b != *noto)
+                        return true;
+    return false;
 }
 
 void EditorBase::ApplicaValori(int CheValori, qint16 CodiceM, bool In_Ram, bool In_EEPROM)
@@ -270,13 +339,17 @@ void EditorBase::ApplicaValori(int CheValori, qint16 CodiceM, bool In_Ram, bool 
     m_inVolo.clear();
     QByteArray coda = CodaScrittura(CheValori != 0, In_Ram, In_EEPROM);
     // The exit leaves no row of this visit in RAM that the EEPROM does not
-    // hold (Yes), nor one other than read (No): what the memories hold once
+    // hold (Yes), nor one other than read (No), nor a memory that may hold
+    // what a frame with no whole answer carried: what the memories hold once
     // the batch's own frames are through.
-    if (CodiceM == codiceUscita() && (CheValori != 0 ? In_Ram : In_EEPROM)) {
+    if (CodiceM == codiceUscita()) {
         BytesScritti dopo = m_scritti;
-        for (const FrameScritto &f : m_inCoda)
+        BytesIncerti incerti = m_incerti;
+        for (const FrameScritto &f : m_inCoda) {
             dopo.aggiungo(f.bytes);
-        coda += CodaUscita(CheValori != 0, dopo, m_inCoda);
+            incerti.tolgo(f.bytes);
+        }
+        coda += CodaUscita(CheValori != 0, dopo, incerti, m_inCoda);
     }
     // Each frame counts as written once the ECU acknowledges it.
     m_inVolo.assign(m_inCoda.begin(), m_inCoda.end());
@@ -294,7 +367,8 @@ void EditorBase::ApplicaValori(int CheValori, qint16 CodiceM, bool In_Ram, bool 
     if (c && c->AvvioRichiesta(CodiceM, coda, this, false))
         return;
     // The port closed meanwhile: nothing can be written, and the screen
-    // reports it as a write that got no answer.
+    // reports it as a write that got no answer (none of it went out).
+    m_inVolo.clear();
     setEnabled(false);
     if (c)
         c->PercorsoErrore(CodiceM);
@@ -308,15 +382,23 @@ void EditorBase::frameAccettato(qint16 codice, const QByteArray &frame)
     const BytesScritti bytes = m_inVolo.front().bytes;
     m_inVolo.pop_front();
     m_scritti.aggiungo(bytes);
+    m_incerti.tolgo(bytes);
     FrameAccettato(bytes);
 }
 
-void EditorBase::scritturaInterrotta(qint16 codice)
+void EditorBase::scritturaInterrotta(qint16 codice, int stato)
 {
-    // The frame refused or unanswered, and every later one, never reached
-    // the ECU's memories.
-    if (codice == codiceApplica() || codice == codiceUscita())
-        m_inVolo.clear();
+    if ((codice != codiceApplica() && codice != codiceUscita()) || m_inVolo.empty())
+        return;
+    // The later frames never went out. A refused frame is not in the ECU's
+    // memories; one that got no whole answer (none in time, a damaged one,
+    // one after the time-out) may be.
+    if (stato == -1) {
+        const BytesScritti forse = m_inVolo.front().bytes;
+        m_incerti.aggiungo(forse);
+        FrameIncerto(forse);
+    }
+    m_inVolo.clear();
 }
 
 // --- MEMORIZZA and RIPRISTINA ---------------------------------------------------------
@@ -379,7 +461,7 @@ bool EditorBase::ControlloCambiamenti()
 
 void EditorBase::Esci_Click()
 {
-    if (!ControlloCambiamenti() && !RamDiversaDaEeprom()) {
+    if (!ControlloCambiamenti() && !RamDiversaDaEeprom() && !InDubbio()) {
         ChiudoFinestra(this, 0);
         return;
     }

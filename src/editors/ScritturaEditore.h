@@ -28,6 +28,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <utility>
@@ -105,6 +106,41 @@ struct BytesScritti {
         ram.insert(dopo.ram);
         eeprom.insert(dopo.eeprom);
     }
+};
+
+// What frames that got no whole answer (no answer in time, a damaged one, one
+// after the time-out) may have put in each memory, by element: the ECU may
+// have carried each out or not. Every such frame's bytes in turn, the latest
+// last, until a frame the ECU acknowledges writes the element in that memory.
+// A refused frame is not one of them: the ECU did not carry it out.
+struct BytesIncerti {
+    QHash<QString, QList<QByteArray>> ram, eeprom;
+
+    void aggiungo(const BytesScritti &forse)
+    {
+        for (auto i = forse.ram.cbegin(); i != forse.ram.cend(); ++i)
+            ram[i.key()] << i.value();
+        for (auto i = forse.eeprom.cbegin(); i != forse.eeprom.cend(); ++i)
+            eeprom[i.key()] << i.value();
+    }
+    // Acknowledged bytes leave no doubt where they went.
+    void tolgo(const BytesScritti &certi)
+    {
+        for (auto i = certi.ram.cbegin(); i != certi.ram.cend(); ++i)
+            ram.remove(i.key());
+        for (auto i = certi.eeprom.cbegin(); i != certi.eeprom.cend(); ++i)
+            eeprom.remove(i.key());
+    }
+};
+
+// One element of a row as the exit finds it: its bytes read (empty: not
+// read), what RAM and EEPROM hold by the acknowledged frames (else the bytes
+// read), whether an acknowledged frame of this visit wrote it to RAM, and
+// what frames with no whole answer may have put there instead.
+struct StatoElemento {
+    QByteArray letti, ram, eeprom;
+    bool scrittoInRam = false;
+    QList<QByteArray> forseRam, forseEeprom;
 };
 
 // One frame of a write batch and the bytes it puts in each memory once the

@@ -144,8 +144,8 @@ signals:
     void richiestaAbbandonata(qint16 codice, int stato);
     // The ECU acknowledged ('e' 0xFF) the frame `frame` of the exchange under
     // `codice`, whose screen is still there: emitted before the next frame
-    // goes or the exchange ends. Only what it names reached the ECU: a frame
-    // refused, or one that got no answer, is never reported.
+    // goes or the exchange ends. A frame refused (the ECU did not carry it
+    // out), or one that got no whole answer (it may have), is never reported.
     void frameAccettato(qint16 codice, const QByteArray &frame);
     // An editor's write batch (apply, restore or exit write) was acknowledged
     // to its last frame. Emitted before the screen is closed by an exit write.

@@ -61,21 +61,23 @@ inline QByteArray FrameByte(int indirizzo, int valore)
     return FrameScrittura(indirizzo, Byte(quint32(valore), 1));
 }
 
-// A row an editor writes: its RAM and EEPROM addresses and its size in bytes.
+// A row an editor writes: its RAM and EEPROM addresses (RAM -1: a row that
+// lives only in EEPROM) and its size in bytes.
 struct RigaEcu {
     int ram, eeprom, byte;
 };
 
 // An editor's write batch for these values (one a row, in the rows' order):
-// each RAM frame followed by its EEPROM frame when both memories are
-// written; only the first `righe` rows when given.
+// each RAM frame (of a row that has a RAM cell) followed by its EEPROM frame
+// when both memories are written; only the first `righe` rows when given.
 inline QList<QByteArray> FrameRighe(std::span<const RigaEcu> tabella, const QList<quint32> &valori, bool eeprom,
                                     int righe = -1)
 {
     QList<QByteArray> f;
     const int n = righe < 0 ? int(tabella.size()) : righe;
     for (int i = 0; i < n; ++i) {
-        f << FrameScrittura(tabella[i].ram, Byte(valori[i], tabella[i].byte));
+        if (tabella[i].ram >= 0)
+            f << FrameScrittura(tabella[i].ram, Byte(valori[i], tabella[i].byte));
         if (eeprom)
             f << FrameScrittura(tabella[i].eeprom, Byte(valori[i], tabella[i].byte));
     }

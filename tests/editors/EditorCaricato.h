@@ -65,10 +65,12 @@ public:
         clic("Applica");
         return b.attendo(s);
     }
-    // Waits until the screen is closed.
+    // Waits until the screen is closed (by the name it was opened under, also
+    // where S is a base of the screen's class).
     bool chiusa()
     {
-        return BancoEditori::attendoChe([this] { return !b.app().schermate.caricata(nome()); });
+        const QString n = s ? s->nome() : nome();
+        return BancoEditori::attendoChe([this, n] { return !b.app().schermate.caricata(n); });
     }
     // Waits for the first live value on the screen.
     bool datiVivi()

@@ -124,6 +124,8 @@ private slots:
     void limiti();
     void guasti_data();
     void guasti();
+    void rifiutatoPoiUscita_data();
+    void rifiutatoPoiUscita();
     void caricamentoInterrotto_data();
     void caricamentoInterrotto();
     void immagine_data();
@@ -430,6 +432,43 @@ void TstMpContatori::guasti()
         QVERIFY(t.chiusa());
         QCOMPARE(box.testi.size(), 2);
     }
+}
+
+// A value the ECU refused on APPLICA (code 0x21) is still the value applied:
+// ESCI asks; Yes writes it with the other rows to RAM and EEPROM (the ECU
+// may refuse it again), so that both memories agree; No writes the values
+// read.
+void TstMpContatori::rifiutatoPoiUscita_data()
+{
+    QTest::addColumn<int>("schermo");
+    QTest::addColumn<int>("risposta"); // 0 Yes, 1 No
+    for (int s : {0, 1})
+        for (int r : {0, 1})
+            QTest::addRow("%s, %s", s == 0 ? "sample counts" : "inhibition", r == 0 ? "Yes" : "No") << s << r;
+}
+
+void TstMpContatori::rifiutatoPoiUscita()
+{
+    QFETCH(int, schermo);
+    QFETCH(int, risposta);
+    Aperto t(schermo);
+    QVERIFY(t.s);
+    BancoEditori::scrivoCampo(t.campo(0), "50");
+    t.b.ecu().setRefusal(0x21, 1, "W");
+    QVERIFY(t.clicEAttendo("Applica"));
+    QList<quint32> valori = t.sc.seminati;
+    valori[0] = 50;
+    QCOMPARE(t.b.ricevuti(), Frame(t.sc, valori, t.sc.applica).mid(0, 1));
+    RisponditoreBox box(risposta);
+    t.clic("Esci");
+    QVERIFY(t.chiusa());
+    QCOMPARE(box.testi.size(), 1);
+    const QList<QByteArray> attesi =
+        risposta == 0 ? Frame(t.sc, valori, t.sc.esciSi) : Frame(t.sc, t.sc.seminati, t.sc.esciNo);
+    QCOMPARE(t.b.ricevuti(), attesi);
+    if (schermo == 0 && risposta == 0) // W 0101=32, W C105=32, ...
+        QCOMPARE(attesi.mid(0, 2), (QList<QByteArray>{FrameScrittura(0x0101, Hex("32")),
+                                                      FrameScrittura(0xC105, Hex("32"))}));
 }
 
 // A load broken off after its first reply: the rows not read stay empty and

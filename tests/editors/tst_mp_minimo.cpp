@@ -207,10 +207,11 @@ void TstMpMinimo::esci()
 
 // A value applied, then the value read typed back and applied: each batch
 // may be refused (or left unanswered) at some frame. The frames before it are
-// in the ECU's RAM, that one and the later ones are not; ESCI asks when the
-// RAM holds a value this visit wrote that the EEPROM does not (the field
-// itself shows the value read), and Yes or No then leave RAM and EEPROM as
-// read.
+// in the ECU's RAM, the later ones are not, nor is a refused one (an
+// unanswered one may be: here the ECU did not carry it out, and it carried
+// the bytes read); ESCI asks when the RAM holds a value this visit wrote that
+// the EEPROM does not (the field itself shows the value read), and Yes or No
+// then leave RAM and EEPROM as read.
 void TstMpMinimo::guastoAMetaLotto_data()
 {
     QTest::addColumn<int>("campo");

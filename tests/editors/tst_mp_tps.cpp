@@ -7,6 +7,7 @@
 // part-way, the screen then closed by the watchdog), and its screenshot.
 
 #include "EditorCaricato.h"
+#include "RispostaPersa.h"
 #include "EditorGuasto.h"
 #include "editors/settings/MP_Minimo.h"
 #include "editors/settings/MP_TPS.h"
@@ -31,6 +32,18 @@ struct Caricato : EditorCaricato<MP_TPS> {
     QComboBox *autoadattante() const { return s->lista("TpsAutoadattante"); }
 };
 
+// Once the screen has closed: the idle editor opened from the menu, its two
+// throttle thresholds locked or not.
+void MinimoDopo(Caricato &t, bool bloccato)
+{
+    QVERIFY(t.chiusa());
+    auto *m = t.b.apro<MP_Minimo>(0);
+    QVERIFY(m);
+    QVERIFY(t.b.attendo(m));
+    for (int i : {2, 3})
+        QCOMPARE(m->campo("DatoMinimo", i)->isReadOnly(), bloccato);
+}
+
 } // namespace
 
 class TstMpTps : public QObject {
@@ -52,6 +65,7 @@ private slots:
     void caricamentoInterrotto();
     void bloccoDegliAltriEditori_data();
     void bloccoDegliAltriEditori();
+    void bloccoDopoRispostaPersa();
     void immagine();
 };
 
@@ -324,12 +338,29 @@ void TstMpTps::bloccoDegliAltriEditori()
         QCOMPARE(t.b.ricevuti().size(), rifiuto + 1);
         ChiudoMappaAperta(*Collegamento::di(t.b.app()));
     }
-    QVERIFY(t.chiusa());
-    auto *m = t.b.apro<MP_Minimo>(0);
-    QVERIFY(m);
-    QVERIFY(t.b.attendo(m));
-    for (int i : {2, 3})
-        QCOMPARE(m->campo("DatoMinimo", i)->isReadOnly(), bloccato);
+    MinimoDopo(t, bloccato);
+}
+
+// The self-adaptation applied as 0x00 (read as 0xFF): the ECU takes the
+// frame but its answer is damaged. ESCI asks (Cancel); the screen is then
+// closed by the link's watchdog. The RAM may hold 0x00 (it does): the other
+// editors lock their throttle thresholds as if it did.
+void TstMpTps::bloccoDopoRispostaPersa()
+{
+    Caricato t(0x00, 0xFF);
+    QVERIFY(t.s);
+    RispostaPersa persa(t.b, FrameByte(kRamAuto, 0x00), Perdita::Guasta);
+    BancoEditori::scelgo(t.autoadattante(), 0);
+    QVERIFY(t.applico());
+    QVERIFY(persa.colpita());
+    QCOMPARE(t.b.ricevuti(), (QList<QByteArray>{FrameByte(kRamTipo, 0x00), FrameByte(kRamAuto, 0x00)}));
+    QCOMPARE(int(t.b.ecu().value(kRamAuto, 1)), 0x00);
+    RisponditoreBox annullo(2);
+    t.s->setFocus();
+    QTest::keyClick(t.s, Qt::Key_Escape);
+    QCOMPARE(annullo.testi.size(), 1);
+    ChiudoMappaAperta(*Collegamento::di(t.b.app()));
+    MinimoDopo(t, true);
 }
 
 void TstMpTps::immagine()

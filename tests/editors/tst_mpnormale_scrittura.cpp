@@ -3,10 +3,14 @@
 // screen afterwards, ESCI answered Yes, No (the map back as read also after
 // a switch to the fixed pair) and Cancel, a changed map left in RAM by a
 // later switch to the fixed pair (asked about, stored or put back), a changed
-// map the ECU refused (never stored, never put back), MEMORIZZA and
-// RIPRISTINA, the probe type's encoding, and the frequencies read as 0.
+// map the ECU refused (never stored, never put back), a changed cell the ECU
+// took but whose answer was lost (asked about, stored or put back),
+// MEMORIZZA and RIPRISTINA, the probe type's encoding, and the frequencies
+// read as 0.
 
 #include "EditorCaricato.h"
+#include "EditorGuasto.h"
+#include "RispostaPersa.h"
 #include "editors/GrigliaCelle.h"
 #include "editors/zones/MP_Normale.h"
 #include "editors/zones/MappaLambda.h"
@@ -98,6 +102,8 @@ private slots:
     void mappaRimastaInRam();
     void mappaRifiutata_data();
     void mappaRifiutata();
+    void cellaSenzaRisposta_data();
+    void cellaSenzaRisposta();
     void esciAnnulla();
     void esciSenzaCambiamenti();
     void memorizzaRipristina();
@@ -355,6 +361,68 @@ void TstMpNormaleScrittura::mappaRifiutata()
     QCOMPARE(In255(e.value(0xC260, 2)), 80);
     QCOMPARE(e.bytes(0x015E, 160), e.bytes(0xC260, 160));
     QCOMPARE(e.bytes(0x0111, 1), e.bytes(0xC160, 1));
+}
+
+// Read on the fixed pair, the map chosen and lean cell 0 changed from 80 to
+// 70, applied: the ECU takes the frame of cell 0 (RAM 015F 0x41 -> 0x19) but
+// its answer is damaged, or comes after the time-out; the frames after it
+// never go out. Then the fixed pair chosen and applied. The RAM may hold the
+// cell (it does): ESCI asks. Yes sends the cell to RAM again and stores it
+// besides the rows it always writes; No puts it back as read. RAM and EEPROM
+// agree either way.
+void TstMpNormaleScrittura::cellaSenzaRisposta_data()
+{
+    QTest::addColumn<Perdita>("perdita");
+    QTest::addColumn<int>("risposta"); // 0 Yes, 1 No
+    for (Perdita p : {Perdita::Guasta, Perdita::Tardiva})
+        for (int r : {0, 1})
+            QTest::addRow("%s, %s", NomePerdita(p), r == 0 ? "Yes" : "No") << p << r;
+}
+
+void TstMpNormaleScrittura::cellaSenzaRisposta()
+{
+    QFETCH(Perdita, perdita);
+    QFETCH(int, risposta);
+    Caricato t(LettoSu(0xFF));
+    QVERIFY(t.s);
+    SimulatedEcu &e = t.b.ecu();
+    const QByteArray ramPrima = e.bytes(0x0090, 0x0200 - 0x0090);
+    const QByteArray eepromPrima = e.bytes(0xC100, 0x0200);
+    t.scelgo(0);
+    t.scrivoCella(11, 2, "70"); // lean 0, read as 80
+    const QByteArray cella = FrameScrittura(0x015E, Byte(In1023(70), 2));
+    RispostaPersa persa(t.b, cella, perdita);
+    QVERIFY(t.applico());
+    QVERIFY(persa.colpita());
+    QVERIFY(persa.dopoIlTimeOut());
+    const QList<QByteArray> lotto = Scalari(155, 5, 10, 115, 95, 65, 49, 0x00) + DellaMappa(t.s->Mappa());
+    QCOMPARE(t.b.ricevuti(), lotto.mid(0, lotto.indexOf(cella) + 1));
+    QCOMPARE(t.s->Segnalazione()->text(), TestoGuasto(t.b.app(), 0, "SEGNALAZIONE_5"));
+    QCOMPARE(e.bytes(0x015E, 2), QByteArray::fromHex("0119"));
+    if (perdita == Perdita::Guasta && risposta == 0)
+        QVERIFY(t.b.finestra->grab().save(CartellaImmagini() + "/mp_normale_cella_senza_risposta.png"));
+    t.scelgo(1);
+    QVERIFY(t.applico());
+    const QList<QByteArray> soglie = Scalari(155, 5, 10, 115, 95, 65, 49, 0xFF);
+    QCOMPARE(t.b.ricevuti(), soglie);
+
+    QStringList domande;
+    QVERIFY(t.escoCon(risposta, t.campo(0), &domande));
+    QCOMPARE(domande, QStringList{t.b.app().LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_6")});
+    if (risposta == 0) {
+        const QList<QByteArray> cellaSalvata{cella, FrameScrittura(0xC260, Byte(In1023(70), 2))};
+        QCOMPARE(t.b.ricevuti(), ConEeprom(soglie) + cellaSalvata);
+        QCOMPARE(e.bytes(0xC260, 2), QByteArray::fromHex("0119"));
+    } else {
+        QCOMPARE(t.b.ricevuti(), soglie + QList<QByteArray>{FrameScrittura(0x015E, Byte(In1023(80), 2))});
+        QCOMPARE(e.bytes(0x0090, 0x0200 - 0x0090), ramPrima);
+        QCOMPARE(e.bytes(0xC100, 0x0200), eepromPrima);
+    }
+    // The RAM and the EEPROM hold the same type, thresholds, axes and map.
+    QCOMPARE(e.bytes(0x0111, 1), e.bytes(0xC160, 1));
+    QCOMPARE(e.bytes(0x0090, 4), e.bytes(0xC138, 4));
+    QCOMPARE(e.bytes(0x0112, 8 + 14), e.bytes(0xC240, 8) + e.bytes(0xC250, 14));
+    QCOMPARE(e.bytes(0x015E, 160), e.bytes(0xC260, 160));
 }
 
 void TstMpNormaleScrittura::esciAnnulla()

@@ -92,8 +92,9 @@ void MP_TPS::FrameAccettato(const BytesScritti &bytes)
 
 void MP_TPS::fineScrittura(qint16 codice)
 {
-    // A row whose frame was refused or got no answer keeps the value the
-    // ECU held before.
+    // A row whose frame was refused, or never went out, keeps the value the
+    // ECU held before (FrameIncerto has counted a frame with no whole
+    // answer).
     if (codice == codiceApplica() || codice == codiceUscita())
         m_inVolo = {};
 }

@@ -14,8 +14,8 @@
 // The other editors lock their throttle thresholds by the value read for
 // AutoadattamentoTps. When this screen closes, that value (and the sensor
 // type's) becomes what the ECU's RAM now holds: what the last frame of the
-// row that the ECU acknowledged sent, else what this load read, else what
-// was known before it.
+// row that the ECU acknowledged (or that got no whole answer, which counts
+// as in RAM) sent, else what this load read, else what was known before it.
 
 #include "editors/EditorBase.h"
 
@@ -40,6 +40,7 @@ protected:
     QByteArray CodaScrittura(bool valoriLetti, bool ram, bool eeprom) const override;
     void AzzeroValori() override;
     void FrameAccettato(const BytesScritti &bytes) override;
+    void FrameIncerto(const BytesScritti &bytes) override { FrameAccettato(bytes); }
 
 private:
     static constexpr int kRighe = 2;
@@ -48,7 +49,8 @@ private:
 
     // Letto of each row before this load set it to -1.
     std::array<double, kRighe> m_primaDelCarico{-1, -1};
-    // The value each row has in the ECU's RAM after its acknowledged frame.
+    // The value each row has in the ECU's RAM after its acknowledged frame
+    // (or may have, after one with no whole answer).
     std::array<std::optional<double>, kRighe> m_inRam;
     // The values the batch under way sends to RAM (none: the row is not sent);
     // each counts once the ECU acknowledges its frame.
