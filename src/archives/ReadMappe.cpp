@@ -358,19 +358,12 @@ bool ReadMappe::eventFilter(QObject *o, QEvent *e)
 }
 
 namespace {
-// A name held by a link (its parts below MAPPATURE), named to the technician.
-QString TestoCollegamento(const Applicazione &a, const QStringList &collegamento)
+// A refusal that names a map-set path (its parts below MAPPATURE) to the
+// technician: a name held by a link (NOME_COLLEGAMENTO), a file the
+// technician made read-only (NOME_SOLA_LETTURA).
+QString TestoPercorso(const Applicazione &a, const char *chiave, const QStringList &parti)
 {
-    return a.LeggoTestoLingua("ReadMappe", "NOME_COLLEGAMENTO")
-        .replace(QLatin1String("XXX"), u'"' + collegamento.join(u'/') + u'"');
-}
-
-// A map-set file the technician made read-only (its parts below MAPPATURE),
-// named to the technician.
-QString TestoSolaLettura(const Applicazione &a, const QStringList &parti)
-{
-    return a.LeggoTestoLingua("ReadMappe", "NOME_SOLA_LETTURA")
-        .replace(QLatin1String("XXX"), u'"' + parti.join(u'/') + u'"');
+    return a.LeggoTestoLingua("ReadMappe", chiave).replace(QLatin1String("XXX"), u'"' + parti.join(u'/') + u'"');
 }
 } // namespace
 
@@ -410,7 +403,7 @@ void ReadMappe::Azione_Click()
     const QStringList parti = posto.trovate.value(0, posto.nuova);
     if (const QStringList collegamento = CollegamentoSulPercorso(mappature, parti); !collegamento.isEmpty()) {
         m_box3[std::max(0, int(collegamento.size()) - 2)]->setFocus(Qt::OtherFocusReason);
-        RifiutoNome(TestoCollegamento(a, collegamento));
+        RifiutoNome(TestoPercorso(a, "NOME_COLLEGAMENTO", collegamento));
         return;
     }
     for (int i = 0; i < 3; ++i)
@@ -427,7 +420,7 @@ void ReadMappe::Azione_Click()
     // before anything is read from the ECU.
     if (ScritturaIntera::SolaLettura(percorso)) {
         m_box3[2]->setFocus(Qt::OtherFocusReason);
-        RifiutoNome(TestoSolaLettura(a, parti));
+        RifiutoNome(TestoPercorso(a, "NOME_SOLA_LETTURA", parti));
         return;
     }
     if (QFileInfo(percorso).isFile()) {
@@ -483,13 +476,15 @@ void ReadMappe::Salvo()
     if (const QStringList collegamento = CollegamentoSulPercorso(a.percorso(QStringLiteral("MAPPATURE")), d.parti);
         !collegamento.isEmpty()) {
         m_box3[2]->setFocus(Qt::OtherFocusReason);
-        RifiutoNome(a.LeggoTestoLingua("ReadMappe", "SEGNALAZIONE1.2") + u' ' + TestoCollegamento(a, collegamento));
+        RifiutoNome(a.LeggoTestoLingua("ReadMappe", "SEGNALAZIONE1.2") + u' '
+                    + TestoPercorso(a, "NOME_COLLEGAMENTO", collegamento));
         return;
     }
     // Made read-only while the ECU was read: the file and its record stay.
     if (ScritturaIntera::SolaLettura(d.file)) {
         m_box3[2]->setFocus(Qt::OtherFocusReason);
-        RifiutoNome(a.LeggoTestoLingua("ReadMappe", "SEGNALAZIONE1.2") + u' ' + TestoSolaLettura(a, d.parti));
+        RifiutoNome(a.LeggoTestoLingua("ReadMappe", "SEGNALAZIONE1.2") + u' '
+                    + TestoPercorso(a, "NOME_SOLA_LETTURA", d.parti));
         return;
     }
     QString errore;
