@@ -355,9 +355,13 @@ private slots:
         QVERIFY(c);
         c->Seriali()->setCurrentIndex(3);
         c->Baud()->setCurrentIndex(c->Baud()->findText("19200"));
-        RisponditoreMessaggi risposte;
+        bool foto = true;
+        RisponditoreMessaggi risposte(0, [&](MsgBox1 *box) {
+            foto = SalvoIstantanea(box, "Impostazioni-non-salvate-" + cosa);
+        });
         ProvaShell::tasto(c, Qt::Key_F2);
         QVERIFY(p.menu());
+        QVERIFY(foto);
 
         QCOMPARE(risposte.testi, QStringList{NonSalvate(p, cosa)});
         QCOMPARE(Leggo(file), prima);
