@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QFile>
 
 QString NormalizzoPercorso(const QString &cartella)
 {
@@ -55,9 +54,10 @@ void AzzeroStatoCentralina(Applicazione &app)
 namespace {
 void CancelloSeEsiste(const QString &percorso)
 {
-    // A leftover that cannot be deleted is kept: the run goes on.
-    if (EsisteFile(percorso, AttrNormale))
-        QFile::remove(percorso);
+    // Only a plain file of the program's: a link (and what it leads to) and a
+    // read-only file stay, and the run goes on; so does a leftover that
+    // cannot be deleted.
+    ScritturaInCoda::Tolgo(percorso);
 }
 }
 
@@ -80,11 +80,15 @@ bool Main(Applicazione &app, const QString &cartella)
     CancelloSeEsiste(app.percorso("VTMAPPA.TMP"));
     // A write cut short (the program killed) leaves its new content beside
     // the file under the writer's own scratch name: those go from the folders
-    // the program replaces files in (the program folder itself, every map
-    // folder, the software files), reached through no link; copies the
-    // technician made of a file stay, whatever their names.
+    // the program replaces files in (the program folder itself, the map
+    // archive's folder and its map folders of type, brand and model, the
+    // software files). A scratch file that a writer holds (another copy of
+    // the program saving into a map folder shared through a link) stays;
+    // hidden folders and deeper ones are no map folders, and no link below
+    // those folders is followed. Copies the technician made of a file stay,
+    // whatever their names.
     CancelloScrittureInterrotte(app.PercorsoProgramma);
-    CancelloScrittureInterrotte(app.percorso(QStringLiteral("MAPPATURE")), true);
+    CancelloScrittureInterrotte(app.percorso(QStringLiteral("MAPPATURE")), 3);
     CancelloScrittureInterrotte(CartellaSoftwareArchivio(app.PercorsoProgramma));
 
     // 6-13. State, tables, language, serial link, channels, recording ring.

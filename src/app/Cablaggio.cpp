@@ -2,6 +2,7 @@
 #include "archives/RegistroArchivi.h"
 #include "core/Applicazione.h"
 #include "calibration/Taratura.h"
+#include "core/VORNTellan.h"
 #include "editors/RegistroEditori.h"
 #include "link/Collegamento.h"
 #include "livedata/Registrazione.h"
@@ -26,6 +27,16 @@ void CreoCollegamento(Applicazione &app)
     Applicazione *a = &app;
     collegamento->ganci.ScrivoMenuPrincipale = [a] { ScrivoMenuPrincipale(*a); };
     collegamento->ganci.AbilitoFunzione = [a](int f, bool abilitata) { AbilitoFunzione(*a, f, abilitata); };
+    // A frame log that cannot be written (a link, a read-only file, a full
+    // disk) is said once in the main window's status; the link goes on.
+    collegamento->registroMessaggi().impostoAvviso([a](const QString &perche) {
+        VORNTellan *f = a->finestraPrincipale.data();
+        if (f)
+            VORNTellan::MostroAdattato(f->Segnalazione1(),
+                                       a->LeggoTestoLingua("SEGNALAZIONI", "REGISTRO_NON_SCRITTO") + u' ' + perche,
+                                       Qt::ElideMiddle);
+        return f != nullptr;
+    });
     CollegoRegistrazione(app, *collegamento);
 }
 

@@ -38,6 +38,6 @@ SoftwarePreparato PreparoFileSoftware(const QString &fileS19, const QString &fil
     if (!p.lettura.ok())
         return p;
     p.immagine = ImmagineSoftware(p.lettura.record, id);
-    p.scritto = p.immagine.scrivoFile(fileImmagine);
+    p.scritto = p.immagine.scrivoFile(fileImmagine, &p.erroreScrittura);
     return p;
 }

@@ -26,10 +26,11 @@ ImmagineEsadecimale ImmagineSoftware(const QList<RecordS1> &record, const Identi
 // Reads and checks the software file, builds its image and writes it as the
 // hex block file `fileImmagine` (replaced whole or not at all). The answer
 // tells what went wrong: a fault of the software file (lettura), or the
-// image not written (scritto false).
+// image not written (scritto false; why, naming the file, in erroreScrittura).
 struct SoftwarePreparato {
     LetturaS19 lettura;
     bool scritto = false;
+    QString erroreScrittura;
     ImmagineEsadecimale immagine{BlocchiEsadecimali::BaseSoftware, BlocchiEsadecimali::BlocchiSoftware};
     bool ok() const { return lettura.ok() && scritto; }
 };

@@ -5,6 +5,7 @@
 #include "link/Controlli.h"
 #include "link/Messaggio.h"
 #include "link/TabellaLotto.h"
+#include "platform/ScritturaIntera.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,8 +29,10 @@ bool LetturaMappa::avvio(QWidget *schermata)
     m_blocco = 0;
     m_immagine = ImmagineEsadecimale(BaseMappa, BlocchiMappa);
     const QString testoNonInviato = a.LeggoTestoLingua("ReadMappe", "SEGNALAZIONE1.2");
-    if (QFile::exists(fileTemporaneo()) && !QFile::remove(fileTemporaneo())) {
-        rifiutoAvvio(FineTrasferimento::ErroreFile, testoNonInviato);
+    // The blocks of an earlier read go; a link or a read-only file of the
+    // name stays as it is, and nothing is read.
+    if (QString perche; !ScritturaInCoda::Tolgo(fileTemporaneo(), &perche)) {
+        rifiutoAvvio(FineTrasferimento::ErroreFile, testoNonInviato + u'\n' + perche);
         return false;
     }
     if (!preparo(schermata, testoNonInviato))
@@ -58,17 +61,17 @@ bool LetturaMappa::richiedoBlocco()
 }
 
 // One block of the map area. A reply too short or a temporary file that
-// cannot be written is a handler failure: the time-out reports it.
+// cannot be written (never through a link, nor into a read-only file) is a
+// handler failure: the time-out reports it.
 void LetturaMappa::risposta(const QByteArray &payload)
 {
     const QByteArray dati = payload.mid(1, ByteBlocco);
     if (dati.size() < ByteBlocco)
         throw ErroreGestore("map block shorter than 64 bytes");
-    QFile f(fileTemporaneo());
-    const QByteArray record = RecordEsadecimale(dati);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(record) != record.size() || !f.flush())
-        throw ErroreGestore(f.errorString().toStdString());
-    f.close();
+    ScritturaInCoda f(fileTemporaneo());
+    if (!f.apro() || !f.scrivo(RecordEsadecimale(dati)))
+        throw ErroreGestore(f.testoErrore().toStdString());
+    f.chiudo();
 
     ++m_blocco;
     m_immagine.impostoBlocco(m_blocco, dati);
@@ -90,11 +93,12 @@ bool LetturaMappa::salvo(const QString &percorso, QString *errore)
     }
     if (!QDir().mkpath(QFileInfo(percorso).absolutePath())) {
         if (errore)
-            *errore = QStringLiteral("the folder cannot be made");
+            *errore = QStringLiteral("%1: the folder cannot be made")
+                          .arg(QDir::toNativeSeparators(QFileInfo(percorso).absolutePath()));
         return false;
     }
     if (!m_immagine.scrivoFile(percorso, errore))
         return false;
-    QFile::remove(fileTemporaneo());
+    ScritturaInCoda::Tolgo(fileTemporaneo()); // only a file of its own
     return true;
 }

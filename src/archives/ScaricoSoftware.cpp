@@ -59,7 +59,9 @@ bool ScaricoSoftware::avvio(const QString &fileS19, QWidget *schermata)
         return false;
     }
     if (!p.scritto) {
-        rifiutoAvvio(FineTrasferimento::ErroreFile, a.LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_9"));
+        // The software file is sound: the image's own file is named.
+        rifiutoAvvio(FineTrasferimento::ErroreFile,
+                     a.LeggoTestoLingua("SEGNALAZIONI", "IMMAGINE_NON_SCRITTA") + u'\n' + p.erroreScrittura);
         return false;
     }
     m_immagine = p.immagine;

@@ -130,6 +130,7 @@ public:
 
     // --- frame log ---------------------------------------------------------
     void ScrivoMessaggi(const QByteArray &messaggio);
+    RegistroMessaggi &registroMessaggi() { return m_registro; }
 
     // --- timers ------------------------------------------------------------
     // Each one first handles what the port already holds (see

@@ -1,10 +1,5 @@
 #include "link/RegistroMessaggi.h"
-
-#include <QFile>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
+#include "platform/ScritturaIntera.h"
 
 RegistroMessaggi::RegistroMessaggi(const QString &percorsoFile)
 {
@@ -14,7 +9,7 @@ RegistroMessaggi::RegistroMessaggi(const QString &percorsoFile)
 void RegistroMessaggi::impostoFile(const QString &percorsoFile)
 {
     m_percorso = percorsoFile;
-    m_percorsoLocale = percorsoFile.isEmpty() ? QByteArray() : QFile::encodeName(percorsoFile);
+    m_avvisato = false;
 }
 
 QByteArray RegistroMessaggi::riga(const QByteArray &messaggio)
@@ -24,22 +19,18 @@ QByteArray RegistroMessaggi::riga(const QByteArray &messaggio)
 
 bool RegistroMessaggi::scrivo(const QByteArray &messaggio) const
 {
-    if (m_percorsoLocale.isEmpty())
+    if (m_percorso.isEmpty())
         return false;
-    const QByteArray testo = riga(messaggio);
     // Opened for appending (created when missing) and closed again for every line.
-    const int fd = ::open(m_percorsoLocale.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    qsizetype scritti = 0;
-    while (scritti < testo.size()) {
-        const ssize_t n = ::write(fd, testo.constData() + scritti, size_t(testo.size() - scritti));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        scritti += n;
+    ScritturaInCoda f(m_percorso);
+    const bool aperto = f.apro();
+    const bool scritto = aperto && f.scrivo(riga(messaggio));
+    if (aperto && !scritto)
+        f.ripristino(); // no half line
+    if (scritto) {
+        m_avvisato = false;
+    } else if (!m_avvisato && m_avviso) {
+        m_avvisato = m_avviso(f.testoErrore());
     }
-    ::close(fd);
-    return scritti == testo.size();
+    return scritto;
 }

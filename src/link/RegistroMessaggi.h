@@ -4,10 +4,16 @@
 // when a pop of the send queue finds nothing (so every batch ends with one).
 // The file is opened, appended to and closed for every line. Nothing reads
 // the log while the program runs, so a line that cannot be written (disk
-// full, file locked) is left out and the link goes on.
+// full, file locked) is left out and the link goes on. The log is written
+// only into a plain file of its name whose owner may write it: never through
+// a link, never into a read-only file. When lines start being left out, the
+// warning hook hears why (naming the file) once, and again only after a line
+// went in.
 
 #include <QByteArray>
 #include <QString>
+
+#include <functional>
 
 class RegistroMessaggi {
 public:
@@ -16,6 +22,9 @@ public:
 
     void impostoFile(const QString &percorsoFile);
     QString file() const { return m_percorso; }
+    // Who hears that lines are being left out, and why; it answers whether
+    // it could tell anyone (else it hears of the next line left out too).
+    void impostoAvviso(std::function<bool(const QString &perche)> avviso) { m_avviso = std::move(avviso); }
 
     // ScrivoMessaggi: one line for the frame (an empty line for an empty frame).
     // Answers whether the line was written.
@@ -26,5 +35,6 @@ public:
 
 private:
     QString m_percorso;
-    QByteArray m_percorsoLocale; // the path as the file system wants it
+    std::function<bool(const QString &)> m_avviso;
+    mutable bool m_avvisato = false; // lines are being left out, and that was told
 };

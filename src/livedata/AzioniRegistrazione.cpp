@@ -206,12 +206,13 @@ void RegistrazionePortaPersa(Applicazione &app)
         FermoRegistrazione(app, SchermataAperta(app));
 }
 
-void InterrompoRegistrazione(Applicazione &app)
+void InterrompoRegistrazione(Applicazione &app, const QString &perche)
 {
     const QString file = app.registrazione.FileRegistrazione;
     FermoRegistrazione(app, SchermataAperta(app));
     // Segnalazione shows every frame received; this report has to stay. Cut
     // to fit, it keeps its start and the file's name.
     if (VORNTellan *f = app.finestraPrincipale)
-        VORNTellan::MostroAdattato(f->Segnalazione1(), TestoScritturaFallita(app) + " " + file, Qt::ElideMiddle);
+        VORNTellan::MostroAdattato(f->Segnalazione1(), TestoScritturaFallita(app) + " " + file, Qt::ElideMiddle,
+                                   perche);
 }

@@ -2,10 +2,10 @@
 #include "core/StatoProgramma.h"
 #include "livedata/Canali.h"
 #include "platform/Ansi.h"
+#include "platform/ScritturaIntera.h"
 #include "platform/Vb.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <QList>
 
 namespace FileAcquisizione {
 
@@ -20,18 +20,14 @@ QByteArray Unisco(const QList<QByteArray> &campi)
     return riga;
 }
 
-// What ends the file's last line when it was cut short (a full disk, a copied
-// fragment): CR LF, or LF after a lone CR; nothing when the file ends a line,
-// is empty or cannot be read.
-QByteArray ChiusuraRiga(const QString &percorso)
+// What ends a line cut short (a full disk, a copied fragment), after the
+// file's last bytes: CR LF, or LF after a lone CR; nothing when the file
+// ends a line, is empty or cannot be read.
+QByteArray ChiusuraRiga(const QByteArray &coda)
 {
-    QFile f(percorso);
-    if (!f.open(QIODevice::ReadOnly) || f.isSequential() || f.size() == 0 || !f.seek(f.size() - 1))
+    if (coda.isEmpty() || coda.back() == '\n')
         return {};
-    char ultimo = 0;
-    if (!f.getChar(&ultimo) || ultimo == '\n')
-        return {};
-    return ultimo == '\r' ? QByteArray("\n") : FineRiga;
+    return coda.back() == '\r' ? QByteArray("\n") : FineRiga;
 }
 } // namespace
 
@@ -61,25 +57,21 @@ QByteArray Riga(const Campione &campione)
     return Unisco(campi);
 }
 
-bool Accodo(const QString &percorso, const QByteArray &righe, const QByteArray &intestazione)
+bool Accodo(const QString &percorso, const QByteArray &righe, const QByteArray &intestazione, QString *errore)
 {
-    const bool nuovo = !QFileInfo::exists(percorso);
-    const QByteArray dati = nuovo ? intestazione + righe : ChiusuraRiga(percorso) + righe;
-
-    QFile f(percorso);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+    ScritturaInCoda f(percorso);
+    if (!f.apro()) {
+        if (errore)
+            *errore = f.testoErrore();
         return false;
-    const qint64 primaDi = f.size();
-    const bool scritto = f.write(dati) == dati.size();
-    f.close();
-    if (scritto && f.error() == QFileDevice::NoError)
+    }
+    const QByteArray dati = f.creato() ? intestazione + righe : ChiusuraRiga(f.coda(1)) + righe;
+    if (f.scrivo(dati))
         return true;
-
     // Take back whatever part of the batch reached the file.
-    if (nuovo)
-        QFile::remove(percorso);
-    else if (QFileInfo(percorso).size() > primaDi)
-        QFile::resize(percorso, primaDi);
+    f.ripristino();
+    if (errore)
+        *errore = f.testoErrore();
     return false;
 }
 

@@ -29,7 +29,11 @@ QByteArray Riga(const Campione &campione);
 // (a full disk, a copied fragment), that line is ended first, so the new
 // samples start on a line of their own. A write that fails or is cut short is
 // taken back (a file created here is removed, an existing one is brought back
-// to its former length), so no half line stays in it. False on failure.
-bool Accodo(const QString &percorso, const QByteArray &righe, const QByteArray &intestazione);
+// to its former length), so no half line stays in it. Only a plain file whose
+// owner may write it (its owner-write bit, also for root) is written: never
+// through a link (one that leads nowhere is not followed to make a file
+// either). False on failure, with the reason, naming the file, in *errore.
+bool Accodo(const QString &percorso, const QByteArray &righe, const QByteArray &intestazione,
+            QString *errore = nullptr);
 
 } // namespace FileAcquisizione

@@ -38,11 +38,12 @@ void SalvoRegistrazione(Applicazione &app, bool dalPiuVecchio)
         for (int i = 0; i <= r.IndiceRegistrazione; ++i)
             righe += FileAcquisizione::Riga(r.Registrazione[i]);
     }
+    QString perche;
     const bool scritto = FileAcquisizione::Accodo(r.FileRegistrazione, righe,
-                                                  FileAcquisizione::Intestazione(app.Canali));
+                                                  FileAcquisizione::Intestazione(app.Canali), &perche);
     r.IndiceRegistrazione = -1;
     if (!scritto)
-        InterrompoRegistrazione(app);
+        InterrompoRegistrazione(app, perche);
 }
 
 namespace {

@@ -78,6 +78,7 @@ void RegistrazioneUscita(Applicazione &app);
 void RegistrazionePortaPersa(Applicazione &app);
 
 // After the recording file could not be written: tells the technician in the
-// main window's second status label and stops recording (the stopped state is shown
-// on the open live screen). Called by SalvoRegistrazione.
-void InterrompoRegistrazione(Applicazione &app);
+// main window's second status label, naming the file (`perche`, the reason,
+// in its tool tip), and stops recording (the stopped state is shown on the
+// open live screen). Called by SalvoRegistrazione.
+void InterrompoRegistrazione(Applicazione &app, const QString &perche = QString());

@@ -1,6 +1,7 @@
 #include "PrivateProfile.h"
 #include "platform/ScritturaIntera.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -108,27 +109,39 @@ QByteArray taglia(QByteArray valore)
     return valore;
 }
 
-bool leggiFile(const QString &file, QByteArray *dati)
+bool leggiFile(const QString &file, QByteArray *dati, QString *errore = nullptr)
 {
     QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    *dati = f.readAll();
-    return f.error() == QFileDevice::NoError;
+    if (f.open(QIODevice::ReadOnly)) {
+        *dati = f.readAll();
+        if (f.error() == QFileDevice::NoError)
+            return true;
+    }
+    if (errore)
+        *errore = QStringLiteral("%1 cannot be read: %2").arg(QDir::toNativeSeparators(file), f.errorString());
+    return false;
 }
 
 bool haFineRiga(const QByteArray &b) { return b.contains('\r') || b.contains('\n'); }
 
-QByteArray valoreDellaRiga(const QByteArray &dati, const Riga &r)
+// A value as a reading gives it back: trimmed, unquoted, cut.
+QByteArray valoreLetto(QByteArray valore)
 {
-    QByteArray valore = dati.mid(r.inizioValore, r.fineTesto - r.inizioValore).trimmed();
+    valore = valore.trimmed();
     if (valore.size() >= 2 && (valore.front() == '"' || valore.front() == '\'')
         && valore.back() == valore.front())
         valore = valore.mid(1, valore.size() - 2);
     return taglia(valore);
 }
 
+QByteArray valoreDellaRiga(const QByteArray &dati, const Riga &r)
+{
+    return valoreLetto(dati.mid(r.inizioValore, r.fineTesto - r.inizioValore));
+}
+
 // --- reading from memory --------------------------------------------------
+// A value that could not be written into its file is kept for the rest of
+// the run (keepForSession) and read before the file's own.
 // A file once read is kept with its values indexed by section and key, and
 // is read again only when the file on disk is no longer the one read: its
 // size, modification or change time, device or inode differ, or it was
@@ -235,6 +248,9 @@ public:
     std::optional<QByteArray> valore(const QString &file, const QByteArray &sezione, const QByteArray &chiave)
     {
         QMutexLocker blocco(&m_mutex);
+        if (const auto t = m_tenuti.constFind(file); t != m_tenuti.cend())
+            if (const auto v = t->constFind(Tenuto(sezione, chiave)); v != t->cend())
+                return *v;
         const FileLetto *f = aggiornato(file);
         if (!f)
             return std::nullopt;
@@ -259,8 +275,30 @@ public:
         m_file.remove(file);
     }
 
+    void tengo(const QString &file, const QByteArray &sezione, const QByteArray &chiave, const QByteArray &valore)
+    {
+        QMutexLocker blocco(&m_mutex);
+        m_tenuti[file].insert(Tenuto(sezione, chiave), valoreLetto(valore));
+    }
+
+    // The file holds the key's value now.
+    void lascio(const QString &file, const QByteArray &sezione, const QByteArray &chiave)
+    {
+        QMutexLocker blocco(&m_mutex);
+        if (const auto t = m_tenuti.find(file); t != m_tenuti.end()) {
+            t->remove(Tenuto(sezione, chiave));
+            if (t->isEmpty())
+                m_tenuti.erase(t);
+        }
+    }
+
 private:
     static constexpr qsizetype massimoFile = 32;
+
+    static QByteArray Tenuto(const QByteArray &sezione, const QByteArray &chiave)
+    {
+        return piega(sezione.trimmed()) + '\n' + piega(chiave.trimmed());
+    }
 
     const FileLetto *aggiornato(const QString &file)
     {
@@ -300,6 +338,8 @@ private:
 
     QMutex m_mutex;
     QHash<QString, FileLetto> m_file;
+    // File -> "section\nkey", folded -> the value kept for the run.
+    QHash<QString, QHash<QByteArray, QByteArray>> m_tenuti;
     quint64 m_uso = 0;
     quint64 m_letture = 0;
 };
@@ -328,25 +368,37 @@ quint64 lettureDalDisco()
     return memoria().letture();
 }
 
-bool writeString(const QString &file, const QByteArray &section, const QByteArray &key,
-                 const QByteArray &value)
+namespace {
+// A name or value that would break the line structure.
+bool rifiutati(const QByteArray &section, const QByteArray &key, const QByteArray &value)
 {
-    // A name or value that would break the line structure is refused rather
-    // than written as extra lines.
     const QByteArray nomeSezione = section.trimmed(), nomeChiave = key.trimmed();
-    if (nomeSezione.isEmpty() || nomeChiave.isEmpty() || haFineRiga(section) || haFineRiga(key)
-        || haFineRiga(value) || section.contains(']') || key.contains('=')
-        || nomeChiave.front() == '[' || nomeChiave.front() == ';')
-        return false;
+    return nomeSezione.isEmpty() || nomeChiave.isEmpty() || haFineRiga(section) || haFineRiga(key)
+           || haFineRiga(value) || section.contains(']') || key.contains('=') || nomeChiave.front() == '['
+           || nomeChiave.front() == ';';
+}
 
+bool scrivo(const QString &file, const QByteArray &section, const QByteArray &key, const QByteArray &value,
+            QString *errore)
+{
+    const QByteArray nomeSezione = section.trimmed(), nomeChiave = key.trimmed();
     const QFileInfo info(file);
     QByteArray dati;
     // A read-only file stays as it is, as the owner asked; so does a file
     // that is a link, and whatever it leads to.
-    if (info.isSymLink())
+    const auto rifiuto = [&](ScritturaIntera::Errore e) {
+        if (errore)
+            *errore = ScritturaIntera::Testo(e, 0, file);
         return false;
+    };
+    if (info.isSymLink())
+        return rifiuto(ScritturaIntera::Errore::Collegamento);
     if (info.exists()) {
-        if (!info.isFile() || !info.permission(QFileDevice::WriteOwner) || !leggiFile(file, &dati))
+        if (!info.isFile())
+            return rifiuto(ScritturaIntera::Errore::NonFile);
+        if (!info.permission(QFileDevice::WriteOwner))
+            return rifiuto(ScritturaIntera::Errore::SolaLettura);
+        if (!leggiFile(file, &dati, errore))
             return false;
     }
 
@@ -378,7 +430,34 @@ bool writeString(const QString &file, const QByteArray &section, const QByteArra
 
     // Whatever happens to the file now, its next reading comes from the disk.
     memoria().dimentica(file);
-    return ScrivoIntero(file, nuovi);
+    return ScrivoIntero(file, nuovi, errore);
+}
+} // namespace
+
+bool writeString(const QString &file, const QByteArray &section, const QByteArray &key,
+                 const QByteArray &value, QString *errore)
+{
+    // A name or value that would break the line structure is refused rather
+    // than written as extra lines.
+    if (rifiutati(section, key, value)) {
+        if (errore)
+            *errore = QStringLiteral("%1: a name or value that would break its lines").arg(file);
+        return false;
+    }
+    if (!scrivo(file, section, key, value, errore))
+        return false;
+    memoria().lascio(file, section, key);
+    return true;
+}
+
+bool writeOrKeep(const QString &file, const QByteArray &section, const QByteArray &key, const QByteArray &value,
+                 QString *errore)
+{
+    if (writeString(file, section, key, value, errore))
+        return true;
+    if (!rifiutati(section, key, value))
+        memoria().tengo(file, section, key, value);
+    return false;
 }
 
 } // namespace PrivateProfile

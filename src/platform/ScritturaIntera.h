@@ -4,9 +4,11 @@
 //   ".<file name>.vorntellan-nuovo-<eight letters or digits>"
 // (a name no person gives a file; a file name too long for that is cut at its
 // end), is flushed to the disk and renamed over the
-// file once complete. A program killed in the middle leaves the old file as
-// it was and the scratch file beside it; CancelloScrittureInterrotte removes
-// such leftovers, and nothing else.
+// file once complete. The writer holds a lock on its scratch file from its
+// making to the rename (a lock of the open file, seen by every process). A
+// program killed in the middle leaves the old file as it was and the scratch
+// file beside it, unlocked; CancelloScrittureInterrotte removes such
+// leftovers, and nothing else.
 //
 // The file's own name is replaced, never followed: a file that is a link is
 // not written, neither through the link nor over it (the link is the
@@ -50,8 +52,10 @@ public:
     Errore errore() const { return m_errore; }
     // The system's error number of a Sistema error.
     int codice() const { return m_codice; }
-    // Why the write failed, in words.
+    // Why the write failed, in words that name the file.
     QString testoErrore() const;
+    // The words of an error about `file`.
+    static QString Testo(Errore errore, int codice, const QString &file);
 
     // True when `voce` is the name of a scratch file that a write of a file
     // named `nomeFile` (in the same folder) makes.
@@ -76,9 +80,61 @@ private:
 // failure in *errore.
 bool ScrivoIntero(const QString &file, QByteArrayView dati, QString *errore = nullptr);
 
-// Removes the scratch files that writes cut short left in `cartella` (and,
-// with `sottocartelle`, in the folders below it): plain files of a scratch
-// name (Provvisorio) only; a link or folder so named is not touched, and no
-// link is followed into another folder. `cartella` itself is taken as named.
-// Answers how many went.
-int CancelloScrittureInterrotte(const QString &cartella, bool sottocartelle = false);
+// Removes the scratch files that writes cut short left in `cartella` and,
+// `livelli` levels down, in the folders below it whose names are not hidden:
+// plain files of a scratch name (Provvisorio) that no writer holds (their
+// lock is free), in this process or another; a link or folder so named is
+// not touched, and no link below `cartella` is followed. `cartella` itself
+// is taken as named. Answers how many went.
+int CancelloScrittureInterrotte(const QString &cartella, int livelli = 0);
+
+// A file the program adds lines to (a log, a recording, a scratch file of
+// a transfer), opened by its own name and never through a link: only a
+// plain file whose owner-write bit is on (whoever runs the program, root
+// too) is written, and a refusal names the file.
+class ScritturaInCoda {
+public:
+    using Errore = ScritturaIntera::Errore;
+
+    explicit ScritturaInCoda(const QString &file);
+    ~ScritturaInCoda();
+    ScritturaInCoda(const ScritturaInCoda &) = delete;
+    ScritturaInCoda &operator=(const ScritturaInCoda &) = delete;
+
+    // Opens the file to add at its end; a missing one is made (mode 0666
+    // less the umask) unless `creo` is false. False when a link (also one
+    // that leads nowhere), something not a plain file or a read-only file
+    // stands at the name, or the system refuses.
+    bool apro(bool creo = true);
+    // Whether apro() made the file.
+    bool creato() const { return m_creato; }
+    // The file's size when it was opened.
+    qint64 dimensioneIniziale() const { return m_inizio; }
+    // The last `quanti` bytes the file held when it was opened (fewer when it
+    // is shorter, none when it cannot be read).
+    QByteArray coda(int quanti) const;
+    // Adds the bytes at the end; false when they could not all be written.
+    bool scrivo(QByteArrayView dati);
+    // Takes back what was added since apro(): a file apro() made goes, any
+    // other gets its former length back.
+    void ripristino();
+    void chiudo();
+
+    Errore errore() const { return m_errore; }
+    QString testoErrore() const { return ScritturaIntera::Testo(m_errore, m_codice, m_file); }
+
+    // Removes `file` when a plain file whose owner-write bit is on stands
+    // there; nothing there is fine too. A link, anything else or a read-only
+    // file stays, and the answer is false with the reason in *errore.
+    static bool Tolgo(const QString &file, QString *errore = nullptr);
+
+private:
+    bool fallisco(Errore e, int codice = 0);
+
+    QString m_file;
+    int m_fd = -1;
+    bool m_creato = false;
+    qint64 m_inizio = 0;
+    Errore m_errore = Errore::Nessuno;
+    int m_codice = 0;
+};

@@ -6,6 +6,7 @@
 #include "platform/PrivateProfile.h"
 #include "shell/AiutiSchermate.h"
 #include "shell/AnteprimaTasti.h"
+#include "shell/MsgBox1.h"
 #include "shell/Navigazione.h"
 #include "shell/RotellaListe.h"
 
@@ -159,11 +160,22 @@ void Comunicazione::Salva_Click()
     }
     Applicazione &a = app();
     const QString ini = a.fileImpostazioni();
-    PrivateProfile::writeString(ini, "SERIALE", "Porta", m_seriali->currentText().trimmed().toLatin1());
-    PrivateProfile::writeString(ini, "SERIALE", "Baudrate", m_baud->currentText().trimmed().toLatin1());
+    // A settings file that cannot be written: the choice holds for this run,
+    // and that is said first.
+    QString perche;
+    const bool porta =
+        PrivateProfile::writeOrKeep(ini, "SERIALE", "Porta", m_seriali->currentText().trimmed().toLatin1(), &perche);
+    const bool velocita =
+        PrivateProfile::writeOrKeep(ini, "SERIALE", "Baudrate", m_baud->currentText().trimmed().toLatin1(),
+                                    porta ? &perche : nullptr);
+    QPointer<Comunicazione> io(this);
+    if (!porta || !velocita) {
+        AvvisoImpostazioniNonSalvate(a, perche);
+        if (!io)
+            return;
+    }
     LeggoParametriSeriale(a);
     // A port that cannot be opened is reported by the system's box, which waits.
-    QPointer<Comunicazione> io(this);
     AproPortaSeriale(a);
     if (io)
         TornoAlMenu(a, this);

@@ -197,6 +197,12 @@ void MsgBox1::closeEvent(QCloseEvent *e)
     e->ignore();
 }
 
+void AvvisoImpostazioniNonSalvate(Applicazione &app, const QString &perche)
+{
+    MostroMessaggio(app, app.LeggoTestoLingua("SEGNALAZIONI", "IMPOSTAZIONI_NON_SALVATE") + u'\n' + perche, 48,
+                    app.LeggoTestoLingua("SEGNALAZIONI", "TITOLO_1"));
+}
+
 int MostroMessaggio(Applicazione &app, const QString &messaggio, int stile, const QString &titolo,
                     int tastoPredefinito)
 {

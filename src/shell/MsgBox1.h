@@ -49,5 +49,9 @@ private:
 int MostroMessaggio(Applicazione &app, const QString &messaggio, int stile, const QString &titolo,
                     int tastoPredefinito = 0);
 
+// The settings file could not be written: says so, with why (naming the
+// file), and that the choice holds until the program ends.
+void AvvisoImpostazioniNonSalvate(Applicazione &app, const QString &perche);
+
 // Unloads every message box that is waiting; each answers 99.
 void ScaricoMessaggi(Applicazione &app);

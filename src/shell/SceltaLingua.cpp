@@ -124,7 +124,14 @@ void SceltaLingua::Scegli_Click()
             return;
     }
     CambioLingua(a, scelta);
-    PrivateProfile::writeString(a.fileImpostazioni(), "IMPOSTAZIONI", "Lingua", Ansi::encode(scelta));
+    // A settings file that cannot be written: the language holds for this run, and that is said.
+    if (QString perche;
+        !PrivateProfile::writeOrKeep(a.fileImpostazioni(), "IMPOSTAZIONI", "Lingua", Ansi::encode(scelta), &perche)) {
+        QPointer<SceltaLingua> io(this);
+        AvvisoImpostazioniNonSalvate(a, perche);
+        if (!io)
+            return;
+    }
     TornoAlMenu(a, this);
 }
 

@@ -10,6 +10,8 @@
 #include "core/FileCartelle.h"
 #include "core/Seriale.h"
 #include "core/VORNTellan.h"
+#include "link/Collegamento.h"
+#include "platform/ScritturaIntera.h"
 #include "platform/SerialControl.h"
 
 #include <QDir>
@@ -17,6 +19,41 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QtTest>
+
+namespace {
+// A folder elsewhere whose one file, "M1.LVT", links may lead to.
+struct Altrove {
+    QTemporaryDir cartella;
+    const QString meta = cartella.filePath("M1.LVT");
+
+    Altrove()
+    {
+        QFile f(meta);
+        if (!f.open(QIODevice::WriteOnly) || f.write("elsewhere") != 9)
+            qFatal("cannot write %s", qPrintable(meta));
+    }
+    // Puts at `file` what `cosa` says: a line of an earlier run ("file"), the
+    // same read-only ("read-only"), a link to the file here ("link") or to
+    // nothing ("dangling link").
+    bool metto(const QString &file, const QString &cosa) const
+    {
+        if (cosa.endsWith("link"))
+            return QFile::link(cosa == "link" ? meta : cartella.filePath("NEW"), file);
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly) || f.write("0287\r\n") != 6)
+            return false;
+        f.close();
+        return cosa == "file" || QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup);
+    }
+    // Nothing written or made here.
+    bool intatto() const
+    {
+        QFile f(meta);
+        return f.open(QIODevice::ReadOnly) && f.readAll() == "elsewhere"
+               && QDir(cartella.path()).entryList(QDir::Files) == QStringList{"M1.LVT"};
+    }
+};
+} // namespace
 
 class TestAvvio : public QObject {
     Q_OBJECT
@@ -423,10 +460,11 @@ private slots:
 
     // The scratch files that writes cut short (the program killed) left in
     // the folders where the program replaces files go at the next start: the
-    // program folder, every map folder below MAPPATURE, SOFTWARE/FILES19; a
-    // model folder they alone held is left empty. Nothing else goes: a name
-    // that is not the writer's exact scratch name, a link or folder of such a
-    // name, another folder, and whatever a link leads to.
+    // program folder, MAPPATURE and its map folders (type, brand, model),
+    // SOFTWARE/FILES19; a model folder they alone held is left empty. Nothing
+    // else goes: a name that is not the writer's exact scratch name, a link or
+    // folder of such a name, another folder (a hidden one, one below a model
+    // folder), and whatever a link leads to.
     void provvisoriAllAvvio_data()
     {
         QTest::addColumn<QString>("voce"); // below the program folder
@@ -439,7 +477,13 @@ private slots:
         QTest::newRow("the map archive's folder") << "MAPPATURE/.ARCHMAPPE.MDB.vorntellan-nuovo-00000000" << "file"
                                                   << true << false;
         QTest::newRow("a folder deep below the map folders")
-            << "MAPPATURE/CNG/Opel/Astra/Vecchi/.A1.LVT.vorntellan-nuovo-Zz9Yy8Xx" << "file" << true << true;
+            << "MAPPATURE/CNG/Opel/Astra/Vecchi/.A1.LVT.vorntellan-nuovo-Zz9Yy8Xx" << "file" << false << false;
+        QTest::newRow("two folders below a model folder")
+            << punto + "old/older/.M1.LVT.vorntellan-nuovo-a1B2c3D4" << "file" << false << false;
+        QTest::newRow("a hidden folder of MAPPATURE") << "MAPPATURE/.backup/.M1.LVT.vorntellan-nuovo-a1B2c3D4"
+                                                      << "file" << false << false;
+        QTest::newRow("a hidden brand folder") << "MAPPATURE/LPG/.Fiat/.M1.LVT.vorntellan-nuovo-a1B2c3D4" << "file"
+                                               << false << false;
         QTest::newRow("software restore's note") << "SOFTWARE/FILES19/..RIPRISTINO.vorntellan-nuovo-a1B2c3D4"
                                                  << "file" << true << true;
         QTest::newRow("software file's") << "SOFTWARE/FILES19/.ECU1.S19.vorntellan-nuovo-a1B2c3D4" << "file" << true
@@ -507,6 +551,131 @@ private slots:
         }
         if (cosa == "file" && !tolta)
             QCOMPARE(dir.leggi(voce), QByteArray("scratch"));
+    }
+
+    // MAPPATURE (or SOFTWARE/FILES19) a link to a folder that another
+    // program folder shares: a start there takes the scratch file a kill
+    // left, and spares the one the other copy is writing at that moment,
+    // whose save then goes through.
+    void provvisoriCondivisi_data()
+    {
+        QTest::addColumn<QString>("collegata"); // below the program folder, a link to the shared folder
+        QTest::addColumn<QString>("sotto");     // the folder of the files, below the shared one
+        QTest::addColumn<QString>("nome");      // the file being saved
+        QTest::newRow("map folders") << "MAPPATURE" << "LPG/Fiat/Punto" << "M1.LVT";
+        QTest::newRow("software files") << "SOFTWARE/FILES19" << "" << "ECU1.S19";
+    }
+
+    void provvisoriCondivisi()
+    {
+        QFETCH(QString, collegata);
+        QFETCH(QString, sotto);
+        QFETCH(QString, nome);
+        CartellaProva dir;
+        QTemporaryDir condivisa;
+        dir.scrivi("VORNTELLAN.INI", portaAssente());
+        const QString cartella = sotto.isEmpty() ? condivisa.path() : condivisa.filePath(sotto);
+        QVERIFY(QDir().mkpath(cartella));
+        QVERIFY(QDir().mkpath(QFileInfo(dir.file(collegata)).path()));
+        QVERIFY(QFile::link(condivisa.path(), dir.file(collegata)));
+        const QString avanzo = cartella + "/.OLD.LVT.vorntellan-nuovo-a1B2c3D4";
+        {
+            QFile f(avanzo);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("left by a kill") == 14);
+        }
+        // The other copy's save, under way.
+        ScritturaIntera salvataggio(cartella + u'/' + nome);
+        QVERIFY(salvataggio.apro() && salvataggio.scrivo("read from the ECU"));
+
+        Applicazione app;
+        RispondiModale([](QWidget *w) { PremiPulsanteMessaggio(w); });
+        QVERIFY(Main(app, dir.percorso()));
+        QVERIFY(!QFileInfo::exists(avanzo));
+        QVERIFY(QFileInfo(dir.file(collegata)).isSymLink());
+        QVERIFY2(salvataggio.confermo(), qPrintable(salvataggio.testoErrore()));
+        QFile salvato(cartella + u'/' + nome);
+        QVERIFY(salvato.open(QIODevice::ReadOnly));
+        QCOMPARE(salvato.readAll(), QByteArray("read from the ECU"));
+    }
+
+    // The files of the last run that a start deletes ("MESSAGGI.TXT",
+    // "MAPPA.TMP", "VTMAPPA.TMP") go when they are plain files the program
+    // may write; a link (and what it leads to) and a read-only file stay.
+    void avanziDellUltimaVolta_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("cosa"); // "file", "read-only", "link", "dangling link"
+        for (const char *nome : {"MESSAGGI.TXT", "VTMAPPA.TMP"})
+            for (const char *cosa : {"file", "read-only", "link", "dangling link"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(nome, cosa))) << nome << cosa;
+    }
+
+    void avanziDellUltimaVolta()
+    {
+        QFETCH(QString, nome);
+        QFETCH(QString, cosa);
+        CartellaProva dir;
+        Altrove altrove;
+        dir.scrivi("VORNTELLAN.INI", portaAssente());
+        QVERIFY(altrove.metto(dir.file(nome), cosa));
+
+        Applicazione app;
+        RispondiModale([](QWidget *w) { PremiPulsanteMessaggio(w); });
+        QVERIFY(Main(app, dir.percorso()));
+        const QFileInfo dopo(dir.file(nome));
+        QCOMPARE(dopo.exists() || dopo.isSymLink(), cosa != "file");
+        QCOMPARE(dopo.isSymLink(), cosa.endsWith("link"));
+        if (cosa == "read-only")
+            QCOMPARE(dir.leggi(nome), QByteArray("0287\r\n"));
+        QVERIFY(altrove.intatto());
+    }
+
+    // A frame log that cannot be written (a link, a read-only file) gets no
+    // line, nor does what a link leads to: the main window's status says
+    // so once, naming the file, and the link goes on; once a line went in
+    // again, the next failure is said again.
+    void registroNonScritto_data()
+    {
+        QTest::addColumn<QString>("cosa"); // "read-only", "link", "dangling link"
+        for (const char *cosa : {"read-only", "link", "dangling link"})
+            QTest::newRow(cosa) << cosa;
+    }
+
+    void registroNonScritto()
+    {
+        QFETCH(QString, cosa);
+        const QString nome = "MESSAGGI.TXT";
+        CartellaProva dir;
+        Altrove altrove;
+        dir.scrivi("VORNTELLAN.INI", portaAssente());
+        QVERIFY(altrove.metto(dir.file(nome), cosa));
+        Applicazione app;
+        RispondiModale([](QWidget *w) { PremiPulsanteMessaggio(w); });
+        QVERIFY(Main(app, dir.percorso()));
+        Collegamento *link = Collegamento::di(app);
+        QVERIFY(link);
+        QLabel *stato = app.finestraPrincipale->Segnalazione1();
+        const QString atteso = app.LeggoTestoLingua("SEGNALAZIONI", "REGISTRO_NON_SCRITTO") + u' ' + dir.file(nome)
+                               + (cosa == "read-only" ? " is read-only: it is not written"
+                                                      : " is a link: it is not written through");
+        link->ScrivoMessaggi(QByteArray::fromHex("0287"));
+        QCOMPARE(VORNTellan::TestoIntero(stato), atteso);
+        stato->clear();
+        link->ScrivoMessaggi(QByteArray::fromHex("0288"));
+        QCOMPARE(VORNTellan::TestoIntero(stato), QString());
+
+        // Mended, the log takes the next line; broken again, it is said again.
+        QVERIFY(QFile::remove(dir.file(nome)));
+        link->ScrivoMessaggi(QByteArray::fromHex("0289"));
+        QCOMPARE(dir.leggi(nome), QByteArray("0289\r\n"));
+        QVERIFY(QFile::remove(dir.file(nome)));
+        QVERIFY(altrove.metto(dir.file(nome), cosa));
+        link->ScrivoMessaggi(QByteArray::fromHex("028A"));
+        QCOMPARE(VORNTellan::TestoIntero(stato), atteso);
+
+        QVERIFY(altrove.intatto());
+        if (cosa == "read-only")
+            QCOMPARE(dir.leggi(nome), QByteArray("0287\r\n"));
     }
 
     void secondaCopiaNonToccaNulla()

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -138,6 +139,8 @@ private slots:
     void mappaScrittaERiletta();
     void mappaNonValida();
     void softwareNonValido();
+    void fileDiLavoroNonScrivibile_data();
+    void fileDiLavoroNonScrivibile();
     void guasti_data();
     void guasti();
     void rispostaCorta();
@@ -266,6 +269,59 @@ void TstTrasferimenti::softwareNonValido()
     QVERIFY(p.esito->testo.contains("7"));
     QVERIFY(p.aRiposo());
     QVERIFY(!QFile::exists(p.b.cartella.file("FILESW.TXT")));
+    QTest::qWait(50);
+    QVERIFY(p.b.ecu.receivedBytes().isEmpty());
+}
+
+// The program folder's work file of a transfer (the software image
+// "FILESW.TXT", the blocks read "VTMAPPA.TMP") read-only, whoever runs the
+// program, or a link (to a file elsewhere, or to nothing): nothing is sent,
+// the file stays as it is, nothing is written where a link leads, and the
+// refusal names the file (for the download: not as a fault of the software
+// file).
+void TstTrasferimenti::fileDiLavoroNonScrivibile_data()
+{
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<QString>("cosa"); // "read-only", "link", "dangling link"
+    for (const Tipo tipo : {Software, Lettura})
+        for (const char *cosa : {"read-only", "link", "dangling link"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(tipo == Software ? "FILESW.TXT" : "VTMAPPA.TMP",
+                                                                  cosa)))
+                << int(tipo) << cosa;
+}
+
+void TstTrasferimenti::fileDiLavoroNonScrivibile()
+{
+    QFETCH(int, tipo);
+    QFETCH(QString, cosa);
+    Prova p{Tipo(tipo)};
+    const QString nome = tipo == Software ? "FILESW.TXT" : "VTMAPPA.TMP", file = p.b.cartella.file(nome);
+    QTemporaryDir altrove;
+    const QString meta = altrove.filePath("ALTRO.TXT");
+    {
+        QFile f(meta);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("elsewhere") == 9);
+    }
+    if (cosa == "read-only") {
+        p.b.cartella.scrivi(nome, "old");
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    } else {
+        QVERIFY(QFile::link(cosa == "link" ? meta : altrove.filePath("NUOVO.TXT"), file));
+    }
+
+    QVERIFY(!p.avvio());
+    QCOMPARE(p.esito->fine, FineTrasferimento::ErroreFile);
+    const QString motivo = file + (cosa == "read-only" ? " is read-only" : " is a link");
+    const QString testa = tipo == Software ? p.b.app.LeggoTestoLingua("SEGNALAZIONI", "IMMAGINE_NON_SCRITTA")
+                                           : p.b.app.LeggoTestoLingua("ReadMappe", "SEGNALAZIONE1.2");
+    QVERIFY2(p.esito->testo.startsWith(testa + u'\n') && p.esito->testo.contains(motivo), qPrintable(p.esito->testo));
+    QVERIFY(!p.esito->testo.contains(p.b.app.LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_9")));
+    QVERIFY(p.aRiposo());
+    QCOMPARE(QFileInfo(file).isSymLink(), cosa != "read-only");
+    QFile f(cosa == "read-only" ? file : meta);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray(cosa == "read-only" ? "old" : "elsewhere"));
+    QCOMPARE(QDir(altrove.path()).entryList(QDir::Files), QStringList{"ALTRO.TXT"});
     QTest::qWait(50);
     QVERIFY(p.b.ecu.receivedBytes().isEmpty());
 }

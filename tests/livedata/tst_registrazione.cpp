@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMap>
+#include <QTemporaryDir>
 #include <QTest>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -252,6 +253,8 @@ private slots:
     void inizioConMessaggio();
     void scritturaFallita_data();
     void scritturaFallita();
+    void fileNonScrivibile_data();
+    void fileNonScrivibile();
     void scritturaTroncata_data();
     void scritturaTroncata();
     void ultimaRigaTroncata_data();
@@ -525,6 +528,52 @@ void TstRegistrazione::scritturaFallita()
     b.finestra->Segnalazione1()->clear();
     b.eseguo("d90 P F");
     QCOMPARE(b.segnalazione(), QString());
+}
+
+void TstRegistrazione::fileNonScrivibile_data()
+{
+    QTest::addColumn<QString>("cosa"); // "read-only", "link", "dangling link"
+    QTest::addColumn<QString>("copione");
+    for (const char *cosa : {"read-only", "link", "dangling link"})
+        for (const char *copione : {"I d41", "d5 I"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(cosa, copione))) << cosa << copione;
+}
+
+// A recording file that is read-only (whoever runs the program, root too) or
+// a link (to a file elsewhere, or to nothing) gets no sample, nor does what
+// the link leads to, and nothing is made there: the recording stops and says
+// so, naming the file, with the reason in the tool tip.
+void TstRegistrazione::fileNonScrivibile()
+{
+    QFETCH(QString, cosa);
+    QFETCH(QString, copione);
+    Banco b;
+    QTemporaryDir altrove;
+    const QString meta = altrove.filePath("ALTRO.ACQ");
+    const QByteArray vecchi = Intestazione + RigaAttesa(0, 0);
+    {
+        QFile f(meta);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(vecchi) == vecchi.size());
+    }
+    if (cosa == "read-only") {
+        b.cartella.scrivi("PROVA.ACQ", vecchi);
+        QVERIFY(QFile::setPermissions(b.file(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    } else {
+        QVERIFY(QFile::link(cosa == "link" ? meta : altrove.filePath("NUOVO.ACQ"), b.file()));
+    }
+    b.impostoFile(b.file());
+    b.eseguo("S " + copione);
+
+    QCOMPARE(b.segnalazione(), "Cannot write: " + b.file());
+    const QString perche = VORNTellan::Suggerimento(b.finestra->Segnalazione1());
+    QVERIFY2(perche.contains(b.file() + (cosa == "read-only" ? " is read-only" : " is a link")), qPrintable(perche));
+    QCOMPARE(b.app.registrazione.StatoRegistrazione, qint16(0));
+    QVERIFY2(b.strumenti.mostro(ControlliFermo), qPrintable(b.strumenti.controlli()));
+    QCOMPARE(QFileInfo(b.file()).isSymLink(), cosa != "read-only");
+    QFile f(cosa == "read-only" ? b.file() : meta);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), vecchi);
+    QCOMPARE(QDir(altrove.path()).entryList(QDir::Files), QStringList{"ALTRO.ACQ"});
 }
 
 void TstRegistrazione::scritturaTroncata_data()

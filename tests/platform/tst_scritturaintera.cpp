@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +30,27 @@ void Scrivo(const QString &file, const QByteArray &dati)
 QStringList Voci(const QString &cartella)
 {
     return QDir(cartella).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// What `cosa` says stands at `file`: nothing (""), a plain file of `dati`
+// ("file", 0644, or a mode in octal such as "0444"), a link to `meta` or to
+// `nessuno` ("link", "dangling link"), a folder or a pipe.
+void Preparo(const QString &file, const QString &cosa, const QByteArray &dati, const QString &meta,
+             const QString &nessuno)
+{
+    if (cosa == "file" || cosa.startsWith('0')) {
+        Scrivo(file, dati);
+        QCOMPARE(::chmod(QFile::encodeName(file).constData(), cosa == "file" ? 0644 : mode_t(cosa.toInt(nullptr, 8))),
+                 0);
+    } else if (cosa == "link") {
+        QVERIFY(QFile::link(meta, file));
+    } else if (cosa == "dangling link") {
+        QVERIFY(QFile::link(nessuno, file));
+    } else if (cosa == "folder") {
+        QVERIFY(QDir().mkdir(file));
+    } else if (cosa == "pipe") {
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0644), 0);
+    }
 }
 } // namespace
 
@@ -251,6 +273,162 @@ private slots:
         QFETCH(bool, diQualunque);
         QCOMPARE(ScritturaIntera::Provvisorio(voce, "M1.LVT"), provvisorio);
         QCOMPARE(ScritturaIntera::Provvisorio(voce), diQualunque);
+    }
+
+    // A write the system refuses names the file it was to replace.
+    void erroreNominaIlFile()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("NONE/M1.LVT");
+        QString testo;
+        QVERIFY(!ScrivoIntero(file, "new", &testo));
+        QCOMPARE(testo, file + " cannot be written: " + QString::fromLocal8Bit(std::strerror(ENOENT)));
+    }
+
+    // The clean-up after a kill takes the scratch files no writer holds and
+    // spares the one a writer is filling, whose write then goes through:
+    // another copy of the program saving into a map folder that two program
+    // folders share (the lock is one of the open file, so the writer in this
+    // process stands for one in any other). Only the folder named and the
+    // levels below it asked for are cleaned, hidden folders never.
+    void pulizia_data()
+    {
+        QTest::addColumn<QString>("cartella"); // below the folder cleaned
+        QTest::addColumn<int>("livelli");
+        QTest::addColumn<bool>("tolti");       // the leftover goes
+        QTest::newRow("the folder itself") << "" << 0 << true;
+        QTest::newRow("one level below") << "LPG" << 1 << true;
+        QTest::newRow("three levels below") << "LPG/Fiat/Punto" << 3 << true;
+        QTest::newRow("below the levels") << "LPG/Fiat/Punto/old" << 3 << false;
+        QTest::newRow("below, none asked") << "LPG" << 0 << false;
+        QTest::newRow("a hidden folder") << ".backup" << 3 << false;
+        QTest::newRow("below a hidden folder") << "LPG/.old/Punto" << 3 << false;
+    }
+
+    void pulizia()
+    {
+        QFETCH(QString, cartella);
+        QFETCH(int, livelli);
+        QFETCH(bool, tolti);
+        QTemporaryDir dir;
+        const QString qui = cartella.isEmpty() ? dir.path() : dir.filePath(cartella);
+        QVERIFY(QDir().mkpath(qui));
+        const QString avanzo = qui + "/.M2.LVT.vorntellan-nuovo-a1B2c3D4";
+        Scrivo(avanzo, "left by a kill");
+        Scrivo(qui + "/M1.LVT", "old");
+        ScritturaIntera vivo(qui + "/M1.LVT");
+        QVERIFY(vivo.apro() && vivo.scrivo("new"));
+        const QStringList prima = Voci(qui);
+        QCOMPARE(prima.size(), 3);
+
+        QCOMPARE(CancelloScrittureInterrotte(dir.path(), livelli), tolti ? 1 : 0);
+        QCOMPARE(QFileInfo::exists(avanzo), !tolti);
+        QCOMPARE(Voci(qui).size(), tolti ? 2 : 3);
+        QVERIFY(vivo.confermo());
+        QCOMPARE(Leggo(qui + "/M1.LVT"), QByteArray("new"));
+        const QStringList dopo = tolti ? QStringList{"M1.LVT"} : QStringList{".M2.LVT.vorntellan-nuovo-a1B2c3D4", "M1.LVT"};
+        QCOMPARE(Voci(qui), dopo);
+    }
+
+    // Adding to a file (a log, a recording): a missing file is made, a plain
+    // file its owner may write gets the bytes at its end. A read-only file
+    // (root too), a link, whether it leads to a file or nowhere, a folder and
+    // a pipe are refused by name; they stay as they are, and so does what a
+    // link leads to: nothing is made there.
+    void inCoda_data()
+    {
+        QTest::addColumn<QString>("cosa"); // "", "file", "0444", "0400", "0464", "link", "dangling link", "folder", "pipe"
+        QTest::addColumn<int>("errore");
+        using E = ScritturaIntera::Errore;
+        QTest::newRow("nothing") << "" << int(E::Nessuno);
+        QTest::newRow("a file") << "file" << int(E::Nessuno);
+        QTest::newRow("0444") << "0444" << int(E::SolaLettura);
+        QTest::newRow("0400") << "0400" << int(E::SolaLettura);
+        QTest::newRow("0464: the group may write") << "0464" << int(E::SolaLettura);
+        QTest::newRow("a link to a file") << "link" << int(E::Collegamento);
+        QTest::newRow("a link to nothing") << "dangling link" << int(E::Collegamento);
+        QTest::newRow("a folder") << "folder" << int(E::NonFile);
+        QTest::newRow("a pipe") << "pipe" << int(E::NonFile);
+    }
+
+    void inCoda()
+    {
+        QFETCH(QString, cosa);
+        QFETCH(int, errore);
+        QTemporaryDir dir, altrove;
+        const QString file = dir.filePath("REC.ACQ"), meta = altrove.filePath("ALTRO.ACQ");
+        Scrivo(meta, "elsewhere");
+        const QByteArray vecchi = "old lines\r\n";
+        Preparo(file, cosa, vecchi, meta, altrove.filePath("NEW.ACQ"));
+        struct stat prima {};
+        ::lstat(QFile::encodeName(file).constData(), &prima);
+
+        ScritturaInCoda f(file);
+        const bool aperto = f.apro();
+        QCOMPARE(int(f.errore()), errore);
+        QCOMPARE(aperto, errore == int(ScritturaIntera::Errore::Nessuno));
+        if (aperto) {
+            QCOMPARE(f.creato(), cosa.isEmpty());
+            QCOMPARE(f.dimensioneIniziale(), cosa.isEmpty() ? 0 : vecchi.size());
+            QCOMPARE(f.coda(3), cosa.isEmpty() ? QByteArray() : QByteArray("s\r\n"));
+            QVERIFY(f.scrivo("new\r\n"));
+            f.chiudo();
+            QCOMPARE(Leggo(file), (cosa.isEmpty() ? QByteArray() : vecchi) + "new\r\n");
+        } else {
+            const QString testo = f.testoErrore();
+            QVERIFY2(testo.startsWith(file + " is "), qPrintable(testo));
+            struct stat dopo {};
+            QCOMPARE(::lstat(QFile::encodeName(file).constData(), &dopo), 0);
+            QCOMPARE(dopo.st_mode, prima.st_mode);
+            QCOMPARE(dopo.st_size, prima.st_size);
+            if (cosa.startsWith('0')) {
+                QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+                QCOMPARE(Leggo(file), vecchi);
+            }
+        }
+        QCOMPARE(Leggo(meta), QByteArray("elsewhere"));
+        QCOMPARE(Voci(altrove.path()), QStringList{"ALTRO.ACQ"});
+        QCOMPARE(Voci(dir.path()), QStringList{"REC.ACQ"});
+    }
+
+    // What was added is taken back: a file made for it goes, an existing one
+    // gets its former length.
+    void inCodaRipristino()
+    {
+        QTemporaryDir dir;
+        const QString nuovo = dir.filePath("NEW.ACQ"), vecchio = dir.filePath("OLD.ACQ");
+        Scrivo(vecchio, "old");
+        for (const QString &file : {nuovo, vecchio}) {
+            ScritturaInCoda f(file);
+            QVERIFY(f.apro());
+            QVERIFY(f.scrivo("half a li"));
+            f.ripristino();
+        }
+        QVERIFY(!QFileInfo::exists(nuovo));
+        QCOMPARE(Leggo(vecchio), QByteArray("old"));
+    }
+
+    // Taking away a file the program keeps for itself: only a plain file its
+    // owner may write; a link (and what it leads to), a read-only file and a
+    // folder stay, and the refusal names the name.
+    void tolgo_data() { inCoda_data(); }
+
+    void tolgo()
+    {
+        QFETCH(QString, cosa);
+        QFETCH(int, errore);
+        QTemporaryDir dir, altrove;
+        const QString file = dir.filePath("VTMAPPA.TMP"), meta = altrove.filePath("M1.LVT");
+        Scrivo(meta, "elsewhere");
+        Preparo(file, cosa, "blocks", meta, altrove.filePath("NEW.LVT"));
+        QString testo;
+        const bool tolto = ScritturaInCoda::Tolgo(file, &testo);
+        QCOMPARE(tolto, errore == int(ScritturaIntera::Errore::Nessuno));
+        QCOMPARE(QFileInfo(file).exists() || QFileInfo(file).isSymLink(), !tolto);
+        if (!tolto)
+            QVERIFY2(testo.startsWith(file + " is "), qPrintable(testo));
+        QCOMPARE(Leggo(meta), QByteArray("elsewhere"));
+        QCOMPARE(Voci(altrove.path()), QStringList{"M1.LVT"});
     }
 };
 

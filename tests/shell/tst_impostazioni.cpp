@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
 
@@ -61,6 +62,36 @@ void GiroRotella(QWidget *w, int scatti)
         QSpontaneKeyEvent::setSpontaneous(&e);
         qApp->notify(w, &e);
     }
+}
+
+// The settings file made read-only (whoever runs the program, root too), or
+// a link to a copy of it in `altrove`; answers the file that now holds them.
+QString ImpostazioniBloccate(ProvaShell &p, const QString &cosa, const QTemporaryDir &altrove)
+{
+    const QString ini = p.app.fileImpostazioni();
+    if (cosa == "read-only") {
+        if (!QFile::setPermissions(ini, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther))
+            return {};
+        return ini;
+    }
+    const QString copia = altrove.filePath("VORNTELLAN.INI");
+    if (!QFile::rename(ini, copia) || !QFile::link(copia, ini))
+        return {};
+    return copia;
+}
+
+// The box that says the settings could not be saved, the settings file
+// being `cosa` ("read-only" or "link").
+QString NonSalvate(const ProvaShell &p, const QString &cosa)
+{
+    return p.testo("SEGNALAZIONI", "IMPOSTAZIONI_NON_SALVATE") + u'\n' + p.app.fileImpostazioni()
+           + (cosa == "read-only" ? " is read-only: it is not written" : " is a link: it is not written through");
+}
+
+QByteArray Leggo(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 QStringList Voci(const QListWidget *l)
@@ -159,6 +190,41 @@ private slots:
         QCOMPARE(Impostazione(p, "IMPOSTAZIONI", "Lingua"), QByteArray("<none>"));
         QCOMPARE(p.app.NomeLingua, QString("ENGLISH"));
         QVERIFY(p.menu());
+    }
+
+    // A settings file that cannot be written (read-only, a link) is left as
+    // it is: the language chosen holds for the rest of the run, and a box
+    // says that the settings could not be saved, naming the file.
+    void linguaNonSalvata_data()
+    {
+        QTest::addColumn<QString>("cosa");
+        QTest::newRow("read-only") << "read-only";
+        QTest::newRow("a link") << "link";
+    }
+
+    void linguaNonSalvata()
+    {
+        QFETCH(QString, cosa);
+        ProvaShell p;
+        QTemporaryDir altrove;
+        const QString file = ImpostazioniBloccate(p, cosa, altrove);
+        QVERIFY(!file.isEmpty());
+        const QByteArray prima = Leggo(file);
+        auto *s = AproDalMenu<SceltaLingua>(p, 9);
+        QVERIFY(s);
+        s->ElencoLingue()->setCurrentRow(1);
+        RisponditoreMessaggi risposte;
+        ProvaShell::tasto(s, Qt::Key_F2);
+        QVERIFY(p.menu());
+
+        QCOMPARE(risposte.testi.size(), 2);
+        QCOMPARE(risposte.testi[1], NonSalvate(p, cosa));
+        QCOMPARE(p.app.NomeLingua, QString("ITALIANO"));
+        QCOMPARE(Impostazione(p, "IMPOSTAZIONI", "Lingua"), QByteArray("ITALIANO"));
+        QCOMPARE(Leggo(file), prima);
+        QCOMPARE(QFileInfo(p.app.fileImpostazioni()).isSymLink(), cosa == "link");
+        QCOMPARE(p.menu()->Funzione(0)->text(), p.testo("MainLambda", "FUNZIONE.0"));
+        QCOMPARE(p.testo("SEGNALAZIONI", "TITOLO_2"), QString("Errore porta seriale"));
     }
 
     void nessunFileDiLingua()
@@ -267,6 +333,52 @@ private slots:
         arrivati.clear();
         QVERIFY(p.app.Comunic().output("\x03"));
         QTRY_VERIFY(!arrivati.isEmpty());
+    }
+
+    // A settings file that cannot be written: Save says so, naming the file,
+    // and the port opens with the choice all the same; reopened, the dialog
+    // shows it. The file stays as it was.
+    void comunicazioneNonSalvata_data() { linguaNonSalvata_data(); }
+
+    void comunicazioneNonSalvata()
+    {
+        QFETCH(QString, cosa);
+        Pty pty;
+        QString errore;
+        QVERIFY2(pty.open(&errore), qPrintable(errore));
+        ProvaShell p("[PORTE]\r\nCOM4=" + pty.slavePath().toLocal8Bit() + "\r\n[SERIALE]\r\nPorta=COM1\r\n");
+        QTemporaryDir altrove;
+        const QString file = ImpostazioniBloccate(p, cosa, altrove);
+        QVERIFY(!file.isEmpty());
+        const QByteArray prima = Leggo(file);
+        auto *c = AproDalMenu<Comunicazione>(p, 8);
+        QVERIFY(c);
+        c->Seriali()->setCurrentIndex(3);
+        c->Baud()->setCurrentIndex(c->Baud()->findText("19200"));
+        bool foto = true;
+        RisponditoreMessaggi risposte(0, [&](MsgBox1 *box) {
+            foto = SalvoIstantanea(box, "Impostazioni-non-salvate-" + cosa);
+        });
+        ProvaShell::tasto(c, Qt::Key_F2);
+        QVERIFY(p.menu());
+        QVERIFY(foto);
+
+        QCOMPARE(risposte.testi, QStringList{NonSalvate(p, cosa)});
+        QCOMPARE(Leggo(file), prima);
+        QCOMPARE(p.app.ImpostazioniSeriale.NumeroPorta, qint16(4));
+        QCOMPARE(p.app.ImpostazioniSeriale.Velocita, 19200);
+        QVERIFY(p.app.Comunic().isOpen());
+        QCOMPARE(p.app.Comunic().settings(), QString("19200,N,8,1"));
+        QSignalSpy arrivati(&pty, &Pty::received);
+        QVERIFY(p.app.Comunic().output("\x02\x85"));
+        QTRY_VERIFY(!arrivati.isEmpty());
+
+        c = AproDalMenu<Comunicazione>(p, 8);
+        QVERIFY(c);
+        QCOMPARE(c->Seriali()->currentText(), QString("COM4"));
+        QCOMPARE(c->Baud()->currentText(), QString("19200"));
+        ProvaShell::tasto(c, Qt::Key_Escape);
+        QVERIFY(p.menu());
     }
 
     void portaCheNonSiApre()
