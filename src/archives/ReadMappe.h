@@ -34,7 +34,8 @@
 // a transaction, then the file replaced, then the record committed: a record
 // refused leaves the file as it was, and a commit refused puts the old file
 // back. A program stopped between file and commit leaves the new file with
-// the old record, or without one, which the next start mends.
+// the record as it was (a new map set without one, which the next start
+// gives it).
 #include "archives/AlberoMappe.h"
 #include "archives/SchermataProgrammazione.h"
 
