@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -28,6 +29,10 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 constexpr int kLunghezze[3] = {50, 50, 20};
@@ -72,6 +77,11 @@ ReadMappe::ReadMappe(Applicazione &app)
             e->setMaxLength(kLunghezze[i]);
             m_box3[i] = e;
             connect(e, &QLineEdit::textEdited, this, [this, i](const QString &t) { TestoModificato(i, t); });
+            // A long name a click put in the box may be shortened, never
+            // lengthened: what is typed stays within the box's length.
+            connect(e, &QLineEdit::textChanged, e, [e, i](const QString &t) {
+                e->setMaxLength(std::max(kLunghezze[i], int(t.size())));
+            });
         } else {
             e->setObjectName("Note");
             m_notaBox = e;
@@ -137,42 +147,30 @@ void ReadMappe::RiempioAlbero()
         LMappe_NodeClick(nullptr);
 }
 
+// The highlighted node's names in the boxes: the root, or nothing
+// highlighted, empties them all and chooses no type; a type node empties
+// them and chooses that type; a brand or model node gives the names down to
+// it and empties the others. The list is filled anew in every case.
 void ReadMappe::LMappe_NodeClick(QTreeWidgetItem *nodo)
 {
     if (m_riempio || m_lascioAlbero)
         return;
     m_cartella.clear();
     const QStringList parti = PercorsoNodo(nodo);
-    for (int i = 0; i < parti.size() && i <= 3; ++i) {
-        switch (i) {
-        case 0:
-        case 1:
-            for (QLineEdit *e : m_box3)
-                e->clear();
-            m_impianto->clear();
-            m_mappe->clear();
-            if (i == 1) {
-                m_cartella = parti[0] + u'/' + parti[1];
-                m_impianto->setText(parti[1]);
-            }
-            break;
-        case 2:
-            m_box3[0]->setText(parti[2]);
-            m_box3[1]->clear();
-            m_box3[2]->clear();
-            m_mappe->clear();
-            break;
-        case 3:
-            m_box3[1]->setText(parti[3]);
-            m_box3[2]->clear();
-            m_mappe->clear();
-            m_mappe->addItems(ElencoMappe(app().percorso(m_cartella + u'/' + m_box3[0]->text().trimmed() + u'/'
-                                                         + m_box3[1]->text().trimmed())));
-            break;
-        }
+    for (QLineEdit *e : m_box3)
+        e->clear();
+    m_impianto->clear();
+    if (parti.size() > 1) {
+        m_cartella = parti[0] + u'/' + parti[1];
+        m_impianto->setText(parti[1]);
     }
+    if (parti.size() > 2)
+        Riempio(0, parti[2]);
+    if (parti.size() > 3)
+        Riempio(1, parti[3]);
     for (int i = 0; i < 3; ++i)
         m_accettato[i] = m_box3[i]->text();
+    SeguoINomi(true);
     NomiCambiati();
 }
 
@@ -183,10 +181,10 @@ void ReadMappe::Mappe_Click(QListWidgetItem *voce)
 {
     if (!voce || m_cartella.trimmed().isEmpty())
         return;
-    m_box3[2]->setText(voce->text());
-    m_accettato[2] = voce->text();
+    Riempio(2, voce->text());
     m_notaBox->clear();
     m_notaVoce.clear();
+    m_chiaveNota.clear();
     NomiCambiati();
     const QString marca = m_box3[0]->text().trimmed(), modello = m_box3[1]->text().trimmed();
     if (marca.isEmpty() || modello.isEmpty() || voce->text().isEmpty())
@@ -198,9 +196,68 @@ void ReadMappe::Mappe_Click(QListWidgetItem *voce)
         if (t.Cerca(Ricerca::Uguale, {m_impianto->text(), marca, modello, voce->text()})) {
             m_notaBox->setText(t.Testo(CampiMappe::Note));
             m_notaVoce = m_notaBox->text();
+            m_chiaveNota = ChiaveNomi(3);
         }
     }
     db.chiudi();
+}
+
+void ReadMappe::Riempio(int i, const QString &nome)
+{
+    m_box3[i]->setMaxLength(std::max(kLunghezze[i], int(nome.size())));
+    m_box3[i]->setText(nome);
+    m_accettato[i] = nome;
+}
+
+QString ReadMappe::ChiaveNomi(int quanti) const
+{
+    QStringList chiave{ChiaveVoceMappe(m_impianto->text())};
+    for (int i = 0; i < quanti; ++i)
+        chiave << ChiaveVoceMappe(m_box3[i]->text());
+    return chiave.join(u'\t');
+}
+
+void ReadMappe::SeguoINomi(bool nuovaLista)
+{
+    RiempioLista(nuovaLista);
+    // The entry highlighted stays only while the file name is its own.
+    const QList<QListWidgetItem *> s = m_mappe->selectedItems();
+    if (!s.isEmpty() && ChiaveVoceMappe(s.first()->text()) != ChiaveVoceMappe(m_box3[2]->text()))
+        m_mappe->clearSelection();
+    // The entry's note goes once the boxes name another map set, unless the
+    // technician has changed it since (then it is his).
+    if (!m_chiaveNota.isEmpty() && (m_cartella.trimmed().isEmpty() || ChiaveNomi(3) != m_chiaveNota)) {
+        if (m_notaBox->text().trimmed() == m_notaVoce.trimmed())
+            m_notaBox->clear();
+        m_notaVoce.clear();
+        m_chiaveNota.clear();
+    }
+}
+
+// The map sets of the model folder the type, brand and model name (as
+// CercoMappa finds it: letter case and blanks aside, never through a link);
+// none while a name is missing or the folder is not there. The same names
+// keep the list and its highlight as they are.
+void ReadMappe::RiempioLista(bool nuovaLista)
+{
+    const QString marca = m_box3[0]->text().trimmed(), modello = m_box3[1]->text().trimmed();
+    const bool nomi = !m_cartella.trimmed().isEmpty() && !marca.isEmpty() && !modello.isEmpty();
+    const QString chiave = nomi ? ChiaveNomi(2) : QString();
+    if (!nuovaLista && chiave == m_chiaveLista)
+        return;
+    m_chiaveLista = chiave;
+    QStringList voci;
+    if (nomi) {
+        const QString mappature = app().percorso(QStringLiteral("MAPPATURE"));
+        const QStringList cartella =
+            CercoMappa(mappature, {m_cartella.section(u'/', 1), marca, modello, QString()}).nuova.mid(0, 3);
+        const QString percorso = mappature + u'/' + cartella.join(u'/');
+        if (cartella.size() == 3 && ControlloPercorso(mappature, cartella) == NomeRifiutato::Nessuno
+            && CollegamentoSulPercorso(mappature, cartella).isEmpty() && QFileInfo(percorso).isDir())
+            voci = ElencoMappe(percorso);
+    }
+    m_mappe->clear();
+    m_mappe->addItems(voci);
 }
 
 // Typed or pasted: a text that cannot be a name is undone, and the status says why.
@@ -210,10 +267,9 @@ void ReadMappe::TestoModificato(int i, const QString &testo)
         const bool cambiato = testo != m_accettato[i];
         m_accettato[i] = testo;
         if (cambiato) {
-            if (i == 2)
-                LasciaLista(testo);
-            else
+            if (i < 2)
                 LascioAlbero(i, testo);
+            SeguoINomi();
             NomiCambiati();
         }
         return;
@@ -236,31 +292,11 @@ QString ReadMappe::TestoNomeDoppio(const PostoMappa &posto) const
     return app().LeggoTestoLingua("ReadMappe", "NOME_DOPPIO").replace(QLatin1String("XXX"), NomiTrovate(posto));
 }
 
-// A file name typed that is not the highlighted entry's (letter case and
-// blanks aside, as names are matched) takes the list's highlight away: the
-// list never highlights a map set other than the one the name reads into.
-void ReadMappe::LasciaLista(const QString &nome)
-{
-    const QList<QListWidgetItem *> s = m_mappe->selectedItems();
-    if (!s.isEmpty() && s.first()->text().trimmed().compare(nome.trimmed(), Qt::CaseInsensitive) != 0)
-        LascioVoce();
-}
-
-// The list's highlight taken away by a name typed: the entry's note goes with
-// it, unless the technician has changed it since (then it is his).
-void ReadMappe::LascioVoce()
-{
-    m_mappe->clearSelection();
-    if (!m_notaVoce.isEmpty() && m_notaBox->text() == m_notaVoce)
-        m_notaBox->clear();
-    m_notaVoce.clear();
-}
-
 // A brand (i 0) or model (i 1) typed that is not the one the highlighted node
 // gives (letter case and blanks aside) moves the highlight up to the node
-// above the one that gave it, and takes the list's highlight away, at once:
-// the screen never highlights a map set other than the one the names read
-// into. The fuel type stays chosen and the boxes keep what they hold.
+// above the one that gave it at once: the tree never highlights a folder
+// other than the one the names read into. The fuel type stays chosen and the
+// boxes keep what they hold.
 void ReadMappe::LascioAlbero(int i, const QString &nome)
 {
     const QList<QTreeWidgetItem *> s = m_albero->selectedItems();
@@ -276,7 +312,6 @@ void ReadMappe::LascioAlbero(int i, const QString &nome)
     m_lascioAlbero = true;
     m_albero->setCurrentItem(n);
     m_lascioAlbero = false;
-    LascioVoce();
 }
 
 void ReadMappe::NomiCambiati()
@@ -319,12 +354,12 @@ void ReadMappe::LostFocus(int i)
     e->setText(e->text().trimmed());
     if (i == 0)
         m_box3[1]->clear();
-    if (i <= 1) {
+    if (i <= 1)
         m_box3[2]->clear();
-        m_mappe->clear();
-    }
     for (int k = 0; k < 3; ++k)
         m_accettato[k] = m_box3[k]->text();
+    if (i < 3)
+        SeguoINomi();
 }
 
 bool ReadMappe::eventFilter(QObject *o, QEvent *e)
@@ -358,14 +393,65 @@ bool ReadMappe::eventFilter(QObject *o, QEvent *e)
 }
 
 namespace {
-// A refusal that names a map-set path (its parts below MAPPATURE) to the
-// technician: a name held by a link (NOME_COLLEGAMENTO), a file the
-// technician made read-only (NOME_SOLA_LETTURA).
-QString TestoPercorso(const Applicazione &a, const char *chiave, const QStringList &parti)
+// A refusal that names a map-set path (its parts below MAPPATURE; none:
+// MAPPATURE itself) to the technician: a name held by a link
+// (NOME_COLLEGAMENTO), a file or folder the technician made read-only
+// (NOME_SOLA_LETTURA, CARTELLA_SOLA_LETTURA), a name too long for the
+// archive (NOME_TROPPO_LUNGO), one that cannot be written (NON_SCRIVIBILE,
+// `perche` saying why).
+QString TestoPercorso(const Applicazione &a, const char *chiave, const QStringList &parti, const QString &perche = {})
 {
-    return a.LeggoTestoLingua("ReadMappe", chiave).replace(QLatin1String("XXX"), u'"' + parti.join(u'/') + u'"');
+    const QString nome = parti.isEmpty() ? QStringLiteral("MAPPATURE") : parti.join(u'/');
+    return a.LeggoTestoLingua("ReadMappe", chiave)
+        .replace(QLatin1String("XXX"), u'"' + nome + u'"')
+        .replace(QLatin1String("YYY"), perche);
 }
+
+const QString kArchivio = QStringLiteral("ARCHMAPPE.MDB");
 } // namespace
+
+QString ReadMappe::CartellaNonScrivibile(const QStringList &parti, int *casella) const
+{
+    const QString mappature = app().percorso(QStringLiteral("MAPPATURE"));
+    for (qsizetype k = parti.size() - 1; k >= 0; --k) {
+        const QStringList cartella = parti.first(k);
+        const QString percorso = cartella.isEmpty() ? mappature : mappature + u'/' + cartella.join(u'/');
+        struct stat st {};
+        if (::lstat(QFile::encodeName(percorso).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+            continue;
+        *casella = std::max(0, int(k) - 2);
+        if (!(st.st_mode & S_IWUSR))
+            return TestoPercorso(app(), "CARTELLA_SOLA_LETTURA", cartella);
+        if (::access(QFile::encodeName(percorso).constData(), W_OK | X_OK) != 0)
+            return TestoPercorso(app(), "NON_SCRIVIBILE", cartella, QString::fromLocal8Bit(std::strerror(errno)));
+        return {};
+    }
+    return {};
+}
+
+bool ReadMappe::PreparoRecord(Archivio &db, const Destinazione &d, QString *perche) const
+{
+    const Applicazione &a = app();
+    if (!AproArchivioMappe(a.percorso(QStringLiteral("MAPPATURE")), kArchivio, db)) {
+        // Named from the program folder, as the technician knows it.
+        *perche = a.LeggoTestoLingua("ReadMappe", "ARCHIVIO_NON_APERTO") + u'\n'
+                  + QString(db.errore()).replace(a.PercorsoProgramma + u'/', QString());
+        return false;
+    }
+    Tabella t = db.tabella(SchemaMappe());
+    t.Indice(QLatin1String(CampiMappe::PerNome));
+    const bool scritto = db.Inizio()
+                         && (t.Cerca(Ricerca::Uguale, {d.tipo, d.marca, d.modello, d.nome}) ? t.Modifica() : t.Nuovo())
+                         && t.Imposta(CampiMappe::TipoImpianto, d.tipo) && t.Imposta(CampiMappe::Marca, d.marca)
+                         && t.Imposta(CampiMappe::Modello, d.modello) && t.Imposta(CampiMappe::File, d.nome)
+                         && t.Imposta(CampiMappe::Note, TestoONull(d.nota)) && t.Aggiorna();
+    if (!scritto) {
+        *perche = TestoPercorso(a, "RECORD_NON_SCRITTO", d.parti) + u'\n' + t.errore();
+        db.Annullo();
+        db.chiudi();
+    }
+    return scritto;
+}
 
 void ReadMappe::Azione_Click()
 {
@@ -387,25 +473,19 @@ void ReadMappe::Azione_Click()
     // and a name that more than one file bears is refused. A name that is not
     // stored yet must also be one that an update disk can hold.
     const QString mappature = a.percorso(QStringLiteral("MAPPATURE"));
-    const auto rifiutato = [this](int i) {
+    const auto rifiutato = [this](int i, const QString &perche = {}) {
         m_box3[i]->setFocus(Qt::OtherFocusReason);
-        RifiutoNome();
+        RifiutoNome(perche);
     };
     for (int i = 0; i < 3; ++i)
         if (!NomeAccettabile(m_box3[i]->text(), false))
             return rifiutato(i);
     const PostoMappa posto = CercoMappa(mappature, {m_cartella.section(u'/', 1), marca, modello, nome});
-    if (posto.trovate.size() > 1) {
-        m_box3[2]->setFocus(Qt::OtherFocusReason);
-        RifiutoNome(TestoNomeDoppio(posto));
-        return;
-    }
+    if (posto.trovate.size() > 1)
+        return rifiutato(2, TestoNomeDoppio(posto));
     const QStringList parti = posto.trovate.value(0, posto.nuova);
-    if (const QStringList collegamento = CollegamentoSulPercorso(mappature, parti); !collegamento.isEmpty()) {
-        m_box3[std::max(0, int(collegamento.size()) - 2)]->setFocus(Qt::OtherFocusReason);
-        RifiutoNome(TestoPercorso(a, "NOME_COLLEGAMENTO", collegamento));
-        return;
-    }
+    if (const QStringList collegamento = CollegamentoSulPercorso(mappature, parti); !collegamento.isEmpty())
+        return rifiutato(std::max(0, int(collegamento.size()) - 2), TestoPercorso(a, "NOME_COLLEGAMENTO", collegamento));
     for (int i = 0; i < 3; ++i)
         if (!QFileInfo::exists(mappature + u'/' + parti.mid(0, i + 2).join(u'/'))
             && !NomeAccettabile(m_box3[i]->text()))
@@ -415,15 +495,30 @@ void ReadMappe::Azione_Click()
         return;
     }
     const QString file = parti[3];
-    const QString percorso = mappature + u'/' + parti.join(u'/');
-    // A read-only file is kept as it is: refused before the question and
-    // before anything is read from the ECU.
-    if (ScritturaIntera::SolaLettura(percorso)) {
-        m_box3[2]->setFocus(Qt::OtherFocusReason);
-        RifiutoNome(TestoPercorso(a, "NOME_SOLA_LETTURA", parti));
-        return;
+    const Destinazione d{mappature + u'/' + parti.join(u'/'), m_impianto->text().trimmed(), parti[1].trimmed(),
+                         parti[2].trimmed(), file.left(file.size() - 4).trimmed(), m_notaBox->text().trimmed(), parti};
+    // What the record cannot hold is never read: a name longer than its box
+    // (one that came in by copying) is not cut into another name.
+    const QString nomi[3] = {d.marca, d.modello, d.nome};
+    for (int i = 0; i < 3; ++i)
+        if (nomi[i].size() > kLunghezze[i])
+            return rifiutato(i, TestoPercorso(a, "NOME_TROPPO_LUNGO", {nomi[i]}));
+    // A read-only file or folder is kept as it is, and a map archive that
+    // cannot take the record keeps the map set from being stored: refused
+    // before the question and before anything is read from the ECU.
+    if (ScritturaIntera::SolaLettura(d.file))
+        return rifiutato(2, TestoPercorso(a, "NOME_SOLA_LETTURA", parti));
+    int casella = 2;
+    if (const QString perche = CartellaNonScrivibile(parti, &casella); !perche.isEmpty())
+        return rifiutato(casella, perche);
+    {
+        Archivio db;
+        QString perche;
+        if (!PreparoRecord(db, d, &perche))
+            return rifiutato(2, perche);
+        db.Annullo();
     }
-    if (QFileInfo(percorso).isFile()) {
+    if (QFileInfo(d.file).isFile()) {
         QApplication::beep();
         QPointer<ReadMappe> io(this);
         const int r = MostroMessaggio(a, a.LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_8"), 36,
@@ -437,8 +532,7 @@ void ReadMappe::Azione_Click()
             return;
         }
     }
-    m_destinazione = {percorso, m_impianto->text().trimmed(), parti[1].trimmed(), parti[2].trimmed(),
-                      file.left(file.size() - 4).trimmed(), m_notaBox->text().trimmed(), parti};
+    m_destinazione = d;
     m_barra->setMaximum(8);
     m_barra->setValue(0);
     m_barra->setEnabled(true);
@@ -457,68 +551,66 @@ void ReadMappe::Terminato(const EsitoTrasferimento &e)
     Salvo();
 }
 
-// The map set read: its file (replacing an old one whole), its record, the tree.
+// The map set read: its record (in a transaction), its file (replacing an
+// old one whole), the record committed, the tree.
 void ReadMappe::Salvo()
 {
     Applicazione &a = app();
     const Destinazione &d = m_destinazione;
+    const QString mappature = a.percorso(QStringLiteral("MAPPATURE"));
+    const auto nonSalvato = [&](const QString &perche, int casella = 2) {
+        m_box3[casella]->setFocus(Qt::OtherFocusReason);
+        RifiutoNome(a.LeggoTestoLingua("ReadMappe", "SEGNALAZIONE1.2") + u' ' + perche);
+    };
     // Another file that bears the name came in while the ECU was read: the
     // map set goes into no file rather than beside it.
-    PostoMappa ora = CercoMappa(a.percorso(QStringLiteral("MAPPATURE")), d.nomi());
+    PostoMappa ora = CercoMappa(mappature, d.nomi());
     if (std::any_of(ora.trovate.cbegin(), ora.trovate.cend(), [&d](const QStringList &p) { return p != d.parti; })) {
         // Named with the file the map set was to go into first.
         ora.trovate.removeAll(d.parti);
         ora.trovate.prepend(d.parti);
-        m_box3[2]->setFocus(Qt::OtherFocusReason);
-        RifiutoNome(a.LeggoTestoLingua("ReadMappe", "SEGNALAZIONE1.2") + u' ' + TestoNomeDoppio(ora));
-        return;
+        return nonSalvato(TestoNomeDoppio(ora));
     }
-    if (const QStringList collegamento = CollegamentoSulPercorso(a.percorso(QStringLiteral("MAPPATURE")), d.parti);
-        !collegamento.isEmpty()) {
-        m_box3[2]->setFocus(Qt::OtherFocusReason);
-        RifiutoNome(a.LeggoTestoLingua("ReadMappe", "SEGNALAZIONE1.2") + u' '
-                    + TestoPercorso(a, "NOME_COLLEGAMENTO", collegamento));
-        return;
-    }
+    if (const QStringList collegamento = CollegamentoSulPercorso(mappature, d.parti); !collegamento.isEmpty())
+        return nonSalvato(TestoPercorso(a, "NOME_COLLEGAMENTO", collegamento));
     // Made read-only while the ECU was read: the file and its record stay.
-    if (ScritturaIntera::SolaLettura(d.file)) {
-        m_box3[2]->setFocus(Qt::OtherFocusReason);
-        RifiutoNome(a.LeggoTestoLingua("ReadMappe", "SEGNALAZIONE1.2") + u' '
-                    + TestoPercorso(a, "NOME_SOLA_LETTURA", d.parti));
-        return;
-    }
+    if (ScritturaIntera::SolaLettura(d.file))
+        return nonSalvato(TestoPercorso(a, "NOME_SOLA_LETTURA", d.parti));
+    int casella = 2;
+    if (const QString perche = CartellaNonScrivibile(d.parti, &casella); !perche.isEmpty())
+        return nonSalvato(perche, casella);
+    Archivio db;
+    QString perche;
+    if (!PreparoRecord(db, d, &perche))
+        return nonSalvato(perche);
+    // The old file, to be put back should the record not be committed.
+    QFile vecchio(d.file);
+    const bool cera = QFileInfo(d.file).isFile();
+    if (cera && !vecchio.open(QIODevice::ReadOnly))
+        return nonSalvato(TestoPercorso(a, "NON_SCRIVIBILE", d.parti, vecchio.errorString()));
+    const QByteArray prima = cera ? vecchio.readAll() : QByteArray();
+    vecchio.close();
     QString errore;
-    if (!m_lettura->salvo(d.file, &errore)) {
-        Avviso(a.LeggoTestoLingua("ReadMappe", "SEGNALAZIONE1.2") + u'\n' + errore);
-        return;
-    }
-    // A program stopped here leaves the file without its record: the next
-    // start gives it one (AllineoArchivioMappe).
+    if (!m_lettura->salvo(d.file, &errore))
+        return nonSalvato(TestoPercorso(a, "NON_SCRIVIBILE", d.parti, errore));
+    // A program stopped here leaves the new file with the record as it was:
+    // a new map set gets its record at the next start (AllineoArchivioMappe).
     if (ProvaTraFileERecord && !ProvaTraFileERecord())
         return;
-    QString problema;
-    Archivio db;
-    if (AproArchivioMappe(a.percorso(QStringLiteral("MAPPATURE")), QStringLiteral("ARCHMAPPE.MDB"), db)) {
-        Tabella t = db.tabella(SchemaMappe());
-        t.Indice(QLatin1String(CampiMappe::PerNome));
-        if (t.Cerca(Ricerca::Uguale, {d.tipo, d.marca, d.modello, d.nome}))
-            t.Modifica();
+    if (!db.Confermo()) {
+        const QString motivo = TestoPercorso(a, "RECORD_NON_SCRITTO", d.parti);
+        db.Annullo();
+        db.chiudi();
+        if (cera)
+            ScrivoIntero(d.file, prima);
         else
-            t.Nuovo();
-        t.Imposta(CampiMappe::TipoImpianto, d.tipo);
-        t.Imposta(CampiMappe::Marca, d.marca);
-        t.Imposta(CampiMappe::Modello, d.modello);
-        t.Imposta(CampiMappe::File, d.nome);
-        t.Imposta(CampiMappe::Note, TestoONull(d.nota));
-        if (!t.Aggiorna())
-            problema = a.LeggoTestoLingua("ReadMappe", "RECORD_NON_SCRITTO") + u'\n' + t.errore();
-    } else {
-        problema = a.LeggoTestoLingua("ReadMappe", "ARCHIVIO_NON_APERTO") + u'\n' + db.errore();
+            QFile::remove(d.file);
+        return nonSalvato(motivo);
     }
     db.chiudi();
     RiempioAlbero();
     QApplication::beep();
-    m_segnalazione->setText(problema.isEmpty() ? a.LeggoTestoLingua("ReadMappe", "SEGNALAZIONE1.4") : problema);
+    m_segnalazione->setText(a.LeggoTestoLingua("ReadMappe", "SEGNALAZIONE1.4"));
 }
 
 void ReadMappe::Esci_Click()

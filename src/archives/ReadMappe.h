@@ -15,15 +15,27 @@
 // that more than one file bears is refused and the message names the files,
 // also when such a file came in while the ECU was read.
 //
-// The tree and the list never highlight another map set than the one the
-// names read into: a brand, model or file name typed that is not the one the
-// highlighted node or entry gives takes that highlight away at once (the
-// tree's moves up to the node above it), and the note the entry put in the
-// box goes with it unless the technician changed it.
+// The screen never shows a choice other than the one F2 reads into. The list
+// holds the map sets of the brand and model in the boxes, whatever put them
+// there (the tree, typing, a box left); a brand, model or file name typed
+// that is not the one the highlighted node or entry gives takes that
+// highlight away at once (the tree's moves up to the node above it). The note
+// an entry put in the box stays only while the boxes name that entry's map
+// set: any other choice takes it away, unless the technician changed it. A
+// node closed over the chosen one chooses nothing: the boxes and the list
+// empty as for the root. A name longer than its box (folders and files come
+// in by copying) is shown whole when a click fills it, never cut into
+// another name; F2 refuses it, since the archive's record cannot hold it.
 //
-// The map-set file is written before its record; a program stopped between
-// the two leaves a file without a record, which the next start mends.
-
+// F2 checks before the ECU is read what can keep the map set from being
+// stored (a link or a read-only file or folder on its way, a map archive
+// that cannot take its record) and refuses naming the file or folder; the
+// same checks run again once it is read. The record is written first, inside
+// a transaction, then the file replaced, then the record committed: a record
+// refused leaves the file as it was, and a commit refused puts the old file
+// back. A program stopped between file and commit leaves the new file with
+// the record as it was (a new map set without one, which the next start
+// gives it).
 #include "archives/AlberoMappe.h"
 #include "archives/SchermataProgrammazione.h"
 
@@ -35,6 +47,7 @@ class QListWidget;
 class QListWidgetItem;
 class QTreeWidget;
 class QTreeWidgetItem;
+class Archivio;
 class LetturaMappa;
 struct EsitoTrasferimento;
 
@@ -64,8 +77,9 @@ public:
     QString CartellaScelta() const { return m_cartella; }
     LetturaMappa *lettura() const { return m_lettura; }
 
-    // For tests: called between writing the map-set file and its record;
-    // false stops the storing there, as a program killed at that moment would.
+    // For tests: called between writing the map-set file and committing its
+    // record; false stops the storing there, as a program killed at that
+    // moment would.
     static inline std::function<bool()> ProvaTraFileERecord;
 
 protected:
@@ -80,9 +94,16 @@ private:
     void RifiutoNome(const QString &perche = {});
     // The files that bear one name, named to the technician.
     QString TestoNomeDoppio(const PostoMappa &posto) const;
-    void LasciaLista(const QString &nome);
-    void LascioVoce();
     void LascioAlbero(int i, const QString &nome);
+    // A name box given a name by a click: shown whole, however long.
+    void Riempio(int i, const QString &nome);
+    // The type and the first `quanti` names of the boxes as one text, letter
+    // case and blanks aside.
+    QString ChiaveNomi(int quanti) const;
+    // After the names changed: the list, its highlight and the note follow
+    // them (`nuovaLista`: the list is filled anew even for the same model).
+    void SeguoINomi(bool nuovaLista = false);
+    void RiempioLista(bool nuovaLista);
     // A name changed: the refusal message, or a prompt answered, goes.
     void NomiCambiati();
     void GotFocus(int i);
@@ -101,6 +122,8 @@ private:
     bool m_riempio = false;       // the tree is being filled anew
     bool m_lascioAlbero = false;  // the highlight moves up for a name typed
     QString m_notaVoce;           // the note the list's entry put in the box
+    QString m_chiaveNota;         // the names of that entry (ChiaveNomi(3))
+    QString m_chiaveLista;        // the names whose map sets the list holds (ChiaveNomi(2))
     LetturaMappa *m_lettura = nullptr;
 
     // The map set being read: where it goes and its record.
@@ -110,4 +133,14 @@ private:
         // The names that find the file (CercoMappa).
         QStringList nomi() const { return {parti.value(0), marca, modello, nome}; }
     } m_destinazione;
+
+    // Why the folder the map set goes into (or, when it is to be made, the
+    // deepest of its folders there is) takes no new file: read-only, or not
+    // writable by the program. Empty when it does; `casella` gets the box of
+    // the name to change.
+    QString CartellaNonScrivibile(const QStringList &parti, int *casella) const;
+    // Opens the map archive into `db` and writes the map set's record in a
+    // transaction left open: the caller commits or rolls it back. False with
+    // the reason, naming the archive, in *perche.
+    bool PreparoRecord(Archivio &db, const Destinazione &d, QString *perche) const;
 };

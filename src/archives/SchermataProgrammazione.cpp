@@ -301,6 +301,15 @@ void SchermataProgrammazione::closeEvent(QCloseEvent *e)
         Esci_Click();
 }
 
+// A status text of another height (QLabel asks its parent for a new layout):
+// the label and the frame are placed again, once the screen has its size.
+bool SchermataProgrammazione::event(QEvent *e)
+{
+    if (e->type() == QEvent::LayoutRequest && m_box->isVisible())
+        Form_Resize();
+    return Schermata::event(e);
+}
+
 void SchermataProgrammazione::resizeEvent(QResizeEvent *e)
 {
     Schermata::resizeEvent(e);
@@ -308,7 +317,7 @@ void SchermataProgrammazione::resizeEvent(QResizeEvent *e)
 }
 
 // Exit button at the foot, the bar above it, the status label above the bar
-// (two lines), the frame filling the rest.
+// (two lines, or as many as its text needs), the frame filling the rest.
 void SchermataProgrammazione::Form_Resize()
 {
     const int h = m_esci->height();
@@ -316,8 +325,8 @@ void SchermataProgrammazione::Form_Resize()
     m_esci->setVisible(true);
     m_esci->setEnabled(true);
     m_barra->move((width() - m_barra->width()) / 2, qRound(m_esci->y() - 1.5 * m_barra->height()));
-    const int righe = 2 * m_segnalazione->fontMetrics().lineSpacing() + 4;
     const int larghezza = qMax(1, width() - 2 * Twips::px(kMargine));
+    const int righe = qMax(2 * m_segnalazione->fontMetrics().lineSpacing() + 4, m_segnalazione->heightForWidth(larghezza));
     const int x = (width() - larghezza) / 2;
     const int cimaSegn = qRound(m_barra->y() - righe - 0.5 * m_barra->height());
     m_segnalazione->setGeometry(x, cimaSegn, larghezza, righe);

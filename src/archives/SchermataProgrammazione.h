@@ -8,6 +8,8 @@
 //
 // The link reaches the status label, the bar and the frame by their names
 // ("Segnalazione1", "BarraPercentuale") while an exchange of the screen runs.
+// The status label has two lines, and more when its text needs them (a
+// refusal naming long paths): the frame above it gives them up.
 
 #include "core/Schermata.h"
 
@@ -69,6 +71,7 @@ protected:
 
     void resizeEvent(QResizeEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
+    bool event(QEvent *e) override;
 
     QGroupBox *m_box = nullptr;
     QProgressBar *m_barra = nullptr;

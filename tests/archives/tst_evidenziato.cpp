@@ -24,6 +24,7 @@
 #include "archives/SceltaCartella.h"
 #include "archives/SceltaMappe.h"
 
+#include <QDirIterator>
 #include <QLabel>
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -192,6 +193,38 @@ QString Evidenziata(QListWidget *lista)
     return s.isEmpty() ? QString() : s.first()->text();
 }
 
+QStringList Voci(QListWidget *lista)
+{
+    QStringList r;
+    for (int i = 0; i < lista->count(); ++i)
+        r << lista->item(i)->text();
+    return r;
+}
+
+// Every file and folder below `cartella` but the map archive's, as paths below it.
+QStringList Elenco(const QString &cartella)
+{
+    QStringList r;
+    QDirIterator it(cartella, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        if (const QString f = QDir(cartella).relativeFilePath(it.next()); !f.startsWith("ARCHMAPPE.MDB"))
+            r << f;
+    r.sort();
+    return r;
+}
+
+// F2 on the reading screen, Yes to the question when one comes: the
+// questions asked.
+QStringList Leggo(Banco &p, ReadMappe *r)
+{
+    RisponditoreBox si(0);
+    QTest::keyClick(r, Qt::Key_F2);
+    if (!p.attendo(r))
+        return {"<no end>"};
+    return si.testi;
+}
+
 // A click on the branch mark of the open node of that path: it closes.
 bool ChiudoConClic(QTreeWidget *albero, const QString &percorso)
 {
@@ -219,6 +252,12 @@ private slots:
     void listaLettura();
     void nomiDigitati_data();
     void nomiDigitati();
+    void listaDeiNomi_data();
+    void listaDeiNomi();
+    void notaDellaScelta_data();
+    void notaDellaScelta();
+    void nomiLunghi_data();
+    void nomiLunghi();
     void chiusoSullaScelta_data();
     void chiusoSullaScelta();
 };
@@ -670,7 +709,9 @@ void TstEvidenziato::nomiDigitati()
 
 // A node closed by a click over the entry chosen in a tree: nothing is
 // highlighted and nothing is chosen, so F2 asks for a choice and ">" adds
-// nothing; a node closed elsewhere leaves the choice as it was.
+// nothing; a node closed elsewhere leaves the choice as it was. On the
+// map-set screens the list highlights nothing either, and the reading
+// screen's boxes and note show no map set.
 void TstEvidenziato::chiusoSullaScelta_data()
 {
     QTest::addColumn<int>("schermata"); // 0 map-set writing, 1 map-set reading, 2 map disk creation, 3 map deletion
@@ -679,6 +720,7 @@ void TstEvidenziato::chiusoSullaScelta_data()
     QTest::newRow("map-set writing, model under its brand") << 0 << "MAPPATURE/LPG/Fiat/QB" << "MAPPATURE/LPG/Fiat";
     QTest::newRow("map-set writing, model under its fuel type") << 0 << "MAPPATURE/LPG/Fiat/QB" << "MAPPATURE/LPG";
     QTest::newRow("map-set reading, model under its brand") << 1 << "MAPPATURE/LPG/Fiat/QA" << "MAPPATURE/LPG/Fiat";
+    QTest::newRow("map-set reading, model under its fuel type") << 1 << "MAPPATURE/LPG/Fiat/QA" << "MAPPATURE/LPG";
     QTest::newRow("map disk creation, map set under its model")
         << 2 << "MAPPATURE/LPG/Fiat/QB/M1" << "MAPPATURE/LPG/Fiat/QB";
     QTest::newRow("map disk creation, another model closed")
@@ -695,13 +737,15 @@ void TstEvidenziato::chiusoSullaScelta()
     Banco p;
     Schermata *s = nullptr;
     QTreeWidget *albero = nullptr;
+    QListWidget *lista = nullptr;
     SceltaMappe *mappe = nullptr;
     // A map-set screen: the folder and its M1 chosen by clicks.
     const auto cartellaEMappa = [&](auto *w) {
         if (!w)
             return;
         albero = w->LMappe();
-        if (Premo(albero, "clic:" + scelto) && Premo(w->Mappe(), "clic:M1"))
+        lista = w->Mappe();
+        if (Premo(albero, "clic:" + scelto) && Premo(lista, "clic:M1"))
             s = w;
     };
     if (schermata == 0) {
@@ -730,6 +774,13 @@ void TstEvidenziato::chiusoSullaScelta()
 
     QVERIFY(ChiudoConClic(albero, chiuso));
     QCOMPARE(Evidenziato(albero), resta ? scelto : QString());
+    if (lista)
+        QCOMPARE(Evidenziata(lista), resta ? QString("M1") : QString());
+    if (schermata == 1) {
+        auto *r = static_cast<ReadMappe *>(s);
+        for (QLineEdit *e : {r->NomeMarca(), r->NomeModello(), r->NomeZepMod(), r->Note()})
+            QCOMPARE(e->text(), QString());
+    }
     QVERIFY(SalvoIstantanea(s->window(), s->nome() + "_chiusoSullaScelta"));
     if (mappe) {
         mappe->Aggiungi(1)->click();
@@ -753,6 +804,206 @@ void TstEvidenziato::chiusoSullaScelta()
     QVERIFY(Premo(albero, "clic:" + scelto));
     QCOMPARE(Evidenziato(albero), scelto);
     QCOMPARE(cartella(), schermata == 0 ? scelto : QString("MAPPATURE/LPG"));
+}
+
+// The reading screen, QA's M1 chosen by clicks, QB typed over the model: the
+// list holds QB's map sets (M1, M3) at once, none highlighted, however the
+// model box is left then (Tab, F2 answered No, or with the window not
+// active, when the box's own handling does not run); QA's M2 cannot be
+// chosen any more. M3 clicked then is QB's: F2 reads into Fiat/QB/M3 with
+// its note, and no map set of another model is made.
+void TstEvidenziato::listaDeiNomi_data()
+{
+    QTest::addColumn<QString>("lasciata"); // how the model box is left: "tab", "no" (F2, No), "inattiva"
+    QTest::newRow("the model box left by Tab") << "tab";
+    QTest::newRow("F2, No to the question") << "no";
+    QTest::newRow("the window not active as the box is left") << "inattiva";
+}
+
+void TstEvidenziato::listaDeiNomi()
+{
+    QFETCH(QString, lasciata);
+    Banco p;
+    auto *r = p.letturaSuQA();
+    QVERIFY(r);
+    QListWidget *lista = r->Mappe();
+    QVERIFY(Premo(lista, "clic:M1"));
+    BancoArchivi::scrivo(r->NomeModello(), "QB");
+    QCOMPARE(Evidenziato(r->LMappe()), QString("MAPPATURE/LPG/Fiat"));
+    QCOMPARE(Voci(lista), (QStringList{"M1", "M3"}));
+    QCOMPARE(Evidenziata(lista), QString());
+
+    QWidget altra;
+    if (lasciata == "tab") {
+        QTest::keyClick(r->NomeModello(), Qt::Key_Tab);
+        QVERIFY(!r->NomeModello()->hasFocus());
+        QCOMPARE(r->NomeZepMod()->text(), QString());
+    } else if (lasciata == "no") {
+        RisponditoreBox no(1);
+        QTest::keyClick(r, Qt::Key_F2);
+        QCOMPARE(no.testi, QStringList{p.testo("SEGNALAZIONI", "SEGNALAZIONE_8")});
+        QVERIFY(p.ricevuti().isEmpty());
+    } else {
+        altra.show();
+        QApplication::setActiveWindow(&altra);
+        QVERIFY(QTest::qWaitForWindowActive(&altra));
+    }
+    QCOMPARE(Voci(lista), (QStringList{"M1", "M3"}));
+    if (lasciata == "no")
+        QVERIFY(QTest::qWaitForWindowActive(r->window()));
+    Premo(lista, "clic:M3"); // the focus does not come into a window not active
+    QCOMPARE(Evidenziata(lista), QString("M3"));
+    altra.hide();
+    QApplication::setActiveWindow(r->window());
+    QVERIFY(QTest::qWaitForWindowActive(r->window()));
+    QCOMPARE(r->NomeModello()->text(), QString("QB"));
+    QCOMPARE(r->NomeZepMod()->text(), QString("M3"));
+    QCOMPARE(r->Note()->text(), QString("QB M3"));
+
+    QCOMPARE(Leggo(p, r), QStringList{p.testo("SEGNALAZIONI", "SEGNALAZIONE_8")});
+    QCOMPARE(r->Segnalazione1()->text(), p.testo("ReadMappe", "SEGNALAZIONE1.4"));
+    QCOMPARE(p.b.cartella.leggi("MAPPATURE/LPG/Fiat/QB/M3.LVT"), MappaUniforme(0x55).testo());
+    QCOMPARE(p.b.cartella.leggi("MAPPATURE/LPG/Fiat/QA/M2.LVT"), MappaUniforme(0x22).testo());
+    QCOMPARE(QDir(p.b.cartella.file("MAPPATURE/LPG/Fiat/QB")).entryList(QDir::Files), (QStringList{"M1.LVT", "M3.LVT"}));
+    QCOMPARE(RecordIn(p.b.cartella.file("MAPPATURE/ARCHMAPPE.MDB")),
+             (QStringList{"LPG/Fiat/QA/M1/QA M1", "LPG/Fiat/QB/M1/QB M1", "LPG/Fiat/QB/M3/QB M3"}));
+}
+
+// The note an entry put in the box goes with any choice that makes the boxes
+// name another map set, not only with typing: a click in the tree, the
+// model box left (which empties the file name). F2 then writes no note of
+// another map set into the record it reads into; a note the technician typed
+// is his and stays. QA's M1 chosen (note "QA M1"); CNG/Fiat/QA/M1 is stored
+// too, with the note "cng QA M1".
+void TstEvidenziato::notaDellaScelta_data()
+{
+    QTest::addColumn<QString>("cambio");    // "clic:<node>" in the tree, or "tab": the model box left by Tab
+    QTest::addColumn<QString>("nota");      // typed into the note box first; empty: the entry's left
+    QTest::addColumn<QStringList>("nomi");  // brand, model and file typed then ("" left as they are)
+    QTest::addColumn<QString>("notaBox");   // the note box once the choice changed
+    QTest::addColumn<QString>("letta");     // the map set F2 reads into
+    QTest::newRow("the other fuel type clicked, the same names typed")
+        << "clic:MAPPATURE/CNG" << "" << QStringList{"Fiat", "QA", "M1"} << "" << "CNG/Fiat/QA/M1";
+    QTest::newRow("the model box left by Tab, another file typed")
+        << "tab" << "" << QStringList{"", "", "M2"} << "" << "LPG/Fiat/QA/M2";
+    QTest::newRow("the model clicked again, another file typed")
+        << "clic:MAPPATURE/LPG/Fiat/QA" << "" << QStringList{"", "", "M2"} << "" << "LPG/Fiat/QA/M2";
+    QTest::newRow("the note the technician's, the other fuel type")
+        << "clic:MAPPATURE/CNG" << "mine" << QStringList{"Fiat", "QA", "M1"} << "mine" << "CNG/Fiat/QA/M1";
+}
+
+void TstEvidenziato::notaDellaScelta()
+{
+    QFETCH(QString, cambio);
+    QFETCH(QString, nota);
+    QFETCH(QStringList, nomi);
+    QFETCH(QString, notaBox);
+    QFETCH(QString, letta);
+    Banco p;
+    ScrivoFile(p.b.cartella.file("MAPPATURE/CNG/Fiat/QA/M1.LVT"), MappaUniforme(0x41).testo());
+    ScrivoRecord(p.b.cartella.file("MAPPATURE"), "ARCHMAPPE.MDB", {{"CNG", "Fiat", "QA", "M1", "cng QA M1"}});
+    auto *r = p.letturaSuQA();
+    QVERIFY(r);
+    QVERIFY(Premo(r->Mappe(), "clic:M1"));
+    QCOMPARE(r->Note()->text(), QString("QA M1"));
+    if (!nota.isEmpty())
+        BancoArchivi::scrivo(r->Note(), nota);
+
+    if (cambio == "tab") {
+        r->NomeModello()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(r->NomeModello(), Qt::Key_Tab);
+        QVERIFY(!r->NomeModello()->hasFocus());
+    } else {
+        QVERIFY(Premo(r->LMappe(), cambio));
+    }
+    QCOMPARE(r->Note()->text(), notaBox);
+    QCOMPARE(Evidenziata(r->Mappe()), QString());
+    QLineEdit *box[3] = {r->NomeMarca(), r->NomeModello(), r->NomeZepMod()};
+    for (int i = 0; i < 3; ++i)
+        if (!nomi[i].isEmpty())
+            BancoArchivi::scrivo(box[i], nomi[i]);
+    QCOMPARE(r->Note()->text(), notaBox);
+
+    QCOMPARE(Leggo(p, r), QStringList{p.testo("SEGNALAZIONI", "SEGNALAZIONE_8")});
+    QCOMPARE(r->Segnalazione1()->text(), p.testo("ReadMappe", "SEGNALAZIONE1.4"));
+    QCOMPARE(p.b.cartella.leggi("MAPPATURE/" + letta + ".LVT"), MappaUniforme(0x55).testo());
+    QMap<QString, QString> record{{"CNG/Fiat/QA/M1", "cng QA M1"}, {"LPG/Fiat/QA/M1", "QA M1"},
+                                  {"LPG/Fiat/QB/M1", "QB M1"}, {"LPG/Fiat/QB/M3", "QB M3"}};
+    record[letta] = notaBox.isEmpty() ? "<null>" : notaBox;
+    QStringList attesi;
+    for (auto it = record.cbegin(); it != record.cend(); ++it)
+        attesi << it.key() + "/" + it.value();
+    QCOMPARE(RecordIn(p.b.cartella.file("MAPPATURE/ARCHMAPPE.MDB")), attesi);
+    QCOMPARE(p.b.cartella.leggi("MAPPATURE/LPG/Fiat/QA/M1.LVT"), MappaUniforme(0x21).testo());
+}
+
+// A brand, model or file name longer than its box (such folders and files
+// come in by copying) is shown whole when a click fills the box, never cut
+// into another name; typing may shorten it, not lengthen it. The map
+// archive's record cannot hold it: F2 says so, naming it, reads nothing and
+// makes no map set under a cut name.
+void TstEvidenziato::nomiLunghi_data()
+{
+    QTest::addColumn<int>("casella");     // 0 brand, 1 model, 2 file name
+    QTest::addColumn<QString>("percorso"); // the long map set, below MAPPATURE/LPG
+    QTest::addColumn<QString>("clic");     // what is clicked: a node, then an entry of the list
+    const QString lungo = QString("Long") + QString(60, 'n');
+    QTest::newRow("brand of 64 characters") << 0 << lungo + "/QA/M3" << "MAPPATURE/LPG/" + lungo + "/QA|M3";
+    QTest::newRow("model of 64 characters") << 1 << "Fiat/" + lungo + "/M3" << "MAPPATURE/LPG/Fiat/" + lungo + "|M3";
+    QTest::newRow("file name of 64 characters") << 2 << "Fiat/QA/" + lungo << "MAPPATURE/LPG/Fiat/QA|" + lungo;
+    QTest::newRow("file name of 21 characters")
+        << 2 << "Fiat/QA/" + QString(21, 'F') << "MAPPATURE/LPG/Fiat/QA|" + QString(21, 'F');
+}
+
+void TstEvidenziato::nomiLunghi()
+{
+    QFETCH(int, casella);
+    QFETCH(QString, percorso);
+    QFETCH(QString, clic);
+    Banco p;
+    ScrivoFile(p.b.cartella.file("MAPPATURE/LPG/" + percorso + ".LVT"), MappaUniforme(0x61).testo());
+    const QStringList nomi = percorso.split('/');
+    auto *r = p.apro<ReadMappe>(4, 7);
+    QVERIFY(r);
+    QVERIFY(Premo(r->LMappe(), "clic:" + clic.section('|', 0, 0)));
+    QVERIFY(Premo(r->Mappe(), "clic:" + clic.section('|', 1)));
+    QLineEdit *box[3] = {r->NomeMarca(), r->NomeModello(), r->NomeZepMod()};
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(box[i]->text(), nomi[i]);
+    QCOMPARE(Evidenziata(r->Mappe()), nomi[2]);
+
+    const QStringList prima = Elenco(p.b.cartella.file("MAPPATURE"));
+    QTest::keyClick(r, Qt::Key_F2);
+    QCOMPARE(r->Segnalazione1()->text(), p.testo("ReadMappe", "NOME_TROPPO_LUNGO").replace("XXX", '"' + nomi[casella] + '"'));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(box[casella]));
+    if (casella == 0) {
+        // The text shows whole, in either language.
+        QVERIFY(SalvoIstantanea(r->window(), "ReadMappe_nome_lungo"));
+        for (const char *lingua : {"ITALIANO", "ENGLISH"}) {
+            p.b.app.NomeLingua = QLatin1String(lingua);
+            r->Segnalazione1()->setText(
+                p.testo("ReadMappe", "NOME_TROPPO_LUNGO").replace("XXX", '"' + nomi[casella] + '"'));
+            QTRY_VERIFY2(BancoEditori::testoIntero(r->Segnalazione1()), lingua);
+        }
+    }
+    QVERIFY(r->isEnabled());
+    QVERIFY(p.ricevuti().isEmpty());
+    QVERIFY(QFileInfo(p.b.cartella.file("MAPPATURE/LPG/" + percorso + ".LVT")).isFile());
+    QCOMPARE(p.b.cartella.leggi("MAPPATURE/LPG/" + percorso + ".LVT"), MappaUniforme(0x61).testo());
+    QCOMPARE(RecordIn(p.b.cartella.file("MAPPATURE/ARCHMAPPE.MDB")),
+             (QStringList{"LPG/Fiat/QA/M1/QA M1", "LPG/Fiat/QB/M1/QB M1", "LPG/Fiat/QB/M3/QB M3"}));
+    // No map set made, under a cut name or any other.
+    QCOMPARE(Elenco(p.b.cartella.file("MAPPATURE")), prima);
+
+    // Typed at its end, the long name takes nothing more; shortened, it is
+    // a name of the box's length again.
+    box[casella]->setFocus(Qt::MouseFocusReason);
+    box[casella]->end(false);
+    QTest::keyClicks(box[casella], "xy");
+    QCOMPARE(box[casella]->text(), nomi[casella]);
+    BancoArchivi::scrivo(box[casella], "Short");
+    QCOMPARE(box[casella]->text(), QString("Short"));
+    QCOMPARE(box[casella]->maxLength(), casella == 2 ? 20 : 50);
 }
 
 QTEST_MAIN(TstEvidenziato)

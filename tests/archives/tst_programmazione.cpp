@@ -178,6 +178,8 @@ private slots:
     void letturaSuCollegamenti();
     void letturaSuSolaLettura_data();
     void letturaSuSolaLettura();
+    void letturaNonSalvabile_data();
+    void letturaNonSalvabile();
     void scaricoTrattenuto_data();
     void scaricoTrattenuto();
     void notaSegueLaScelta();
@@ -609,8 +611,9 @@ void TstProgrammazione::nomiGiaInArchivio()
     QCOMPARE(p.record(), (QStringList{"LPG/Fiat/Punto/M1/first map", "LPG/Fiat/Punto/Q*/old name"}));
 }
 
-// A map archive that cannot be opened: the map set is stored, and the status
-// says that its record is missing instead of the success text.
+// A map archive that cannot be opened: a map set could not get its record,
+// so none is read; the status says why, naming the archive, and nothing is
+// stored.
 void TstProgrammazione::archivioNonApribile()
 {
     Banco p;
@@ -623,8 +626,10 @@ void TstProgrammazione::archivioNonApribile()
     Banco::scrivo(r->NomeZepMod(), "A1");
     QTest::keyClick(r, Qt::Key_F2);
     QVERIFY(p.attendo(r));
-    QVERIFY(r->Segnalazione1()->text().startsWith(p.testo("ReadMappe", "ARCHIVIO_NON_APERTO")));
-    QCOMPARE(p.b.cartella.leggi("MAPPATURE/CNG/Opel/Astra/A1.LVT"), Mappa(21).testo());
+    QVERIFY(r->Segnalazione1()->text().startsWith(p.testo("ReadMappe", "ARCHIVIO_NON_APERTO") + '\n'));
+    QVERIFY(r->Segnalazione1()->text().contains("ARCHMAPPE.MDB"));
+    QVERIFY(p.ricevuti().isEmpty());
+    QVERIFY(!QFileInfo::exists(p.b.cartella.file("MAPPATURE/CNG/Opel")));
     QCOMPARE(p.b.cartella.leggi("MAPPATURE/ARCHMAPPE.MDB"), QByteArray(4096, 'x'));
     QVERIFY(p.aRiposo(r));
 }
@@ -1170,6 +1175,113 @@ void TstProgrammazione::letturaSuSolaLettura()
             QVERIFY2(BancoEditori::testoIntero(r->Segnalazione1()), lingua);
         }
     }
+}
+
+// A map set that could not be stored is never read: a model folder the
+// technician made read-only (its owner-write bit off; it holds as root), or
+// a map archive that is a link to a read-only file or to nothing, is refused
+// before the question and the first frame, naming the folder or the
+// archive; made so while the ECU is read, it is refused once the map set is
+// read. Either way the map-set files and their records stay as they were,
+// together, and nothing is left beside them.
+void TstProgrammazione::letturaNonSalvabile_data()
+{
+    QTest::addColumn<QString>("guasto"); // "cartella", "sola lettura" (the archive's link), "nulla" (the same)
+    QTest::addColumn<QString>("mappa");  // the map set read into, of LPG/Fiat/Punto
+    QTest::addColumn<bool>("durante");   // made so while the ECU is read
+    for (const bool durante : {false, true}) {
+        const char *quando = durante ? ", made so while the ECU is read" : "";
+        QTest::addRow("read-only model folder, a new map set%s", quando) << "cartella" << "R9" << durante;
+        QTest::addRow("read-only model folder, its map set%s", quando) << "cartella" << "M1" << durante;
+        QTest::addRow("archive a link to a read-only file%s", quando) << "sola lettura" << "M1" << durante;
+        QTest::addRow("archive a link to nothing%s", quando) << "nulla" << "M1" << durante;
+    }
+}
+
+void TstProgrammazione::letturaNonSalvabile()
+{
+    QFETCH(QString, guasto);
+    QFETCH(QString, mappa);
+    QFETCH(bool, durante);
+    Banco p;
+    const QString mappature = p.b.cartella.file("MAPPATURE");
+    const QByteArray modello = QFile::encodeName(mappature + "/LPG/Fiat/Punto");
+    const QString archivio = mappature + "/ARCHMAPPE.MDB", vero = mappature + "/ARCHIVIO.MDB";
+    struct Scrivibile {
+        QByteArray cartella;
+        ~Scrivibile() { ::chmod(cartella.constData(), 0755); }
+    } scrivibile{modello};
+    const QStringList record = p.record();
+    const auto guasta = [&] {
+        if (guasto == "cartella") {
+            QCOMPARE(::chmod(modello.constData(), 0555), 0);
+            return;
+        }
+        QVERIFY(QFile::rename(archivio, vero));
+        if (guasto == "sola lettura")
+            QCOMPARE(::chmod(QFile::encodeName(vero).constData(), 0444), 0);
+        QVERIFY(QFile::link(guasto == "nulla" ? "ALTROVE.MDB" : "ARCHIVIO.MDB", archivio));
+    };
+    p.ecu().setBytes(0xC100, Mappa(60).memoria());
+    auto *r = p.apro<ReadMappe>(4, 7);
+    QVERIFY(r && Banco::clicco(r->LMappe(), "MAPPATURE/LPG/Fiat/Punto"));
+    Banco::scrivo(r->NomeZepMod(), mappa);
+    Banco::scrivo(r->Note(), "new note");
+    if (durante)
+        connect(r->lettura(), &TrasferimentoBlocchi::avanzamento, r, [&](int v) {
+            if (v == 4)
+                guasta();
+        });
+    else
+        guasta();
+    {
+        RisponditoreBox si(0);
+        QTest::keyClick(r, Qt::Key_F2);
+        QVERIFY(p.attendo(r));
+        QCOMPARE(si.testi, durante && mappa == "M1" ? QStringList{p.testo("SEGNALAZIONI", "SEGNALAZIONE_8")}
+                                                    : QStringList{});
+    }
+    QVERIFY(p.aRiposo(r));
+    QCOMPARE(p.ricevuti().size(), durante ? 8 : 0);
+    const QString prima = durante ? p.testo("ReadMappe", "SEGNALAZIONE1.2") + ' ' : QString();
+    if (guasto == "cartella") {
+        QCOMPARE(r->Segnalazione1()->text(),
+                 prima + p.testo("ReadMappe", "CARTELLA_SOLA_LETTURA").replace("XXX", "\"LPG/Fiat/Punto\""));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(r->NomeModello()));
+        struct stat st {};
+        QCOMPARE(::lstat(modello.constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0555));
+        QCOMPARE(RecordIn(archivio), record);
+    } else {
+        const QString testo = r->Segnalazione1()->text();
+        QVERIFY2(testo.startsWith(prima + p.testo("ReadMappe", "ARCHIVIO_NON_APERTO") + '\n'), qPrintable(testo));
+        QVERIFY2(testo.contains("ARCHMAPPE.MDB"), qPrintable(testo));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(r->NomeZepMod()));
+        QVERIFY(QFileInfo(archivio).isSymLink());
+        QCOMPARE(RecordIn(vero), record);
+        if (guasto == "sola lettura") {
+            struct stat st {};
+            QCOMPARE(::stat(QFile::encodeName(vero).constData(), &st), 0);
+            QCOMPARE(st.st_mode & 07777, mode_t(0444));
+        }
+    }
+    if (durante && guasto != "nulla") {
+        // The text shows whole, in either language.
+        QVERIFY(SalvoIstantanea(r->window(), "ReadMappe_non_salvabile_" + QString(guasto).replace(' ', '_')));
+        const QString motivo = r->Segnalazione1()->text().section('\n', 1); // the archive's own words
+        for (const char *lingua : {"ITALIANO", "ENGLISH"}) {
+            p.b.app.NomeLingua = QLatin1String(lingua);
+            const QString chiave = guasto == "cartella" ? "CARTELLA_SOLA_LETTURA" : "ARCHIVIO_NON_APERTO";
+            r->Segnalazione1()->setText(p.testo("ReadMappe", "SEGNALAZIONE1.2") + ' '
+                                        + p.testo("ReadMappe", qPrintable(chiave)).replace("XXX", "\"LPG/Fiat/Punto\"")
+                                        + (guasto == "cartella" ? QString() : '\n' + motivo));
+            QTRY_VERIFY2(BancoEditori::testoIntero(r->Segnalazione1()), lingua);
+        }
+    }
+    QCOMPARE(QDir(QString::fromLocal8Bit(modello)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{"M1.LVT", "M2.LVT"}));
+    QCOMPARE(p.b.cartella.leggi("MAPPATURE/LPG/Fiat/Punto/M1.LVT"), Mappa(11).testo());
+    QCOMPARE(p.b.cartella.leggi("MAPPATURE/LPG/Fiat/Punto/M2.LVT"), Mappa(12).testo());
 }
 
 // The program held up past the time-out in the middle of a download, the
