@@ -12,6 +12,7 @@
 #include "livedata/Registrazione.h"
 #include "platform/IstanzaUnica.h"
 #include "platform/ScritturaIntera.h"
+#include "platform/SegnaliTermine.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -107,7 +108,15 @@ bool Main(Applicazione &app, const QString &cartella)
     AllineoArchivioSoftware(app.PercorsoProgramma);
     AllineoArchivioDati(app.PercorsoProgramma);
     LeggoParametriSeriale(app);
+    // An end asked for from outside (SIGTERM, SIGHUP, SIGINT) stops the
+    // start-up here, every step before it done whole: before the port box
+    // could show, or once it closed (the end closes it). No main window
+    // shows; the lock goes with the application.
+    if (SegnaliTermine::arrivato())
+        return false;
     AproPortaSeriale(app);
+    if (SegnaliTermine::arrivato())
+        return false;
     LeggoParametriCanali(app);
     AzzeroRegistrazione(app);
 

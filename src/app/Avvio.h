@@ -10,8 +10,11 @@
 
 class Applicazione;
 
-// Runs the start-up in its order in the given program folder. Answers false,
-// having done nothing, when another copy of the program runs in that folder.
+// Runs the start-up in its order in the given program folder. Answers whether
+// the program goes on: false, having done nothing, when another copy of the
+// program runs in that folder; false too when an end was asked for by a
+// signal during the start-up (see FineProgramma), which then stops before
+// the port is opened or once its box closed, and shows no main window.
 bool Main(Applicazione &app, const QString &cartella);
 
 void InizializzoComunicazione(Applicazione &app);

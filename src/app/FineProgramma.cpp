@@ -47,14 +47,24 @@ void TerminoSuRichiesta(Applicazione &app)
     QCoreApplication::exit(0);
 }
 
-FineProgramma::FineProgramma(Applicazione &app) : m_segnali(std::make_unique<SegnaliTermine>())
+namespace {
+bool RegistroAllUscita()
+{
+    return std::atexit(AllUscita) == 0 && std::at_quick_exit(AllUscita) == 0;
+}
+} // namespace
+
+FineProgramma::FineProgramma(Applicazione &app, SegnaliTermine &segnali)
 {
     Applicazione *a = &app;
-    QObject::connect(m_segnali.get(), &SegnaliTermine::richiesta, m_segnali.get(),
-                     [a](int) { TerminoSuRichiesta(*a); });
-    // Registered once per process, after the start-up, so that what the
-    // handler uses is still there when exit() runs it.
-    static const bool registrato = std::atexit(AllUscita) == 0 && std::at_quick_exit(AllUscita) == 0;
+    segnali.ascolto();
+    QObject::connect(&segnali, &SegnaliTermine::richiesta, &segnali, [a](int) { TerminoSuRichiesta(*a); });
+    // Registered once per process before the start-up, for an end during it
+    // (the display lost while a start-up box shows: the lock goes), and once
+    // again after it (avviato). exit() runs them last first, and each of them
+    // before the statics made before it are destroyed; the first to run does
+    // the work.
+    static const bool registrato = RegistroAllUscita();
     Q_UNUSED(registrato);
     g_applicazione = a;
 }
@@ -62,4 +72,10 @@ FineProgramma::FineProgramma(Applicazione &app) : m_segnali(std::make_unique<Seg
 FineProgramma::~FineProgramma()
 {
     g_applicazione = nullptr;
+}
+
+void FineProgramma::avviato()
+{
+    static const bool registrato = RegistroAllUscita();
+    Q_UNUSED(registrato);
 }

@@ -4,12 +4,17 @@
 #include "app/FineProgramma.h"
 #include "core/Applicazione.h"
 #include "platform/CartellaProgramma.h"
+#include "platform/SegnaliTermine.h"
 
 #include <QApplication>
 #include <QStandardPaths>
 
 int main(int argc, char **argv)
 {
+    // SIGTERM, SIGHUP and SIGINT are caught from the first moment: one that
+    // comes during the start-up (while a box of it shows, say) ends the
+    // program as cleanly as one at the main menu.
+    SegnaliTermine segnali;
     QApplication qapp(argc, argv);
     QApplication::setApplicationName("vorntellan");
     QApplication::setOrganizationName("vorntellan");
@@ -22,9 +27,10 @@ int main(int argc, char **argv)
         eseguibile + QStringLiteral("/" VT_DATI_INSTALLATI));
 
     Applicazione app;
-    if (!Main(app, cartella))
-        return 0; // another copy is running
     // A signal or a lost display ends it without losing held samples.
-    FineProgramma fine(app);
+    FineProgramma fine(app, segnali);
+    if (!Main(app, cartella))
+        return 0; // another copy is running, or an end was asked during the start-up
+    fine.avviato();
     return qapp.exec();
 }

@@ -1,5 +1,6 @@
 #include "platform/SegnaliTermine.h"
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -15,10 +16,13 @@ constexpr int Ignorato = SIGPIPE;
 
 // [0] written by the handler, [1] read by the notifier; -1 when not set up.
 int g_coppia[2] = {-1, -1};
+// Set by the handler: a signal arrived since the object was made.
+volatile std::sig_atomic_t g_arrivato = 0;
 
 extern "C" void Gestore(int segnale)
 {
     const int errnoPrima = errno;
+    g_arrivato = 1;
     const unsigned char numero = static_cast<unsigned char>(segnale);
     // A full socket already holds a request: this one may be dropped.
     [[maybe_unused]] const ssize_t n = ::write(g_coppia[0], &numero, 1);
@@ -54,8 +58,10 @@ SegnaliTermine::SegnaliTermine(QObject *parent) : QObject(parent)
     }
     g_coppia[0] = coppia[0];
     g_coppia[1] = coppia[1];
-    m_notificatore = new QSocketNotifier(coppia[1], QSocketNotifier::Read, this);
-    connect(m_notificatore, &QSocketNotifier::activated, this, &SegnaliTermine::leggo);
+    g_arrivato = 0;
+    m_tengo = true;
+    if (QCoreApplication::instance())
+        ascolto();
 
     static_assert(std::size(Segnali) == std::extent_v<decltype(m_prima)>);
     m_attivi = true;
@@ -71,7 +77,7 @@ SegnaliTermine::SegnaliTermine(QObject *parent) : QObject(parent)
 
 SegnaliTermine::~SegnaliTermine()
 {
-    if (!m_notificatore)
+    if (!m_tengo)
         return;
     for (std::size_t i = 0; i < std::size(Segnali); ++i)
         ::sigaction(Segnali[i], &m_prima[i], nullptr);
@@ -79,6 +85,21 @@ SegnaliTermine::~SegnaliTermine()
     ::close(g_coppia[0]);
     ::close(g_coppia[1]);
     g_coppia[0] = g_coppia[1] = -1;
+    g_arrivato = 0;
+}
+
+void SegnaliTermine::ascolto()
+{
+    if (!m_tengo || m_notificatore)
+        return;
+    // Level-triggered: a signal already written is read on the loop's first pass.
+    m_notificatore = new QSocketNotifier(g_coppia[1], QSocketNotifier::Read, this);
+    connect(m_notificatore, &QSocketNotifier::activated, this, &SegnaliTermine::leggo);
+}
+
+bool SegnaliTermine::arrivato()
+{
+    return g_arrivato != 0;
 }
 
 void SegnaliTermine::leggo()

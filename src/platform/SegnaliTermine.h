@@ -6,6 +6,12 @@
 // write to a connection that went away fails with an error instead of killing
 // the process.
 //
+// The object may be made before the application, so that the signals are
+// caught from the process's first moment: a signal that comes before an event
+// loop runs waits in the socket pair, and the notifier (made with the object
+// when the application exists, else by ascolto()) reads it on the first pass
+// of the first loop, that of a box shown during the start-up or the program's.
+//
 // One object at a time; its destruction puts the earlier dispositions back.
 
 #include <QObject>
@@ -28,6 +34,15 @@ public:
     // signals then keep their earlier dispositions.
     bool attivi() const { return m_attivi; }
 
+    // Makes the notifier once the application exists (it needs the event
+    // loop's dispatcher); nothing when it is there already.
+    void ascolto();
+
+    // True once one of the signals arrived while an object holds them, even
+    // before any event loop read it: work that runs outside the event loop
+    // (the start-up) asks, and stops between its steps.
+    static bool arrivato();
+
 signals:
     // One of the signals arrived (its number).
     void richiesta(int segnale);
@@ -36,6 +51,7 @@ private:
     void leggo();
 
     QSocketNotifier *m_notificatore = nullptr;
+    bool m_tengo = false; // this object holds the socket pair and the handlers
     bool m_attivi = false;
     struct sigaction m_prima[4] = {};
 };

@@ -1,6 +1,7 @@
 // The program ended from outside while it records: by SIGTERM, SIGHUP or
 // SIGINT, and by the display going away; each end is a clean one (status 0,
-// the running-copy lock gone). Also a write past a file-size limit, which
+// the running-copy lock gone). The same ends while the start-up's box of a
+// port that cannot be opened waits. Also a write past a file-size limit, which
 // fails rather than killing the program. This test starts itself again as the
 // program (the start-up, the end handling and the event loop, as main() runs
 // them) in a fresh program folder, wired to a simulated ECU in this process.
@@ -17,13 +18,14 @@
 #include "core/Applicazione.h"
 #include "core/Tempi.h"
 #include "livedata/Strumenti.h"
+#include "platform/SegnaliTermine.h"
 #include "shell/MainLambda.h"
 #include "shell/MsgBox1.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QMessageBox>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTimer>
@@ -117,21 +119,46 @@ private:
     int m_fase = 0;
 };
 
-// The program as main() runs it, in the folder given, with the child's driver.
+// The program as main() runs it, in the folder given, with the child's
+// driver. A message box of the start-up is said ("SCATOLA AVVIO" and its
+// text) once it waits.
 int Programma(int argc, char **argv, const QString &cartella)
 {
+    SegnaliTermine segnali;
     QApplication qapp(argc, argv);
     // The live frames come when the test sends them: the watchdog waits long.
     Tempi::scalaSorveglianza = 100;
     Applicazione app;
+    FineProgramma fine(app, segnali);
+    QTimer scatole;
+    QObject::connect(&scatole, &QTimer::timeout, [&scatole] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            scatole.stop();
+            Dico("SCATOLA AVVIO " + box->text().toUtf8());
+        }
+    });
+    scatole.start(5);
     if (!Main(app, cartella))
-        return 3;
-    FineProgramma fine(app);
+        return 0;
+    scatole.stop();
+    fine.avviato();
     Figlio figlio(app);
     return qapp.exec();
 }
 
 enum class Fine { Segnale, SegnaleSuScatola, DisplayPerso };
+
+// A process that a failed test leaves running is ended with it.
+class ProcessoProva : public QProcess {
+public:
+    ~ProcessoProva() override
+    {
+        if (state() != QProcess::NotRunning) {
+            kill();
+            waitForFinished(10000);
+        }
+    }
+};
 
 // The program's start-up as main() runs it, with SIGXFSZ as a shell leaves it
 // (not ignored), then a map disk copied into TEMP past a file-size limit of
@@ -163,13 +190,73 @@ class TstFineProgramma : public QObject {
 private slots:
     void fine_data();
     void fine();
+    void fineDuranteAvvio_data();
+    void fineDuranteAvvio();
     void limiteDeiFile();
 
 private:
+    // An X server of its own; `display` gets its name.
+    void avvioXvfb(QProcess &xvfb, QByteArray &display);
+    // The child started as the program in `cartella`, on `display` when one is given.
+    void avvioFiglio(QProcess &figlio, const QString &cartella, const QByteArray &display);
+    // The child ended by the signal, or by its display going away (0): a
+    // clean end, the running-copy lock gone.
+    void finisco(QProcess &figlio, int segnale, QProcess &xvfb, const CartellaProva &cartella);
+
     // Lines the child said so far.
     QByteArrayList m_righe;
     bool detto(const QByteArray &riga) const { return m_righe.contains(riga); }
+    bool dettoInizio(const QByteArray &inizio) const
+    {
+        return std::any_of(m_righe.cbegin(), m_righe.cend(), [&](const QByteArray &r) { return r.startsWith(inizio); });
+    }
 };
+
+void TstFineProgramma::avvioXvfb(QProcess &xvfb, QByteArray &display)
+{
+    const QString programma = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (programma.isEmpty())
+        QSKIP("no Xvfb here: the display's loss is not tried");
+    // The server writes its display number to its standard output.
+    xvfb.start(programma, {"-displayfd", "1", "-screen", "0", "1280x900x24", "-nolisten", "tcp"});
+    QVERIFY(xvfb.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(xvfb.canReadLine() || xvfb.state() != QProcess::Running, 20000);
+    display = ":" + xvfb.readLine().trimmed();
+    QVERIFY2(display.size() > 1, "Xvfb gave no display");
+}
+
+void TstFineProgramma::avvioFiglio(QProcess &figlio, const QString &cartella, const QByteArray &display)
+{
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(VariabileFiglio, cartella);
+    if (!display.isEmpty()) {
+        ambiente.insert("QT_QPA_PLATFORM", "xcb");
+        ambiente.insert("DISPLAY", QString::fromLatin1(display));
+    }
+    figlio.setProcessEnvironment(ambiente);
+    figlio.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    connect(&figlio, &QProcess::readyReadStandardOutput, this, [this, &figlio] {
+        while (figlio.canReadLine())
+            m_righe << figlio.readLine().trimmed();
+    });
+    m_righe.clear();
+    figlio.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(figlio.waitForStarted(10000));
+}
+
+void TstFineProgramma::finisco(QProcess &figlio, int segnale, QProcess &xvfb, const CartellaProva &cartella)
+{
+    if (segnale == 0)
+        xvfb.terminate();
+    else
+        QCOMPARE(::kill(pid_t(figlio.processId()), segnale), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(figlio.state() == QProcess::NotRunning, 60000);
+    // main() returned, or, for the display lost, the end that the window
+    // system's plugin forced.
+    QCOMPARE(figlio.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(figlio.exitCode(), 0);
+    QVERIFY(!QFile::exists(cartella.file("vorntellan.lock")));
+}
 
 void TstFineProgramma::fine_data()
 {
@@ -188,18 +275,12 @@ void TstFineProgramma::fine()
     QFETCH(int, segnale);
     const Fine come = Fine(modo);
 
-    QProcess xvfb;
+    ProcessoProva xvfb;
     QByteArray display;
     if (come == Fine::DisplayPerso) {
-        const QString programma = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (programma.isEmpty())
-            QSKIP("no Xvfb here: the display's loss is not tried");
-        // The server writes its display number to its standard output.
-        xvfb.start(programma, {"-displayfd", "1", "-screen", "0", "1280x900x24", "-nolisten", "tcp"});
-        QVERIFY(xvfb.waitForStarted(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(xvfb.canReadLine() || xvfb.state() != QProcess::Running, 20000);
-        display = ":" + xvfb.readLine().trimmed();
-        QVERIFY2(display.size() > 1, "Xvfb gave no display");
+        avvioXvfb(xvfb, display);
+        if (QTest::currentTestFailed() || display.isEmpty())
+            return;
     }
 
     SimulatedEcu ecu;
@@ -209,28 +290,10 @@ void TstFineProgramma::fine()
     cartella.scrivi("VORNTELLAN.INI", "[PORTE]\r\nCOM1=" + ecu.slavePath().toLocal8Bit()
                                           + "\r\n[MEMORIZZAZIONE]\r\nFileMemor=DATI/PROVA.ACQ\r\n");
 
-    QProcess figlio;
-    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-    ambiente.insert(VariabileFiglio, cartella.percorso());
-    if (come == Fine::DisplayPerso) {
-        ambiente.insert("QT_QPA_PLATFORM", "xcb");
-        ambiente.insert("DISPLAY", QString::fromLatin1(display));
-    }
-    figlio.setProcessEnvironment(ambiente);
-    figlio.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    connect(&figlio, &QProcess::readyReadStandardOutput, this, [&] {
-        while (figlio.canReadLine())
-            m_righe << figlio.readLine().trimmed();
-    });
-    m_righe.clear();
-    figlio.start(QCoreApplication::applicationFilePath(), {});
-    QVERIFY(figlio.waitForStarted(10000));
-    const auto fermo = qScopeGuard([&] {
-        if (figlio.state() != QProcess::NotRunning) {
-            figlio.kill();
-            figlio.waitForFinished(10000);
-        }
-    });
+    ProcessoProva figlio;
+    avvioFiglio(figlio, cartella.percorso(), display);
+    if (QTest::currentTestFailed())
+        return;
 
     // Started: one live frame has the ECU identified, then the instruments open.
     QTRY_VERIFY_WITH_TIMEOUT(detto("AVVIATO"), 60000);
@@ -252,17 +315,9 @@ void TstFineProgramma::fine()
         QTRY_VERIFY_WITH_TIMEOUT(detto("SCATOLA"), 20000);
     }
     const qsizetype frameRicevuti = ecu.receivedFrames().size();
-    if (come == Fine::DisplayPerso)
-        xvfb.terminate();
-    else
-        QCOMPARE(::kill(pid_t(figlio.processId()), segnale), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(figlio.state() == QProcess::NotRunning, 60000);
-
-    // A clean end, the running-copy lock gone: main() returned, or, for the
-    // display lost, the end that the window system's plugin forced.
-    QCOMPARE(figlio.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(figlio.exitCode(), 0);
-    QVERIFY(!QFile::exists(cartella.file("vorntellan.lock")));
+    finisco(figlio, segnale, xvfb, cartella);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(ecu.receivedFrames().size(), frameRicevuti);
 
     // Every sample, in order: number k with engine speed 1000 + k.
@@ -274,10 +329,44 @@ void TstFineProgramma::fine()
         QCOMPARE(campi.value(0).trimmed().toInt(), k);
         QCOMPARE(campi.value(1).trimmed().toInt(), 1000 + k);
     }
-    if (xvfb.state() != QProcess::NotRunning) {
-        xvfb.kill();
-        xvfb.waitForFinished(10000);
+}
+
+void TstFineProgramma::fineDuranteAvvio_data()
+{
+    QTest::addColumn<int>("segnale"); // 0: the display goes away
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("display lost") << 0;
+}
+
+// The port of the settings cannot be opened: the start-up's box says so and
+// waits. An end from outside then closes the box and ends the program as at
+// the main menu: status 0, the lock gone, no main window shown.
+void TstFineProgramma::fineDuranteAvvio()
+{
+    QFETCH(int, segnale);
+    ProcessoProva xvfb;
+    QByteArray display;
+    if (segnale == 0) {
+        avvioXvfb(xvfb, display);
+        if (QTest::currentTestFailed() || display.isEmpty())
+            return;
     }
+    CartellaProva cartella;
+    cartella.scrivi("VORNTELLAN.INI", "[PORTE]\r\nCOM1=/nonexistent/vorntellan-tty\r\n");
+
+    ProcessoProva figlio;
+    avvioFiglio(figlio, cartella.percorso(), display);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY_WITH_TIMEOUT(dettoInizio("SCATOLA AVVIO "), 60000);
+    QVERIFY(QFile::exists(cartella.file("vorntellan.lock")));
+    finisco(figlio, segnale, xvfb, cartella);
+    if (QTest::currentTestFailed())
+        return;
+    // The start-up went no further than the box.
+    QVERIFY(!detto("AVVIATO"));
 }
 
 // Under a file-size limit a copy into TEMP fails (the screen then says TEMP
