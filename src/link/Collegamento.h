@@ -93,8 +93,8 @@ public:
     // for a read batch IndiceRisposta 0, busy pointer, `daDisabilitare`
     // disabled (the screen, or the main window), RichiestaInCorso = codice,
     // the request time-out gets the code's interval, the first frame goes out
-    // (see InvioRichiesta) and the time-out starts. With the port closed nothing is sent and no
-    // request is left pending: the answer is false.
+    // (see InvioRichiesta) and the time-out starts. With the port closed
+    // nothing is sent and no request is left pending: the answer is false.
     bool AvvioRichiesta(qint16 codice, const QByteArray &coda, QWidget *daDisabilitare,
                         bool lettura);
     // The calibration set-up command 'A' 2 under code 121, used by the wizard's
