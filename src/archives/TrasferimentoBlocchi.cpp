@@ -61,13 +61,14 @@ bool TrasferimentoBlocchi::invio(qint16 codice, const QByteArray &payload)
     a.link.CodaInvio = CreoMessaggio(payload);
     a.link.RichiestaInCorso = codice;
     a.TimeOutReq.setInterval(CodiciRichiesta::timeOut(codice));
-    // The frame goes out first and then into the frame log, in the order of
-    // the exchange all the same: the ECU need not wait for the disk.
+    // The frame goes out as every request does (behind a probe, while an
+    // earlier answer may still come).
     Collegamento &c = m_collegamento;
     c.MessaggioDaInviare = TolgoMessaggioDaCoda(a.link.CodaInvio);
     const MessaggioEstratto &m = c.MessaggioDaInviare;
-    const bool inviato = m.Trovato && c.Invio(m.Dati);
-    c.ScrivoMessaggi(m.Dati);
+    if (!m.Trovato)
+        c.ScrivoMessaggi(m.Dati);
+    const bool inviato = m.Trovato && c.InvioRichiesta(m.Dati);
     if (!inviato) {
         termino(FineTrasferimento::PortaChiusa, m_testoPortaChiusa);
         return false;

@@ -68,8 +68,9 @@ protected:
     // reported with `testoPortaChiusa`) when the port is closed.
     bool preparo(QWidget *schermata, const QString &testoPortaChiusa);
     // One frame under a code: the queue becomes its frame, the code is set,
-    // the time-out gets the code's interval, the frame goes out and the
-    // time-out starts. False when the port would not take it: the transfer
+    // the time-out gets the code's interval, the frame goes out (behind a
+    // probe while an earlier answer may still come, see
+    // Collegamento::InvioRichiesta) and the time-out starts. False when the port would not take it: the transfer
     // has then ended (PortaChiusa).
     bool invio(qint16 codice, const QByteArray &payload);
     // Block n of the image as a 64-byte 'W' frame at its address under the

@@ -69,8 +69,33 @@ void Collegamento::ElaboroRicezione(Linea linea)
         ScrivoMessaggi(*messaggio);
         const QByteArray payload = PayloadDi(*messaggio);
         ScrivoSegnalazionePrincipale(CreoStringaEsadecimale(payload));
-        Smisto(payload);
+        if (Appaio(payload))
+            Smisto(payload);
     }
+}
+
+bool Collegamento::Appaio(const QByteArray &payload)
+{
+    if (payload.isEmpty())
+        return true;
+    switch (m_passo.risposta(payload[0])) {
+    case PassoRisposte::Destino::Gestita:
+        return true;
+    case PassoRisposte::Destino::SoloRegistro:
+        return false;
+    case PassoRisposte::Destino::Sonda:
+        break;
+    }
+    // Every answer to the earlier requests is through.
+    InvioTrattenuto(m_passo.prendoTrattenuto());
+    return false;
+}
+
+void Collegamento::InvioTrattenuto(const QByteArray &frame)
+{
+    m_app.TimeOutReq.stop();
+    InvioRichiesta(frame);
+    m_app.TimeOutReq.start();
 }
 
 void Collegamento::Smisto(const QByteArray &payload)
@@ -89,16 +114,30 @@ void Collegamento::Smisto(const QByteArray &payload)
 
 // --- sending ----------------------------------------------------------------
 
-const MessaggioEstratto &Collegamento::PrelevoMessaggio()
+bool Collegamento::PrelevoMessaggio()
 {
     MessaggioDaInviare = TolgoMessaggioDaCoda(m_app.link.CodaInvio);
-    ScrivoMessaggi(MessaggioDaInviare.Dati);
-    return MessaggioDaInviare;
+    if (!MessaggioDaInviare.Trovato) {
+        ScrivoMessaggi(MessaggioDaInviare.Dati); // the empty line of a batch's end
+        return false;
+    }
+    InvioRichiesta(MessaggioDaInviare.Dati);
+    return true;
 }
 
 bool Collegamento::Invio(const QByteArray &dati)
 {
     return m_app.Comunic().output(dati);
+}
+
+bool Collegamento::InvioRichiesta(const QByteArray &frame)
+{
+    // Written first, logged after: the ECU need not wait for the disk. The
+    // log's order is the exchange's all the same.
+    const QByteArray ora = m_passo.invio(frame);
+    const bool inviato = Invio(ora);
+    ScrivoMessaggi(ora);
+    return inviato;
 }
 
 bool Collegamento::AvvioRichiesta(qint16 codice, const QByteArray &coda, QWidget *daDisabilitare,
@@ -115,8 +154,7 @@ bool Collegamento::AvvioRichiesta(qint16 codice, const QByteArray &coda, QWidget
         daDisabilitare->setEnabled(false);
     l.RichiestaInCorso = codice;
     m_app.TimeOutReq.setInterval(CodiciRichiesta::timeOut(codice));
-    if (PrelevoMessaggio().Trovato)
-        Invio(MessaggioDaInviare.Dati);
+    PrelevoMessaggio();
     m_app.TimeOutReq.start();
     return true;
 }
@@ -141,11 +179,10 @@ bool Collegamento::AvvioModoTaratura()
 bool Collegamento::InvioSuccessivo(bool lettura)
 {
     m_app.TimeOutReq.stop();
-    if (!PrelevoMessaggio().Trovato)
+    if (!PrelevoMessaggio())
         return false;
     if (lettura)
         ++m_app.link.IndiceRisposta;
-    Invio(MessaggioDaInviare.Dati);
     m_app.TimeOutReq.start();
     return true;
 }
@@ -153,6 +190,7 @@ bool Collegamento::InvioSuccessivo(bool lettura)
 void Collegamento::ChiudoRichiesta(bool lettura)
 {
     m_app.TimeOutReq.stop();
+    m_passo.chiusura();
     Controlli::puntatoreOccupato(false);
     if (lettura)
         m_app.link.IndiceRisposta = -1;

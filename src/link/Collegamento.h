@@ -10,6 +10,7 @@
 // BufferRicezione), ecu, taratura, registrazione, parametri.
 
 #include "link/Estrazione.h"
+#include "link/PassoRisposte.h"
 #include "link/RegistroMessaggi.h"
 #include "link/TabellaLotto.h"
 
@@ -65,22 +66,35 @@ public:
     void ElaboroRicezione(Linea linea = Linea::Attiva);
     // Dispatch of one accepted frame's payload by its command letter.
     void Smisto(const QByteArray &payload);
+    // Whether the requests sent so far have all had their answers (see
+    // PassoRisposte): false while an answer may still be on its way.
+    bool InPasso() const { return m_passo.inPasso(); }
 
     // --- sending -----------------------------------------------------------
     // The frame last taken from the send queue.
     MessaggioEstratto MessaggioDaInviare;
-    // Takes the first frame off the send queue into MessaggioDaInviare and logs it.
-    const MessaggioEstratto &PrelevoMessaggio();
+    // Takes the first frame off the send queue into MessaggioDaInviare and
+    // sends it as a request (InvioRichiesta); with none there, logs the
+    // empty line that ends a batch and answers false.
+    bool PrelevoMessaggio();
     // Writes bytes to the serial control; false when the port is closed.
     bool Invio(const QByteArray &dati);
+    // Sends a request frame (taken off the queue) and logs it. While an
+    // earlier request may still get its answer, the probe 'V' goes out in
+    // its place and the frame waits for the probe's answer: it goes out then,
+    // and the request time-out, which guards the probe, starts again for it.
+    // If the probe's time-out runs out instead, the frame never goes out and
+    // the time-out reports as for the frame itself. False when the port
+    // would not take the bytes.
+    bool InvioRichiesta(const QByteArray &frame);
 
     // The sender's contract for a screen that starts an exchange (its waiting
     // text is its own): the queue becomes `coda` (whole frames, in order),
     // for a read batch IndiceRisposta 0, busy pointer, `daDisabilitare`
     // disabled (the screen, or the main window), RichiestaInCorso = codice,
     // the request time-out gets the code's interval, the first frame goes out
-    // and the time-out starts. With the port closed nothing is sent and no
-    // request is left pending: the answer is false.
+    // (see InvioRichiesta) and the time-out starts. With the port closed
+    // nothing is sent and no request is left pending: the answer is false.
     bool AvvioRichiesta(qint16 codice, const QByteArray &coda, QWidget *daDisabilitare,
                         bool lettura);
     // The calibration set-up command 'A' 2 under code 121, used by the wizard's
@@ -95,7 +109,10 @@ public:
     // interval unchanged: true. When the queue is empty: false.
     bool InvioSuccessivo(bool lettura);
     // The end of an exchange: normal pointer, RichiestaInCorso -1 (and
-    // IndiceRisposta -1 for a read batch). The time-out is stopped.
+    // IndiceRisposta -1 for a read batch). The time-out is stopped. A frame
+    // of it still without its answer (the port lost meanwhile) leaves the
+    // link out of step, except the set-up command 'A' 2, which the live data
+    // answer.
     void ChiudoRichiesta(bool lettura);
     // A reply handler's run-time error: the code it found is put back and the
     // request time-out reports 200 ms later.
@@ -163,10 +180,18 @@ private:
     // handler that waits in a modal box still gets its time-out. The line is
     // taken as silent (Linea::Silenziosa) for this extraction.
     bool RicevutoPrimaDi(QTimer &timer);
+    // What an answer pairs with: true when it goes to its handler; false
+    // when it is only logged (a late answer, or the probe's, after which the
+    // frame held behind the probe goes out).
+    bool Appaio(const QByteArray &payload);
+    // The request held behind the probe goes out, with a whole time-out of
+    // its own (the interval is the one its exchange set).
+    void InvioTrattenuto(const QByteArray &frame);
 
     Applicazione &m_app;
     RegistroMessaggi m_registro;
     QString m_cartellaRegistro;
     std::map<qint16, TabellaLotto> m_lotti;
     std::map<qint16, Continuazione> m_continuazioni;
+    PassoRisposte m_passo;
 };

@@ -4,6 +4,8 @@
 // no request is pending any more. A screen closed meanwhile is left alone.
 // Bytes already received are handled first: a reply among them (the program
 // was held up past the time-out while it waited) is a reply, not a time-out.
+// A reply that comes after it answers nothing (see PassoRisposte): the next
+// request waits behind a probe until it has come.
 
 #include "core/Applicazione.h"
 #include "core/Schermata.h"
@@ -96,6 +98,13 @@ void Collegamento::TimeOutReq_Timer()
     if (RicevutoPrimaDi(m_app.TimeOutReq))
         return;
     Applicazione &app = m_app;
+    // A download's start held behind an unanswered probe goes out now; any
+    // other exchange is given up, and its answer, should it come, pairs
+    // with nothing.
+    if (const QByteArray inizio = m_passo.silenzio(); !inizio.isEmpty()) {
+        InvioTrattenuto(inizio);
+        return;
+    }
     app.TimeOutReq.stop();
     Controlli::puntatoreOccupato(false);
     const qint16 codice = app.link.RichiestaInCorso;

@@ -480,7 +480,8 @@ void TestTParametri::fineNonScritta()
     BancoEditori::tasto(Qt::Key_Escape);
     QVERIFY(t.attendoChe([&] { return t.app().taratura.PassoTaratura == -1 && t.menuUsabile(); }));
     QCOMPARE(ok.testi, QStringList{t.segnalazione("SEGNALAZIONE_56")});
-    QCOMPARE(InEsa(t.ricevuti()).size(), 8);
+    // The probe goes first after the unanswered frame.
+    QCOMPARE(InEsa(t.ricevuti()).size(), rifiuto ? 8 : 9);
 }
 
 // The entry boxes offer no context menu (no Paste of text that is no number).
@@ -516,8 +517,8 @@ void TestTParametri::righeLasciateEMaiLette_data()
                        "02 8B 3A F1 57 01 08 01 37 4E 03", "02 8B 3A F1 57 C1 08 01 37 0E 03",
                        "02 8B 3A F1 57 01 09 01 80 98 03", "02 8B 3A F1 57 C1 09 01 80 58 03",
                        "02 8B 3A F1 57 C1 64 01 2D 60 03", "02 8C 3A F1 57 C1 66 02 02 58 91 03"};
-    QTest::newRow("times never read") << true
-        << QStringList{"02 8B 3A F1 57 01 5C 01 85 F0 03", "02 8B 3A F1 57 01 08 01 37 4E 03",
+    QTest::newRow("times never read") << true // the probe first: the load gave a reply up
+        << QStringList{"02 87 3A F1 56 08 03", "02 8B 3A F1 57 01 5C 01 85 F0 03", "02 8B 3A F1 57 01 08 01 37 4E 03",
                        "02 8B 3A F1 57 01 09 01 80 98 03"};
 }
 

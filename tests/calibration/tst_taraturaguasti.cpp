@@ -287,7 +287,11 @@ void TestTaraturaGuasti::fattoreSoloDopoLaConferma()
     t.ricevuti();
     g->Conferma()->click();
     QVERIFY(t.attendo(g));
-    QCOMPARE(InEsa(t.ricevuti()).value(0), QStringLiteral("02 8C 3A F1 57 01 05 02 11 30 57 03")); // 4000 x 1100 / 1000
+    // After the unanswered write, the probe goes first.
+    QStringList frame = InEsa(t.ricevuti());
+    if (guasto == "unanswered")
+        QCOMPARE(frame.takeFirst(), InEsa({FrameSonda()}).value(0));
+    QCOMPARE(frame.value(0), QStringLiteral("02 8C 3A F1 57 01 05 02 11 30 57 03")); // 4000 x 1100 / 1000
     QCOMPARE(t.parametri().trovaValore("FattoreGiri")->Modificato, 4400.0);
     QCOMPARE(t.ecu().value(0x0105, 2), quint32(4400));
 }

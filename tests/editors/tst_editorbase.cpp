@@ -173,9 +173,9 @@ void TstEditorBase::caricamentoScadutoValoriDigitati()
         t.scrivoCampo(i, QString::number(11 + i));
     QTest::mouseClick(t.s->pulsante("Applica"), Qt::LeftButton);
     QVERIFY(t.b.attendo(t.s));
-    QCOMPARE(t.b.ricevuti(), (QList<QByteArray>{FrameScrittura(0x0101, Byte(11, 1)),
-                                                FrameScrittura(0x0102, Byte(12, 1)),
-                                                FrameScrittura(0x0103, Byte(13, 1))}));
+    // The probe first: the reply the load gave up on may still come.
+    QCOMPARE(t.b.ricevuti(), ConSonda({FrameScrittura(0x0101, Byte(11, 1)), FrameScrittura(0x0102, Byte(12, 1)),
+                                       FrameScrittura(0x0103, Byte(13, 1))}));
     // ESCI No puts back only what was read: nothing.
     RisponditoreBox no(1);
     QTest::mouseClick(t.s->pulsante("Esci"), Qt::LeftButton);

@@ -503,7 +503,8 @@ void TstMpContatori::caricamentoInterrotto()
         BancoEditori::scrivoCampo(t.campo(i), QString::number(valori[i]));
     }
     QVERIFY(t.clicEAttendo("Applica"));
-    QCOMPARE(t.b.ricevuti(), Frame(t.sc, valori, t.sc.applica));
+    // The probe first: the reply the load gave up on may still come.
+    QCOMPARE(t.b.ricevuti(), ConSonda(Frame(t.sc, valori, t.sc.applica)));
     RisponditoreBox no(1);
     t.clic("Esci");
     QVERIFY(t.chiusa());

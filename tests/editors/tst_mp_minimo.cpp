@@ -273,7 +273,11 @@ void TstMpMinimo::guastoAMetaLotto()
     QStringList domande;
     QVERIFY(t.escoCon(risposta, t.campo(0), &domande));
     QCOMPARE(domande.size(), domanda ? 1 : 0);
-    QCOMPARE(t.b.ricevuti(), domanda ? FrameRighe(kRighe, Seminati(), risposta == 0) : QList<QByteArray>{});
+    // After a frame left unanswered the exit write waits behind the probe.
+    QList<QByteArray> uscita = domanda ? FrameRighe(kRighe, Seminati(), risposta == 0) : QList<QByteArray>{};
+    if (domanda && stato == 0)
+        uscita = ConSonda(uscita);
+    QCOMPARE(t.b.ricevuti(), uscita);
     QCOMPARE(e.value(ram, n), valoreLetto);
     QCOMPARE(e.value(eeprom, n), valoreLetto);
 }

@@ -433,7 +433,7 @@ void TstMpPompata::caricoInterrottoPoiDigitato()
     QVERIFY(b.attendo(s));
     QList<quint32> v = Seminati();
     v[5] = 4;
-    QCOMPARE(b.ricevuti(), FrameRighe(kRighe, v, false, 9));
+    QCOMPARE(b.ricevuti(), ConSonda(FrameRighe(kRighe, v, false, 9))); // probe: the load gave a reply up
 }
 
 // The load stops after two breakpoints: the fourth one's ceiling, which only
@@ -458,7 +458,7 @@ void TstMpPompata::caricoInterrottoLimitiPredefiniti()
     QCOMPARE(quarto.Minimo, 3500.0);
     QTest::mouseClick(s->pulsante("Applica"), Qt::LeftButton);
     QVERIFY(b.attendo(s));
-    QCOMPARE(b.ricevuti(), FrameRighe(kRighe, Seminati(), false, 9));
+    QCOMPARE(b.ricevuti(), ConSonda(FrameRighe(kRighe, Seminati(), false, 9))); // probe: the load gave a reply up
 }
 
 // However the screen is unloaded, the main menu comes back.

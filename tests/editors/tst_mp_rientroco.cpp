@@ -212,7 +212,7 @@ void TstMpRientroCO::caricamentoInterrotto()
         QVERIFY(s->pulsante("Applica")->isEnabled());
         QTest::mouseClick(s->pulsante("Applica"), Qt::LeftButton);
         QVERIFY(b.attendo(s));
-        QCOMPARE(b.ricevuti(), QList<QByteArray>{FrameByte(kRam, 0xFF)});
+        QCOMPARE(b.ricevuti(), ConSonda({FrameByte(kRam, 0xFF)})); // the load gave its reply up
         RisponditoreBox box(risposta);
         QTest::mouseClick(s->pulsante("Esci"), Qt::LeftButton);
         QVERIFY(BancoEditori::attendoChe([&] { return !b.app().schermate.caricata("MP_RientroCO"); }));

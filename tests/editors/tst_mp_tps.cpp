@@ -286,7 +286,8 @@ void TstMpTps::caricamentoInterrotto()
     BancoEditori::scelgo(s->lista("TpsAutoadattante"), 0);
     QTest::mouseClick(s->pulsante("Applica"), Qt::LeftButton);
     QVERIFY(b.attendo(s));
-    QCOMPARE(b.ricevuti(), (QList<QByteArray>{FrameByte(kRamTipo, 0x00), FrameByte(kRamAuto, 0x00)}));
+    // The probe first: the reply the load gave up on may still come.
+    QCOMPARE(b.ricevuti(), ConSonda({FrameByte(kRamTipo, 0x00), FrameByte(kRamAuto, 0x00)}));
     // ESCI No puts back only what was read, as it was read.
     RisponditoreBox no(1);
     QTest::mouseClick(s->pulsante("Esci"), Qt::LeftButton);

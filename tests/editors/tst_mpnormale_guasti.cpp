@@ -154,7 +154,7 @@ void TstMpNormaleGuasti::caricamentoIncompleto()
         FrameScrittura(0x010A, Byte(10, 1)),          FrameScrittura(0xC145, Byte(10, 1)),
         FrameScrittura(0x010C, Byte(115, 1)),         FrameScrittura(0xC10D, Byte(115, 1)),
     };
-    QCOMPARE(b.ricevuti(), attesi);
+    QCOMPARE(b.ricevuti(), ConSonda(attesi)); // the load gave a reply up
 }
 
 // A refusal in the middle of a batch: the frames before it stay written, the

@@ -404,7 +404,9 @@ void TstMpNormaleScrittura::cellaSenzaRisposta()
     t.scelgo(1);
     QVERIFY(t.applico());
     const QList<QByteArray> soglie = Scalari(155, 5, 10, 115, 95, 65, 49, 0xFF);
-    QCOMPARE(t.b.ricevuti(), soglie);
+    // A damaged answer is one that never came: the probe goes first. A late
+    // one came, and nothing else is still on its way.
+    QCOMPARE(t.b.ricevuti(), perdita == Perdita::Guasta ? ConSonda(soglie) : soglie);
 
     QStringList domande;
     QVERIFY(t.escoCon(risposta, t.campo(0), &domande));

@@ -126,7 +126,10 @@ void TstRispostePersa::impostazioni()
     e.setRefusal(0x07, 1, "W");
     Imposto(t, c, c.letto);
     QVERIFY(t.applico());
-    QCOMPARE(t.b.ricevuti(), FrameRighe(c.righe, c.letti, c.applicaEeprom).mid(0, 1));
+    // A damaged answer is one that never came: the probe goes first. A late
+    // one came, and nothing else is still on its way.
+    const QList<QByteArray> primo = FrameRighe(c.righe, c.letti, c.applicaEeprom).mid(0, 1);
+    QCOMPARE(t.b.ricevuti(), perdita == Perdita::Guasta ? ConSonda(primo) : primo);
     QCOMPARE(t.s->Segnalazione()->text(), TestoGuasto(t.b.app(), 0x07, "ERR_07"));
     QCOMPARE(e.value(dove, r.byte), c.grezzo);
 
@@ -168,7 +171,7 @@ void TstRispostePersa::senzaDubbio()
     t.b.ecu().setRefusal(0x07, 1, "W");
     Imposto(t, c, c.letto);
     QVERIFY(t.applico());
-    QCOMPARE(t.b.ricevuti(), lotto.mid(0, 1));
+    QCOMPARE(t.b.ricevuti(), perdita == Perdita::Guasta ? ConSonda(lotto.mid(0, 1)) : lotto.mid(0, 1));
     QStringList domande;
     QVERIFY(t.escoCon(2, nullptr, &domande)); // Cancel, should a question come
     QCOMPARE(domande, QStringList());

@@ -4,6 +4,7 @@
 #include "core/VORNTellan.h"
 #include "link/Collegamento.h"
 #include "link/Messaggio.h"
+#include "link/PassoRisposte.h"
 #include "core/ParametriCentralina.h"
 #include "platform/SerialControl.h"
 
@@ -20,6 +21,17 @@
 QByteArray Esa(const char *testo)
 {
     return QByteArray::fromHex(QByteArray(testo).replace(' ', ""));
+}
+
+QByteArray FrameSonda()
+{
+    return PassoRisposte::frameSonda();
+}
+
+QList<QByteArray> ConSonda(QList<QByteArray> frame)
+{
+    frame.prepend(FrameSonda());
+    return frame;
 }
 
 // --- stand-in screen --------------------------------------------------------

@@ -85,3 +85,8 @@ private:
 
 // Hex text without blanks to bytes ("02 87 3A" -> 0x02 0x87 0x3A).
 QByteArray Esa(const char *testo);
+
+// The probe 'V' that goes ahead of a request while the answer of an earlier
+// one (given up without it) may still come, and a batch with it ahead.
+QByteArray FrameSonda();
+QList<QByteArray> ConSonda(QList<QByteArray> frame);

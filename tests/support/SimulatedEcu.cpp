@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 constexpr int DimensioneMemoria = 0x10000;
 constexpr int LunghezzaIdentificazione = 48;
@@ -313,12 +315,16 @@ void SimulatedEcu::estraggoMessaggi()
 
 void SimulatedEcu::rispondo(const QByteArray &payload)
 {
+    if (std::exchange(m_rilascioAllaRichiesta, false))
+        releaseAnswers();
     const char lettera = payload.isEmpty() ? '\0' : payload[0];
     QByteArray risposta;
     int indirizzoScrittura = -1;
     int gioco = -1; // the sub-code of an 'A' that the calibration play answers
     switch (lettera) {
     case Comando::RichiestaVersione:
+        if (m_programmazione && !m_versioneInLoader)
+            return;
         risposta = QByteArray(1, Risposta::RispostaVersione) + m_identificazione;
         break;
     case Comando::RichiestaLettura:
@@ -383,6 +389,12 @@ void SimulatedEcu::rispondo(const QByteArray &payload)
         giocoTaratura(char(gioco));
     }
 
+    if (m_occupazione.applico(lettera))
+        m_occupata = true;
+    if (m_occupata) {
+        m_trattenute.append(risposta);
+        return;
+    }
     if (m_ritardo > 0) {
         QTimer::singleShot(m_ritardo, this, [this, risposta] { invioRisposta(risposta); });
         return;
@@ -418,6 +430,19 @@ void SimulatedEcu::setRefusal(quint8 code, int count, const QByteArray &letters,
 void SimulatedEcu::setRestrictedMode(int count, const QByteArray &letters, int after)
 {
     m_modoLimitato = {count, letters, 0, after};
+}
+
+void SimulatedEcu::holdAnswers(const QByteArray &letters, int after)
+{
+    m_occupazione = {1, letters, 0, after};
+}
+
+void SimulatedEcu::releaseAnswers()
+{
+    m_occupata = false;
+    m_occupazione = {};
+    for (const QByteArray &risposta : std::exchange(m_trattenute, {}))
+        invioRisposta(risposta);
 }
 
 void SimulatedEcu::setBadChecksum(int count)

@@ -12,6 +12,8 @@
 //                     through the status byte of its live data (see
 //                     setCalibrationAckStatus); it is only recorded
 //   'I', 'F'       -> 'e' 0xFF ('I' starts a download, 'F' ends it)
+// One request at a time, answered in order (a busy ECU holds its answers back
+// in that order, see holdAnswers).
 // Live-data frames ('d' + 14 bytes) go out on their own every livePeriod() ms.
 // Faults can be injected: no answer, a refusal code, a bad checksum, a 'g'
 // reply, silence, the device vanishing, replies split over several writes.
@@ -175,6 +177,21 @@ public:
     void setReplyPieces(int pieces, int gapMs = 20);
     // Replies go out this many ms after the request (default 0).
     void setReplyDelay(int ms) { m_ritardo = ms; }
+    // A busy ECU that answers in order: the answer to the next request of
+    // `letters` (any when empty), after `after` of them answered normally,
+    // is held back, and every answer after it waits behind it, in order.
+    // Requests are still carried out as they arrive; live frames go on.
+    void holdAnswers(const QByteArray &letters = {}, int after = 0);
+    // The answers held go out, in order, and later ones at once again.
+    void releaseAnswers();
+    // The same when the next request arrives, ahead of that request's answer
+    // (the ECU is through with its work as the program asks again).
+    void releaseAnswersOnNextRequest() { m_rilascioAllaRichiesta = true; }
+    // Answers held back so far (the first one is the late one).
+    int heldAnswers() const { return int(m_trattenute.size()); }
+    // In its loader (between 'I' and 'F') the ECU answers 'V' as ever, or,
+    // with false, not at all.
+    void setLoaderAnswersVersion(bool answers) { m_versioneInLoader = answers; }
     // The device disappears: the terminal is closed and the program's open
     // port sees a hangup. Nothing is sent or received afterwards.
     void vanish();
@@ -273,6 +290,11 @@ private:
     int m_pezzi = 1;
     int m_intervalloPezzi = 20;
     int m_ritardo = 0;
+    Guasto m_occupazione;          // the request whose answer starts the hold
+    bool m_occupata = false;       // answers are being held
+    bool m_rilascioAllaRichiesta = false;
+    QList<QByteArray> m_trattenute; // their payloads, in order
+    bool m_versioneInLoader = true;
 
     QList<Uscita> m_uscita;
     QTimer *m_timerUscita = nullptr;

@@ -1,0 +1,69 @@
+#pragma once
+// Which request an answer belongs to. The ECU answers one request at a time,
+// in order, and an answer names no request: 'e' carries a status, 'r' the
+// bytes read, 'v' the identification. So an answer is the answer of the
+// request in flight only while the link is in step, that is while every
+// request sent before that one has had its answer.
+//
+// An exchange that ends before its answer came (time-out, the waiting screen
+// closed, the port lost or reopened meanwhile) leaves that answer on its way.
+// Until it has come the link is out of step: the status or read answer that
+// comes next is the late one, and it answers nothing any more. A request that
+// must go out meanwhile waits behind a probe, the identification request 'V',
+// whose answer 'v' no other request gets: every status or read answer that
+// comes before the 'v' is logged and left unpaired, and the 'v' says that
+// every answer to the earlier requests is through; the request goes out then.
+// A 'V' request (the identification batch) is its own probe.
+//
+// Plain state, no I/O: the link asks it what to write and what to do with
+// each answer.
+
+#include <QByteArray>
+
+class PassoRisposte {
+public:
+    // A request frame is to go out: the bytes to write now. In step, the
+    // frame itself. Out of step, the probe; the frame is held until the
+    // probe's answer (a 'V' frame goes out itself, as the probe).
+    QByteArray invio(const QByteArray &frame);
+
+    // What becomes of an answer that arrived, by its letter.
+    enum class Destino {
+        Gestita,      // the answer of the request in flight (or no answer letter): handled
+        SoloRegistro, // late, or answering nothing in flight: logged and left unpaired
+        Sonda,        // the probe's answer: in step again; a held frame goes out now
+    };
+    Destino risposta(char lettera);
+    // The frame held behind the probe (empty when none), taken.
+    QByteArray prendoTrattenuto();
+
+    // The exchange in flight was given up before its answer came (time-out,
+    // port lost): its answer, when it comes, pairs with nothing, and a frame
+    // held behind a probe never goes out.
+    void abbandono();
+    // The exchange ended by the program's choice (ChiudoRichiesta). The
+    // calibration set-up command 'A' 2 has its answer in the live data, and
+    // its exchange ends only on it: nothing more comes for it. Any other
+    // frame still without its answer: as abbandono().
+    void chiusura();
+    // The request time-out ran out in silence. The start of a software
+    // download ('I') held behind the probe goes out all the same, and is
+    // answered: the ECU in its loader need not answer 'V', and a silence of a
+    // whole time-out after the probe says that nothing older is still on its
+    // way. Anything else is given up (abbandono()) and nothing is answered.
+    QByteArray silenzio();
+
+    // A probe is out and its answer has not come.
+    bool sondaInCorso() const { return m_sonda; }
+    // Every request sent has had its answer (or none can come).
+    bool inPasso() const { return !m_sonda && m_inVolo.isEmpty(); }
+
+    // The probe: the identification request 'V'.
+    static QByteArray frameSonda();
+
+private:
+    QByteArray m_inVolo;        // the request last written whose answer has not come
+    bool m_abbandonato = false; // its exchange was given up
+    bool m_sonda = false;       // m_inVolo is a probe (or a 'V' request) sent out of step
+    QByteArray m_trattenuto;    // the request waiting for the probe's answer
+};
