@@ -93,12 +93,12 @@
 //   EEPROM does not hold (a row the editor writes only under a condition),
 //   in EEPROM what a row with no RAM copy put there at once before the
 //   value read, typed back, was refused, or anywhere what a frame with no
-//   whole answer carried. Yes then stores the rows
-//   as they stand in RAM (never a value the ECU refused; the latest frame
-//   with no whole answer counts as in RAM, and is sent to RAM again before
-//   the EEPROM gets it), No puts back the bytes read where the RAM holds or
-//   may hold others (and the EEPROM, where an EEPROM frame got no whole
-//   answer), besides the rows each writes anyway;
+//   whole answer carried. Yes then stores the rows as they stand in RAM
+//   (never a value the ECU refused; the latest frame with no whole answer
+//   counts as in RAM, and is sent to RAM again before the EEPROM gets it),
+//   No puts back the bytes read where the RAM holds or may hold others (and
+//   the EEPROM, where an EEPROM frame got no whole answer), besides the rows
+//   each writes anyway;
 // - a row is written only when its value was read by the load or typed by
 //   the technician (ESCI No: only when read); after an incomplete load,
 //   APPLICA stays off whatever is typed (F2 or a call is refused with
