@@ -88,15 +88,17 @@
 //   one, one after the time-out) it may be there: its bytes are kept as
 //   possibly written (BytesIncerti) until a frame acknowledged later writes
 //   the same element in the same memory. ESCI asks its question also when
-//   nothing differs from the values read but the RAM holds something of
-//   this visit the EEPROM does not (a row the editor writes only under a
-//   condition), or a memory may hold what a frame with no whole answer
-//   carried instead of what is known to be there. Yes then stores the rows
-//   as they stand in RAM (never a value the ECU refused; the latest frame
-//   with no whole answer counts as in RAM, and is sent to RAM again before
-//   the EEPROM gets it), No puts back the bytes read where the RAM holds or
-//   may hold others (and the EEPROM, where an EEPROM frame got no whole
-//   answer), besides the rows each writes anyway;
+//   nothing differs from the values read but RAM or EEPROM holds, or may
+//   hold, from this visit other bytes than those read: in RAM what the
+//   EEPROM does not hold (a row the editor writes only under a condition),
+//   in EEPROM what a row with no RAM copy put there at once before the
+//   value read, typed back, was refused, or anywhere what a frame with no
+//   whole answer carried. Yes then stores the rows as they stand in RAM
+//   (never a value the ECU refused; the latest frame with no whole answer
+//   counts as in RAM, and is sent to RAM again before the EEPROM gets it),
+//   No puts back the bytes read where the RAM holds or may hold others (and
+//   the EEPROM, where an EEPROM frame got no whole answer), besides the rows
+//   each writes anyway;
 // - a row is written only when its value was read by the load or typed by
 //   the technician (ESCI No: only when read); after an incomplete load,
 //   APPLICA stays off whatever is typed (F2 or a call is refused with
@@ -512,12 +514,10 @@ private:
     // as possibly written.
     void frameAccettato(qint16 codice, const QByteArray &frame);
     void scritturaInterrotta(qint16 codice, int stato);
-    // Some row that a frame of this visit the ECU acknowledged put in RAM
-    // holds there what the EEPROM does not.
-    bool RamDiversaDaEeprom() const;
-    // Some memory may hold, from a frame with no whole answer, other bytes
-    // than those the acknowledged frames (or the load) say it holds.
-    bool InDubbio() const;
+    // Some memory holds, by the frames of this visit the ECU acknowledged,
+    // or may hold, by a frame with no whole answer, other bytes than those
+    // read (an element not read: any bytes at all).
+    bool AltriCheLetti() const;
     // Each element of a row as the exit finds it, once the memories hold
     // `scritti` and may hold `incerti`.
     std::vector<StatoElemento> statoRiga(const RigaScrittura &r, const BytesScritti &scritti,

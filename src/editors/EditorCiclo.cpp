@@ -232,15 +232,6 @@ namespace {
 
 using StatoRiga = std::vector<StatoElemento>;
 
-// The row's bytes in one memory (or as read), element after element.
-QByteArray unite(const StatoRiga &riga, QByteArray StatoElemento::*parte)
-{
-    QByteArray b;
-    for (const StatoElemento &s : riga)
-        b += s.*parte;
-    return b;
-}
-
 // A memory holds, or may hold, other bytes than `meta` for some element of
 // the row; `certi`: what the acknowledged frames left there counts too
 // (otherwise only where a frame with no whole answer went).
@@ -304,31 +295,20 @@ QByteArray EditorBase::CodaUscita(bool valoriLetti, BytesScritti &scritti, Bytes
     return coda;
 }
 
-bool EditorBase::RamDiversaDaEeprom() const
+bool EditorBase::AltriCheLetti() const
 {
-    const TabellaParametri &t = app().parametri;
+    // Each memory as it stands, whatever addresses the row has: a row written
+    // at its EEPROM address (no RAM copy) changed the EEPROM at once, and a
+    // refused write of the value read leaves the screen showing that value
+    // over the bytes of the write before.
     for (const RigaScrittura &r : m_righe) {
-        const DescrParametro *d = t.trova(QLatin1String(r.membro), r.indice);
-        if (!d || d->IndirizzoEEPROM == -1)
-            continue;
-        const StatoRiga riga = statoRiga(r, m_scritti, {});
-        const bool inRam = std::any_of(riga.begin(), riga.end(), [](const StatoElemento &s) { return s.scrittoInRam; });
-        const bool completa = std::none_of(riga.begin(), riga.end(), [](const StatoElemento &s) { return s.ram.isEmpty(); });
-        if (inRam && completa
-            && unite(riga, &StatoElemento::ram) != unite(riga, &StatoElemento::eeprom))
+        const StatoRiga riga = statoRiga(r, m_scritti, m_incerti);
+        QList<QByteArray> letti;
+        for (const StatoElemento &s : riga)
+            letti << s.letti;
+        if (altriChe(riga, letti, true, true) || altriChe(riga, letti, false, true))
             return true;
     }
-    return false;
-}
-
-bool EditorBase::InDubbio() const
-{
-    for (const RigaScrittura &r : m_righe)
-        for (const StatoElemento &s : statoRiga(r, m_scritti, m_incerti))
-            for (const auto &[forse, noto] : {std::pair{&s.forseRam, &s.ram}, std::pair{&s.forseEeprom, &s.eeprom}})
-                for (const QByteArray &b : *forse)
-                    if (b != *noto)
-                        return true;
     return false;
 }
 
@@ -461,7 +441,7 @@ bool EditorBase::ControlloCambiamenti()
 
 void EditorBase::Esci_Click()
 {
-    if (!ControlloCambiamenti() && !RamDiversaDaEeprom() && !InDubbio()) {
+    if (!ControlloCambiamenti() && !AltriCheLetti()) {
         ChiudoFinestra(this, 0);
         return;
     }

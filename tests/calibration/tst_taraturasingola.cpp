@@ -218,10 +218,20 @@ void TestTaraturaSingola::rifiutoLasciaEsciTar()
     QVERIFY(!BancoEditori::visibile(sc->Esci()) && !sc->Esci()->isEnabled());
     QVERIFY(!sc->EsciTar()->text().isEmpty());
     t.ricevuti();
+    // The ECU leaves its procedure on 'A' 1, as a real one does. Were it to
+    // go on reporting the engine-speed procedure (234), the program would
+    // take that, rightly, for a procedure the ECU started by itself and open
+    // the step again over the idle menu.
+    t.ecu().setCalibrationScript(SottoComandoTaratura::UscitaPasso, {{0, 1}});
+    QSignalSpy scaricate(&t.app().schermate, &RegistroSchermate::scaricataSchermata);
     RisponditoreBox ok(0);
     sc->activateWindow();
     QTest::keyClick(sc, Qt::Key_Escape);
-    QVERIFY(t.attendoChe([&] { return !t.app().schermate.caricata(s.nome) && t.menuUsabile(); }));
+    // The screen's closing, as the registry tells it: an event, not a state
+    // that a poll on a busy machine might catch or miss.
+    QVERIFY(t.attendoChe([&] { return scaricate.contains(QVariantList{QString(s.nome)}); }, LimiteBoxMs));
+    QVERIFY(t.attendoChe([&] { return t.menuUsabile(); }, LimiteBoxMs));
+    QVERIFY(!t.app().schermate.caricata(s.nome));
     QCOMPARE(InEsa(t.ricevuti()).mid(0, 1), QStringList{fine});
     QCOMPARE(t.app().taratura.PassoTaratura, qint16(-1));
 }

@@ -126,6 +126,8 @@ private slots:
     void guasti();
     void rifiutatoPoiUscita_data();
     void rifiutatoPoiUscita();
+    void lettoRifiutatoDopoApplicato_data();
+    void lettoRifiutatoDopoApplicato();
     void caricamentoInterrotto_data();
     void caricamentoInterrotto();
     void immagine_data();
@@ -469,6 +471,58 @@ void TstMpContatori::rifiutatoPoiUscita()
     if (schermo == 0 && risposta == 0) // W 0101=32, W C105=32, ...
         QCOMPARE(attesi.mid(0, 2), (QList<QByteArray>{FrameScrittura(0x0101, Hex("32")),
                                                       FrameScrittura(0xC105, Hex("32"))}));
+}
+
+// The first row read as 500 (the samples: 10), 600 (12) applied and taken,
+// then 500 (10) typed back and applied, the ECU refusing it ("Memory write
+// failed"): the screen shows the value read while a memory holds the one
+// applied (the inhibition's EEPROM for good, the samples' RAM). ESCI asks;
+// Yes and No both write the value read, and both memories end as read.
+void TstMpContatori::lettoRifiutatoDopoApplicato_data()
+{
+    rifiutatoPoiUscita_data();
+}
+
+void TstMpContatori::lettoRifiutatoDopoApplicato()
+{
+    QFETCH(int, schermo);
+    QFETCH(int, risposta);
+    const quint32 letto = schermo == 0 ? 10 : 500, applicato = schermo == 0 ? 12 : 600;
+    const Schermo &sc = kSchermi[schermo];
+    Aperto t(schermo, [&](SimulatedEcu &e) {
+        if (sc.ram[0] >= 0)
+            e.setValue(sc.ram[0], sc.byte, letto);
+        e.setValue(sc.eeprom[0], sc.byte, letto);
+    });
+    QVERIFY(t.s);
+    QList<quint32> letti = sc.seminati, applicati = sc.seminati;
+    letti[0] = letto;
+    applicati[0] = applicato;
+    const int dove = sc.applica.ram ? sc.ram[0] : sc.eeprom[0];
+
+    BancoEditori::scrivoCampo(t.campo(0), QString::number(applicato));
+    QVERIFY(t.clicEAttendo("Applica"));
+    QCOMPARE(t.b.ricevuti(), Frame(sc, applicati, sc.applica));
+    QCOMPARE(t.b.ecu().value(dove, sc.byte), applicato);
+
+    t.b.ecu().setRefusal(0x04, 1, "W");
+    BancoEditori::scrivoCampo(t.campo(0), QString::number(letto));
+    QVERIFY(t.clicEAttendo("Applica"));
+    QCOMPARE(t.b.ricevuti(), Frame(sc, letti, sc.applica).mid(0, 1)); // W C150=01F4, refused
+    QCOMPARE(t.s->Segnalazione()->text(), "04H " + t.b.app().LeggoTestoLingua("ERRORI", "ERR_04"));
+    QCOMPARE(t.testo(0), QString::number(letto));
+    QCOMPARE(t.b.ecu().value(dove, sc.byte), applicato);
+
+    RisponditoreBox box(risposta);
+    t.clic("Esci");
+    QVERIFY(t.chiusa());
+    QCOMPARE(box.testi, QStringList{t.segnalazione("SEGNALAZIONE_6")});
+    QCOMPARE(t.b.ricevuti(), Frame(sc, letti, risposta == 0 ? sc.esciSi : sc.esciNo));
+    for (int i = 0; i < sc.righe(); ++i) {
+        if (sc.ram[i] >= 0)
+            QCOMPARE(t.b.ecu().value(sc.ram[i], sc.byte), letti[i]);
+        QCOMPARE(t.b.ecu().value(sc.eeprom[i], sc.byte), letti[i]);
+    }
 }
 
 // A load broken off after its first reply: the rows not read stay empty and

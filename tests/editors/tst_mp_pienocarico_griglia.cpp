@@ -26,6 +26,8 @@ private slots:
     void conferma();
     void controllo();
     void ripristino();
+    void lettoRifiutatoDopoApplicato_data();
+    void lettoRifiutatoDopoApplicato();
     void grigliaSeminata();
     void schermate();
 };
@@ -193,6 +195,78 @@ void TstMpPienoCaricoGriglia::ripristino()
     QCOMPARE(sfondo(g, 4, 1), StileEditor::bianco());
     QCOMPARE(g->RigaGriglia(), 3);
     QCOMPARE(g->ColonnaGriglia(), 1);
+}
+
+// The throttle and step columns are written at their EEPROM blocks (no RAM
+// copy): a value applied and taken is in the EEPROM at once. Then the value
+// read typed back and applied, the ECU refusing the column's frame ("Memory
+// write failed"): the grid shows the value read, the EEPROM holds the other
+// for good. ESCI asks; Yes writes the values last applied (those read, by
+// now) to RAM and EEPROM, No the values read to RAM (these two columns: at
+// their EEPROM blocks); either way the column ends as read.
+void TstMpPienoCaricoGriglia::lettoRifiutatoDopoApplicato_data()
+{
+    QTest::addColumn<int>("colonna");
+    QTest::addColumn<int>("riga");        // the cell changed
+    QTest::addColumn<QString>("applicato");
+    QTest::addColumn<QString>("letto");
+    QTest::addColumn<int>("indirizzo");   // the element's cell in the ECU
+    QTest::addColumn<int>("byte");
+    QTest::addColumn<quint32>("grezzoApplicato");
+    QTest::addColumn<quint32>("grezzoLetto");
+    QTest::addColumn<int>("frame");       // the column's frame in the batch
+    QTest::addColumn<int>("risposta");    // 0 Yes, 1 No
+    for (int r : {0, 1}) {
+        const char *nome = r == 0 ? "Yes" : "No";
+        QTest::addRow("throttle 73 -> 80 -> 73, %s", nome)
+            << 1 << 3 << "80" << "73" << 0xC204 << 2 << 321u << 0x125u << 10 << r;
+        QTest::addRow("steps 100 -> 110 -> 100, %s", nome)
+            << 2 << 5 << "110" << "100" << 0xC224 << 1 << 110u << 100u << 11 << r;
+    }
+}
+
+void TstMpPienoCaricoGriglia::lettoRifiutatoDopoApplicato()
+{
+    QFETCH(int, colonna);
+    QFETCH(int, riga);
+    QFETCH(QString, applicato);
+    QFETCH(QString, letto);
+    QFETCH(int, indirizzo);
+    QFETCH(int, byte);
+    QFETCH(quint32, grezzoApplicato);
+    QFETCH(quint32, grezzoLetto);
+    QFETCH(int, frame);
+    QFETCH(int, risposta);
+    BancoPienoCarico t;
+    t.b.ecu.setValue(0x00AC, 2, 3000); // the values of FramePienoCarico.h
+    QVERIFY(t.apro());
+    GrigliaCelle *g = t.griglia();
+    QCOMPARE(g->testo(riga, colonna).trimmed(), letto);
+
+    t.cella(riga, colonna, applicato);
+    t.b.ecu.clearReceived();
+    t.tasto(Qt::Key_F2);
+    QVERIFY(t.attendo());
+    QCOMPARE(t.ricevuti().size(), FrameRamPienoCarico.size());
+    QCOMPARE(t.b.ecu.value(indirizzo, byte), grezzoApplicato);
+
+    t.cella(riga, colonna, letto);
+    t.b.ecu.clearReceived();
+    t.b.ecu.setRefusal(0x04, 1, "W", frame);
+    t.tasto(Qt::Key_F2);
+    QVERIFY(t.attendo());
+    QCOMPARE(t.ricevuti(), FrameRamPienoCarico.mid(0, frame + 1));
+    QCOMPARE(t.segnalazione(), "04H " + t.testo("ERRORI", "ERR_04"));
+    QCOMPARE(g->testo(riga, colonna).trimmed(), letto);
+    QCOMPARE(t.b.ecu.value(indirizzo, byte), grezzoApplicato);
+
+    t.b.ecu.clearReceived();
+    RisponditoreBox box(risposta);
+    t.tasto(Qt::Key_Escape);
+    QVERIFY(BancoEditori::attendoChe([&] { return t.chiuso(); }));
+    QCOMPARE(box.testi, QStringList{t.testo("SEGNALAZIONI", "SEGNALAZIONE_6")});
+    QCOMPARE(t.ricevuti(), risposta == 0 ? FrameRamEepromPienoCarico() : FrameRamPienoCarico);
+    QCOMPARE(t.b.ecu.value(indirizzo, byte), grezzoLetto);
 }
 
 // The simulated ECU's plausible settings keep the step column where the
