@@ -184,7 +184,7 @@ void RegistroTaratura(Applicazione &app)
     Continuazioni(*c);
     // A single step's start or end command left unanswered.
     QObject::connect(c, &Collegamento::richiestaAbbandonata, c, [a](qint16 codice, int stato) {
-        if (stato != -1)
+        if (stato != Collegamento::StatoSenzaRisposta)
             return;
         for (qint16 comando : {Codice::AvvioGiriSingolo, Codice::UscitaGiriSingolo, Codice::AvvioTpsSingolo,
                                Codice::UscitaTpsSingolo, Codice::AvvioLambdaSingolo, Codice::UscitaLambdaSingolo})

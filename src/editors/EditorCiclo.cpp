@@ -371,9 +371,10 @@ void EditorBase::scritturaInterrotta(qint16 codice, int stato)
     if ((codice != codiceApplica() && codice != codiceUscita()) || m_inVolo.empty())
         return;
     // The later frames never went out. A refused frame is not in the ECU's
-    // memories; one that got no whole answer (none in time, a damaged one,
-    // one after the time-out) may be.
-    if (stato == -1) {
+    // memories, nor one held behind a probe that got no answer (it never went
+    // out); one that got no whole answer (none in time, a damaged one, one
+    // after the time-out) may be.
+    if (stato == Collegamento::StatoSenzaRisposta) {
         const BytesScritti forse = m_inVolo.front().bytes;
         m_incerti.aggiungo(forse);
         FrameIncerto(forse);

@@ -27,6 +27,10 @@ class QWidget;
 class Collegamento : public QObject {
     Q_OBJECT
 public:
+    // The status of an exchange given up with no answer (richiestaAbbandonata).
+    static constexpr int StatoSenzaRisposta = -1;
+    static constexpr int StatoMaiInviata = -2;
+
     // Wires the serial control's receive signal and the two link timers.
     explicit Collegamento(Applicazione &app);
     ~Collegamento() override;
@@ -156,9 +160,11 @@ public:
     void TimeOutDati_Timer();
 
 signals:
-    // An exchange was given up: refused by the ECU (stato: its status byte)
-    // or timed out (stato -1). Emitted after the waiting screen has shown it,
-    // when no request is pending any more.
+    // An exchange was given up: refused by the ECU (stato: its status byte),
+    // timed out with its last frame sent (StatoSenzaRisposta: the ECU may
+    // have carried it out), or timed out on the probe with the frame held
+    // behind it (StatoMaiInviata: it never reached the ECU). Emitted after
+    // the waiting screen has shown it, when no request is pending any more.
     void richiestaAbbandonata(qint16 codice, int stato);
     // The ECU acknowledged ('e' 0xFF) the frame `frame` of the exchange under
     // `codice`, whose screen is still there: emitted before the next frame

@@ -55,6 +55,8 @@ public:
 
     // A probe is out and its answer has not come.
     bool sondaInCorso() const { return m_sonda; }
+    // A request waits behind the probe: it has not gone out.
+    bool trattenuto() const { return !m_trattenuto.isEmpty(); }
     // Every request sent has had its answer (or none can come).
     bool inPasso() const { return !m_sonda && m_inVolo.isEmpty(); }
 

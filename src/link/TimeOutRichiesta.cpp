@@ -100,7 +100,8 @@ void Collegamento::TimeOutReq_Timer()
     Applicazione &app = m_app;
     // A download's start held behind an unanswered probe goes out now; any
     // other exchange is given up, and its answer, should it come, pairs
-    // with nothing.
+    // with nothing. A request still held behind the probe never went out.
+    const bool maiInviata = m_passo.trattenuto();
     if (const QByteArray inizio = m_passo.silenzio(); !inizio.isEmpty()) {
         InvioTrattenuto(inizio);
         return;
@@ -115,5 +116,5 @@ void Collegamento::TimeOutReq_Timer()
         // The report stops where it failed; the exchange is given up all the same.
     }
     app.link.RichiestaInCorso = Codice::Nessuna;
-    emit richiestaAbbandonata(codice, -1);
+    emit richiestaAbbandonata(codice, maiInviata ? StatoMaiInviata : StatoSenzaRisposta);
 }

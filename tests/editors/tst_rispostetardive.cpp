@@ -110,6 +110,7 @@ private slots:
     void scritturaTardiva_data();
     void scritturaTardiva();
     void caricoDopoChiusura();
+    void sondaSenzaRisposta();
 };
 
 // The load of an editor: the ECU answers the second read late, so the load
@@ -239,6 +240,38 @@ void TstRisposteTardive::caricoDopoChiusura()
     Imposto(s, kInibizione, kInibizione.applicato);
     QVERIFY(Applico(b, s));
     QCOMPARE(b.ricevuti(), FrameRighe(kInibizione.righe, {350, 200}, true));
+}
+
+// The probe that follows an exchange given up gets no answer: the frame held
+// behind it never reached the ECU, so it is not among what the ECU may hold.
+// A write of the value read given up (no answer), then 22 and the value read
+// applied while the ECU stays deaf to the probe: ESCI has nothing to ask and
+// sends nothing, and the ECU holds what was read.
+void TstRisposteTardive::sondaSenzaRisposta()
+{
+    EditorCaricato<EditorBase> t(kCampioni.voce, kCampioni.campi, [](SimulatedEcu &e) { Semino(e, kCampioni); });
+    QVERIFY(t.s);
+    SimulatedEcu &e = t.b.ecu();
+    e.setNoAnswer(1, "W");
+    const QByteArray comeLetto = PrimoFrame(kCampioni, kCampioni.letti[0]);
+    QVERIFY(t.b.b.link->AvvioRichiesta(Codice::ApplicoStechio, comeLetto, t.s, false));
+    QVERIFY(t.b.attendo(t.s));
+    QCOMPARE(t.b.ricevuti(), QList<QByteArray>{comeLetto});
+    QVERIFY(!t.b.b.link->InPasso());
+
+    e.setNoAnswer(2, "V");
+    for (const char *valore : {kCampioni.applicato, kCampioni.letto}) {
+        Imposto(t.s, kCampioni, valore);
+        QVERIFY(t.applico());
+        QCOMPARE(t.s->Segnalazione()->text(), TestoGuasto(t.b.app(), 0, "SEGNALAZIONE_5"));
+        QCOMPARE(t.b.ricevuti(), QList<QByteArray>{FrameSonda()});
+    }
+
+    QStringList domande;
+    QVERIFY(t.escoCon(1, nullptr, &domande));
+    QCOMPARE(domande, QStringList());
+    QVERIFY(t.b.ricevuti().isEmpty());
+    QVERIFY(ComeLetti(e, kCampioni));
 }
 
 QTEST_MAIN(TstRisposteTardive)

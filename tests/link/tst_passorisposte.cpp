@@ -156,7 +156,8 @@ void TstPassoRisposte::sondaSenzaRisposta()
     s->etichetta("Segnalazione")->clear();
     QVERIFY(b.link->AvvioRichiesta(Codice::ApplicoStechio, frame, s, false));
     QTRY_COMPARE_WITH_TIMEOUT(abbandoni.size(), 2, 5000);
-    QCOMPARE(abbandoni.last(), (QList<QVariant>{QVariant::fromValue(qint16(Codice::ApplicoStechio)), -1}));
+    QCOMPARE(abbandoni.last(), (QList<QVariant>{QVariant::fromValue(qint16(Codice::ApplicoStechio)),
+                                                Collegamento::StatoMaiInviata}));
     QCOMPARE(s->testo("Segnalazione"),
              b.app.LeggoTestoLingua("SEGNALAZIONI", CodiciRichiesta::testoTimeOut(Codice::ApplicoStechio)));
     QVERIFY(s->isEnabled());
