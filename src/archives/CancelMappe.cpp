@@ -23,6 +23,8 @@
 #include <QStyle>
 #include <QTreeWidget>
 
+#include <sys/stat.h>
+
 namespace {
 const QString kSezione = QStringLiteral("CancelMappe");
 const QString kArchivio = QStringLiteral("ARCHMAPPE.MDB");
@@ -38,6 +40,52 @@ void TolgoCartellaVuota(const QString &cartella)
         return;
     TolgoSolaLettura(cartella);
     QDir().rmdir(cartella);
+}
+
+// The first link on the way to a map set's file, as a path below `radice`:
+// a folder of the path `parti` that is a link, or, at each folder level, an
+// entry that bears the record's name for that level (letter case and blanks
+// aside) and is a link. Empty when none is: nothing on the way leads
+// elsewhere, so nothing removed can belong to another map set.
+QString CartellaCollegata(const QString &radice, const QStringList &parti, const QStringList &nomi)
+{
+    for (qsizetype i = 0; i + 1 < parti.size() && i < nomi.size(); ++i) {
+        const QStringList sopra = parti.first(i);
+        const QString cartella = sopra.isEmpty() ? radice : radice + u'/' + sopra.join(u'/');
+        if (QFileInfo(cartella + u'/' + parti[i]).isSymLink())
+            return (sopra + QStringList{parti[i]}).join(u'/');
+        const QString chiave = ChiaveVoceMappe(nomi[i].trimmed());
+        const auto voci = QDir(cartella).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                   | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QString &v : voci)
+            if (ChiaveVoceMappe(v) == chiave && QFileInfo(cartella + u'/' + v).isSymLink())
+                return (sopra + QStringList{v}).join(u'/');
+    }
+    return {};
+}
+
+// The links beside a map-set file (a plain file, not a link) that bear its
+// name in another spelling and lead to it: they are other names of the map
+// set's own file and go with it, so that none is left leading nowhere.
+QStringList AltriNomiDelFile(const QString &file)
+{
+    QStringList r;
+    const QFileInfo fi(file);
+    struct stat proprio {};
+    if (fi.isSymLink() || !fi.isFile() || ::lstat(QFile::encodeName(file).constData(), &proprio) != 0)
+        return r;
+    const QString cartella = fi.path(), chiave = ChiaveVoceMappe(fi.fileName());
+    const auto voci = QDir(cartella).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                               | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &v : voci) {
+        const QString percorso = cartella + u'/' + v;
+        struct stat dove {};
+        if (v != fi.fileName() && ChiaveVoceMappe(v) == chiave && QFileInfo(percorso).isSymLink()
+            && ::stat(QFile::encodeName(percorso).constData(), &dove) == 0 && dove.st_dev == proprio.st_dev
+            && dove.st_ino == proprio.st_ino)
+            r << percorso;
+    }
+    return r;
 }
 } // namespace
 
@@ -187,13 +235,22 @@ QString CancelMappe::CancelloMappa(Tabella &t, const QTreeWidgetItem *nodo)
         || ControlloNome(parti.value(parti.size() - 1)) != NomeRifiutato::Nessuno)
         return app().LeggoTestoLingua(kSezione, QStringLiteral("NOME_NON_VALIDO"));
 
+    // Nothing is removed through a folder link: what it reaches may be
+    // another map set's file and folders.
+    if (const QString l = CartellaCollegata(mappature, parti, testi.mid(1)); !l.isEmpty())
+        return app().LeggoTestoLingua(kSezione, QStringLiteral("CARTELLA_COLLEGATA"))
+            .replace(QLatin1String("XXX"), u'"' + l + u'"');
+
     const QString file = mappature + u'/' + parti.join(u'/');
     const QFileInfo fi(file);
     if (fi.exists() || fi.isSymLink()) {
+        const QStringList altriNomi = AltriNomiDelFile(file);
         TolgoSolaLettura(file); // never what a link leads to
-        QFile f(file);
-        if (!f.remove()) // a link is removed itself, never followed
-            return f.errorString();
+        if (!QFile::remove(file)) // a link is removed itself, never followed
+            return app().LeggoTestoLingua(kSezione, QStringLiteral("FILE_NON_CANCELLATO"))
+                .replace(QLatin1String("XXX"), u'"' + parti.join(u'/') + u'"');
+        for (const QString &n : altriNomi)
+            QFile::remove(n);
     }
     if (!t.Elimina())
         return app().LeggoTestoLingua(kSezione, QStringLiteral("RECORD_NON_CANCELLATO")) + u' ' + t.errore();
