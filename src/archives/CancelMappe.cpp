@@ -29,8 +29,30 @@ namespace {
 const QString kSezione = QStringLiteral("CancelMappe");
 const QString kArchivio = QStringLiteral("ARCHMAPPE.MDB");
 
+// The links beside a file or folder (not a link itself) that lead to it.
+QStringList CollegamentiVerso(const QString &percorso)
+{
+    QStringList r;
+    const QFileInfo fi(percorso);
+    struct stat proprio {};
+    if (fi.isSymLink() || ::lstat(QFile::encodeName(percorso).constData(), &proprio) != 0)
+        return r;
+    const QString cartella = fi.path();
+    const auto voci = QDir(cartella).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                               | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &v : voci) {
+        const QString p = cartella + u'/' + v;
+        struct stat dove {};
+        if (QFileInfo(p).isSymLink() && ::stat(QFile::encodeName(p).constData(), &dove) == 0
+            && dove.st_dev == proprio.st_dev && dove.st_ino == proprio.st_ino)
+            r << p;
+    }
+    return r;
+}
+
 // Removes a folder that holds nothing at all (its read-only attribute cleared
-// first); a folder that still holds anything, or a link, stays.
+// first); a folder that still holds anything, a link, or a folder that a link
+// beside it leads to (it would lead nowhere), stays.
 void TolgoCartellaVuota(const QString &cartella)
 {
     const QFileInfo fi(cartella);
@@ -38,15 +60,17 @@ void TolgoCartellaVuota(const QString &cartella)
         return;
     if (!QDir(cartella).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
         return;
+    if (!CollegamentiVerso(cartella).isEmpty())
+        return;
     TolgoSolaLettura(cartella);
     QDir().rmdir(cartella);
 }
 
 // The first link on the way to a map set's file, as a path below `radice`:
-// a folder of the path `parti` that is a link, or, at each folder level, an
-// entry that bears the record's name for that level (letter case and blanks
-// aside) and is a link. Empty when none is: nothing on the way leads
-// elsewhere, so nothing removed can belong to another map set.
+// a folder of the path `parti` that is a link, or one reached through a link
+// (`parti` spells it otherwise than the record's names `nomi`: the link of
+// the record's name beside it led there). Empty when none is: nothing
+// removed then can belong to another map set.
 QString CartellaCollegata(const QString &radice, const QStringList &parti, const QStringList &nomi)
 {
     for (qsizetype i = 0; i + 1 < parti.size() && i < nomi.size(); ++i) {
@@ -55,36 +79,30 @@ QString CartellaCollegata(const QString &radice, const QStringList &parti, const
         if (QFileInfo(cartella + u'/' + parti[i]).isSymLink())
             return (sopra + QStringList{parti[i]}).join(u'/');
         const QString chiave = ChiaveVoceMappe(nomi[i].trimmed());
+        if (ChiaveVoceMappe(parti[i]) == chiave)
+            continue;
         const auto voci = QDir(cartella).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
                                                    | QDir::NoDotAndDotDot, QDir::Name);
         for (const QString &v : voci)
             if (ChiaveVoceMappe(v) == chiave && QFileInfo(cartella + u'/' + v).isSymLink())
                 return (sopra + QStringList{v}).join(u'/');
+        return (sopra + QStringList{parti[i]}).join(u'/');
     }
     return {};
 }
 
-// The links beside a map-set file (a plain file, not a link) that bear its
-// name in another spelling and lead to it: they are other names of the map
-// set's own file and go with it, so that none is left leading nowhere.
+// The links beside a map-set file that bear its name in another spelling and
+// lead to it: other names of the map set's own file, they go with it, so
+// that none is left leading nowhere.
 QStringList AltriNomiDelFile(const QString &file)
 {
     QStringList r;
-    const QFileInfo fi(file);
-    struct stat proprio {};
-    if (fi.isSymLink() || !fi.isFile() || ::lstat(QFile::encodeName(file).constData(), &proprio) != 0)
+    if (!QFileInfo(file).isFile())
         return r;
-    const QString cartella = fi.path(), chiave = ChiaveVoceMappe(fi.fileName());
-    const auto voci = QDir(cartella).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                               | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString &v : voci) {
-        const QString percorso = cartella + u'/' + v;
-        struct stat dove {};
-        if (v != fi.fileName() && ChiaveVoceMappe(v) == chiave && QFileInfo(percorso).isSymLink()
-            && ::stat(QFile::encodeName(percorso).constData(), &dove) == 0 && dove.st_dev == proprio.st_dev
-            && dove.st_ino == proprio.st_ino)
-            r << percorso;
-    }
+    const QString chiave = ChiaveVoceMappe(QFileInfo(file).fileName());
+    for (const QString &p : CollegamentiVerso(file))
+        if (ChiaveVoceMappe(QFileInfo(p).fileName()) == chiave)
+            r << p;
     return r;
 }
 } // namespace

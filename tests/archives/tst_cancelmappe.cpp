@@ -467,22 +467,31 @@ private slots:
     }
 
     // A link beside the map-set file that bears its name in another spelling
-    // and leads to it goes with it: none is left leading nowhere. A link of
-    // that name to another file is no other name of it: the map set's name
-    // then finds two files, and both stay.
-    void altriNomiDelFile_data()
+    // and leads to it goes with it, and a folder that a link beside it leads
+    // to stays: no link is left leading nowhere. A link of the file's name to
+    // another file is no other name of it: the map set's name then finds two
+    // files, and both stay. A folder link beside the folder it leads to takes
+    // nothing away from the map set's own path.
+    void altriNomi_data()
     {
-        QTest::addColumn<QString>("bersaglio"); // of the link "m1.lvt" beside "M1.LVT"
+        QTest::addColumn<QString>("collegamento"); // below MAPPATURE
+        QTest::addColumn<QString>("bersaglio");    // relative, or below MAPPATURE with "/"
         QTest::addColumn<QStringList>("vociDopo");
-        QTest::newRow("to the map set's file") << "M1.LVT" << QStringList{"CNG/"};
-        QTest::newRow("to the map set's file, absolute") << "/LPG/Fiat/Punto/M1.LVT" << QStringList{"CNG/"};
-        QTest::newRow("to another file")
-            << "M2.LVT"
+        QTest::newRow("file link to the map set's file")
+            << "LPG/Fiat/Punto/m1.lvt" << "M1.LVT" << QStringList{"CNG/"};
+        QTest::newRow("file link to the map set's file, absolute")
+            << "LPG/Fiat/Punto/m1.lvt" << "/LPG/Fiat/Punto/M1.LVT" << QStringList{"CNG/"};
+        QTest::newRow("file link to another file")
+            << "LPG/Fiat/Punto/m1.lvt" << "M2.LVT"
             << QStringList{"CNG/", "LPG/", "LPG/Fiat/", "LPG/Fiat/Punto/", "LPG/Fiat/Punto/M1.LVT",
                            "LPG/Fiat/Punto/M2.LVT", "LPG/Fiat/Punto/m1.lvt"};
+        QTest::newRow("brand link beside its folder")
+            << "LPG/fiat" << "Fiat" << QStringList{"CNG/", "LPG/", "LPG/Fiat/", "LPG/fiat"};
+        QTest::newRow("type link beside its folder") << "lpg" << "LPG" << QStringList{"CNG/", "LPG/", "lpg"};
     }
-    void altriNomiDelFile()
+    void altriNomi()
     {
+        QFETCH(QString, collegamento);
         QFETCH(QString, bersaglio);
         QFETCH(QStringList, vociDopo);
         Banco p;
@@ -491,11 +500,11 @@ private slots:
         if (bersaglio == "M2.LVT")
             p.file({"LPG/Fiat/Punto/M2.LVT"});
         const QString verso = bersaglio.startsWith('/') ? p.mappature(bersaglio.mid(1)) : bersaglio;
-        QVERIFY(QFile::link(verso, p.mappature("LPG/Fiat/Punto/m1.lvt")));
+        QVERIFY(QFile::link(verso, p.mappature(collegamento)));
         QStringList testi;
         QVERIFY(p.cancello("MAPPATURE/LPG/Fiat/Punto/M1", &testi));
         QCOMPARE(p.voci(), vociDopo);
-        const bool cancellata = vociDopo.size() == 1;
+        const bool cancellata = !vociDopo.contains("LPG/Fiat/Punto/M1.LVT");
         QCOMPARE(p.record(), cancellata ? QStringList{} : QStringList{"LPG/Fiat/Punto/M1"});
         QCOMPARE(testi.size(), cancellata ? 1 : 2);
     }
