@@ -96,8 +96,9 @@ struct EsitoRipristino {
 // restored, a refused one is told to `rifiutato`; one that the archive lacks
 // is added, one that it has is replaced only when `sostituisco`(name,
 // version) answers true; one whose file in the archive is read-only is told
-// to `rifiutato` (SolaLettura) and keeps file and record. A software's record changes only once its new file
-// is in place; when the record cannot be written the old file goes back. A
+// to `rifiutato` (SolaLettura) and keeps file and record. A software's record
+// changes only once its new file is in place; when the record cannot be
+// written the old file goes back. A
 // software that fails does not stop the others. A restore cut short earlier
 // is finished first (AllineoArchivioSoftware); when it cannot be, nothing is
 // merged and the archive counts as not opened.

@@ -146,13 +146,11 @@ void RipriDiscoSW::Azione_Click()
         };
         auto rifiutato = [&](const QString &n, SoftwareRifiutato perche) {
             // A read-only file of the archive is named as the technician finds it.
+            const QString file = FileSoftware(CartellaSoftwareArchivio(a.PercorsoProgramma), n);
             const QString avviso =
                 perche == SoftwareRifiutato::SolaLettura
                     ? TestoConNome(testo("FILE_SOLA_LETTURA"),
-                                   u'"'
-                                       + QDir(a.PercorsoProgramma)
-                                             .relativeFilePath(FileSoftware(CartellaSoftwareArchivio(a.PercorsoProgramma), n))
-                                       + u'"')
+                                   u'"' + QDir(a.PercorsoProgramma).relativeFilePath(file) + u'"')
                     : TestoConNome(testo("SEGNALAZIONE1.6"), NomeInMessaggio(n));
             QApplication::restoreOverrideCursor();
             MostroMessaggio(a, avviso, 48, titolo, 0);
