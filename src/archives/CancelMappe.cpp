@@ -23,12 +23,36 @@
 #include <QStyle>
 #include <QTreeWidget>
 
+#include <sys/stat.h>
+
 namespace {
 const QString kSezione = QStringLiteral("CancelMappe");
 const QString kArchivio = QStringLiteral("ARCHMAPPE.MDB");
 
+// The links beside a file or folder (not a link itself) that lead to it.
+QStringList CollegamentiVerso(const QString &percorso)
+{
+    QStringList r;
+    const QFileInfo fi(percorso);
+    struct stat proprio {};
+    if (fi.isSymLink() || ::lstat(QFile::encodeName(percorso).constData(), &proprio) != 0)
+        return r;
+    const QString cartella = fi.path();
+    const auto voci = QDir(cartella).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                               | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &v : voci) {
+        const QString p = cartella + u'/' + v;
+        struct stat dove {};
+        if (QFileInfo(p).isSymLink() && ::stat(QFile::encodeName(p).constData(), &dove) == 0
+            && dove.st_dev == proprio.st_dev && dove.st_ino == proprio.st_ino)
+            r << p;
+    }
+    return r;
+}
+
 // Removes a folder that holds nothing at all (its read-only attribute cleared
-// first); a folder that still holds anything, or a link, stays.
+// first); a folder that still holds anything, a link, or a folder that a link
+// beside it leads to (it would lead nowhere), stays.
 void TolgoCartellaVuota(const QString &cartella)
 {
     const QFileInfo fi(cartella);
@@ -36,8 +60,50 @@ void TolgoCartellaVuota(const QString &cartella)
         return;
     if (!QDir(cartella).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
         return;
+    if (!CollegamentiVerso(cartella).isEmpty())
+        return;
     TolgoSolaLettura(cartella);
     QDir().rmdir(cartella);
+}
+
+// The first link on the way to a map set's file, as a path below `radice`:
+// a folder of the path `parti` that is a link, or one reached through a link
+// (`parti` spells it otherwise than the record's names `nomi`: the link of
+// the record's name beside it led there). Empty when none is: nothing
+// removed then can belong to another map set.
+QString CartellaCollegata(const QString &radice, const QStringList &parti, const QStringList &nomi)
+{
+    for (qsizetype i = 0; i + 1 < parti.size() && i < nomi.size(); ++i) {
+        const QStringList sopra = parti.first(i);
+        const QString cartella = sopra.isEmpty() ? radice : radice + u'/' + sopra.join(u'/');
+        if (QFileInfo(cartella + u'/' + parti[i]).isSymLink())
+            return (sopra + QStringList{parti[i]}).join(u'/');
+        const QString chiave = ChiaveVoceMappe(nomi[i].trimmed());
+        if (ChiaveVoceMappe(parti[i]) == chiave)
+            continue;
+        const auto voci = QDir(cartella).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                   | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QString &v : voci)
+            if (ChiaveVoceMappe(v) == chiave && QFileInfo(cartella + u'/' + v).isSymLink())
+                return (sopra + QStringList{v}).join(u'/');
+        return (sopra + QStringList{parti[i]}).join(u'/');
+    }
+    return {};
+}
+
+// The links beside a map-set file that bear its name in another spelling and
+// lead to it: other names of the map set's own file, they go with it, so
+// that none is left leading nowhere.
+QStringList AltriNomiDelFile(const QString &file)
+{
+    QStringList r;
+    if (!QFileInfo(file).isFile())
+        return r;
+    const QString chiave = ChiaveVoceMappe(QFileInfo(file).fileName());
+    for (const QString &p : CollegamentiVerso(file))
+        if (ChiaveVoceMappe(QFileInfo(p).fileName()) == chiave)
+            r << p;
+    return r;
 }
 } // namespace
 
@@ -187,13 +253,22 @@ QString CancelMappe::CancelloMappa(Tabella &t, const QTreeWidgetItem *nodo)
         || ControlloNome(parti.value(parti.size() - 1)) != NomeRifiutato::Nessuno)
         return app().LeggoTestoLingua(kSezione, QStringLiteral("NOME_NON_VALIDO"));
 
+    // Nothing is removed through a folder link: what it reaches may be
+    // another map set's file and folders.
+    if (const QString l = CartellaCollegata(mappature, parti, testi.mid(1)); !l.isEmpty())
+        return app().LeggoTestoLingua(kSezione, QStringLiteral("CARTELLA_COLLEGATA"))
+            .replace(QLatin1String("XXX"), u'"' + l + u'"');
+
     const QString file = mappature + u'/' + parti.join(u'/');
     const QFileInfo fi(file);
     if (fi.exists() || fi.isSymLink()) {
+        const QStringList altriNomi = AltriNomiDelFile(file);
         TolgoSolaLettura(file); // never what a link leads to
-        QFile f(file);
-        if (!f.remove()) // a link is removed itself, never followed
-            return f.errorString();
+        if (!QFile::remove(file)) // a link is removed itself, never followed
+            return app().LeggoTestoLingua(kSezione, QStringLiteral("FILE_NON_CANCELLATO"))
+                .replace(QLatin1String("XXX"), u'"' + parti.join(u'/') + u'"');
+        for (const QString &n : altriNomi)
+            QFile::remove(n);
     }
     if (!t.Elimina())
         return app().LeggoTestoLingua(kSezione, QStringLiteral("RECORD_NON_CANCELLATO")) + u' ' + t.errore();

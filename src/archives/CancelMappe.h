@@ -11,9 +11,16 @@
 // aside, in every folder that matches (CercoMappa); a record whose names more
 // than one file bears is not deleted either, and the list names its files.
 // Every folder on the path made from a record's names stays inside
-// MAPPATURE. A map-set file that is a link (to a file outside MAPPATURE, to
-// another map set's file, to nothing) is removed as a link: what it leads to
-// keeps its bytes and its mode.
+// MAPPATURE, and none of them is reached through a link: a map set whose
+// type, brand or model folder is a link, or whose names find another folder
+// through a link (`Fiat` -> `Opel`), is not deleted, and the list names the
+// link, since what it reaches may be another map set's file and folders. A
+// map-set file that is a link (to a file outside MAPPATURE, to another map
+// set's file, to nothing) is removed as a link: what it leads to keeps its
+// bytes and its mode. Links beside the map-set file that bear its name in
+// another spelling and lead to it go with it; a folder that a link beside it
+// leads to is not removed when it is left empty. No link is left leading
+// nowhere.
 
 #include "archives/AlberoMappe.h"
 #include "core/Schermata.h"

@@ -115,6 +115,16 @@ void CreaDiscoMappe::Azione_Click()
         case EsitoDestinazione::Valida: break;
         }
     }
+    // An old disk with a read-only file in a folder that can be written: it
+    // is not replaced, and the file is named. (A folder that cannot be
+    // written at all is told by the copy.)
+    if (chiave.isEmpty() && CartellaScrivibile(d)) {
+        if (const QString bloccata = SolaLetturaNelDisco(d); !bloccata.isEmpty()) {
+            chiave = QStringLiteral("SEGNALAZIONE_19");
+            dettaglio = TestoUnoOMolti(a, nome(), QStringLiteral("DISCO_SOLA_LETTURA"),
+                                       QStringLiteral("DISCO_SOLA_LETTURA"), 1, u'"' + NomeInMessaggio(bloccata) + u'"');
+        }
+    }
     if (chiave.isEmpty()) {
         QPointer<CreaDiscoMappe> io(this);
         const int r = MostroMessaggio(a, DomandaScrivoDisco(a, d), 36, a.LeggoTestoLingua("SEGNALAZIONI", "TITOLO_1"), 0);

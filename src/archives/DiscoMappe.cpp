@@ -224,7 +224,15 @@ bool DiscoMappeLeggibile(const QString &disco)
 
 bool SostituiscoDisco(const QString &immagine, const QString &destinazione)
 {
-    return SostituiscoVoci(immagine, destinazione, NomiDisco());
+    return SolaLetturaNelDisco(destinazione).isEmpty() && SostituiscoVoci(immagine, destinazione, NomiDisco());
+}
+
+QString SolaLetturaNelDisco(const QString &disco)
+{
+    for (const QString &v : VociIn(disco, NomiDisco()))
+        if (const QString p = PrimaSolaLettura(disco + u'/' + v); !p.isEmpty())
+            return QDir(disco).relativeFilePath(p);
+    return {};
 }
 
 bool RiparoDiscoMappe(const QString &disco) { return RiparoSostituzione(disco, NomiDisco()); }

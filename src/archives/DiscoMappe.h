@@ -112,7 +112,15 @@ bool DiscoMappeLeggibile(const QString &disco);
 // stays). The new content is copied into a new folder inside the destination
 // first and only then swapped in, so that when the medium is read-only or full
 // the old disk stays whole. Makes the destination when missing.
+// False, with nothing changed, when SolaLetturaNelDisco finds a read-only
+// entry there.
 bool SostituiscoDisco(const QString &immagine, const QString &destinazione);
+// The first read-only entry (its owner-write bit off) of the map content of a
+// disk in `disco`: its DBTEMP.MDB and its LPG and CNG folders (any letter
+// case) and everything in them, as a path below `disco`; empty when there is
+// none. Such a disk is not replaced: it would not go whole, and a read-only
+// file is its owner's.
+QString SolaLetturaNelDisco(const QString &disco);
 // Puts back together a map disk in `disco` whose swap was cut short.
 bool RiparoDiscoMappe(const QString &disco);
 // The disk's DBTEMP.MDB is a link, or its swap cut short would bring one in

@@ -414,11 +414,24 @@ EsitoRipristino RipristinoDisco(const QString &cartellaProgramma, const QString 
                 e.nonRipristinati << nome;
                 continue;
             }
+            // A read-only file of the archive is its owner's: it is never
+            // replaced (nor asked about), and it keeps its record.
+            const QString finale = FileSoftware(files19, nome);
+            const auto solaLettura = [&] {
+                if (!ScritturaIntera::SolaLettura(finale))
+                    return false;
+                rifiutato(nome, SoftwareRifiutato::SolaLettura);
+                e.nonRipristinati << nome;
+                return true;
+            };
+            if (solaLettura())
+                continue;
             const bool presente = a.Cerca(Ricerca::Uguale, {nome});
             if (presente && !sostituisco(nome, versione.toString()))
                 continue;
+            if (solaLettura())
+                continue;
             // An archive entry of that name that is not a plain file is left alone.
-            const QString finale = FileSoftware(files19, nome);
             const QFileInfo prima(finale);
             const bool cera = Esiste(finale);
             if (cera && (!prima.isFile() || prima.isSymLink())) {

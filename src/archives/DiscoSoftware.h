@@ -74,6 +74,7 @@ enum class SoftwareRifiutato {
     NomeLungo,     // longer than the archive's field NomeSW
     VersioneLunga, // version longer than the field Versione
     FuoriCartella, // its file would lie outside the archive's FILES19
+    SolaLettura,   // the archive's file of that name is read-only: it is not replaced
 };
 SoftwareRifiutato ControlloSoftwareDisco(const QString &files19Archivio, const QString &nome,
                                          const QVariant &versione);
@@ -94,8 +95,10 @@ struct EsitoRipristino {
 // of the program folder: a software whose file is not on the disk is not
 // restored, a refused one is told to `rifiutato`; one that the archive lacks
 // is added, one that it has is replaced only when `sostituisco`(name,
-// version) answers true. A software's record changes only once its new file
-// is in place; when the record cannot be written the old file goes back. A
+// version) answers true; one whose file in the archive is read-only is told
+// to `rifiutato` (SolaLettura) and keeps file and record. A software's record
+// changes only once its new file is in place; when the record cannot be
+// written the old file goes back. A
 // software that fails does not stop the others. A restore cut short earlier
 // is finished first (AllineoArchivioSoftware); when it cannot be, nothing is
 // merged and the archive counts as not opened.

@@ -9,6 +9,7 @@
 #include "shell/MsgBox1.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -143,9 +144,16 @@ void RipriDiscoSW::Azione_Click()
             QApplication::setOverrideCursor(Qt::WaitCursor);
             return r == MsgBox1::Si;
         };
-        auto rifiutato = [&](const QString &n, SoftwareRifiutato) {
+        auto rifiutato = [&](const QString &n, SoftwareRifiutato perche) {
+            // A read-only file of the archive is named as the technician finds it.
+            const QString file = FileSoftware(CartellaSoftwareArchivio(a.PercorsoProgramma), n);
+            const QString avviso =
+                perche == SoftwareRifiutato::SolaLettura
+                    ? TestoConNome(testo("FILE_SOLA_LETTURA"),
+                                   u'"' + QDir(a.PercorsoProgramma).relativeFilePath(file) + u'"')
+                    : TestoConNome(testo("SEGNALAZIONE1.6"), NomeInMessaggio(n));
             QApplication::restoreOverrideCursor();
-            MostroMessaggio(a, TestoConNome(testo("SEGNALAZIONE1.6"), NomeInMessaggio(n)), 48, titolo, 0);
+            MostroMessaggio(a, avviso, 48, titolo, 0);
             QApplication::setOverrideCursor(Qt::WaitCursor);
         };
         esito = RipristinoDisco(a.PercorsoProgramma, temp, nomi, sostituisco, rifiutato);

@@ -8,11 +8,13 @@
 #include "core/FileCartelle.h"
 #include "core/VORNTellan.h"
 #include "platform/Colori.h"
+#include "platform/ScritturaIntera.h"
 #include "shell/AiutiSchermate.h"
 #include "shell/MsgBox1.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -170,7 +172,7 @@ void RipriMappe::Azione_Click()
     Archivio dbArchivio, dbDisco;
     const bool aperti = copiato && AproArchivioMappe(archivio, QStringLiteral("ARCHMAPPE.MDB"), dbArchivio)
                         && AproArchivioMappe(temp, QLatin1String(FileDiscoMappe), dbDisco);
-    QStringList mancate, nonUsati;
+    QStringList mancate, nonUsati, bloccati;
     if (aperti) {
         Tabella mappe = dbArchivio.tabella(SchemaMappe());
         Tabella disco = dbDisco.tabella(SchemaMappe());
@@ -197,6 +199,17 @@ void RipriMappe::Azione_Click()
                 mancate << m.nome();
                 continue;
             }
+            // A read-only map-set file of the archive is its owner's: it is
+            // never replaced (nor asked about), and it keeps its record.
+            const QString destinazione = FileMappaIn(archivio, m.tipo, m.marca, m.modello, m.file);
+            const auto solaLettura = [&] {
+                if (!ScritturaIntera::SolaLettura(destinazione))
+                    return false;
+                bloccati << u'"' + QDir(archivio).relativeFilePath(destinazione) + u'"';
+                return true;
+            };
+            if (solaLettura())
+                continue;
             const bool presente = mappe.Cerca(Ricerca::Uguale, chiavi);
             if (presente) {
                 QApplication::restoreOverrideCursor();
@@ -207,12 +220,11 @@ void RipriMappe::Azione_Click()
                 QApplication::setOverrideCursor(Qt::WaitCursor);
                 if (!io)
                     break;
-                if (r != MsgBox1::Si)
+                if (r != MsgBox1::Si || solaLettura())
                     continue;
                 mappe.Cerca(Ricerca::Uguale, chiavi);
             }
             // The file first, safely in place, then its record.
-            const QString destinazione = FileMappaIn(archivio, m.tipo, m.marca, m.modello, m.file);
             const bool nuovoFile = !QFileInfo::exists(destinazione);
             if (destinazione.isEmpty() || !CreoCartelle(QFileInfo(destinazione).path() + u'/')
                 || !CopioFileSicuro(origine, destinazione)) {
@@ -243,11 +255,16 @@ void RipriMappe::Azione_Click()
             testo = a.LeggoTestoLingua("SEGNALAZIONI", "TEMP_NON_SCRITTA");
         else if (!aperti)
             testo = a.LeggoTestoLingua("RipriMappe", "SEGNALAZIONE_4");
-        else if (!mancate.isEmpty())
-            testo = TestoConNomi(a, nome(), QStringLiteral("MAPPA_NON_RIPRISTINATA"),
-                                 QStringLiteral("MAPPE_NON_RIPRISTINATE"), mancate);
-        else
-            testo = a.LeggoTestoLingua("RipriMappe", "SEGNALAZIONE_3");
+        else {
+            QStringList testi;
+            if (!mancate.isEmpty())
+                testi << TestoConNomi(a, nome(), QStringLiteral("MAPPA_NON_RIPRISTINATA"),
+                                      QStringLiteral("MAPPE_NON_RIPRISTINATE"), mancate);
+            if (!bloccati.isEmpty())
+                testi << TestoConNomi(a, nome(), QStringLiteral("FILE_SOLA_LETTURA"),
+                                      QStringLiteral("FILES_SOLA_LETTURA"), bloccati);
+            testo = testi.isEmpty() ? a.LeggoTestoLingua("RipriMappe", "SEGNALAZIONE_3") : testi.join(u'\n');
+        }
         if (aperti && !nonUsati.isEmpty()) {
             nonUsati.removeDuplicates();
             for (QString &n : nonUsati)

@@ -324,22 +324,24 @@ void RendoScrivibile(const QString &percorso)
     }
 }
 
-bool TuttoScrivibile(const QString &percorso)
+bool TuttoScrivibile(const QString &percorso) { return PrimaSolaLettura(percorso).isEmpty(); }
+
+QString PrimaSolaLettura(const QString &percorso)
 {
     const auto bloccato = [](const QFileInfo &f) { return !f.isSymLink() && solaLettura(f); };
     const QFileInfo f(percorso);
     if (bloccato(f))
-        return false;
+        return percorso;
     if (!f.isDir() || f.isSymLink())
-        return true;
+        return {};
     QDirIterator it(percorso, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
         if (bloccato(it.fileInfo()))
-            return false;
+            return it.filePath();
     }
-    return true;
+    return {};
 }
 
 bool CartellaScrivibile(const QString &cartella)

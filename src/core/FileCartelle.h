@@ -36,6 +36,11 @@ void RendoScrivibile(const QString &percorso);
 // True when the entry and, for a folder, everything in it may be written
 // (links themselves are not judged).
 bool TuttoScrivibile(const QString &percorso);
+// The first read-only entry (its owner-write bit off) of what TuttoScrivibile
+// judges: the entry itself, else the first below it (nothing is followed);
+// its path, or an empty text when there is none. A path where nothing stands
+// answers itself, as TuttoScrivibile answers false for it.
+QString PrimaSolaLettura(const QString &percorso);
 // True when a folder (or, when it does not exist yet, its nearest existing
 // parent) may be written: its owner write bit.
 bool CartellaScrivibile(const QString &cartella);

@@ -8,6 +8,7 @@
 #include "platform/Ansi.h"
 #include "platform/Colori.h"
 #include "platform/PrivateProfile.h"
+#include "platform/ScritturaIntera.h"
 #include "shell/AiutiSchermate.h"
 #include "shell/AnteprimaTasti.h"
 #include "shell/MsgBox1.h"
@@ -321,10 +322,21 @@ void Memorf::Memorizza_Click()
     const QString file = m_box[2]->text().trimmed();
     Applicazione &a = app();
 
+    // A read-only recording is its owner's: it is refused by name before
+    // anything changes, and again after the question (the box lets the
+    // technician reach the file meanwhile).
+    const QString registro = cartella + file.toUpper() + QStringLiteral(".ACQ");
+    const auto solaLettura = [&] {
+        if (!ScritturaIntera::SolaLettura(registro))
+            return false;
+        Segnalo(a.LeggoTestoLingua("Memorf", "SEGNALAZIONE.10") + u'\n' + QDir::toNativeSeparators(registro), -1);
+        return true;
+    };
+    if (solaLettura())
+        return;
+
     m_tabella.Indice(CampiDati::PerFile);
-    if (!m_tabella.Cerca(Ricerca::Uguale, {marca, modello, file})) {
-        m_tabella.Nuovo();
-    } else {
+    if (m_tabella.Cerca(Ricerca::Uguale, {marca, modello, file})) {
         QApplication::beep();
         QPointer<Memorf> io(this);
         const int risposta = MostroMessaggio(a, a.LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_8"), 36,
@@ -337,33 +349,37 @@ void Memorf::Memorizza_Click()
             m_box[2]->setFocus(Qt::OtherFocusReason);
             return;
         }
-        // The box may have let the sheet be changed: the record is sought again.
-        if (!m_tabella.Cerca(Ricerca::Uguale, {marca, modello, file}))
-            m_tabella.Nuovo();
-        else
-            m_tabella.Modifica();
+        if (solaLettura())
+            return;
     }
-    // The folder first, the sheet second: a program stopped between the two
-    // leaves an empty folder (and the next start gives a sheet left without
-    // its folder one, AllineoArchivioDati).
+    // The folder first, then the old recording, then the sheet: the sheet
+    // changes only once its old file has gone, and a program stopped in
+    // between leaves an empty folder or a sheet whose recording is empty (the
+    // next start gives a sheet left without its folder one,
+    // AllineoArchivioDati).
     CreoCartelle(cartella);
+    if (QFileInfo(registro).exists() || QFileInfo(registro).isSymLink()) {
+        if (!QFile::remove(registro)) {
+            // The next recording would go on in the old file: the current file and the sheet stay as they were.
+            Segnalo(a.LeggoTestoLingua("Memorf", "SEGNALAZIONE.7"), -1);
+            return;
+        }
+    }
+    // The box may have let the sheet be changed: the record is sought again.
+    if (m_tabella.Cerca(Ricerca::Uguale, {marca, modello, file}))
+        m_tabella.Modifica();
+    else
+        m_tabella.Nuovo();
     m_tabella.Imposta(CampiDati::Marca, marca);
     m_tabella.Imposta(CampiDati::Modello, modello);
     m_tabella.Imposta(CampiDati::File, file);
     m_tabella.Imposta(CampiDati::Note, Riempito(m_box[3]->text(), kLunghezze[3]));
     if (!m_tabella.Aggiorna()) {
+        m_tabella.Annulla();
         Segnalo(a.LeggoTestoLingua("Memorf", "SEGNALAZIONE.6"), -1);
         return;
     }
 
-    const QString registro = cartella + file.toUpper() + QStringLiteral(".ACQ");
-    if (QFileInfo(registro).exists() || QFileInfo(registro).isSymLink()) {
-        if (!QFile::remove(registro)) {
-            // The next recording would go on in the old file: the current file stays as it was.
-            Segnalo(a.LeggoTestoLingua("Memorf", "SEGNALAZIONE.7"), -1);
-            return;
-        }
-    }
     a.registrazione.FileRegistrazione = registro;
     if (!ScrivoFileRegistrazione(a, registro)) {
         // The file serves this session; the sheet stays open to say it will not be remembered.

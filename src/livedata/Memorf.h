@@ -9,7 +9,10 @@
 // The catalogue is held open, exclusively, from the screen's load to its
 // unload. Brand, model and file name become folder and file names: a name
 // that would not stay one name inside DATI is refused, typed or pasted, and
-// the screen's status line says why.
+// the screen's status line says why. An old recording file of the sheet's
+// name is deleted on saving, before the sheet is stored (when it cannot be,
+// the sheet stays as it was); a read-only one is refused by name before
+// anything changes.
 
 #include "archives/Archivio.h"
 #include "core/Schermata.h"

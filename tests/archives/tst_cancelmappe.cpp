@@ -6,6 +6,7 @@
 
 #include "../editors/BancoEditori.h"
 #include "Istantanea.h"
+#include "TestiTagliati.h"
 #include "archives/AlberoMappe.h"
 #include "archives/ArchiviProgramma.h"
 #include "archives/CancelMappe.h"
@@ -116,6 +117,20 @@ public:
             return false;
         QTest::mouseClick(tasto, Qt::LeftButton);
         return true;
+    }
+
+    // Opens the screen, chooses one map set with ">" and deletes it (F2,
+    // Yes): the screen, null when it did not open or does not list the map
+    // set; the boxes' texts in `testi`.
+    CancelMappe *cancello(const QString &mappa, QStringList *testi)
+    {
+        auto *s = apro();
+        if (!s || !scelgo(s->ElencoMM(), mappa, s->scelta()->Aggiungi(1)))
+            return nullptr;
+        RisponditoreBox si(0);
+        QTest::keyClick(s, Qt::Key_F2);
+        *testi = si.testi;
+        return s;
     }
 
     static QStringList percorsi(QTreeWidget *albero)
@@ -393,6 +408,126 @@ private slots:
         QCOMPARE(p.record(), QStringList{"LPG/Opel/Astra/A1"});
         QCOMPARE(p.voci(), (QStringList{"CNG/", "LPG/", "LPG/Opel/", "LPG/Opel/Astra/", "LPG/Opel/Astra/A1.LVT"}));
         QCOMPARE(stato(), prima);
+    }
+
+    // A folder on the way to the chosen map set is a link (relative or
+    // absolute) that reaches another map set's folder, or the type folder:
+    // nothing is removed through it, neither the file it reaches nor a folder
+    // left empty, and the list names the link. The map set stays, record
+    // included.
+    void collegamentiDiCartella_data()
+    {
+        QTest::addColumn<QStringList>("record");
+        QTest::addColumn<QStringList>("file");
+        QTest::addColumn<QString>("collegamento"); // below MAPPATURE
+        QTest::addColumn<QString>("bersaglio");    // what it leads to: relative, or below MAPPATURE with "/"
+        QTest::newRow("model folder to another model")
+            << QStringList{"LPG/Opel/Astra/M1", "LPG/Fiat/Punto/M1"} << QStringList{"LPG/Opel/Astra/M1.LVT"}
+            << "LPG/Fiat/Punto" << "../Opel/Astra";
+        QTest::newRow("model folder to another model, absolute")
+            << QStringList{"LPG/Opel/Astra/M1", "LPG/Fiat/Punto/M1"} << QStringList{"LPG/Opel/Astra/M1.LVT"}
+            << "LPG/Fiat/Punto" << "/LPG/Opel/Astra";
+        QTest::newRow("brand folder to another brand")
+            << QStringList{"LPG/Opel/Punto/M1", "LPG/Fiat/Punto/M1"} << QStringList{"LPG/Opel/Punto/M1.LVT"}
+            << "LPG/Fiat" << "Opel";
+        QTest::newRow("model folder to the type folder")
+            << QStringList{"LPG/Fiat/Punto/M1"} << QStringList{"LPG/M1.LVT", "LPG/Fiat/notes.txt"}
+            << "LPG/Fiat/Punto" << "..";
+    }
+    void collegamentiDiCartella()
+    {
+        QFETCH(QStringList, record);
+        QFETCH(QStringList, file);
+        QFETCH(QString, collegamento);
+        QFETCH(QString, bersaglio);
+        Banco p;
+        p.record(record);
+        p.file(file);
+        QVERIFY(QDir().mkpath(QFileInfo(p.mappature(collegamento)).path()));
+        const QString verso = bersaglio.startsWith('/') ? p.mappature(bersaglio.mid(1)) : bersaglio;
+        QVERIFY(QFile::link(verso, p.mappature(collegamento)));
+        QMap<QString, QByteArray> contenuto;
+        for (const QString &f : file)
+            contenuto[f] = p.b.cartella.leggi("MAPPATURE/" + f);
+        // The type folders the screen's load makes are there before.
+        QVERIFY(QDir().mkpath(p.mappature("CNG")));
+        const QStringList recordPrima = p.record(), vociPrima = p.voci();
+        QStringList testi;
+        auto *s = p.cancello("MAPPATURE/LPG/Fiat/Punto/M1", &testi);
+        QVERIFY(s);
+        QCOMPARE(testi.size(), 2);
+        const QString atteso = "LPG/Fiat/Punto/M1.LVT: "
+                               + p.testo("CancelMappe", "CARTELLA_COLLEGATA").replace("XXX", '"' + collegamento + '"');
+        QVERIFY2(testi[1].endsWith("\n\n" + atteso), qPrintable(testi[1]));
+        QCOMPARE(s->Segnalazione()->text(), p.testo("CancelMappe", "NON_CANCELLATE"));
+        QCOMPARE(p.record(), recordPrima);
+        QCOMPARE(p.voci(), vociPrima);
+        for (auto i = contenuto.cbegin(); i != contenuto.cend(); ++i)
+            QCOMPARE(p.b.cartella.leggi("MAPPATURE/" + i.key()), i.value());
+    }
+
+    // A link beside the map-set file that bears its name in another spelling
+    // and leads to it goes with it, and a folder that a link beside it leads
+    // to stays: no link is left leading nowhere. A link of the file's name to
+    // another file is no other name of it: the map set's name then finds two
+    // files, and both stay. A folder link beside the folder it leads to takes
+    // nothing away from the map set's own path.
+    void altriNomi_data()
+    {
+        QTest::addColumn<QString>("collegamento"); // below MAPPATURE
+        QTest::addColumn<QString>("bersaglio");    // relative, or below MAPPATURE with "/"
+        QTest::addColumn<QStringList>("vociDopo");
+        QTest::newRow("file link to the map set's file")
+            << "LPG/Fiat/Punto/m1.lvt" << "M1.LVT" << QStringList{"CNG/"};
+        QTest::newRow("file link to the map set's file, absolute")
+            << "LPG/Fiat/Punto/m1.lvt" << "/LPG/Fiat/Punto/M1.LVT" << QStringList{"CNG/"};
+        QTest::newRow("file link to another file")
+            << "LPG/Fiat/Punto/m1.lvt" << "M2.LVT"
+            << QStringList{"CNG/", "LPG/", "LPG/Fiat/", "LPG/Fiat/Punto/", "LPG/Fiat/Punto/M1.LVT",
+                           "LPG/Fiat/Punto/M2.LVT", "LPG/Fiat/Punto/m1.lvt"};
+        QTest::newRow("brand link beside its folder")
+            << "LPG/fiat" << "Fiat" << QStringList{"CNG/", "LPG/", "LPG/Fiat/", "LPG/fiat"};
+        QTest::newRow("type link beside its folder") << "lpg" << "LPG" << QStringList{"CNG/", "LPG/", "lpg"};
+    }
+    void altriNomi()
+    {
+        QFETCH(QString, collegamento);
+        QFETCH(QString, bersaglio);
+        QFETCH(QStringList, vociDopo);
+        Banco p;
+        p.record({"LPG/Fiat/Punto/M1"});
+        p.file({"LPG/Fiat/Punto/M1.LVT"});
+        if (bersaglio == "M2.LVT")
+            p.file({"LPG/Fiat/Punto/M2.LVT"});
+        const QString verso = bersaglio.startsWith('/') ? p.mappature(bersaglio.mid(1)) : bersaglio;
+        QVERIFY(QFile::link(verso, p.mappature(collegamento)));
+        QStringList testi;
+        QVERIFY(p.cancello("MAPPATURE/LPG/Fiat/Punto/M1", &testi));
+        QCOMPARE(p.voci(), vociDopo);
+        const bool cancellata = !vociDopo.contains("LPG/Fiat/Punto/M1.LVT");
+        QCOMPARE(p.record(), cancellata ? QStringList{} : QStringList{"LPG/Fiat/Punto/M1"});
+        QCOMPARE(testi.size(), cancellata ? 1 : 2);
+    }
+
+    // A map-set file that cannot be removed is named in the list in the
+    // language's own words, never in the system's.
+    void fileNonCancellato_data() { RigheLingue(); }
+    void fileNonCancellato()
+    {
+        QFETCH(QString, lingua);
+        Banco p;
+        p.b.app.NomeLingua = lingua;
+        p.record({"LPG/Fiat/Punto/M1"});
+        QVERIFY(QDir().mkpath(p.mappature("LPG/Fiat/Punto/M1.LVT/sub")));
+        QStringList testi;
+        auto *s = p.cancello("MAPPATURE/LPG/Fiat/Punto/M1", &testi);
+        QVERIFY(s);
+        QCOMPARE(s->windowTitle(), p.testo("CancelMappe", "CAPTION"));
+        QCOMPARE(testi.size(), 2);
+        QCOMPARE(testi[1], p.testo("CancelMappe", "NON_CANCELLATE") + "\n\nLPG/Fiat/Punto/M1.LVT: "
+                                  + p.testo("CancelMappe", "FILE_NON_CANCELLATO")
+                                        .replace("XXX", "\"LPG/Fiat/Punto/M1.LVT\""));
+        QCOMPARE(p.record(), QStringList{"LPG/Fiat/Punto/M1"});
     }
 
     // A record's file is the one file its names find, wherever letter case

@@ -270,6 +270,10 @@ private slots:
     void cartelleCheArrivanoOVanno_data();
     void cartelleCheArrivanoOVanno();
     void rotellaDelleUnita();
+    void ripristinoSuSolaLettura_data();
+    void ripristinoSuSolaLettura();
+    void discoVecchioSolaLettura_data();
+    void discoVecchioSolaLettura();
 };
 
 void TstDiscoMappe::controlloDestinazione_data()
@@ -1462,6 +1466,100 @@ void TstDiscoMappe::rotellaDelleUnita()
         QTest::mouseClick(s->Esci(), Qt::LeftButton);
     }
     ImpostoFornitoreVolumi({});
+}
+
+void TstDiscoMappe::ripristinoSuSolaLettura_data()
+{
+    QTest::addColumn<int>("modo"); // of the archive's M1.LVT
+    QTest::newRow("0444") << 0444;
+    QTest::newRow("0400") << 0400;
+}
+
+// A map-set file of the archive that is read-only is never replaced by a
+// restore, nor asked about: it keeps its bytes, its mode and its record, the
+// closing message names it, and the other maps of the disk are restored.
+void TstDiscoMappe::ripristinoSuSolaLettura()
+{
+    QFETCH(int, modo);
+    QTemporaryDir fuori;
+    const QString d = fuori.path() + "/stick";
+    const QByteArray m1Disco = Casuali(600, 7), a1Disco = Casuali(800, 8), m1Archivio = Casuali(600, 9);
+    FaccioDisco(d, {{"LPG", "Fiat", "Punto", "M1", "disk note"}, {"CNG", "Opel", "Astra", "A1", "disk A1"}},
+                {{"LPG/Fiat/Punto/M1.LVT", m1Disco}, {"CNG/Opel/Astra/A1.LVT", a1Disco}});
+    Banco q(50, false);
+    q.mappa("LPG/Fiat/Punto/M1", "archive note", m1Archivio);
+    const QString m1 = q.archivio() + "/LPG/Fiat/Punto/M1.LVT";
+    QCOMPARE(::chmod(QFile::encodeName(m1).constData(), mode_t(modo)), 0);
+    const QStringList prima = Stato(q.archivio() + "/LPG");
+    RipriMappe *s = q.ripristino();
+    QVERIFY(s);
+    Banco::vadoIn(s, d);
+    Banco::aggiungo(s);
+    {
+        RisponditoreBox box(0);
+        QTest::mouseClick(s->Ripristina(), Qt::LeftButton);
+        QCOMPARE(box.testi, QStringList{});
+    }
+    QCOMPARE(s->Segnalazione()->text(),
+             q.testo("RipriMappe", "FILE_SOLA_LETTURA").replace("XXX", "\"LPG/Fiat/Punto/M1.LVT\""));
+    QVERIFY(s->isEnabled());
+    QCOMPARE(Stato(q.archivio() + "/LPG"), prima);
+    QCOMPARE(Contenuto(q.archivio() + "/LPG"), (QMap<QString, QByteArray>{{"Fiat/Punto/M1.LVT", m1Archivio}}));
+    QCOMPARE(RecordIn(q.archivio() + "/ARCHMAPPE.MDB"),
+             QStringList({"CNG/Opel/Astra/A1/disk A1", "LPG/Fiat/Punto/M1/archive note"}));
+    QCOMPARE(Contenuto(q.archivio() + "/CNG")["Opel/Astra/A1.LVT"], a1Disco);
+    QVERIFY(!QFileInfo::exists(q.temp()));
+    QTRY_COMPARE(TestiTagliati(s), QStringList{});
+    if (modo == 0444)
+        QVERIFY(SalvoIstantanea(s->window(), "RipriMappe_SolaLettura"));
+}
+
+void TstDiscoMappe::discoVecchioSolaLettura_data()
+{
+    QTest::addColumn<QString>("voce"); // below the old disk, made read-only
+    QTest::addColumn<int>("modo");
+    QTest::newRow("database 0444") << "DBTEMP.MDB" << 0444;
+    QTest::newRow("database 0400") << "DBTEMP.MDB" << 0400;
+    QTest::newRow("a map-set file") << "LPG/Fiat/Punto/M1.LVT" << 0444;
+}
+
+// An old disk in a folder that can be written, but with a read-only file in
+// what a new disk replaces: nothing is asked and nothing of the old disk
+// changes; the message names the file.
+void TstDiscoMappe::discoVecchioSolaLettura()
+{
+    QFETCH(QString, voce);
+    QFETCH(int, modo);
+    Banco p;
+    QTemporaryDir fuori;
+    const QString d = fuori.path() + "/disk";
+    CreaDiscoMappe *s = p.creo();
+    QVERIFY(s);
+    QVERIFY(Banco::aggiungo(s, "LPG\tFiat\tPunto"));
+    {
+        RisponditoreBox si(0);
+        Banco::creaIn(s, d);
+    }
+    QCOMPARE(s->Segnalazione()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_20"));
+    QCOMPARE(::chmod(QFile::encodeName(d + '/' + voce).constData(), mode_t(modo)), 0);
+    const QStringList stato = Stato(d);
+    const QMap<QString, QByteArray> vecchio = Contenuto(d);
+
+    QTest::mouseClick(s->Scelta()->Rimuovi(0), Qt::LeftButton);
+    QVERIFY(Banco::aggiungo(s, "CNG\tOpel\tAstra\tA1\t"));
+    {
+        RisponditoreBox si(0);
+        QTest::keyClick(s->Cartelle()->Nome(), Qt::Key_F2);
+        QCOMPARE(si.testi, QStringList{});
+    }
+    QCOMPARE(s->Segnalazione()->text(),
+             p.testo("SEGNALAZIONI", "SEGNALAZIONE_19") + '\n'
+                 + p.testo("CreaDiscoMappe", "DISCO_SOLA_LETTURA").replace("XXX", '"' + voce + '"'));
+    QCOMPARE(Stato(d), stato);
+    QCOMPARE(Contenuto(d), vecchio);
+    QTRY_COMPARE(TestiTagliati(s), QStringList{});
+    if (voce.startsWith("LPG"))
+        QVERIFY(SalvoIstantanea(s->window(), "CreaDiscoMappe_SolaLettura"));
 }
 
 QTEST_MAIN(TstDiscoMappe)

@@ -178,6 +178,8 @@ private slots:
     void ripristinoInterrotto_data();
     void ripristinoInterrotto();
     void cancellazione();
+    void ripristinoSuSolaLettura_data();
+    void ripristinoSuSolaLettura();
 };
 
 void TstDiscoSW::testoDellaDomanda_data()
@@ -490,7 +492,6 @@ void TstDiscoSW::ripristinoInAltroProgramma()
     QCOMPARE(Leggo(p.file("ECU4")), FileSoftware(44));
 
     // Yes: replaced, record and file; each software the archive has is asked for.
-    QFile::setPermissions(p.file("ECU1"), QFileDevice::ReadOwner);
     {
         RisponditoreBox box(0);
         QTest::keyClick(s, Qt::Key_F2);
@@ -1284,6 +1285,51 @@ void TstDiscoSW::cancellazione()
     QCOMPARE(Banco::nodi(s->LSoftware()), QStringList{});
     QCOMPARE(Leggo(p.b.cartella.file("SOFTWARE/SOFTWARE.MDB")), rotto);
     QVERIFY(p.b.app.chiaviMancanti.isEmpty());
+}
+
+void TstDiscoSW::ripristinoSuSolaLettura_data()
+{
+    QTest::addColumn<int>("modo"); // of the archive's ECU1.S19
+    QTest::newRow("0444") << 0444;
+    QTest::newRow("0400") << 0400;
+}
+
+// A software file of the archive that is read-only is never replaced by a
+// restore, nor asked about: a box names the file, the software keeps its
+// file (bytes and mode) and its record, and the rest of the disk comes in.
+void TstDiscoSW::ripristinoSuSolaLettura()
+{
+    QFETCH(int, modo);
+    QTemporaryDir supporto;
+    const QString disco = supporto.filePath("DISK");
+    Aggiungo(disco, "SOFTRIPR.MDB", {{"ECU1", "2.07", "new one"}, {"ECU2", "1.5", "other"}});
+    ScrivoFile(disco + "/FILES19/ECU1.S19", FileSoftware(11));
+    ScrivoFile(disco + "/FILES19/ECU2.S19", FileSoftware(22));
+    Banco p({{"ECU1", "1.00", "old"}});
+    const QByteArray vecchio = Leggo(p.file("ECU1"));
+    QCOMPARE(::chmod(QFile::encodeName(p.file("ECU1")).constData(), mode_t(modo)), 0);
+    auto *s = p.apro<RipriDiscoSW>(4, 2);
+    QVERIFY(s);
+    QVERIFY(s->Scelta()->ImpostoPercorso(disco));
+    QVERIFY(Banco::clicco(s->LSoftware(), "ECU1"));
+    {
+        RisponditoreBox box(0);
+        QTest::keyClick(s, Qt::Key_F2);
+        QCOMPARE(box.testi, QStringList{TestoConNome(p.testo("RipriDiscoSW", "FILE_SOLA_LETTURA"),
+                                                     "\"SOFTWARE/FILES19/ECU1.S19\"")});
+    }
+    QCOMPARE(s->Segnalazione1()->text(), p.testo("RipriDiscoSW", "RIPRISTINATO").replace("XXX", "ECU2") + ' '
+                                             + p.testo("RipriDiscoSW", "NON_RIPRISTINATO").replace("XXX", "ECU1"));
+    QCOMPARE(p.archivio(), (QStringList{"ECU1|1.00|old", "ECU2|1.5|other"}));
+    QCOMPARE(Leggo(p.file("ECU1")), vecchio);
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(p.file("ECU1")).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 07777), modo);
+    QCOMPARE(Leggo(p.file("ECU2")), FileSoftware(22));
+    QCOMPARE(QDir(p.b.cartella.file("SOFTWARE/FILES19")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{"ECU1.S19", "ECU2.S19"}));
+    QVERIFY(s->isEnabled() && !QApplication::overrideCursor());
+    QVERIFY(p.tempAssente());
 }
 
 QTEST_MAIN(TstDiscoSW)

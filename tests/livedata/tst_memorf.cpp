@@ -4,6 +4,7 @@
 
 #include "../shell/ProvaShell.h"
 #include "Istantanea.h"
+#include "TestiTagliati.h"
 #include "archives/ArchiviProgramma.h"
 #include "livedata/Memorf.h"
 #include "livedata/Registrazione.h"
@@ -16,6 +17,8 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QScrollBar>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -267,7 +270,8 @@ private slots:
         QCOMPARE(p.record(), QStringList{});
     }
 
-    // An old recording file that cannot be deleted keeps the current recording file as it was.
+    // An old recording file that cannot be deleted keeps the current
+    // recording file as it was, and the sheet is not stored without it.
     void fileVecchioBloccato()
     {
         ProvaMemorf p;
@@ -279,7 +283,69 @@ private slots:
         QVERIFY(p.app.registrazione.FileRegistrazione.isEmpty());
         QCOMPARE(PrivateProfile::getString(p.app.fileImpostazioni(), "MEMORIZZAZIONE", "FileMemor", "-"), "-");
         m->Esci_Click();
-        QCOMPARE(p.record(), QStringList{"b/m/f/"});
+        QCOMPARE(p.record(), QStringList{});
+    }
+
+    // The same sheet saved again over a recording that stays: a read-only
+    // one is refused by name before anything is asked or changed; one that
+    // cannot be deleted (something that is no file stands at its name, as a
+    // read-only folder does for an ordinary user) is refused after Yes. Either
+    // way the recording keeps its bytes and mode and the sheet its note.
+    void registrazioneCheResta_data()
+    {
+        QTest::addColumn<int>("modo");        // of REC.ACQ; 0: a folder stands there
+        QTest::addColumn<QString>("chiave");  // [Memorf] message
+        QTest::addColumn<bool>("domanda");    // the overwrite question is asked
+        QTest::newRow("read-only 0444") << 0444 << "SEGNALAZIONE.10" << false;
+        QTest::newRow("read-only 0400") << 0400 << "SEGNALAZIONE.10" << false;
+        QTest::newRow("cannot be deleted") << 0 << "SEGNALAZIONE.7" << true;
+    }
+    void registrazioneCheResta()
+    {
+        QFETCH(int, modo);
+        QFETCH(QString, chiave);
+        QFETCH(bool, domanda);
+        ProvaMemorf p;
+        p.catalogo({{"Fiat", "Punto", "REC", "old note"}});
+        const QString registro = p.dati() + "/Fiat/Punto/REC.ACQ";
+        QByteArray dati;
+        for (int i = 0; dati.size() < 7480; ++i)
+            dati += QByteArray::number(i).rightJustified(8, '0') + "\r\n";
+        dati.truncate(7480);
+        if (modo) {
+            QDir().mkpath(p.dati() + "/Fiat/Punto");
+            p.dir.scrivi("DATI/Fiat/Punto/REC.ACQ", dati);
+            QCOMPARE(::chmod(QFile::encodeName(registro).constData(), mode_t(modo)), 0);
+        } else {
+            QVERIFY(QDir().mkpath(registro + "/inside"));
+        }
+        const auto permessi = QFileInfo(registro).permissions();
+        Memorf *m = p.apri();
+        QVERIFY(m);
+        const QStringList testi{"Fiat", "Punto", "REC", "new note"};
+        for (int i = 0; i < 4; ++i)
+            ProvaMemorf::scrivi(m, i, testi[i]);
+        {
+            RisponditoreBox si(0);
+            ProvaShell::tasto(m, Qt::Key_F2);
+            QCOMPARE(si.testi.size(), domanda ? 1 : 0);
+        }
+        QVERIFY(p.app.schermate.caricata("Memorf"));
+        const QString atteso = p.testo("Memorf", chiave);
+        QCOMPARE(m->Segnalazione()->text(),
+                 modo ? atteso + "\n" + QDir::toNativeSeparators(registro) : atteso);
+        QVERIFY(p.app.registrazione.FileRegistrazione.isEmpty());
+        if (modo)
+            QCOMPARE(p.dir.leggi("DATI/Fiat/Punto/REC.ACQ"), dati);
+        else
+            QVERIFY(QFileInfo(registro + "/inside").isDir());
+        QCOMPARE(QFileInfo(registro).permissions(), permessi);
+        if (modo == 0444)
+            QVERIFY(SalvoIstantanea(p.finestra, "Memorf-read-only-recording"));
+        VERIFICO_SENZA_GUASTI(TestiTagliati(m->Segnalazione()));
+        ProvaShell::tasto(m, Qt::Key_Escape);
+        QTRY_VERIFY(!p.app.schermate.caricata("Memorf"));
+        QCOMPARE(p.record(), QStringList{"Fiat/Punto/REC/old note"});
     }
 
     void nomiRifiutati_data()
