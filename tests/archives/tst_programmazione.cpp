@@ -628,6 +628,9 @@ void TstProgrammazione::archivioNonApribile()
     QVERIFY(p.attendo(r));
     QVERIFY(r->Segnalazione1()->text().startsWith(p.testo("ReadMappe", "ARCHIVIO_NON_APERTO") + '\n'));
     QVERIFY(r->Segnalazione1()->text().contains("ARCHMAPPE.MDB"));
+    // Shown whole: the label has the lines its text needs.
+    QVERIFY(r->Segnalazione1()->height() >= r->Segnalazione1()->heightForWidth(r->Segnalazione1()->width()));
+    QVERIFY(SalvoIstantanea(r->window(), "ReadMappe_archivio_guasto"));
     QVERIFY(p.ricevuti().isEmpty());
     QVERIFY(!QFileInfo::exists(p.b.cartella.file("MAPPATURE/CNG/Opel")));
     QCOMPARE(p.b.cartella.leggi("MAPPATURE/ARCHMAPPE.MDB"), QByteArray(4096, 'x'));
