@@ -5,9 +5,10 @@
 // Bytes already received are handled first: a reply among them (the program
 // was held up past the time-out while it waited) is a reply, not a time-out.
 // A reply that comes after it answers nothing (see PassoRisposte): the next
-// request waits behind a probe until it has come. The same report, with no
-// text, ends an exchange whose frame still waits behind the probe when its
-// screen has closed (LascioTrattenuta): that frame never goes out.
+// request waits behind a probe until it has come. The same report ends an
+// exchange whose frame still waits behind the probe when the screen that
+// asked has closed (LascioTrattenuta): that frame never goes out, and the
+// closed screen is left alone.
 
 #include "core/Applicazione.h"
 #include "core/Schermata.h"
