@@ -118,10 +118,14 @@ void ReazioniStato(Applicazione &app)
     }
 
     if (stato == 255) {
-        // The ECU's answer to the set-up command 'A' 2.
+        // The ECU's answer to the set-up command 'A' 2, once that has gone
+        // out: while it waits behind the probe the status is an older one.
         if (app.link.RichiestaInCorso != Codice::ModoTaratura)
             return;
-        if (Collegamento *c = Collegamento::di(app)) {
+        Collegamento *c = Collegamento::di(app);
+        if (c && c->RichiestaTrattenuta())
+            return;
+        if (c) {
             c->ChiudoRichiesta(false);
             c->AbilitoPrincipale(true);
         }

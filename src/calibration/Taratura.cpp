@@ -3,6 +3,7 @@
 #include "core/Applicazione.h"
 #include "core/Schermata.h"
 #include "core/VORNTellan.h"
+#include "link/CodiciRichiesta.h"
 #include "link/Collegamento.h"
 #include "link/Controlli.h"
 #include "link/Messaggio.h"
@@ -96,6 +97,12 @@ void AvvioPassoTaratura(Applicazione &app)
 void TerminoTaratura(Applicazione &app)
 {
     auto &t = app.taratura;
+    // A wizard ended (by the link watchdog) while its set-up command still
+    // waits behind the probe: the command never goes out, or the ECU would
+    // enter its set-up with no wizard, and its answer start one.
+    if (t.PassoTaratura == 1 && !t.UscitaTaratura && app.link.RichiestaInCorso == Codice::ModoTaratura)
+        if (Collegamento *c = Collegamento::di(app))
+            c->LascioTrattenuta();
     ScaricoMessaggi(app);
     // The wizard's confirmation screen stays over the menu (the watchdog at
     // step 0): the menu is not brought up in front of it.

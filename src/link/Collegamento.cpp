@@ -27,6 +27,7 @@ Collegamento::Collegamento(Applicazione &app) : QObject(&app), m_app(app)
     connect(&app.TimeOutDati, &QTimer::timeout, this, &Collegamento::TimeOutDati_Timer);
     app.TimeOutDati.setInterval(Tempi::msSorveglianza());
     RegistroLotto(Codice::IdentificazioneLetture, TabellaIdentificazione());
+    connect(&app.schermate, &RegistroSchermate::scaricataSchermata, this, &Collegamento::SchermataScaricata);
 }
 
 Collegamento::~Collegamento() = default;
@@ -78,10 +79,17 @@ bool Collegamento::Appaio(const QByteArray &payload)
 {
     if (payload.isEmpty())
         return true;
-    switch (m_passo.risposta(payload[0])) {
+    switch (m_passo.risposta(payload)) {
     case PassoRisposte::Destino::Gestita:
         return true;
     case PassoRisposte::Destino::SoloRegistro:
+        return false;
+    case PassoRisposte::Destino::InSospeso:
+        // Its own only if a whole time-out of silence follows: the time-out
+        // starts again (stopped first, so that a timer that ran out meanwhile
+        // sees that an answer came).
+        m_app.TimeOutReq.stop();
+        m_app.TimeOutReq.start();
         return false;
     case PassoRisposte::Destino::Sonda:
         break;
@@ -134,9 +142,13 @@ bool Collegamento::InvioRichiesta(const QByteArray &frame)
 {
     // Written first, logged after: the ECU need not wait for the disk. The
     // log's order is the exchange's all the same.
-    const QByteArray ora = m_passo.invio(frame);
-    const bool inviato = Invio(ora);
-    ScrivoMessaggi(ora);
+    return Scrivo(m_passo.invio(frame));
+}
+
+bool Collegamento::Scrivo(const QByteArray &dati)
+{
+    const bool inviato = Invio(dati);
+    ScrivoMessaggi(dati);
     return inviato;
 }
 
@@ -206,6 +218,13 @@ void Collegamento::PercorsoErrore(qint16 codiceIniziale)
 }
 
 // --- screens ------------------------------------------------------------------
+
+void Collegamento::SchermataScaricata()
+{
+    // Nothing goes out for a screen that has closed.
+    if (RichiestaTrattenuta() && !InAttesaPresente(m_app.link.RichiestaInCorso))
+        LascioTrattenuta();
+}
 
 Schermata *Collegamento::SchermataInAttesa(qint16 codice) const
 {

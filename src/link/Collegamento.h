@@ -88,8 +88,11 @@ public:
     // its place and the frame waits for the probe's answer: it goes out then,
     // and the request time-out, which guards the probe, starts again for it.
     // If the probe's time-out runs out instead, the frame never goes out and
-    // the time-out reports as for the frame itself. False when the port
-    // would not take the bytes.
+    // the time-out reports as for the frame itself; nor does it when the
+    // screen that asked closes meanwhile (LascioTrattenuta). A download's
+    // start goes out after the probe's silence all the same, and its answer
+    // is the last one heard before a further whole time-out of silence (see
+    // PassoRisposte). False when the port would not take the bytes.
     bool InvioRichiesta(const QByteArray &frame);
 
     // The sender's contract for a screen that starts an exchange (its waiting
@@ -121,6 +124,16 @@ public:
     // A reply handler's run-time error: the code it found is put back and the
     // request time-out reports 200 ms later.
     void PercorsoErrore(qint16 codiceIniziale);
+    // The frame of the pending exchange waits behind the probe: it has not
+    // gone out (and no answer of the ECU can be its own yet).
+    bool RichiestaTrattenuta() const { return m_passo.trattenuto(); }
+    // The exchange is over for the program before its frame went out (the
+    // screen that asked has closed, or its purpose is gone): the frame held
+    // behind the probe is dropped, and the exchange is given up as by the
+    // request time-out (the waiting screen, when still there, is enabled)
+    // and reported as never sent (StatoMaiInviata). False, and nothing
+    // done, when no frame is held.
+    bool LascioTrattenuta();
 
     // --- screens -------------------------------------------------------------
     // The screen that waits under a code (by its range); null when the range
@@ -193,6 +206,15 @@ private:
     // The request held behind the probe goes out, with a whole time-out of
     // its own (the interval is the one its exchange set).
     void InvioTrattenuto(const QByteArray &frame);
+    // Writes the bytes to the port and logs them; false when the port would
+    // not take them.
+    bool Scrivo(const QByteArray &dati);
+    // Gives the pending exchange up: time-out stopped, normal pointer, the
+    // time-out's report on the waiting screen, code cleared, then
+    // richiestaAbbandonata with `stato`.
+    void AbbandonoRichiesta(int stato);
+    // A screen was unloaded: a frame held behind the probe for it never goes out.
+    void SchermataScaricata();
 
     Applicazione &m_app;
     RegistroMessaggi m_registro;

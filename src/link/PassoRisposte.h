@@ -15,6 +15,15 @@
 // every answer to the earlier requests is through; the request goes out then.
 // A 'V' request (the identification batch) is its own probe.
 //
+// The start of a software download ('I') goes out even when the probe gets no
+// answer (the ECU in its loader need not answer 'V'), after a whole time-out
+// of silence. Answers to earlier requests may then still be on their way (a
+// busy ECU may be silent longer than a time-out), and they come ahead of the
+// start's own answer, which the ECU owes as soon as it is through with them.
+// So the start's answer is the last answer heard before a whole time-out of
+// silence: each answer heard waits for that silence, and one heard after it
+// was older. From there the link is in step again.
+//
 // Plain state, no I/O: the link asks it what to write and what to do with
 // each answer.
 
@@ -27,31 +36,40 @@ public:
     // probe's answer (a 'V' frame goes out itself, as the probe).
     QByteArray invio(const QByteArray &frame);
 
-    // What becomes of an answer that arrived, by its letter.
+    // What becomes of an answer that arrived (its payload, from the letter).
     enum class Destino {
         Gestita,      // the answer of the request in flight (or no answer letter): handled
         SoloRegistro, // late, or answering nothing in flight: logged and left unpaired
         Sonda,        // the probe's answer: in step again; a held frame goes out now
+        InSospeso,    // perhaps the answer of a start sent after a silent probe: kept
+                      // until a whole time-out of silence (see silenzio())
     };
-    Destino risposta(char lettera);
+    Destino risposta(const QByteArray &payload);
+    Destino risposta(char lettera) { return risposta(QByteArray(1, lettera)); }
     // The frame held behind the probe (empty when none), taken.
     QByteArray prendoTrattenuto();
 
     // The exchange in flight was given up before its answer came (time-out,
-    // port lost): its answer, when it comes, pairs with nothing, and a frame
-    // held behind a probe never goes out.
+    // port lost, its screen closed): its answer, when it comes, pairs with
+    // nothing, and a frame held behind a probe never goes out.
     void abbandono();
     // The exchange ended by the program's choice (ChiudoRichiesta). The
     // calibration set-up command 'A' 2 has its answer in the live data, and
     // its exchange ends only on it: nothing more comes for it. Any other
     // frame still without its answer: as abbandono().
     void chiusura();
-    // The request time-out ran out in silence. The start of a software
-    // download ('I') held behind the probe goes out all the same, and is
-    // answered: the ECU in its loader need not answer 'V', and a silence of a
-    // whole time-out after the probe says that nothing older is still on its
-    // way. Anything else is given up (abbandono()) and nothing is answered.
-    QByteArray silenzio();
+
+    // The request time-out ran out in silence: what comes of it.
+    enum class Silenzio {
+        Abbandono,   // the exchange is given up (abbandono()); nothing was answered
+        Invio,       // the start of a download held behind the unanswered probe goes
+                     // out now (inVolo()); the answers heard until the next silence
+                     // decide which is its own
+        Risposta,    // the last answer heard since that start is its own (prendoRisposta())
+    };
+    Silenzio silenzio();
+    // The answer that the silence gave to the start, taken.
+    QByteArray prendoRisposta();
 
     // A probe is out and its answer has not come.
     bool sondaInCorso() const { return m_sonda; }
@@ -59,6 +77,8 @@ public:
     bool trattenuto() const { return !m_trattenuto.isEmpty(); }
     // Every request sent has had its answer (or none can come).
     bool inPasso() const { return !m_sonda && m_inVolo.isEmpty(); }
+    // The request last written whose answer has not come (empty when none).
+    const QByteArray &inVolo() const { return m_inVolo; }
 
     // The probe: the identification request 'V'.
     static QByteArray frameSonda();
@@ -68,4 +88,6 @@ private:
     bool m_abbandonato = false; // its exchange was given up
     bool m_sonda = false;       // m_inVolo is a probe (or a 'V' request) sent out of step
     QByteArray m_trattenuto;    // the request waiting for the probe's answer
+    bool m_incerto = false;     // m_inVolo went out after a silent probe: older answers may come first
+    QByteArray m_ultima;        // the last answer heard since, which the silence makes its own
 };

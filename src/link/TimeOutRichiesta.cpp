@@ -5,7 +5,10 @@
 // Bytes already received are handled first: a reply among them (the program
 // was held up past the time-out while it waited) is a reply, not a time-out.
 // A reply that comes after it answers nothing (see PassoRisposte): the next
-// request waits behind a probe until it has come.
+// request waits behind a probe until it has come. The same report ends an
+// exchange whose frame still waits behind the probe when the screen that
+// asked has closed (LascioTrattenuta): that frame never goes out, and the
+// closed screen is left alone.
 
 #include "core/Applicazione.h"
 #include "core/Schermata.h"
@@ -97,15 +100,30 @@ void Collegamento::TimeOutReq_Timer()
 {
     if (RicevutoPrimaDi(m_app.TimeOutReq))
         return;
-    Applicazione &app = m_app;
-    // A download's start held behind an unanswered probe goes out now; any
+    // A download's start held behind an unanswered probe goes out now; a
+    // start sent so gets the last answer heard before this silence; any
     // other exchange is given up, and its answer, should it come, pairs
     // with nothing. A request still held behind the probe never went out.
     const bool maiInviata = m_passo.trattenuto();
-    if (const QByteArray inizio = m_passo.silenzio(); !inizio.isEmpty()) {
-        InvioTrattenuto(inizio);
+    switch (m_passo.silenzio()) {
+    case PassoRisposte::Silenzio::Invio:
+        m_app.TimeOutReq.stop();
+        Scrivo(m_passo.inVolo());
+        m_app.TimeOutReq.start();
         return;
+    case PassoRisposte::Silenzio::Risposta:
+        m_app.TimeOutReq.stop();
+        Smisto(m_passo.prendoRisposta());
+        return;
+    case PassoRisposte::Silenzio::Abbandono:
+        break;
     }
+    AbbandonoRichiesta(maiInviata ? StatoMaiInviata : StatoSenzaRisposta);
+}
+
+void Collegamento::AbbandonoRichiesta(int stato)
+{
+    Applicazione &app = m_app;
     app.TimeOutReq.stop();
     Controlli::puntatoreOccupato(false);
     const qint16 codice = app.link.RichiestaInCorso;
@@ -116,5 +134,15 @@ void Collegamento::TimeOutReq_Timer()
         // The report stops where it failed; the exchange is given up all the same.
     }
     app.link.RichiestaInCorso = Codice::Nessuna;
-    emit richiestaAbbandonata(codice, maiInviata ? StatoMaiInviata : StatoSenzaRisposta);
+    emit richiestaAbbandonata(codice, stato);
+}
+
+bool Collegamento::LascioTrattenuta()
+{
+    if (!m_passo.trattenuto())
+        return false;
+    // The probe stays out: its answer, when it comes, is only logged.
+    m_passo.abbandono();
+    AbbandonoRichiesta(StatoMaiInviata);
+    return true;
 }

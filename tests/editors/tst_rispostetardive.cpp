@@ -111,6 +111,7 @@ private slots:
     void scritturaTardiva();
     void caricoDopoChiusura();
     void sondaSenzaRisposta();
+    void trattenutaDopoLaSorveglianza();
 };
 
 // The load of an editor: the ECU answers the second read late, so the load
@@ -272,6 +273,49 @@ void TstRisposteTardive::sondaSenzaRisposta()
     QCOMPARE(domande, QStringList());
     QVERIFY(t.b.ricevuti().isEmpty());
     QVERIFY(ComeLetti(e, kCampioni));
+}
+
+// The cut-off editor out of step: 1900 applied, its acknowledgement late, so
+// the APPLICA times out; 2000 typed and applied: the probe goes out and the
+// write waits behind it. The ECU falls silent and the link watchdog closes
+// the editor; the probe's answer comes after that. The write held for the
+// closed editor never goes out: its exchange ends with the editor, reported
+// as never sent, nothing is asked, and the ECU's RAM keeps 1900.
+void TstRisposteTardive::trattenutaDopoLaSorveglianza()
+{
+    EditorCaricato<EditorBase> t(kCutOff.voce, kCutOff.campi, [](SimulatedEcu &e) { Semino(e, kCutOff); });
+    QVERIFY(t.s);
+    SimulatedEcu &e = t.b.ecu();
+    QSignalSpy abbandoni(t.b.b.link, &Collegamento::richiestaAbbandonata);
+    e.holdAnswers("W");
+    Imposto(t.s, kCutOff, "1900");
+    QVERIFY(t.applico());
+    QCOMPARE(t.b.ricevuti(), QList<QByteArray>{PrimoFrame(kCutOff, 1900)});
+
+    // The request time-out long, the watchdog short: the silence closes the
+    // editor while the write waits behind the probe.
+    Tempi::scala = 4;
+    RisponditoreBox box(-1);
+    Imposto(t.s, kCutOff, "2000");
+    t.clic("Applica");
+    QVERIFY(BancoEditori::attendoChe([&] { return e.receivedFrames().contains(FrameSonda()); }));
+    QCOMPARE(t.b.app().link.RichiestaInCorso, qint16(Codice::ApplicoCutOff));
+    Tempi::scalaSorveglianza = 0.1;
+    e.setSilent(true);
+    QVERIFY(t.chiusa());
+    QCOMPARE(t.b.app().link.RichiestaInCorso, qint16(-1));
+    QCOMPARE(abbandoni.size(), 2);
+    QCOMPARE(abbandoni.last(), (QList<QVariant>{QVariant::fromValue(qint16(Codice::ApplicoCutOff)),
+                                                Collegamento::StatoMaiInviata}));
+
+    // The late acknowledgement, then the probe's answer.
+    e.releaseAnswers();
+    QVERIFY(BancoEditori::attendoChe([&] { return t.b.b.link->InPasso(); }));
+    QCOMPARE(t.b.ricevuti(), QList<QByteArray>{FrameSonda()});
+    QCOMPARE(e.value(0x0098, 2), 1900u);
+    QVERIFY(t.b.menu());
+    QVERIFY(box.testi.isEmpty());
+    QCOMPARE(abbandoni.size(), 2);
 }
 
 QTEST_MAIN(TstRisposteTardive)

@@ -16,6 +16,7 @@
 #include "link/DatiCentralina.h"
 #include "link/Messaggio.h"
 #include "link/PassoRisposte.h"
+#include "link/RicevoEsito.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -48,7 +49,8 @@ QByteArray lettera(const QByteArray &frame)
 // 'r', 'v', or 'd' a live frame), 'T' the request time-out in silence or
 // 'C' the exchange closed by the program. What comes of them: the letter of
 // each frame written, '+' an answer handled, '-' one only logged, '!' the
-// probe's answer (the frame held behind it is written next).
+// probe's answer (the frame held behind it is written next), '?' one kept
+// until the silence ('T' then hands the last one kept to its handler: '+').
 QByteArray Gioco(const QByteArray &passi)
 {
     PassoRisposte p;
@@ -64,8 +66,14 @@ QByteArray Gioco(const QByteArray &passi)
         case 'M': scrivo(p.invio(CreoMessaggio(QByteArray("A\x02", 2)))); break;
         case 'V': scrivo(p.invio(PassoRisposte::frameSonda())); break;
         case 'T':
-            if (const QByteArray inizio = p.silenzio(); !inizio.isEmpty())
-                scrivo(p.invio(inizio));
+            switch (p.silenzio()) {
+            case PassoRisposte::Silenzio::Invio: scrivo(p.inVolo()); break;
+            case PassoRisposte::Silenzio::Risposta:
+                if (!p.prendoRisposta().isEmpty())
+                    esito += '+';
+                break;
+            case PassoRisposte::Silenzio::Abbandono: break;
+            }
             break;
         case 'C': p.chiusura(); break;
         default:
@@ -76,6 +84,7 @@ QByteArray Gioco(const QByteArray &passi)
                 esito += '!';
                 scrivo(p.invio(p.prendoTrattenuto()));
                 break;
+            case PassoRisposte::Destino::InSospeso: esito += '?'; break;
             }
         }
     }
@@ -101,6 +110,8 @@ private slots:
     void sondaSenzaRisposta();
     void identificazioneComeSonda();
     void scaricoNelLoader();
+    void rispostaTardivaDopoLAvvio_data();
+    void rispostaTardivaDopoLAvvio();
 };
 
 void TstPassoRisposte::regole_data()
@@ -123,8 +134,19 @@ void TstPassoRisposte::regole_data()
     QTest::newRow("closed with a write in flight (port lost)") << QByteArray("WCWve") << QByteArray("WV!W+");
     QTest::newRow("closed behind the probe: the frame held never goes") << QByteArray("WTWCvWve")
         << QByteArray("WV-W-+");
-    QTest::newRow("download start after the probe's silence") << QByteArray("WTITe") << QByteArray("WVI+");
+    QTest::newRow("download start after the probe's silence, its answer after the next")
+        << QByteArray("WTITeT") << QByteArray("WVI?+");
     QTest::newRow("download start, the probe answered") << QByteArray("WTIeve") << QByteArray("WV-!I+");
+    QTest::newRow("download start, a late answer ahead of its own: the last before the silence")
+        << QByteArray("WTITeeTWe") << QByteArray("WVI??+W+");
+    QTest::newRow("download start, the probe answered late: the next answer is its own")
+        << QByteArray("WTITeveWe") << QByteArray("WVI?-+W+");
+    QTest::newRow("download start, no answer: out of step") << QByteArray("WTITTWve")
+        << QByteArray("WVIV!W+");
+    QTest::newRow("download start, a read answer is older: no answer of its own")
+        << QByteArray("WTITerTWve") << QByteArray("WVI?-V!W+");
+    QTest::newRow("download start closed while its answer waits") << QByteArray("WTITeCWve")
+        << QByteArray("WVI?V!W+");
 }
 
 void TstPassoRisposte::regole()
@@ -242,6 +264,93 @@ void TstPassoRisposte::scaricoNelLoader()
     QCOMPARE(lettere, "VI" + QByteArray(BlocchiEsadecimali::BlocchiSoftware, 'W') + "F");
     QCOMPARE(b.app.link.RichiestaInCorso, qint16(-1));
     QVERIFY(s->isEnabled());
+}
+
+// The download stopped by the time-out of its sixth block, on an ECU in its
+// loader, deaf to 'V', whose acknowledgement of that block is late; the
+// download started again at once: the probe gets no answer, the start goes
+// out after its silence, and the late acknowledgement comes after the start,
+// ahead of the start's own. It answers nothing: every later answer is the
+// answer of its own frame, each frame goes out after the answer of the one
+// before, and a refusal is reported against the frame refused. So the end
+// command refused is reported as its refusal, a block refused as that
+// block's, and "completed" only on the end command's own acknowledgement.
+void TstPassoRisposte::rispostaTardivaDopoLAvvio_data()
+{
+    QTest::addColumn<QByteArray>("rifiuto");   // the frame refused: "F", "W" or none
+    QTest::addColumn<int>("dopo");             // refused after that many of its letter
+    QTest::addColumn<int>("fine");             // FineTrasferimento
+    QTest::addColumn<int>("blocco");           // the block last sent at the end
+    QTest::newRow("end command refused") << QByteArray("F") << 0 << int(FineTrasferimento::Rifiutato)
+                                         << BlocchiEsadecimali::BlocchiSoftware;
+    QTest::newRow("block 100 refused") << QByteArray("W") << 99 << int(FineTrasferimento::Rifiutato) << 100;
+    QTest::newRow("every frame accepted") << QByteArray() << 0 << int(FineTrasferimento::Completato)
+                                          << BlocchiEsadecimali::BlocchiSoftware;
+}
+
+void TstPassoRisposte::rispostaTardivaDopoLAvvio()
+{
+    QFETCH(QByteArray, rifiuto);
+    QFETCH(int, dopo);
+    QFETCH(int, fine);
+    QFETCH(int, blocco);
+    BancoCollegamento b(false, 0.1);
+    SchermataProva *s = b.apro("ProgSW");
+    b.cartella.scrivi("ECU1.S19", RigaS1(0xC000, QByteArray(32, '\x5A')) + "\r\nS9030000FC\r\n");
+    ScaricoSoftware scarico(*b.link);
+    QList<EsitoTrasferimento> esiti;
+    QList<int> blocchi;
+    connect(&scarico, &TrasferimentoBlocchi::terminato, this, [&](const EsitoTrasferimento &e) {
+        esiti << e;
+        blocchi << scarico.blocco();
+    });
+    b.ecu.setLoaderAnswersVersion(false);
+    b.ecu.holdAnswers("W", 5);
+    QVERIFY(scarico.avvio(b.cartella.file("ECU1.S19"), s));
+    QTRY_COMPARE_WITH_TIMEOUT(esiti.size(), 1, 10000);
+    QCOMPARE(esiti[0].fine, FineTrasferimento::TimeOut);
+    QCOMPARE(blocchi[0], 6);
+    QCOMPARE(b.ecu.heldAnswers(), 1);
+
+    // PROGRAMMA again: the late acknowledgement goes when the start reaches the ECU.
+    ricevuti(b.ecu);
+    b.cancelloRegistro();
+    b.ecu.releaseAnswersOnNextRequest("I");
+    if (!rifiuto.isEmpty())
+        b.ecu.setRefusal(0x04, 1, rifiuto, dopo);
+    QVERIFY(scarico.avvio(b.cartella.file("ECU1.S19"), s));
+    QTRY_COMPARE_WITH_TIMEOUT(esiti.size(), 2, 60000);
+    QCOMPARE(int(esiti[1].fine), fine);
+    QCOMPARE(blocchi[1], blocco);
+    if (esiti[1].fine == FineTrasferimento::Rifiutato) {
+        QCOMPARE(esiti[1].stato, quint8(0x04));
+        QCOMPARE(s->testo("Segnalazione1"), TestoRifiuto(*b.link, 0x04));
+    } else {
+        QCOMPARE(esiti[1].testo, b.app.LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_12"));
+    }
+    QVERIFY(b.link->InPasso());
+    QCOMPARE(b.app.link.RichiestaInCorso, qint16(-1));
+    QVERIFY(s->isEnabled());
+
+    // What went out: the probe, the start, the blocks up to the one refused
+    // (or all, and the end command); in the log, after the start's two
+    // answers (the late one and its own), each frame follows the answer of
+    // the one before and is followed by its own.
+    const bool finale = rifiuto != "W";
+    QByteArray lettere;
+    for (const QByteArray &f : ricevuti(b.ecu))
+        lettere += lettera(f);
+    QCOMPARE(lettere, "VI" + QByteArray(blocco, 'W') + (finale ? "F" : ""));
+    QByteArray registro;
+    for (const QByteArray &riga : b.righeRegistroSenzaDati())
+        if (!riga.isEmpty())
+            registro += lettera(QByteArray::fromHex(riga));
+    QByteArray atteso = "VIee";
+    for (int i = 0; i < blocco; ++i)
+        atteso += "We";
+    if (finale)
+        atteso += "Fe";
+    QCOMPARE(registro, atteso);
 }
 
 QTEST_MAIN(TstPassoRisposte)

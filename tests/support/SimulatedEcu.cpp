@@ -315,9 +315,11 @@ void SimulatedEcu::estraggoMessaggi()
 
 void SimulatedEcu::rispondo(const QByteArray &payload)
 {
-    if (std::exchange(m_rilascioAllaRichiesta, false))
-        releaseAnswers();
     const char lettera = payload.isEmpty() ? '\0' : payload[0];
+    if (m_rilascioAllaRichiesta && (m_lettereRilascio.isEmpty() || m_lettereRilascio.contains(lettera))) {
+        m_rilascioAllaRichiesta = false;
+        releaseAnswers();
+    }
     QByteArray risposta;
     int indirizzoScrittura = -1;
     int gioco = -1; // the sub-code of an 'A' that the calibration play answers

@@ -184,9 +184,14 @@ public:
     void holdAnswers(const QByteArray &letters = {}, int after = 0);
     // The answers held go out, in order, and later ones at once again.
     void releaseAnswers();
-    // The same when the next request arrives, ahead of that request's answer
-    // (the ECU is through with its work as the program asks again).
-    void releaseAnswersOnNextRequest() { m_rilascioAllaRichiesta = true; }
+    // The same when the next request arrives (of `letters`, any when empty),
+    // ahead of that request's answer (the ECU is through with its work as
+    // the program asks again).
+    void releaseAnswersOnNextRequest(const QByteArray &letters = {})
+    {
+        m_rilascioAllaRichiesta = true;
+        m_lettereRilascio = letters;
+    }
     // Answers held back so far (the first one is the late one).
     int heldAnswers() const { return int(m_trattenute.size()); }
     // In its loader (between 'I' and 'F') the ECU answers 'V' as ever, or,
@@ -293,6 +298,7 @@ private:
     Guasto m_occupazione;          // the request whose answer starts the hold
     bool m_occupata = false;       // answers are being held
     bool m_rilascioAllaRichiesta = false;
+    QByteArray m_lettereRilascio;  // the requests that release them (empty: any)
     QList<QByteArray> m_trattenute; // their payloads, in order
     bool m_versioneInLoader = true;
 

@@ -1,10 +1,15 @@
 // vorntellan-simecu: runs the simulated ECU on a pseudo-terminal.
 //
-//   vorntellan-simecu [--link PATH]
+//   vorntellan-simecu [--link PATH] [--loader-deaf] [--late LETTER N MS]
 //       Starts the ECU with live data on and its calibrations played as the
 //       ECU reports them, prints the terminal's device path and, with
 //       --link, makes PATH a symbolic link to it. Runs until SIGINT or
 //       SIGTERM, then removes the link.
+//       Faults to try by hand: --loader-deaf, the ECU in its loader (after
+//       'I', until 'F') answers the identification request 'V' not at all;
+//       --late, a busy ECU: its answer to the N-th request of LETTER (W, R,
+//       A, I, F or V) goes MS ms late, and every answer after it waits
+//       behind it, in order (once).
 //   vorntellan-simecu --write-ini INI COMn DEVICE
 //       Writes [PORTE] COMn=DEVICE and [SERIALE] Porta=COMn into the settings
 //       file INI (the rest of the file is kept) and exits.
@@ -36,7 +41,7 @@ void suSegnale(int)
 int uso()
 {
     std::fprintf(stderr,
-                 "usage: vorntellan-simecu [--link PATH]\n"
+                 "usage: vorntellan-simecu [--link PATH] [--loader-deaf] [--late LETTER N MS]\n"
                  "       vorntellan-simecu --write-ini INI COMn DEVICE\n");
     return 2;
 }
@@ -74,12 +79,27 @@ int main(int argc, char *argv[])
     }
 
     QString collegamento;
-    if (argomenti.value(0) == QLatin1String("--link")) {
-        if (argomenti.size() != 2)
+    bool loaderSordo = false;
+    QByteArray letteraTardiva;
+    int numeroTardiva = 0;
+    int ritardoTardiva = 0;
+    while (!argomenti.isEmpty()) {
+        const QString opzione = argomenti.takeFirst();
+        if (opzione == QLatin1String("--link") && !argomenti.isEmpty()) {
+            collegamento = argomenti.takeFirst();
+        } else if (opzione == QLatin1String("--loader-deaf")) {
+            loaderSordo = true;
+        } else if (opzione == QLatin1String("--late") && argomenti.size() >= 3) {
+            letteraTardiva = argomenti.takeFirst().toLatin1();
+            bool n = false, r = false;
+            numeroTardiva = argomenti.takeFirst().toInt(&n);
+            ritardoTardiva = argomenti.takeFirst().toInt(&r);
+            if (letteraTardiva.size() != 1 || !QByteArray("WRAIFV").contains(letteraTardiva[0]) || !n
+                || numeroTardiva < 1 || !r || ritardoTardiva < 0)
+                return uso();
+        } else {
             return uso();
-        collegamento = argomenti.value(1);
-    } else if (!argomenti.isEmpty()) {
-        return uso();
+        }
     }
 
     SimulatedEcu ecu;
@@ -92,6 +112,20 @@ int main(int argc, char *argv[])
     // The calibrations play as the ECU reports them, so that every
     // calibration screen can be tried.
     ecu.setCalibrationPlay(true);
+    ecu.setLoaderAnswersVersion(!loaderSordo);
+    // The late answer: held from the N-th request of its letter, and let go
+    // (with those held behind it) MS ms after it was held.
+    QTimer sorveglioTrattenute;
+    if (!letteraTardiva.isEmpty()) {
+        ecu.holdAnswers(letteraTardiva, numeroTardiva - 1);
+        QObject::connect(&sorveglioTrattenute, &QTimer::timeout, &app, [&] {
+            if (ecu.heldAnswers() == 0)
+                return;
+            sorveglioTrattenute.stop();
+            QTimer::singleShot(ritardoTardiva, &ecu, [&ecu] { ecu.releaseAnswers(); });
+        });
+        sorveglioTrattenute.start(10);
+    }
 
     if (!collegamento.isEmpty()) {
         const QFileInfo info(collegamento);
