@@ -19,6 +19,8 @@
 #include "calibration/Taratura.h"
 #include "core/Seriale.h"
 #include "editors/zones/MP_Normale.h"
+#include "livedata/Grafici.h"
+#include "livedata/GraficoCanale.h"
 #include "livedata/SchermataLive.h"
 #include "platform/Ansi.h"
 #include "platform/PrivateProfile.h"
@@ -284,6 +286,20 @@ void TstImpaginazione::ogniSchermata()
                 QVERIFY(guardo(s, nome + QStringLiteral("-tipo%1").arg(n->scelta(QStringLiteral("TipoNOR"))),
                                voce.eccezioni));
             }
+            if (auto *g = qobject_cast<Grafici *>(s)) {
+                // One chart, then two, three and four: each value box clicked
+                // puts its value on a chart.
+                for (int n = 1; n <= 4; ++n) {
+                    QTest::mouseClick(g->DatiMot(n - 1), Qt::LeftButton);
+                    QVERIFY(t.attendoChe([&] {
+                        int visibili = 0;
+                        for (const GraficoCanale *c : g->findChildren<GraficoCanale *>())
+                            visibili += c->isVisible();
+                        return visibili == n;
+                    }));
+                    QVERIFY(guardo(s, nome + QStringLiteral("-%1charts").arg(n), voce.eccezioni));
+                }
+            }
             if (auto *p = qobject_cast<SchermataProgrammazione *>(s)) {
                 // A long refusal in the status line shows whole; a text of
                 // any height moves nothing else: the label keeps it whole
@@ -297,6 +313,8 @@ void TstImpaginazione::ogniSchermata()
                 p->Segnalazione1()->setText(righe.join(u'\n'));
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
                 annoto(nome + QStringLiteral("-40 refusals"), Spostati(prima, Posti(s, p->Segnalazione1())));
+                QVERIFY(SalvoIstantanea(t.finestra, QStringLiteral("impaginazione-%1-%2-%3-40refusals")
+                                                        .arg(lingua, formato, nome)));
                 QLabel *l = p->Segnalazione1();
                 QVERIFY2(l->height() >= l->heightForWidth(l->width()), voce.nome);
                 p->Segnalazione1()->clear();
