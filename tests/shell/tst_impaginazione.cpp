@@ -70,6 +70,7 @@ const Schermo kSchermi[] = {
     {"MP_PienoCarico", Via::Voce},
     {"MP_CutOff", Via::Voce},
     {"MP_Pompata", Via::Voce},
+    {"MP_Pompata-base", Via::Voce},
     {"MP_Stechio", Via::Voce},
     {"MP_InibizPC", Via::Voce},
     {"MP_RientroCO", Via::Voce},
@@ -107,8 +108,17 @@ const Schermo kSchermi[] = {
     {"SerialPortError", Via::Porta},
 };
 
+// Entries that open a screen of kVociMenu in another state.
+const VoceMenu kVociInPiu[] = {
+    // Without expert mode the enrichment editor hides its extra frame.
+    {"MP_Pompata-base", 2, 1, false, VoceMenu::Esc::Menu, "Esci"},
+};
+
 const VoceMenu *Voce(const QString &nome)
 {
+    for (const VoceMenu &v : kVociInPiu)
+        if (nome == QLatin1String(v.nome))
+            return &v;
     for (const VoceMenu &v : kVociMenu)
         if (nome == QLatin1String(v.nome))
             return &v;
@@ -273,7 +283,8 @@ void TstImpaginazione::ogniSchermata()
             const VoceMenu *v = Voce(nome);
             QVERIFY2(v, voce.nome);
             QVERIFY2(t.voceDaTastiera(*v), voce.nome);
-            Schermata *s = t.attendoPronta(nome);
+            const QString registrato = nome.section(u'-', 0, 0);
+            Schermata *s = t.attendoPronta(registrato);
             QVERIFY2(s, voce.nome);
             // The live screens once they show the live values.
             for (const char *vivo : {"ZonaLavoro", "DatiMot(0)"})
@@ -320,11 +331,11 @@ void TstImpaginazione::ogniSchermata()
                 p->Segnalazione1()->clear();
             }
             if (v->esc == VoceMenu::Esc::Menu)
-                QVERIFY(t.attendoChe([&] { return BancoTastiera::tastiA(t.app().schermate.trova(nome)); })
+                QVERIFY(t.attendoChe([&] { return BancoTastiera::tastiA(t.app().schermate.trova(registrato)); })
                         && BancoTastiera::tasto(Qt::Key_Escape));
             else
                 qobject_cast<SchermataLive *>(s)->Tasto(QStringLiteral("Esci"))->trigger();
-            QVERIFY2(t.attendoChe([&] { return !t.app().schermate.caricata(nome); }, 8000), voce.nome);
+            QVERIFY2(t.attendoChe([&] { return !t.app().schermate.caricata(registrato); }, 8000), voce.nome);
             break;
         }
         case Via::Passo: {
