@@ -15,6 +15,7 @@
 #include "Istantanea.h"
 #include "Sovrapposti.h"
 #include "TestiTagliati.h"
+#include "archives/SchermataDiscoMappe.h"
 #include "archives/SchermataProgrammazione.h"
 #include "calibration/Taratura.h"
 #include "core/Seriale.h"
@@ -52,6 +53,8 @@ struct Schermo {
     const char *nome;
     Via via;
     int indice = 0;
+    // Pairs of controls the screen places one over the other on purpose, with
+    // why (no screen does so today).
     QList<Sovrapposizione> eccezioni = {};
 };
 
@@ -310,6 +313,14 @@ void TstImpaginazione::ogniSchermata()
                     }));
                     QVERIFY(guardo(s, nome + QStringLiteral("-%1charts").arg(n), voce.eccezioni));
                 }
+            }
+            // The map disk screens give a long message the lines it needs (the
+            // map deletion screen shows short ones only: its list of what
+            // stayed goes into a message box).
+            if (auto *d = qobject_cast<SchermataDiscoMappe *>(s)) {
+                d->Segnalazione()->setText(RifiutoLungo(t.app()));
+                QVERIFY(guardo(s, nome + QStringLiteral("-refusal"), voce.eccezioni));
+                d->Segnalazione()->clear();
             }
             if (auto *p = qobject_cast<SchermataProgrammazione *>(s)) {
                 // A long refusal in the status line shows whole; a text of
