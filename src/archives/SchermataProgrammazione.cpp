@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStyleOptionProgressBar>
 #include <QStylePainter>
 #include <QTimer>
@@ -205,7 +206,17 @@ SchermataProgrammazione::SchermataProgrammazione(Applicazione &app, const QStrin
     connect(m_azione, &QPushButton::clicked, this, [this] { Azione_Click(); });
     connect(m_esci, &QPushButton::clicked, this, [this] { Esci_Click(); });
 
-    m_segnalazione = new QLabel(this);
+    // The status label in a band of its own: a frameless area, the screen's
+    // colour showing through, that takes no focus and scrolls only a text
+    // taller than the band.
+    m_areaSegnalazione = new QScrollArea(this);
+    m_areaSegnalazione->setObjectName("AreaSegnalazione1");
+    m_areaSegnalazione->setFrameShape(QFrame::NoFrame);
+    m_areaSegnalazione->setFocusPolicy(Qt::NoFocus);
+    m_areaSegnalazione->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_areaSegnalazione->setWidgetResizable(true);
+    m_areaSegnalazione->viewport()->setAutoFillBackground(false);
+    m_segnalazione = new QLabel;
     m_segnalazione->setObjectName("Segnalazione1");
     m_segnalazione->setAlignment(Qt::AlignCenter);
     m_segnalazione->setWordWrap(true);
@@ -213,6 +224,7 @@ SchermataProgrammazione::SchermataProgrammazione(Applicazione &app, const QStrin
     QFont f = m_segnalazione->font();
     f.setBold(true);
     m_segnalazione->setFont(f);
+    m_areaSegnalazione->setWidget(m_segnalazione);
 
     m_barra = m_avanzamento = new BarraAvanzamento(this, m_segnalazione);
     m_barra->setObjectName("BarraPercentuale");
@@ -301,23 +313,23 @@ void SchermataProgrammazione::closeEvent(QCloseEvent *e)
         Esci_Click();
 }
 
-// A status text of another height (QLabel asks its parent for a new layout):
-// the label and the frame are placed again, once the screen has its size.
-bool SchermataProgrammazione::event(QEvent *e)
-{
-    if (e->type() == QEvent::LayoutRequest && m_box->isVisible())
-        Form_Resize();
-    return Schermata::event(e);
-}
-
 void SchermataProgrammazione::resizeEvent(QResizeEvent *e)
 {
     Schermata::resizeEvent(e);
     Form_Resize();
 }
 
-// Exit button at the foot, the bar above it, the status label above the bar
-// (two lines, or as many as its text needs), the frame filling the rest.
+int SchermataProgrammazione::AltezzaSegnalazione() const
+{
+    return 4 * m_segnalazione->fontMetrics().lineSpacing() + 4;
+}
+
+void SchermataProgrammazione::PongoSegnalazione(int x, int y, int larghezza, int altezza)
+{
+    m_areaSegnalazione->setGeometry(x, y, larghezza, altezza);
+}
+
+// The bar and the status band keep their places whether the bar shows or not.
 void SchermataProgrammazione::Form_Resize()
 {
     const int h = m_esci->height();
@@ -326,10 +338,10 @@ void SchermataProgrammazione::Form_Resize()
     m_esci->setEnabled(true);
     m_barra->move((width() - m_barra->width()) / 2, qRound(m_esci->y() - 1.5 * m_barra->height()));
     const int larghezza = qMax(1, width() - 2 * Twips::px(kMargine));
-    const int righe = qMax(2 * m_segnalazione->fontMetrics().lineSpacing() + 4, m_segnalazione->heightForWidth(larghezza));
     const int x = (width() - larghezza) / 2;
-    const int cimaSegn = qRound(m_barra->y() - righe - 0.5 * m_barra->height());
-    m_segnalazione->setGeometry(x, cimaSegn, larghezza, righe);
+    const int altezza = AltezzaSegnalazione();
+    const int cimaSegn = qRound(m_barra->y() - altezza - 0.5 * m_barra->height());
+    PongoSegnalazione(x, cimaSegn, larghezza, altezza);
     const int cima = Twips::px(kMargine);
     m_box->setGeometry(x, cima, larghezza, qMax(1, cimaSegn - Twips::px(60) - cima));
     m_box->setVisible(true);

@@ -8,8 +8,12 @@
 //
 // The link reaches the status label, the bar and the frame by their names
 // ("Segnalazione1", "BarraPercentuale") while an exchange of the screen runs.
-// The status label has two lines, and more when its text needs them (a
-// refusal naming long paths): the frame above it gives them up.
+//
+// Each screen is laid out in one place, its Form_Resize, from the screen's
+// size alone: the status line has a band of its own, which no text moves.
+// The label grows to its whole text inside the band; a text taller than the
+// band (a refusal naming long paths, a disk's long list of names) scrolls
+// there, and no other frame or button moves for it.
 
 #include "core/Schermata.h"
 
@@ -22,6 +26,7 @@ class QListWidget;
 class QListWidgetItem;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class QTreeWidget;
 class QTreeWidgetItem;
 class BarraAvanzamento;
@@ -69,19 +74,28 @@ protected:
     // why). `fuoco`, when given, gets the focus first in those cases.
     void MostroFallimento(const EsitoTrasferimento &e, QWidget *fuoco = nullptr);
 
+    // The screen's layout for its size. This one: the exit button at the
+    // foot, the bar above it, the status band above the bar, the frame
+    // filling the rest.
+    virtual void Form_Resize();
+    // The status band's height: four lines of the status text, which a
+    // refusal naming a map set's path and what stopped it fits at the
+    // narrowest window.
+    int AltezzaSegnalazione() const;
+    // The status band at that place (the label keeps its whole text in it).
+    void PongoSegnalazione(int x, int y, int larghezza, int altezza);
+
     void resizeEvent(QResizeEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
-    bool event(QEvent *e) override;
 
     QGroupBox *m_box = nullptr;
     QProgressBar *m_barra = nullptr;
     QLabel *m_segnalazione = nullptr;
+    QScrollArea *m_areaSegnalazione = nullptr; // holds m_segnalazione
     QPushButton *m_esci = nullptr;
     QPushButton *m_azione = nullptr;
 
 private:
     BarraAvanzamento *m_avanzamento = nullptr;
     bool Form_KeyDown(QKeyEvent *e);
-    void Form_Resize();
-    bool m_primoResize = true;
 };

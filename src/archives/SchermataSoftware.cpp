@@ -101,16 +101,9 @@ void SchermataSoftware::Occupato(bool occupato)
     }
 }
 
-void SchermataSoftware::resizeEvent(QResizeEvent *e)
-{
-    // In place of the programming screens' layout.
-    Schermata::resizeEvent(e);
-    Form_Resize();
-}
-
 // The exit button at the foot (the action button right of it on the disk
-// screens), the status label above them (three lines: a disk's links and
-// entries it cannot use are named together), the frames filling the rest.
+// screens), the status band above them, the frames filling the rest. No
+// progress bar is shown here, so the band takes its place.
 void SchermataSoftware::Form_Resize()
 {
     const int h = m_esci->height();
@@ -124,11 +117,11 @@ void SchermataSoftware::Form_Resize()
     m_esci->setVisible(true);
     m_esci->setEnabled(true);
 
-    const int righe = 3 * m_segnalazione->fontMetrics().lineSpacing() + 4;
+    const int righe = AltezzaSegnalazione();
     const int larghezza = qMax(1, width() - 2 * Twips::px(kMargine));
     const int x = (width() - larghezza) / 2;
     const int cimaSegn = cimaTasti - righe - Twips::px(60);
-    m_segnalazione->setGeometry(x, cimaSegn, larghezza, righe);
+    PongoSegnalazione(x, cimaSegn, larghezza, righe);
 
     const int cima = Twips::px(kMargine);
     const int spazio = qMax(2, cimaSegn - Twips::px(60) - cima);

@@ -57,10 +57,9 @@ protected:
     QGroupBox *m_boxCartella = nullptr;
     SceltaCartella *m_scelta = nullptr;
 
-    void resizeEvent(QResizeEvent *e) override;
+    void Form_Resize() override;
 
 private:
-    void Form_Resize();
     bool m_cartellaSopra = false;
     bool m_occupato = false;
     QPointer<QWidget> m_fuoco; // who held the focus before the screen was busy

@@ -147,6 +147,19 @@ public:
     }
 };
 
+// Whether the point of `w` (its own coordinates) shows `w` itself, nothing
+// of the screen lying over it there.
+bool InVista(QWidget *schermata, QWidget *w, QPoint p)
+{
+    return w->rect().contains(p) && schermata->childAt(w->mapTo(schermata, p)) == w;
+}
+
+// Where a widget lies in the screen's coordinates.
+QRect InSchermata(QWidget *schermata, const QWidget *w)
+{
+    return QRect(w->mapTo(schermata, QPoint(0, 0)), w->size());
+}
+
 } // namespace
 
 class TstDiscoSW : public QObject {
@@ -158,9 +171,13 @@ private slots:
     void nomiDelDisco();
     void creazione();
     void creazioneRifiutata();
+    void creazioneSenzaSovrapposti_data();
+    void creazioneSenzaSovrapposti();
     void mezzoPienoOSolaLettura();
     void ripristinoInAltroProgramma();
     void ripristinoDaSolaLettura();
+    void ripristinoConUnClic_data();
+    void ripristinoConUnClic();
     void sorgenteNelProgramma();
     void erroriDisco();
     void ripristinoInParte();
@@ -544,6 +561,92 @@ void TstDiscoSW::ripristinoDaSolaLettura()
 
 // The archive's own software folder chosen as the disk: refused before
 // anything is copied or asked, the archive left as it was.
+// The creation screen, in either language and at either size: Exit and
+// Create lie side by side, and the destination frame lies below the
+// software frame, whose Note box it leaves whole.
+void TstDiscoSW::creazioneSenzaSovrapposti_data() { RigheLingueEDimensioni(); }
+
+void TstDiscoSW::creazioneSenzaSovrapposti()
+{
+    QFETCH(QString, lingua);
+    QFETCH(QSize, dimensione);
+    Banco p({{"ECU1", "2.07", "Injection kit, 4 cylinders"}});
+    QVERIFY(p.inLingua(lingua, dimensione));
+    auto *s = p.apro<CreaDiscoSW>(4, 1);
+    QVERIFY(s);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QVERIFY(Banco::clicco(s->LSoftware(), "ECU1"));
+    QCOMPARE(s->Note()->text(), QString("Injection kit, 4 cylinders"));
+    QVERIFY(SalvoIstantanea(s->window(), QStringLiteral("CreaDiscoSW-%1-%2x%3")
+                                             .arg(lingua).arg(dimensione.width()).arg(dimensione.height())));
+
+    QVERIFY(!s->Esci()->geometry().intersects(s->Azione()->geometry()));
+    QCOMPARE(s->Esci()->y(), s->Azione()->y());
+    QVERIFY(s->Esci()->x() < s->Azione()->x());
+    QVERIFY(!s->BoxSoftware()->geometry().intersects(s->BoxCartella()->geometry()));
+    QVERIFY(s->BoxSoftware()->geometry().bottom() < s->BoxCartella()->y());
+    const QRect note = InSchermata(s, s->Note());
+    QVERIFY(s->BoxSoftware()->geometry().contains(note));
+    QVERIFY(!note.intersects(s->BoxCartella()->geometry()));
+    for (QWidget *w : std::initializer_list<QWidget *>{s->Note(), s->Esci(), s->Azione()})
+        QVERIFY2(InVista(s, w, w->rect().center()) && InVista(s, w, QPoint(2, 2))
+                     && InVista(s, w, QPoint(w->width() - 3, w->height() - 3)),
+                 qPrintable(w->objectName()));
+}
+
+// The restore screen, in either language and at either size, on a disk that
+// holds one valid software with its record: its entry shows in the disk's
+// list, a click on it chooses it, and Restore, clicked, restores it byte
+// for byte with its record.
+void TstDiscoSW::ripristinoConUnClic_data() { RigheLingueEDimensioni(); }
+
+void TstDiscoSW::ripristinoConUnClic()
+{
+    QFETCH(QString, lingua);
+    QFETCH(QSize, dimensione);
+    QTemporaryDir supporto;
+    const QString disco = supporto.filePath("DISK");
+    Aggiungo(disco, "SOFTRIPR.MDB", {{"ECU5", "5.1", "from the stick"}});
+    ScrivoFile(disco + "/FILES19/ECU5.S19", FileSoftware(55));
+
+    Banco p;
+    QVERIFY(p.inLingua(lingua, dimensione));
+    auto *s = p.apro<RipriDiscoSW>(4, 2);
+    QVERIFY(s);
+    QVERIFY(s->Scelta()->ImpostoPercorso(disco));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCOMPARE(Banco::nodi(s->LSoftware()), QStringList{"ECU5"});
+    QCOMPARE(s->SoftwareScelto(), QString());
+
+    // The frames one above the other, the buttons side by side.
+    QVERIFY(s->BoxCartella()->geometry().bottom() < s->BoxSoftware()->y());
+    QVERIFY(!s->Esci()->geometry().intersects(s->Azione()->geometry()));
+
+    // The entry shows (no frame over it) and a click on it chooses it.
+    QWidget *vista = s->LSoftware()->viewport();
+    const QRect voce = s->LSoftware()->visualItemRect(s->LSoftware()->topLevelItem(0));
+    QVERIFY(!voce.isEmpty());
+    QVERIFY(InVista(s, vista, voce.center()));
+    QTest::mouseClick(vista, Qt::LeftButton, {}, voce.center());
+    QCOMPARE(s->SoftwareScelto(), QString("ECU5"));
+    QCOMPARE(s->Versione()->text(), QString("5.1"));
+    QCOMPARE(s->Note()->text(), QString("from the stick"));
+    QVERIFY(SalvoIstantanea(s->window(), QStringLiteral("RipriDiscoSW-%1-%2x%3")
+                                             .arg(lingua).arg(dimensione.width()).arg(dimensione.height())));
+
+    // Restore, clicked where it shows, restores it.
+    QPushButton *ripristina = s->Azione();
+    QVERIFY(InVista(s, ripristina, ripristina->rect().center()));
+    {
+        RisponditoreBox box(0);
+        QTest::mouseClick(ripristina, Qt::LeftButton, {}, ripristina->rect().center());
+        QCOMPARE(box.testi, QStringList());
+    }
+    QCOMPARE(s->Segnalazione1()->text(), p.testo("RipriDiscoSW", "SEGNALAZIONE1.3"));
+    QCOMPARE(p.archivio(), QStringList{"ECU5|5.1|from the stick"});
+    QCOMPARE(Leggo(p.file("ECU5")), FileSoftware(55));
+}
+
 void TstDiscoSW::sorgenteNelProgramma()
 {
     Banco p({{"ECU1", "1.00", "old"}});

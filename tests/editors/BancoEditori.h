@@ -144,19 +144,20 @@ public:
     MainLambda *menu() const { return qobject_cast<MainLambda *>(b.app.schermate.trova("MainLambda")); }
 
     // The program in that language, its texts and channel names read as the
-    // start-up reads them, in a main window of 1024x768; the main menu again,
-    // in that language.
-    bool inLingua1024(const QString &lingua)
+    // start-up reads them, in a main window of that size (1024x768 unless
+    // given); the main menu again, in that language.
+    bool inLingua(const QString &lingua, QSize dimensione)
     {
         b.app.NomeLingua = lingua;
         TraduzioniSistema(lingua);
         LeggoParametriCanali(b.app);
-        finestra->resize(1024, 768);
+        finestra->resize(dimensione);
         if (MainLambda *m = menu())
             b.app.schermate.scarica(m);
         return b.app.schermate.apri(QStringLiteral("MainLambda"))
-               && attendoChe([&] { return finestra->size() == QSize(1024, 768); });
+               && attendoChe([&] { return finestra->size() == dimensione; });
     }
+    bool inLingua1024(const QString &lingua) { return inLingua(lingua, QSize(1024, 768)); }
 
     // Opens an editor by the main menu's tuning group (expert entries).
     template <class T> T *apro(int voce)

@@ -133,7 +133,11 @@ inline void Riquadro(const QGroupBox *g, const QWidget *cima, QStringList &guast
     o.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
     o.textAlignment = g->alignment();
     const QRect etichetta = g->style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxLabel, g);
-    const int serve = g->fontMetrics().horizontalAdvance(QString(g->title()).remove(QLatin1Char('&')));
+    // Blanks after the title are no text to read (the style leaves them out).
+    QString titolo = QString(g->title()).remove(QLatin1Char('&'));
+    while (titolo.endsWith(QLatin1Char(' ')))
+        titolo.chop(1);
+    const int serve = g->fontMetrics().horizontalAdvance(titolo);
     if (serve > etichetta.width() || !g->rect().contains(etichetta))
         guasti << QStringLiteral("%1 title \"%2\": needs %3, has %4")
                       .arg(Nome(g), g->title()).arg(serve).arg(qMin(etichetta.width(), g->width()));
@@ -222,4 +226,15 @@ inline void RigheLingue()
     QTest::addColumn<QString>("lingua");
     QTest::newRow("italian") << QStringLiteral("ITALIANO");
     QTest::newRow("english") << QStringLiteral("ENGLISH");
+}
+
+// The rows of a test run in each shipped language (column "lingua") at both
+// main-window sizes the screens are made for (column "dimensione").
+inline void RigheLingueEDimensioni()
+{
+    QTest::addColumn<QString>("lingua");
+    QTest::addColumn<QSize>("dimensione");
+    for (const char *lingua : {"ITALIANO", "ENGLISH"})
+        for (const QSize d : {QSize(1024, 768), QSize(1280, 900)})
+            QTest::addRow("%s-%dx%d", lingua, d.width(), d.height()) << QString::fromLatin1(lingua) << d;
 }

@@ -148,12 +148,19 @@ MP_Lavoro::MP_Lavoro(Applicazione &app) : EditorBase(app, QStringLiteral("MP_Lav
             grassetto(l);
 
     // The two lists start under the captions' end, so that their items read
-    // whole in a half-page frame; their colons come with them.
-    for (const auto &[nome, duePunti] : {std::pair{"TipoCO", 14}, std::pair{"TipoPC", 15}}) {
-        QComboBox *l = lista(QLatin1String(nome));
+    // whole in a half-page frame; their colons come with them, and their
+    // captions end before the colons.
+    struct Lista {
+        const char *nome;
+        int duePunti, etichetta;
+    };
+    for (const Lista &r : {Lista{"TipoCO", 14, 11}, Lista{"TipoPC", 15, 15}}) {
+        QComboBox *l = lista(QLatin1String(r.nome));
         l->setGeometry(Twips::px(kListaSinistra), l->y(), Twips::px(kListaLarghezza), l->height());
-        if (QWidget *p = findChild<QWidget *>(QStringLiteral("DuePunti(%1)").arg(duePunti)))
+        if (QWidget *p = findChild<QWidget *>(QStringLiteral("DuePunti(%1)").arg(r.duePunti)))
             p->move(Twips::px(kListaSinistra - 180), p->y());
+        if (QLabel *e = findChild<QLabel *>(QStringLiteral("LabParametro(%1)").arg(r.etichetta)))
+            e->resize(Twips::px(kListaSinistra - 240) - e->x(), e->height());
     }
 
     creoZonaLavoro(kZonaLavoro);
