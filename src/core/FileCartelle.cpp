@@ -1,4 +1,5 @@
 #include "FileCartelle.h"
+#include "platform/Cammino.h"
 #include "platform/ScritturaIntera.h"
 
 #include <QDir>
@@ -149,33 +150,31 @@ bool scrivoIntero(QFile &in, const QString &a)
 }
 
 // Copies one file over another (atomically), with the source's mode and times.
-// Without `seguo` a source that is a link is not opened.
+// Without `seguo` a source that is a link is not opened. The source is opened
+// without blocking and taken only when a plain file.
 bool copiaFile(const QString &da, const QString &a, bool seguo = true)
 {
-    const QFileInfo dest(a);
-    if ((dest.exists() && (dest.isDir() || solaLettura(dest))) || (!dest.exists() && dest.isSymLink()))
-        return false;
+    Cammino::Esito e;
     QFile in;
-    if (seguo) {
-        in.setFileName(da);
-        if (!in.open(QIODevice::ReadOnly))
-            return false;
-    } else {
-        const int fd = ::open(QFile::encodeName(da).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0 || !in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-            if (fd >= 0)
-                ::close(fd);
-            return false;
-        }
+    const int fd = seguo ? ::open(QFile::encodeName(da).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)
+                         : Cammino::AproFile(da, O_RDONLY, &e);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)
+        || !in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
+        return false;
     }
     if (!scrivoIntero(in, a))
         return false;
-    struct stat st {};
-    const QByteArray origine = QFile::encodeName(da), destinazione = QFile::encodeName(a);
-    if (::stat(origine.constData(), &st) == 0) {
-        ::chmod(destinazione.constData(), st.st_mode & 07777);
+    // The copy gets the source's mode and times through a descriptor of its
+    // own, reached again by the walk.
+    const int copia = Cammino::AproFile(a, O_RDONLY, &e);
+    if (copia >= 0) {
+        ::fchmod(copia, st.st_mode & 07777);
         const struct timespec tempi[2] = {st.st_atim, st.st_mtim};
-        ::utimensat(AT_FDCWD, destinazione.constData(), tempi, 0);
+        ::futimens(copia, tempi);
+        ::close(copia);
     }
     return true;
 }
@@ -191,8 +190,7 @@ bool copiaAlbero(const QString &da, const QString &a, QSet<QString> &antenati, Q
     const QString reale = QFileInfo(da).canonicalFilePath();
     if (antenati.contains(reale))
         return false;
-    const QFileInfo dest(a);
-    if (dest.exists() ? !dest.isDir() : !QDir().mkpath(a))
+    if (!Cammino::CreoCartelle(a).ok())
         return false;
     antenati.insert(reale);
     bool ok = true;
@@ -235,19 +233,16 @@ QString PrimoFileTrovato(const QString &percorso, int attributi)
 
 bool CreoCartelle(const QString &percorso)
 {
-    // Every folder followed by a "/" is made, outermost first. A network path
+    // Every folder followed by a "/" is made, outermost first, by the walk
+    // (never through a link below the program folder). A network path
     // ("//server/...") has a server part that no folder can stand for.
     const QString p = percorso.trimmed();
     if (p.isEmpty() || p.startsWith(u"//"))
         return false;
-    for (qsizetype i = p.indexOf(u'/', 1); i > 0; i = p.indexOf(u'/', i + 1)) {
-        const QString cartella = p.left(i);
-        if (QFileInfo(cartella).isDir())
-            continue;
-        if (!QDir().mkdir(cartella) && !QFileInfo(cartella).isDir())
-            return false;
-    }
-    return true;
+    const qsizetype ultima = p.lastIndexOf(u'/');
+    if (ultima <= 0)
+        return ultima == 0 || !p.contains(u'/');
+    return Cammino::CreoCartelle(p.left(ultima)).ok();
 }
 
 bool CopioCartella(const QString &origine, const QString &destinazione)
@@ -281,47 +276,29 @@ bool CancelloCartella(const QString &percorso)
     if (percorso.isEmpty() || info.isSymLink() || !info.isDir() || info.canonicalFilePath() == u"/")
         return false;
     // Everything is checked before anything goes, so a read-only entry leaves
-    // the folder whole.
+    // the folder whole; the removal itself refuses one met meanwhile.
     if (!TuttoScrivibile(percorso))
         return false;
-    return QDir(percorso).removeRecursively();
+    return Cammino::TolgoAlbero(percorso, false).ok();
 }
 
 void TolgoSolaLettura(const QString &percorso)
 {
-    const QByteArray nome = QFile::encodeName(percorso);
-    struct stat st {};
     // A link is left alone: its own mode means nothing, and what it leads to
     // is not the program's.
-    if (percorso.isEmpty() || ::lstat(nome.constData(), &st) != 0 || S_ISLNK(st.st_mode) || (st.st_mode & S_IWUSR))
-        return;
-    ::chmod(nome.constData(), (st.st_mode & 07777) | S_IWUSR);
+    if (!percorso.isEmpty())
+        Cammino::RendoScrivibile(percorso);
 }
 
 bool CancelloTemp(const QString &cartella)
 {
-    const QFileInfo info(cartella);
-    if (!info.exists() && !info.isSymLink())
-        return true;
-    if (info.isSymLink() || !info.isDir())
-        return QFile::remove(cartella);
-    RendoScrivibile(cartella);
-    return CancelloCartella(cartella) && !QFileInfo::exists(cartella);
+    return Cammino::TolgoAlbero(cartella, true).ok();
 }
 
 void RendoScrivibile(const QString &percorso)
 {
-    TolgoSolaLettura(percorso);
-    const QFileInfo f(percorso);
-    if (!f.isDir() || f.isSymLink())
-        return;
-    QDirIterator it(percorso, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        if (!it.fileInfo().isSymLink())
-            TolgoSolaLettura(it.filePath());
-    }
+    if (!percorso.isEmpty())
+        Cammino::RendoScrivibile(percorso, true);
 }
 
 bool TuttoScrivibile(const QString &percorso) { return PrimaSolaLettura(percorso).isEmpty(); }
@@ -360,14 +337,19 @@ bool StaDentro(const QString &percorso, const QString &cartella)
 
 bool Rinomino(const QString &da, const QString &a)
 {
-    return std::rename(QFile::encodeName(da).constData(), QFile::encodeName(a).constData()) == 0;
+    return Cammino::Rinomino(da, a).ok();
 }
 
 bool CopioFileSicuro(const QString &origine, const QString &destinazione)
 {
-    QFile in(origine);
-    if (!QFileInfo(origine).isFile() || QFileInfo(destinazione).isDir() || !in.open(QIODevice::ReadOnly))
+    Cammino::Esito e;
+    const int fd = Cammino::AproFile(origine, O_RDONLY, &e);
+    QFile in;
+    if (fd < 0 || !in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         return false;
+    }
     TolgoSolaLettura(destinazione);
     if (!scrivoIntero(in, destinazione))
         return false;
@@ -406,8 +388,20 @@ bool sposto(const QString &da, const QString &a, const QStringList &nomi)
 // True when two files hold the same bytes.
 bool stessiByte(const QString &originale, const QString &copia)
 {
-    QFile a(originale), b(copia);
-    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size())
+    // Plain files only, opened without blocking and never through a link.
+    Cammino::Esito e;
+    const int fa = Cammino::AproFile(originale, O_RDONLY, &e), fb = Cammino::AproFile(copia, O_RDONLY, &e);
+    QFile a, b;
+    const bool aperti = fa >= 0 && fb >= 0 && a.open(fa, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)
+                        && b.open(fb, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    if (!aperti) {
+        if (!a.isOpen() && fa >= 0)
+            ::close(fa);
+        if (!b.isOpen() && fb >= 0)
+            ::close(fb);
+        return false;
+    }
+    if (a.size() != b.size())
         return false;
     while (!a.atEnd())
         if (a.read(1 << 16) != b.read(1 << 16))
@@ -485,7 +479,7 @@ struct Unione {
         const auto metto = [&](const QFileInfo &v, const QString &nome) {
             const QString qui = dentroCartella(a, nome);
             const bool perLivelli = cartellaVera(v) && HaCollegamenti(v.filePath());
-            if (perLivelli ? !QDir().mkdir(qui) : !Rinomino(v.filePath(), qui))
+            if (perLivelli ? !Cammino::CreoCartelle(qui).ok() : !Rinomino(v.filePath(), qui))
                 return false;
             presenti[o.chiave(nome)] << nome;
             spiaUnione.Passo();
@@ -524,7 +518,7 @@ struct Unione {
                     return w.isFile() && !w.isSymLink() && stessiByte(daVoce, w.filePath());
                 });
                 if (doppione) {
-                    ok = QFile::remove(daVoce) && ok;
+                    ok = Cammino::Tolgo(daVoce, true).ok() && ok;
                     spiaUnione.Passo();
                     continue;
                 }
@@ -550,7 +544,7 @@ struct Unione {
         }
         if (!QDir(da).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
             return false;
-        return QDir().rmdir(da) && ok;
+        return Cammino::TolgoCartella(da).ok() && ok;
     }
 };
 
@@ -610,9 +604,11 @@ bool rimettoVecchio(const QString &d, const QString &vecchio, const QStringList 
 {
     QStringList elenco;
     bool conElenco = false;
-    if (QFile f(dentroCartella(vecchio, kElencoVecchie)); f.open(QIODevice::ReadOnly)) {
+    Cammino::Esito letto;
+    const QByteArray testo = Cammino::Leggo(dentroCartella(vecchio, kElencoVecchie), &letto);
+    if (letto.ok()) {
         conElenco = true;
-        elenco = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        elenco = QString::fromUtf8(testo).split(u'\n', Qt::SkipEmptyParts);
     }
     QStringList messeDaParte = VociIn(vecchio, voci);
     const QStringList presenti = VociIn(d, voci);
@@ -686,9 +682,14 @@ bool HaCollegamenti(const QString &percorso)
 bool LeggibileTutto(const QString &percorso)
 {
     const auto leggo = [](const QString &file) {
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly))
+        Cammino::Esito e;
+        const int fd = Cammino::AproFile(file, O_RDONLY, &e);
+        QFile f;
+        if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            if (fd >= 0)
+                ::close(fd);
             return false;
+        }
         while (!f.atEnd())
             if (f.read(1 << 16).isEmpty())
                 return false;
