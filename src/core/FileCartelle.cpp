@@ -8,11 +8,12 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QTemporaryDir>
+#include <QRandomGenerator>
 
 #include <cstdio>
 
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -572,6 +573,26 @@ const QString kElencoVecchie = QStringLiteral(".VOCI");
 
 SpiaPassi spia;
 
+// A new folder of the destination named `prefisso` and six random letters
+// (made in the folder reached by the walk, never through a link): its path,
+// or an empty text.
+QString cartellaNuova(const QString &d, const QString &prefisso)
+{
+    Cammino::Esito e;
+    const Cammino::Cartella c = Cammino::AproCartella(d, &e);
+    static const char cifre[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int prova = 0; c.valida() && prova < 100; ++prova) {
+        QString nome = prefisso;
+        for (int i = 0; i < 6; ++i)
+            nome += QLatin1Char(cifre[QRandomGenerator::global()->bounded(int(sizeof cifre) - 1)]);
+        if (::mkdirat(c.fd(), QFile::encodeName(nome).constData(), 0700) == 0)
+            return c.voce(nome);
+        if (errno != EEXIST)
+            break;
+    }
+    return {};
+}
+
 // Before each step that changes the destination.
 void passo() { spia.Passo(); }
 
@@ -624,11 +645,8 @@ bool rimettoVecchio(const QString &d, const QString &vecchio, const QStringList 
     if (!conElenco)
         messeDaParte.removeIf([&](const QString &n) { return presenti.contains(n, Qt::CaseInsensitive); });
     if (!nuove.isEmpty()) {
-        QTemporaryDir via(d + u'/' + kVia + QStringLiteral("XXXXXX"));
-        if (!via.isValid())
-            return false;
-        via.setAutoRemove(false);
-        if (!spostoAPassi(d, via.path(), nuove))
+        const QString via = cartellaNuova(d, kVia);
+        if (via.isEmpty() || !spostoAPassi(d, via, nuove))
             return false;
     }
     if (!spostoAPassi(vecchio, d, messeDaParte))
@@ -738,47 +756,44 @@ bool SostituiscoVoci(const QString &immagine, const QString &destinazione, const
     if (!RiparoSostituzione(d, voci))
         return false;
     // The new entries whole, beside the old ones.
-    QTemporaryDir nuovo(d + u'/' + kNuovo + QStringLiteral("XXXXXX"));
-    if (!nuovo.isValid())
+    const QString nuovo = cartellaNuova(d, kNuovo);
+    if (nuovo.isEmpty())
         return false;
-    nuovo.setAutoRemove(false);
     const QStringList nuove = VociIn(immagine, voci);
     for (const QString &n : nuove) {
         passo();
-        const QString da = dentroCartella(immagine, n), a = dentroCartella(nuovo.path(), n);
+        const QString da = dentroCartella(immagine, n), a = dentroCartella(nuovo, n);
         const QFileInfo info(da);
         const bool copiata = info.isDir() ? CopioCartella(da, a) : info.isFile() && copiaFile(da, a);
         if (!copiata || !StessoContenuto(da, a)) {
-            CancelloTemp(nuovo.path());
+            CancelloTemp(nuovo);
             return false;
         }
     }
     // The old entries aside (with the list of their names, so that a swap cut
     // short can tell them from the new ones), the new ones in, the old ones gone.
     const QStringList vecchie = VociIn(d, voci);
-    QTemporaryDir vecchio(d + u'/' + kVecchio + QStringLiteral("XXXXXX"));
-    bool ok = vecchio.isValid();
-    if (ok) {
-        vecchio.setAutoRemove(false);
-        ok = ScrivoIntero(dentroCartella(vecchio.path(), kElencoVecchie), vecchie.join(u'\n').toUtf8() + '\n');
-    }
-    ok = ok && spostoAPassi(d, vecchio.path(), vecchie);
-    if (ok && !spostoAPassi(nuovo.path(), d, nuove)) {
-        sposto(vecchio.path(), d, vecchie);
+    const QString vecchio = cartellaNuova(d, kVecchio);
+    bool ok = !vecchio.isEmpty();
+    if (ok)
+        ok = ScrivoIntero(dentroCartella(vecchio, kElencoVecchie), vecchie.join(u'\n').toUtf8() + '\n');
+    ok = ok && spostoAPassi(d, vecchio, vecchie);
+    if (ok && !spostoAPassi(nuovo, d, nuove)) {
+        sposto(vecchio, d, vecchie);
         ok = false;
     }
     // The swap is done once the old entries' folder has another name.
-    const QString via = d + u'/' + kVia + QFileInfo(vecchio.path()).fileName().mid(kVecchio.size());
+    const QString via = d + u'/' + kVia + QFileInfo(vecchio).fileName().mid(kVecchio.size());
     if (ok) {
         passo();
-        if (!Rinomino(vecchio.path(), via)) {
-            sposto(d, nuovo.path(), nuove);
-            sposto(vecchio.path(), d, vecchie);
+        if (!Rinomino(vecchio, via)) {
+            sposto(d, nuovo, nuove);
+            sposto(vecchio, d, vecchie);
             ok = false;
         }
     }
     passo();
-    CancelloTemp(nuovo.path());
-    CancelloTemp(ok ? via : vecchio.path());
+    CancelloTemp(nuovo);
+    CancelloTemp(ok ? via : vecchio);
     return ok;
 }

@@ -2,11 +2,14 @@
 #include "core/Applicazione.h"
 #include "livedata/FileAcquisizione.h"
 #include "platform/Ansi.h"
+#include "platform/Cammino.h"
 #include "platform/PrivateProfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace {
 constexpr int UltimoSlot = 40;
@@ -77,17 +80,18 @@ QString LeggoFileRegistrazione(const Applicazione &app)
     const QFileInfo info(percorso);
     if (percorso.isEmpty() || info.fileName().isEmpty())
         return {};
-    if (info.exists()) {
-        QFile f(percorso);
-        if (info.isDir() || !f.open(QIODevice::ReadOnly))
-            return {};
-        return percorso;
-    }
-    // A file yet to be written is fine when its folder is there.
-    return QFileInfo(info.absolutePath()).isDir() ? percorso : QString();
+    // Looked at by the walk, never opened: a plain file, or a file yet to be
+    // written whose folder is there. A link, a pipe, a folder names no
+    // recording (nothing would be written there).
+    struct stat st {};
+    Cammino::Esito e;
+    if (Cammino::Stato(percorso, &st, &e))
+        return S_ISREG(st.st_mode) ? percorso : QString();
+    return e.rifiuto == Cammino::Rifiuto::Manca && e.voce == QDir::cleanPath(info.absoluteFilePath()) ? percorso
+                                                                                                : QString();
 }
 
-bool ScrivoFileRegistrazione(const Applicazione &app, const QString &percorso)
+bool ScrivoFileRegistrazione(const Applicazione &app, const QString &percorso, QString *errore)
 {
     // Inside the program folder the path is kept relative to it, so that it
     // reads back whatever characters the program folder's own path holds.
@@ -95,7 +99,11 @@ bool ScrivoFileRegistrazione(const Applicazione &app, const QString &percorso)
     const QString valore = percorso.trimmed().startsWith(cartella) ? percorso.trimmed().mid(cartella.size())
                                                                    : percorso.trimmed();
     const QByteArray byte = Ansi::encode(valore);
-    if (Ansi::decode(byte) != valore || byte.size() > LunghezzaValore)
+    if (Ansi::decode(byte) != valore || byte.size() > LunghezzaValore) {
+        if (errore)
+            *errore = QStringLiteral("%1: the path %2 cannot be kept there")
+                          .arg(QDir::toNativeSeparators(app.fileImpostazioni()), QDir::toNativeSeparators(valore));
         return false;
-    return PrivateProfile::writeString(app.fileImpostazioni(), "MEMORIZZAZIONE", "FileMemor", byte);
+    }
+    return PrivateProfile::writeString(app.fileImpostazioni(), "MEMORIZZAZIONE", "FileMemor", byte, errore);
 }

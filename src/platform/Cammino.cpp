@@ -540,10 +540,20 @@ int aproSeguendo(const QString &file, Esito *esito)
 }
 } // namespace
 
+int AproPerLeggere(const QString &file, Esito *esito, bool seguo)
+{
+    if (seguo)
+        return aproSeguendo(file, esito);
+    const int fd = AproFile(file, O_RDONLY, esito);
+    if (fd < 0 && esito)
+        esito->atto = Atto::Lettura;
+    return fd;
+}
+
 QByteArray Leggo(const QString &file, Esito *esito, qint64 massimo, bool seguo)
 {
     Esito e;
-    const int fd = seguo ? aproSeguendo(file, &e) : AproFile(file, O_RDONLY, &e);
+    const int fd = AproPerLeggere(file, &e, seguo);
     QByteArray r;
     if (fd >= 0) {
         char blocco[1 << 16];
@@ -591,6 +601,27 @@ Esito Rinomino(const QString &da, const QString &a, bool ancheCollegamento)
     if (!cA.valida())
         return e;
     return cDa.rinomino(nomeDa, cA, nomeA, ancheCollegamento);
+}
+
+Esito Collego(const QString &da, const QString &a)
+{
+    QString nomeDa, nomeA;
+    Esito e;
+    const Cartella cDa = AproCartellaDi(da, &nomeDa, &e, false);
+    if (!cDa.valida())
+        return e;
+    const Cartella cA = AproCartellaDi(a, &nomeA, &e, false);
+    if (!cA.valida())
+        return e;
+    struct stat st {};
+    if (!cDa.stato(nomeDa, &st) || !S_ISREG(st.st_mode))
+        return rifiuto(Rifiuto::NonFile, cDa.voce(nomeDa), Atto::Scrittura);
+    spia(cA.voce(nomeA), true);
+    // linkat without AT_SYMLINK_FOLLOW: a link put there meanwhile gets a
+    // second name itself, never what it leads to.
+    if (::linkat(cDa.fd(), nomeC(nomeDa).constData(), cA.fd(), nomeC(nomeA).constData(), 0) != 0)
+        return rifiuto(Rifiuto::Sistema, cA.voce(nomeA), Atto::Scrittura, errno);
+    return {};
 }
 
 Esito CreoCartelle(const QString &cartella)

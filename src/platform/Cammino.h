@@ -134,6 +134,9 @@ Cartella AproCartellaDi(const QString &file, QString *nome, Esito *esito, bool c
 // Path-level steps, each one walk.
 // Opens a plain file (see Cartella::apro).
 int AproFile(const QString &file, int flag, Esito *esito, mode_t modo = 0666, bool unNome = false);
+// Opens a file to read it, without blocking, taken only when a plain file:
+// by the walk, or, with `seguo`, by its name with links followed (see Leggo).
+int AproPerLeggere(const QString &file, Esito *esito, bool seguo);
 // The bytes of a plain file (at most `massimo`, -1: all); an empty answer
 // with the refusal in *esito when it cannot be read. With `seguo` the file
 // is opened by its name, a link followed (a file only read, such as the
@@ -144,6 +147,9 @@ QByteArray Leggo(const QString &file, Esito *esito = nullptr, qint64 massimo = -
 Esito Tolgo(const QString &file, bool ancheSolaLettura = false, bool ancheCollegamento = false);
 // Renames within the program's folders (see Cartella::rinomino).
 Esito Rinomino(const QString &da, const QString &a, bool ancheCollegamento = false);
+// Gives the plain file `da` the second name `a` (a hard link; both reached
+// by the walk, never through a link).
+Esito Collego(const QString &da, const QString &a);
 // Makes every missing folder of the path.
 Esito CreoCartelle(const QString &cartella);
 // Removes a folder and everything in it (see Cartella::tolgoAlbero); a link

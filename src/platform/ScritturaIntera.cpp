@@ -240,7 +240,7 @@ bool ScritturaIntera::scrivo(QByteArrayView dati)
     return true;
 }
 
-bool ScritturaIntera::confermo()
+bool ScritturaIntera::preparo()
 {
     if (m_fd < 0)
         return m_esito.rifiuto != Errore::Nessuno ? false : fallisco(Errore::Sistema, EBADF);
@@ -249,6 +249,14 @@ bool ScritturaIntera::confermo()
         annullo();
         return fallisco(Errore::Sistema, e);
     }
+    m_cartella.sincronizzo();
+    return true;
+}
+
+bool ScritturaIntera::confermo()
+{
+    if (!preparo())
+        return false;
     // What stands at the name again, just before it is replaced, in the
     // folder opened at the start (never reached again by name).
     struct stat st {};

@@ -50,6 +50,12 @@ public:
     // link, something not a plain file or a read-only file since apro(): the
     // old file is then as it was.
     bool confermo();
+    // Flushes the new content to the disk and keeps it in its scratch file,
+    // not yet in the file's place (a save that must first write down what it
+    // does): confermo() then puts it there. False when the flush failed.
+    bool preparo();
+    // The scratch file's name (in the file's folder), while it is kept.
+    const QString &provvisorio() const { return m_provvisorio; }
     // Drops the new content.
     void annullo();
 
