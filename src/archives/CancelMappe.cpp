@@ -314,6 +314,7 @@ QString CancelMappe::CancelloMappa(Tabella &t, const Cancellazione &c)
     if (!t.Cerca(Ricerca::Uguale, {c.chiave[0], c.chiave[1], c.chiave[2], c.chiave[3]}))
         return {};
     const QStringList altriNomi = AltriNomiDelFile(file);
+    Cammino::Passo(file);
     if (!t.Elimina())
         return app().LeggoTestoLingua(kSezione, QStringLiteral("RECORD_NON_CANCELLATO")) + u' ' + t.errore();
     // The read-only attribute goes with the file; a link goes itself, never
@@ -325,9 +326,13 @@ QString CancelMappe::CancelloMappa(Tabella &t, const Cancellazione &c)
                              && t.Aggiorna();
         if (!rimesso)
             t.Annulla();
+        // A folder on the way put in place of a link since the look above
+        // is named as the link it is.
+        if (e.rifiuto == Cammino::Rifiuto::Collegamento && e.voce.startsWith(mappature + u'/') && e.voce != file)
+            return app().LeggoTestoLingua(kSezione, QStringLiteral("CARTELLA_COLLEGATA"))
+                .replace(QLatin1String("XXX"), u'"' + e.voce.mid(mappature.size() + 1) + u'"');
         return app().LeggoTestoLingua(kSezione, QStringLiteral("FILE_NON_CANCELLATO"))
-                   .replace(QLatin1String("XXX"), u'"' + c.parti.join(u'/') + u'"')
-               + u'\n' + e.testo().replace(app().PercorsoProgramma + u'/', QString());
+            .replace(QLatin1String("XXX"), u'"' + c.parti.join(u'/') + u'"');
     }
     for (const QString &n : altriNomi)
         Cammino::Tolgo(n, false, true);

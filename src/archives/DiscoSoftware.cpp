@@ -354,8 +354,14 @@ bool AllineoArchivioSoftware(const QString &cartellaProgramma, QStringList *rifi
                 return false;
         }
         passo();
-        if (!Cammino::Tolgo(diario).ok())
-            return false;
+        // Something that is not the restore's note (a folder, a pipe, a
+        // read-only file) is the technician's: it stays, named.
+        if (const Cammino::Esito e = Cammino::Tolgo(diario); !e.ok()) {
+            if (e.rifiuto == Cammino::Rifiuto::Sistema)
+                return false;
+            if (rifiutati)
+                *rifiutati << e.testo();
+        }
     }
     // What is left is scratch, but for an old file set aside whose place is
     // empty (a restore that kept no note): it goes back. Only what the
@@ -366,7 +372,7 @@ bool AllineoArchivioSoftware(const QString &cartellaProgramma, QStringList *rifi
                                                   QDir::Name);
     for (const QFileInfo &v : voci) {
         const QString n = v.fileName();
-        if (!Resto(n))
+        if (!Resto(n) || n == kDiario)
             continue;
         const QString suffisso = QStringLiteral(".S19.VECCHIO");
         const QString finale =

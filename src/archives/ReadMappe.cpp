@@ -6,6 +6,7 @@
 #include "core/Applicazione.h"
 #include "core/FileCartelle.h"
 #include "link/Collegamento.h"
+#include "platform/Cammino.h"
 #include "platform/ScritturaIntera.h"
 #include "platform/Colori.h"
 #include "shell/AiutiSchermate.h"
@@ -627,6 +628,7 @@ void ReadMappe::Salvo()
     QString errore;
     if (!DiarioArchivi::Scrivo(diario, nota, &errore))
         return annullo(TestoPercorso(a, "NON_SCRIVIBILE", d.parti, errore));
+    Cammino::Passo(d.file);
     if (!db.Confermo()) {
         const QString motivo = TestoPercorso(a, "RECORD_NON_SCRITTO", d.parti);
         nuovo.annullo();

@@ -240,10 +240,10 @@ bool CreoCartelle(const QString &percorso)
     const QString p = percorso.trimmed();
     if (p.isEmpty() || p.startsWith(u"//"))
         return false;
-    const qsizetype ultima = p.lastIndexOf(u'/');
-    if (ultima <= 0)
-        return ultima == 0 || !p.contains(u'/');
-    return Cammino::CreoCartelle(p.left(ultima)).ok();
+    for (qsizetype i = p.indexOf(u'/', 1); i > 0; i = p.indexOf(u'/', i + 1))
+        if (!Cammino::CreoCartelle(p.left(i)).ok())
+            return false;
+    return true;
 }
 
 bool CopioCartella(const QString &origine, const QString &destinazione)

@@ -459,6 +459,7 @@ void Memorf::Memorizza_Click()
     m_tabella.Imposta(CampiDati::Modello, modello);
     m_tabella.Imposta(CampiDati::File, file);
     m_tabella.Imposta(CampiDati::Note, note);
+    Cammino::Passo(registro);
     if (!m_tabella.Aggiorna()) {
         m_tabella.Annulla();
         DiarioArchivi::Tolgo(diario);

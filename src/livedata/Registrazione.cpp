@@ -2,14 +2,12 @@
 #include "core/Applicazione.h"
 #include "livedata/FileAcquisizione.h"
 #include "platform/Ansi.h"
-#include "platform/Cammino.h"
 #include "platform/PrivateProfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <sys/stat.h>
 
 namespace {
 constexpr int UltimoSlot = 40;
@@ -80,15 +78,12 @@ QString LeggoFileRegistrazione(const Applicazione &app)
     const QFileInfo info(percorso);
     if (percorso.isEmpty() || info.fileName().isEmpty())
         return {};
-    // Looked at by the walk, never opened: a plain file, or a file yet to be
-    // written whose folder is there. A link, a pipe, a folder names no
-    // recording (nothing would be written there).
-    struct stat st {};
-    Cammino::Esito e;
-    if (Cammino::Stato(percorso, &st, &e))
-        return S_ISREG(st.st_mode) ? percorso : QString();
-    return e.rifiuto == Cammino::Rifiuto::Manca && e.voce == QDir::cleanPath(info.absoluteFilePath()) ? percorso
-                                                                                                : QString();
+    // Looked at, never opened (a pipe there would keep the program waiting):
+    // the recording's appender refuses, naming it, whatever cannot take lines.
+    if (info.exists())
+        return info.isDir() || !info.isReadable() ? QString() : percorso;
+    // A file yet to be written is fine when its folder is there.
+    return QFileInfo(info.absolutePath()).isDir() ? percorso : QString();
 }
 
 bool ScrivoFileRegistrazione(const Applicazione &app, const QString &percorso, QString *errore)

@@ -130,6 +130,8 @@ const QStringList &CimeCollegabili()
 
 void ImpostoSpia(std::function<void(const QString &, bool)> s) { g_spia = std::move(s); }
 
+void Passo(const QString &voce) { spia(voce, true); }
+
 // --- Cartella
 
 Cartella ApriDescrittore(int fd, const QString &percorso)

@@ -170,5 +170,8 @@ bool Stato(const QString &percorso, struct stat *st, Esito *esito = nullptr);
 // that a test can put a link in its place at that moment or stop the program
 // there as if it had been killed. Null: nothing is called.
 void ImpostoSpia(std::function<void(const QString &voce, bool cambia)> spia);
+// A step that changes something outside the walk (an archive's record
+// committed): told to the spy like the walk's own.
+void Passo(const QString &voce);
 
 } // namespace Cammino

@@ -114,6 +114,18 @@ Cammino::Esito Ostacolo(const Cammino::Cartella &c, const QString &nome, struct 
 // writer holds it: it is opened (never through a link), its lock taken, and
 // it goes only while still the file at that name. A file whose lock the file
 // system cannot take is kept: whether it is being written cannot be told.
+// A folder of the way that is not there: the file cannot be written, and
+// that is said of the file itself (the system's own words for it).
+Cammino::Esito Mancante(Cammino::Esito e, const QString &file)
+{
+    if (e.rifiuto == Cammino::Rifiuto::Manca) {
+        e.rifiuto = Cammino::Rifiuto::Sistema;
+        e.codice = ENOENT;
+        e.voce = file;
+    }
+    return e;
+}
+
 bool CancelloSeLibero(int cartella, const QByteArray &nome)
 {
     const int fd = ::openat(cartella, nome.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -195,7 +207,7 @@ bool ScritturaIntera::apro()
     Cammino::Esito e;
     m_cartella = Cammino::AproCartellaDi(m_file, &m_nome, &e);
     if (!m_cartella.valida())
-        return fallisco(e);
+        return fallisco(Mancante(e, m_file));
     if (m_nome.isEmpty() || m_nome == u'.' || m_nome == QLatin1String(".."))
         return fallisco(Errore::NonFile);
     struct stat st {};
@@ -373,7 +385,7 @@ bool ScritturaInCoda::apro(bool creo)
     Cammino::Esito e;
     m_cartella = Cammino::AproCartellaDi(m_file, &m_nome, &e);
     if (!m_cartella.valida())
-        return fallisco(e);
+        return fallisco(Mancante(e, m_file));
     // A name that changes between the two opens is looked at again. A file
     // with another name elsewhere (a hard link) is refused: what is added
     // would reach that file too.
