@@ -317,11 +317,10 @@ Esito Cartella::rinomino(const QString &da, const Cartella &dove, const QString 
     return {};
 }
 
-Esito Cartella::creo(const QString &nome, mode_t modo) const
+Esito Cartella::creo(const QString &nome) const
 {
     Esito e;
     sotto(nome, &e, true);
-    (void)modo;
     return e;
 }
 

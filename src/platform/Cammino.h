@@ -102,7 +102,7 @@ public:
     // `ancheCollegamento`.
     Esito rinomino(const QString &da, const Cartella &dove, const QString &a, bool ancheCollegamento = false) const;
     // Makes the folder `nome` (an existing folder is fine).
-    Esito creo(const QString &nome, mode_t modo = 0777) const;
+    Esito creo(const QString &nome) const;
     // Removes the empty folder `nome`.
     Esito tolgoCartella(const QString &nome) const;
     // Removes the folder `nome` with everything in it, reached without

@@ -182,6 +182,7 @@ private slots:
     void letturaSuCollegamenti();
     void letturaSuSolaLettura_data();
     void letturaSuSolaLettura();
+    void letturaCollegataDurante();
     void letturaSuNonFile_data();
     void letturaSuNonFile();
     void letturaNonSalvabile_data();
@@ -1240,6 +1241,48 @@ void TstProgrammazione::letturaSuSolaLettura()
     }
 }
 
+// The model folder exchanged for a link to a folder outside the program
+// folder after the saving looked at it (by a hook of the walk, as the map set
+// read is about to be stored): the map set goes nowhere, neither into the
+// outside folder nor beside it, its record stays as it was, and the message
+// names the link; no success is reported.
+void TstProgrammazione::letturaCollegataDurante()
+{
+    Banco p;
+    p.ecu().setBytes(0xC100, Mappa(41).memoria());
+    QTemporaryDir fuori;
+    const QString punto = p.b.cartella.file("MAPPATURE/LPG/Fiat/Punto");
+    auto *r = qobject_cast<ReadMappe *>(p.aproPronta(2, QString())); // R9 of LPG/Fiat/Punto
+    QVERIFY(r);
+    const QStringList record = p.record();
+    bool scambiato = false;
+    connect(r->lettura(), &TrasferimentoBlocchi::avanzamento, r, [&](int v) {
+        if (v != 8)
+            return;
+        Cammino::ImpostoSpia([&](const QString &voce, bool) {
+            if (!scambiato && voce == punto) {
+                scambiato = true;
+                QVERIFY(QDir().rename(punto, punto + ".vero"));
+                QVERIFY(QFile::link(fuori.path(), punto));
+            }
+        });
+    });
+    {
+        RisponditoreBox si(0);
+        QTest::keyClick(r, Qt::Key_F2);
+        QVERIFY(p.attendo(r));
+    }
+    Cammino::ImpostoSpia({});
+    QVERIFY(scambiato);
+    QVERIFY(r->Segnalazione1()->text().startsWith(p.testo("ReadMappe", "SEGNALAZIONE1.2")));
+    QVERIFY2(r->Segnalazione1()->text().contains(punto + " is a link"), qPrintable(r->Segnalazione1()->text()));
+    QCOMPARE(QDir(fuori.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
+    QCOMPARE(QDir(punto + ".vero").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{"M1.LVT", "M2.LVT"}));
+    QCOMPARE(p.record(), record);
+    QVERIFY(!QFileInfo::exists(p.b.cartella.file("MAPPATURE/.VORNTELLAN-MAPPE")));
+}
+
 // A pipe (or anything else that is not a file) at the map set's file name:
 // refused by name before the question and the first frame, never opened (a
 // pipe would keep the program waiting); one put there while the ECU is read
@@ -1282,6 +1325,8 @@ void TstProgrammazione::letturaSuNonFile()
     QVERIFY(!testo.isEmpty());
     QCOMPARE(r->Segnalazione1()->text(), durante ? p.testo("ReadMappe", "SEGNALAZIONE1.2") + ' ' + testo : testo);
     QCOMPARE(p.ricevuti().size(), durante ? 8 : 0);
+    if (durante)
+        QVERIFY(SalvoIstantanea(r->window(), "ReadMappe_non_file"));
     struct stat st {};
     QCOMPARE(::lstat(QFile::encodeName(file).constData(), &st), 0);
     QVERIFY(S_ISFIFO(st.st_mode));

@@ -315,6 +315,8 @@ private slots:
         QVERIFY(p.app.registrazione.FileRegistrazione.isEmpty());
         QCOMPARE(PrivateProfile::getString(p.app.fileImpostazioni(), "MEMORIZZAZIONE", "FileMemor", "-"), "-");
         VERIFICO_SENZA_GUASTI(TestiTagliati(m->Segnalazione()));
+        if (collegamento == "Vauxhall")
+            QVERIFY(SalvoIstantanea(p.finestra, "Memorf-folder-link"));
         ProvaShell::tasto(m, Qt::Key_Escape);
         QTRY_VERIFY(!p.app.schermate.caricata("Memorf"));
         QCOMPARE(p.record(), QStringList{"Opel/Astra/R1/opel"});
