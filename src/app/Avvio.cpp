@@ -1,5 +1,6 @@
 #include "app/Avvio.h"
 #include "archives/ArchiviProgramma.h"
+#include "archives/DiarioArchivi.h"
 #include "archives/ElencoSoftware.h"
 #include "core/Applicazione.h"
 #include "core/FileCartelle.h"
@@ -57,7 +58,7 @@ void CancelloSeEsiste(const QString &percorso)
 {
     // Only a plain file of the program's: a link (and what it leads to) and a
     // read-only file stay, and the run goes on; so does a leftover that
-    // cannot be deleted.
+    // cannot be deleted. Never opened: a pipe there is never waited on.
     ScritturaInCoda::Tolgo(percorso);
 }
 }
@@ -76,6 +77,12 @@ bool Main(Applicazione &app, const QString &cartella)
     app.PercorsoProgramma = NormalizzoPercorso(cartella);
     for (const char *sotto : {"MAPPATURE/LPG/", "MAPPATURE/CNG/", "SOFTWARE/", "DATI/"})
         CreoCartelle(app.percorso(QString::fromLatin1(sotto)));
+    // A map-set save or deletion, or a data sheet's saving, that a kill cut
+    // short is finished or undone first: a save's new content waits in a
+    // scratch file that the clean-up below would otherwise take.
+    QStringList rifiutati;
+    RiprendoMappeInterrotte(app.PercorsoProgramma, &rifiutati);
+    RiprendoSchedaInterrotta(app.PercorsoProgramma, &rifiutati);
     CancelloSeEsiste(app.percorso("MESSAGGI.TXT"));
     CancelloSeEsiste(app.percorso("MAPPA.TMP"));
     CancelloSeEsiste(app.percorso("VTMAPPA.TMP"));
@@ -104,8 +111,8 @@ bool Main(Applicazione &app, const QString &cartella)
     // folders that the archive cannot tell apart become one, a software
     // restore cut short is finished, and a data sheet whose storing was cut
     // short gets its folder.
-    AllineoArchivioMappe(app.PercorsoProgramma, app.LeggoTestoLingua("PROGRAMMAZIONE", "MAPPA_TENUTA"));
-    AllineoArchivioSoftware(app.PercorsoProgramma);
+    AllineoArchivioMappe(app.PercorsoProgramma, app.LeggoTestoLingua("PROGRAMMAZIONE", "MAPPA_TENUTA"), &rifiutati);
+    AllineoArchivioSoftware(app.PercorsoProgramma, &rifiutati);
     AllineoArchivioDati(app.PercorsoProgramma);
     LeggoParametriSeriale(app);
     // An end asked for from outside (SIGTERM, SIGHUP, SIGINT) stops the
@@ -127,5 +134,12 @@ bool Main(Applicazione &app, const QString &cartella)
     if (const QScreen *schermo = QGuiApplication::primaryScreen())
         finestra->setGeometry(schermo->availableGeometry());
     finestra->showMaximized();
+    // What the start-up found at the name of a file of its own and left
+    // alone (a pipe, a link, a read-only file...) is said, naming it.
+    if (!rifiutati.isEmpty())
+        VORNTellan::MostroAdattato(finestra->Segnalazione1(),
+                                   app.LeggoTestoLingua("SEGNALAZIONI", "AVVIO_NON_USATI") + u' '
+                                       + rifiutati.join(QStringLiteral("; ")).replace(app.PercorsoProgramma + u'/', QString()),
+                                   Qt::ElideMiddle);
     return true;
 }

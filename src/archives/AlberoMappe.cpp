@@ -1,4 +1,5 @@
 #include "archives/AlberoMappe.h"
+#include "platform/Cammino.h"
 #include "archives/ArchiviProgramma.h"
 #include "archives/Collazione.h"
 #include "archives/NomeCartella.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 ImmaginiAlbero::ImmaginiAlbero(QSize dimensione) : m_dimensione(dimensione) {}
 
@@ -31,7 +33,17 @@ void CaricoMarchi(const QString &cartellaProgramma, ImmaginiAlbero &immagini)
     mark.cd(nome);
     const auto file = mark.entryInfoList({QStringLiteral("*.bmp")}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &f : file) {
-        QImageReader lettore(f.filePath());
+        // Opened without blocking, only a plain file (a link of the
+        // technician's followed).
+        Cammino::Esito e;
+        const int fd = Cammino::AproPerLeggere(f.filePath(), &e, true);
+        QFile disegno;
+        if (fd < 0 || !disegno.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            if (fd >= 0)
+                ::close(fd);
+            continue;
+        }
+        QImageReader lettore(&disegno);
         lettore.setScaledSize(immagini.dimensione());
         const QImage im = lettore.read();
         if (im.isNull())

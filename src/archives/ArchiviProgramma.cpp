@@ -3,6 +3,8 @@
 #include "archives/Collazione.h"
 #include "archives/NomeCartella.h"
 #include "core/FileCartelle.h"
+#include "platform/Cammino.h"
+#include "platform/ScritturaIntera.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,9 +13,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -89,37 +88,32 @@ using Rinominate = QList<QPair<QString, QString>>;
 
 class DiarioUnione {
 public:
-    explicit DiarioUnione(const QString &file) : m_file(QFile::encodeName(file)) {}
-    ~DiarioUnione()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
+    explicit DiarioUnione(const QString &file) : m_file(file), m_coda(file) {}
     DiarioUnione(const DiarioUnione &) = delete;
     DiarioUnione &operator=(const DiarioUnione &) = delete;
 
-    // Adds a line (never through a link); false when it could not.
+    // Adds a line (by the walk: never through a link, never into anything
+    // but a plain file of the program's, never waiting on a pipe); false
+    // when it could not.
     bool scrivo(const QString &da, const QString &a)
     {
-        if (m_fd < 0)
-            m_fd = ::open(m_file.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (!m_aperto && m_perche.isEmpty()) {
+            m_aperto = m_coda.apro();
+            if (!m_aperto)
+                m_perche = m_coda.testoErrore();
+        }
         const QByteArray riga = QUrl::toPercentEncoding(da) + '\t' + QUrl::toPercentEncoding(a) + '\n';
-        return m_fd >= 0 && ::write(m_fd, riga.constData(), size_t(riga.size())) == riga.size();
+        return m_aperto && m_coda.scrivo(riga);
     }
 
     // Every whole line, in the order written (of this start and of one cut short).
-    Rinominate leggo() const
+    Rinominate leggo()
     {
         Rinominate r;
-        const int fd = ::open(m_file.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0)
-            return r;
-        QFile f;
-        if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-            ::close(fd);
-            return r;
-        }
-        const QByteArray testo = f.readAll();
+        Cammino::Esito e;
+        const QByteArray testo = Cammino::Leggo(m_file, &e);
+        if (!e.ok() && e.rifiuto != Cammino::Rifiuto::Manca && m_perche.isEmpty())
+            m_perche = e.testo();
         const QList<QByteArray> righe = testo.split('\n');
         // The last part follows the last line end: a line cut short, or nothing.
         for (qsizetype i = 0; i + 1 < righe.size(); ++i) {
@@ -134,17 +128,19 @@ public:
     // Removes the file, which the program made itself (never a link or anything else of that name).
     void tolgo()
     {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-        struct stat st {};
-        if (::lstat(m_file.constData(), &st) == 0 && S_ISREG(st.st_mode))
-            ::unlink(m_file.constData());
+        m_coda.chiudo();
+        m_aperto = false;
+        Cammino::Tolgo(m_file);
     }
 
+    // Why what stands at its name is not the program's own journal (a link,
+    // a pipe, a folder, a read-only file), left alone; empty when it is.
+    const QString &perche() const { return m_perche; }
+
 private:
-    QByteArray m_file;
-    int m_fd = -1;
+    QString m_file, m_perche;
+    ScritturaInCoda m_coda;
+    bool m_aperto = false;
 };
 
 // The keys of a map archive's records (chiaveMappa).
@@ -276,7 +272,7 @@ bool AproArchivioDati(const QString &cartella, const QString &nomeFile, Archivio
     return apri(cartella, nomeFile, db, SchemaDati(), ModoApertura::Esclusivo, false);
 }
 
-int AllineoArchivioMappe(const QString &cartellaProgramma, const QString &notaCopia)
+int AllineoArchivioMappe(const QString &cartellaProgramma, const QString &notaCopia, QStringList *rifiutati)
 {
     const QString mappature = cartellaProgramma + QStringLiteral("/MAPPATURE");
     DiarioUnione diario(mappature + u'/' + kDiarioUnione);
@@ -327,6 +323,8 @@ int AllineoArchivioMappe(const QString &cartellaProgramma, const QString &notaCo
                         mappe << parti;
                 }
     }
+    if (!diario.perche().isEmpty() && rifiutati)
+        *rifiutati << diario.perche();
     if (mappe.isEmpty()) {
         diario.tolgo();
         return 0;

@@ -87,7 +87,11 @@ bool AproArchivioDati(const QString &cartella, const QString &nomeFile, Archivio
 // where it is (its folder with it), and a type folder that is a link is not
 // merged. Each folder is listed once: the work grows with the number of
 // entries.
-int AllineoArchivioMappe(const QString &cartellaProgramma, const QString &notaCopia = {});
+// What stands at the journal's name and is not the program's own journal (a
+// link, a pipe, a folder, a read-only file) is left alone, never waited on,
+// and named in *rifiutati; the merge then makes no copies under free names.
+int AllineoArchivioMappe(const QString &cartellaProgramma, const QString &notaCopia = {},
+                         QStringList *rifiutati = nullptr);
 
 // Finishes a software restore of an update disk that was cut short (the
 // program stopped in the middle): the software whose record the restore had
@@ -96,4 +100,7 @@ int AllineoArchivioMappe(const QString &cartellaProgramma, const QString &notaCo
 // archive's files goes. Run at start-up, and by every restore before it
 // begins. False (all left for the next time) when the archive cannot be
 // opened or a file cannot be put back. In DiscoSoftware.cpp.
-bool AllineoArchivioSoftware(const QString &cartellaProgramma);
+// Only what the restore itself made goes: plain files of its names whose
+// owner-write bit is on; a folder or a read-only file of such a name stays,
+// and is named in *rifiutati.
+bool AllineoArchivioSoftware(const QString &cartellaProgramma, QStringList *rifiutati = nullptr);

@@ -2,6 +2,7 @@
 #include "archives/ConnessioneArchivio.h"
 #include "archives/Collazione.h"
 #include "core/FileCartelle.h"
+#include "platform/Cammino.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -254,7 +255,7 @@ bool Archivio::apri(const QString &percorsoFile, const QList<const SchemaTabella
     if (!preparaSchemi(*m_conn, schemi, &perche)) {
         fallisce(QStringLiteral("%1 cannot be prepared: %2").arg(nome, perche));
         if (!esiste)
-            QFile::remove(percorsoFile); // only the file this open made, which holds nothing
+            Cammino::Tolgo(percorsoFile); // only the file this open made, which holds nothing
         return false;
     }
     m_schemi = schemi;

@@ -1,10 +1,12 @@
 #include "archives/CancelMappe.h"
 #include "archives/ArchiviProgramma.h"
+#include "archives/DiarioArchivi.h"
 #include "archives/NomeCartella.h"
 #include "archives/SceltaMappe.h"
 #include "core/Applicazione.h"
 #include "core/FileCartelle.h"
 #include "core/VORNTellan.h"
+#include "platform/Cammino.h"
 #include "platform/Colori.h"
 #include "shell/AiutiSchermate.h"
 #include "shell/AnteprimaTasti.h"
@@ -16,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -63,7 +67,7 @@ void TolgoCartellaVuota(const QString &cartella)
     if (!CollegamentiVerso(cartella).isEmpty())
         return;
     TolgoSolaLettura(cartella);
-    QDir().rmdir(cartella);
+    Cammino::TolgoCartella(cartella);
 }
 
 // The first link on the way to a map set's file, as a path below `radice`:
@@ -207,9 +211,37 @@ void CancelMappe::Cancella_Click()
         }
         Tabella t = db.tabella(SchemaMappe());
         t.Indice(QLatin1String(CampiMappe::PerNome));
-        for (const QTreeWidgetItem *nodo : m_scelta->Foglie())
-            if (const QString perche = CancelloMappa(t, nodo); !perche.isEmpty())
-                rimaste << PercorsoNodo(nodo).mid(1).join(u'/') + QStringLiteral(".LVT: ") + perche;
+        // What goes is written down first (the note), then each map set's
+        // record goes, then its file: a program killed anywhere leaves each
+        // map set whole or gone once the next start has finished the
+        // deletion (RiprendoMappeInterrotte).
+        QList<Cancellazione> piano;
+        QJsonArray mappe;
+        for (const QTreeWidgetItem *nodo : m_scelta->Foglie()) {
+            Cancellazione c = PreparoCancellazione(t, nodo);
+            if (!c.perche.isEmpty())
+                rimaste << c.nome + QStringLiteral(".LVT: ") + c.perche;
+            else if (!c.parti.isEmpty()) {
+                mappe << QJsonObject{{QStringLiteral("parti"), DiarioArchivi::Lista(c.parti)},
+                                     {QStringLiteral("chiave"), DiarioArchivi::Lista(c.chiave)},
+                                     {QStringLiteral("nota"), DiarioArchivi::Valore(c.nota)}};
+                piano << c;
+            }
+        }
+        const QString diario = DiarioMappe(a.PercorsoProgramma);
+        QString errore;
+        if (!piano.isEmpty()
+            && !DiarioArchivi::Scrivo(diario, {{QStringLiteral("atto"), QStringLiteral("cancello")},
+                                               {QStringLiteral("mappe"), mappe}}, &errore)) {
+            for (const Cancellazione &c : std::as_const(piano))
+                rimaste << c.nome + QStringLiteral(".LVT: ") + errore;
+            piano.clear();
+        }
+        for (const Cancellazione &c : std::as_const(piano))
+            if (const QString perche = CancelloMappa(t, c); !perche.isEmpty())
+                rimaste << c.nome + QStringLiteral(".LVT: ") + perche;
+        if (!piano.isEmpty())
+            DiarioArchivi::Tolgo(diario);
         db.chiudi();
     }
     m_scelta->Rimuovi_Click(0);
@@ -224,58 +256,90 @@ void CancelMappe::Cancella_Click()
                     a.LeggoTestoLingua(segnalazioni, QStringLiteral("TITOLO_1")), 0);
 }
 
-// Deletes one chosen node's map set: its file first, then its record, then
-// the folders left empty. A node that is not a map set, or whose record is
-// not in the archive, is left alone. Answers why the map set stays, or an
-// empty text.
-QString CancelMappe::CancelloMappa(Tabella &t, const QTreeWidgetItem *nodo)
+// What deleting one chosen node's map set takes: its file as spelled on
+// disk, its record. A node that is not a map set, or whose record is not in
+// the archive, gets nothing (no parts); one that cannot be deleted gets why.
+CancelMappe::Cancellazione CancelMappe::PreparoCancellazione(Tabella &t, const QTreeWidgetItem *nodo)
 {
-    const ChiaveMappa c = DividoChiave(nodo->data(0, ChiaveRuolo).toString());
-    if (!c.completa() || !t.Cerca(Ricerca::Uguale, {c.tipo, c.marca, c.modello, c.file}))
-        return {};
+    Cancellazione c;
+    const QStringList testi = PercorsoNodo(nodo);
+    c.nome = testi.mid(1).join(u'/');
+    const ChiaveMappa k = DividoChiave(nodo->data(0, ChiaveRuolo).toString());
+    if (!k.completa() || !t.Cerca(Ricerca::Uguale, {k.tipo, k.marca, k.modello, k.file}))
+        return c;
+    const auto rifiuto = [&](const QString &perche) {
+        c.perche = perche;
+        return c;
+    };
 
     // The file as it is spelled on disk, wherever letter case and blanks
     // around the names put it; a name that more than one file bears tells
     // none apart, and they all stay.
     const QString mappature = app().percorso(QStringLiteral("MAPPATURE"));
-    const QStringList testi = PercorsoNodo(nodo);
     if (testi.size() != 5)
-        return app().LeggoTestoLingua(kSezione, QStringLiteral("NOME_NON_VALIDO"));
+        return rifiuto(app().LeggoTestoLingua(kSezione, QStringLiteral("NOME_NON_VALIDO")));
     const PostoMappa posto = CercoMappa(mappature, testi.mid(1));
     if (posto.trovate.size() > 1)
-        return app().LeggoTestoLingua(kSezione, QStringLiteral("FILE_DOPPI")).replace(QLatin1String("XXX"),
-                                                                                    NomiTrovate(posto));
+        return rifiuto(app().LeggoTestoLingua(kSezione, QStringLiteral("FILE_DOPPI")).replace(QLatin1String("XXX"),
+                                                                                           NomiTrovate(posto)));
     const QStringList parti = posto.trovate.value(0, posto.nuova);
     // The folders must lie inside MAPPATURE. The map set's file itself may
     // be a link, wherever it leads (or to nothing): the link is the map
     // set's file, and it is what goes; what it leads to stays as it is.
     if (ControlloPercorso(mappature, parti.mid(0, parti.size() - 1)) != NomeRifiutato::Nessuno
         || ControlloNome(parti.value(parti.size() - 1)) != NomeRifiutato::Nessuno)
-        return app().LeggoTestoLingua(kSezione, QStringLiteral("NOME_NON_VALIDO"));
+        return rifiuto(app().LeggoTestoLingua(kSezione, QStringLiteral("NOME_NON_VALIDO")));
 
     // Nothing is removed through a folder link: what it reaches may be
-    // another map set's file and folders.
+    // another map set's file and folders. (The removal itself walks the
+    // folders without following a link, so one put there later is refused
+    // too.)
     if (const QString l = CartellaCollegata(mappature, parti, testi.mid(1)); !l.isEmpty())
-        return app().LeggoTestoLingua(kSezione, QStringLiteral("CARTELLA_COLLEGATA"))
-            .replace(QLatin1String("XXX"), u'"' + l + u'"');
+        return rifiuto(app().LeggoTestoLingua(kSezione, QStringLiteral("CARTELLA_COLLEGATA"))
+                           .replace(QLatin1String("XXX"), u'"' + l + u'"'));
+    c.parti = parti;
+    c.chiave = {t.Testo(CampiMappe::TipoImpianto), t.Testo(CampiMappe::Marca), t.Testo(CampiMappe::Modello),
+                t.Testo(CampiMappe::File)};
+    c.nota = t.Valore(CampiMappe::Note);
+    return c;
+}
 
-    const QString file = mappature + u'/' + parti.join(u'/');
-    const QFileInfo fi(file);
-    if (fi.exists() || fi.isSymLink()) {
-        const QStringList altriNomi = AltriNomiDelFile(file);
-        TolgoSolaLettura(file); // never what a link leads to
-        if (!QFile::remove(file)) // a link is removed itself, never followed
-            return app().LeggoTestoLingua(kSezione, QStringLiteral("FILE_NON_CANCELLATO"))
-                .replace(QLatin1String("XXX"), u'"' + parti.join(u'/') + u'"');
-        for (const QString &n : altriNomi)
-            QFile::remove(n);
-    }
+// Deletes a map set: its record first, then its file (never through a link
+// on its way), then the folders left empty. A file that cannot go gets its
+// record back. Answers why the map set stays, or an empty text.
+QString CancelMappe::CancelloMappa(Tabella &t, const Cancellazione &c)
+{
+    const QString mappature = app().percorso(QStringLiteral("MAPPATURE"));
+    const QString file = mappature + u'/' + c.parti.join(u'/');
+    if (!t.Cerca(Ricerca::Uguale, {c.chiave[0], c.chiave[1], c.chiave[2], c.chiave[3]}))
+        return {};
+    const QStringList altriNomi = AltriNomiDelFile(file);
+    Cammino::Passo(file);
     if (!t.Elimina())
         return app().LeggoTestoLingua(kSezione, QStringLiteral("RECORD_NON_CANCELLATO")) + u' ' + t.errore();
+    // The read-only attribute goes with the file; a link goes itself, never
+    // what it leads to.
+    if (const Cammino::Esito e = Cammino::Tolgo(file, true, true); !e.ok()) {
+        const bool rimesso = t.Nuovo() && t.Imposta(CampiMappe::TipoImpianto, c.chiave[0])
+                             && t.Imposta(CampiMappe::Marca, c.chiave[1]) && t.Imposta(CampiMappe::Modello, c.chiave[2])
+                             && t.Imposta(CampiMappe::File, c.chiave[3]) && t.Imposta(CampiMappe::Note, c.nota)
+                             && t.Aggiorna();
+        if (!rimesso)
+            t.Annulla();
+        // A folder on the way put in place of a link since the look above
+        // is named as the link it is.
+        if (e.rifiuto == Cammino::Rifiuto::Collegamento && e.voce.startsWith(mappature + u'/') && e.voce != file)
+            return app().LeggoTestoLingua(kSezione, QStringLiteral("CARTELLA_COLLEGATA"))
+                .replace(QLatin1String("XXX"), u'"' + e.voce.mid(mappature.size() + 1) + u'"');
+        return app().LeggoTestoLingua(kSezione, QStringLiteral("FILE_NON_CANCELLATO"))
+            .replace(QLatin1String("XXX"), u'"' + c.parti.join(u'/') + u'"');
+    }
+    for (const QString &n : altriNomi)
+        Cammino::Tolgo(n, false, true);
 
     // Model, brand and type folder, each only when nothing is left in it.
     for (int livello = 3; livello >= 1; --livello)
-        TolgoCartellaVuota(mappature + u'/' + parti.mid(0, livello).join(u'/'));
+        TolgoCartellaVuota(mappature + u'/' + c.parti.mid(0, livello).join(u'/'));
     return {};
 }
 

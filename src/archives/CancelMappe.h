@@ -25,6 +25,9 @@
 #include "archives/AlberoMappe.h"
 #include "core/Schermata.h"
 
+#include <QStringList>
+#include <QVariant>
+
 class QKeyEvent;
 class QLabel;
 class QPushButton;
@@ -56,7 +59,14 @@ protected:
 
 private:
     bool RiempioAlbero();
-    QString CancelloMappa(Tabella &t, const QTreeWidgetItem *nodo);
+    struct Cancellazione {
+        QString nome;               // the node's path below the root, as the tree shows it
+        QString perche;             // why it stays (empty: it can go)
+        QStringList parti, chiave;  // its file below MAPPATURE, its record's keys (none: nothing to delete)
+        QVariant nota;              // its record's note
+    };
+    Cancellazione PreparoCancellazione(Tabella &t, const QTreeWidgetItem *nodo);
+    QString CancelloMappa(Tabella &t, const Cancellazione &c);
     bool Form_KeyDown(QKeyEvent *e);
     void Form_Resize();
 

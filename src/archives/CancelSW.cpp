@@ -3,11 +3,14 @@
 #include "archives/ElencoSoftware.h"
 #include "core/Applicazione.h"
 #include "core/FileCartelle.h"
+#include "platform/Cammino.h"
 #include "shell/MsgBox1.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 CancelSW::CancelSW(Applicazione &app)
     : SchermataSoftware(app, QStringLiteral("CancelSW"),
@@ -39,11 +42,13 @@ void CancelSW::Azione_Click()
     // without its record still is and can be deleted again.
     QString guasto;
     const QString file = FileSoftware(CartellaSoftwareArchivio(a.PercorsoProgramma), m_scelto);
-    if (QFileInfo(file).isFile()) {
-        TolgoSolaLettura(file);
-        if (!QFile::remove(file))
-            guasto = QStringLiteral("SEGNALAZIONE1.1");
-    }
+    // A plain file goes, read-only or not (reached by the walk: a folder on
+    // its way that is a link stops it, and it stays).
+    struct stat st {};
+    Cammino::Esito e;
+    if (Cammino::Stato(file, &st, &e) ? S_ISREG(st.st_mode) && !Cammino::Tolgo(file, true).ok()
+                                      : e.rifiuto != Cammino::Rifiuto::Manca)
+        guasto = QStringLiteral("SEGNALAZIONE1.1");
     if (guasto.isEmpty()) {
         Archivio db;
         if (AproArchivioSoftware(a.percorso(QStringLiteral("SOFTWARE")), QStringLiteral("SOFTWARE.MDB"), db)) {

@@ -4,6 +4,7 @@
 
 #include "archives/Archivio.h"
 #include "archives/ConnessioneArchivio.h"
+#include "platform/Cammino.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +12,7 @@
 #include <QMap>
 #include <QScopeGuard>
 #include <QSqlQuery>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
 #include <cstdio>
 #include <fcntl.h>
@@ -41,14 +42,49 @@ bool conteggi(const ConnessioneArchivio &c, QMap<QString, qint64> *risultato, QS
     return true;
 }
 
-bool sincronizza(const QString &percorso, bool cartella)
+// The file flushed to the disk with the mode `modo` (reached by the walk, never through a link).
+bool sincronizza(const QString &percorso, mode_t modo)
 {
-    const int fd = ::open(QFile::encodeName(percorso).constData(), (cartella ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_CLOEXEC);
+    Cammino::Esito e;
+    const int fd = Cammino::AproFile(percorso, O_RDWR, &e);
     if (fd < 0)
         return false;
+    ::fchmod(fd, modo);
     const bool ok = ::fsync(fd) == 0;
     ::close(fd);
     return ok;
+}
+
+// A new working copy of `dati` beside the file, under a name of its own
+// ("<name>.<six letters>.RIP"): its path, or an empty text.
+QString copiaDiLavoro(const QString &cartella, const QString &base, const QByteArray &dati)
+{
+    Cammino::Esito e;
+    const Cammino::Cartella c = Cammino::AproCartella(cartella, &e);
+    for (int prova = 0; c.valida() && prova < 100; ++prova) {
+        static const char cifre[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        QString coda;
+        for (int i = 0; i < 6; ++i)
+            coda += QLatin1Char(cifre[QRandomGenerator::global()->bounded(int(sizeof cifre) - 1)]);
+        const QString nome = base + u'.' + coda + QStringLiteral(".RIP");
+        const int fd = c.apro(nome, O_WRONLY | O_CREAT | O_EXCL, &e, 0600);
+        if (fd < 0) {
+            if (e.rifiuto == Cammino::Rifiuto::Sistema && e.codice == EEXIST)
+                continue;
+            return {};
+        }
+        QFile f;
+        const bool scritto = f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)
+                             && f.write(dati) == dati.size() && f.flush() && ::fsync(fd) == 0;
+        if (!f.isOpen())
+            ::close(fd);
+        f.close();
+        if (scritto)
+            return c.voce(nome);
+        c.tolgo(nome);
+        return {};
+    }
+    return {};
 }
 
 bool fallisce(QString *errore, const QString &perche)
@@ -92,23 +128,22 @@ bool CompattoFile(const QString &percorsoDato, QString *errore, const ProvaCopia
     // the files SQLite keeps beside it (a copy of a file in WAL mode gets a
     // "-wal" that a failed close leaves): all of them bear the copy's own name.
     QString nomeCopia;
-    const auto togliResti = qScopeGuard([&nomeCopia] {
-        if (!nomeCopia.isEmpty())
-            for (const char *resto : {"-wal", "-shm", "-journal"})
-                QFile::remove(nomeCopia + QLatin1String(resto));
-    });
-    QTemporaryFile copia(QDir(cartella).filePath(info.completeBaseName() + QStringLiteral(".XXXXXX.RIP")));
     std::shared_ptr<ConnessioneArchivio> fonte = originale;
+    const auto togliResti = qScopeGuard([&nomeCopia, &fonte, &originale] {
+        if (nomeCopia.isEmpty())
+            return;
+        if (fonte != originale)
+            fonte.reset();
+        for (const char *resto : {"", "-wal", "-shm", "-journal"})
+            Cammino::Tolgo(nomeCopia + QLatin1String(resto));
+    });
     QString danno;
     if (!originale->integra(&danno)) {
-        QFile in(percorsoFile);
-        if (!copia.open() || !in.open(QIODevice::ReadOnly))
+        Cammino::Esito letto;
+        const QByteArray dati = Cammino::Leggo(percorsoFile, &letto);
+        if (!letto.ok() || dati.size() != info.size()
+            || (nomeCopia = copiaDiLavoro(cartella, info.completeBaseName(), dati)).isEmpty())
             return fallisce(errore, QStringLiteral("no working copy of %1 can be made").arg(percorsoFile));
-        const QByteArray dati = in.readAll();
-        if (dati.size() != info.size() || copia.write(dati) != dati.size() || !copia.flush())
-            return fallisce(errore, QStringLiteral("no working copy of %1 can be made").arg(percorsoFile));
-        copia.close();
-        nomeCopia = copia.fileName();
         fonte = ConnessioneArchivio::apri(nomeCopia, Accesso::Scrittura, &perche);
         if (!fonte || !fonte->esegui(QStringLiteral("REINDEX"), &perche) || !fonte->integra(&perche))
             return fallisce(errore, QStringLiteral("%1 is damaged (%2): %3").arg(percorsoFile, danno, perche));
@@ -121,10 +156,10 @@ bool CompattoFile(const QString &percorsoDato, QString *errore, const ProvaCopia
     const QString rep = QDir(cartella).filePath(info.completeBaseName() + QStringLiteral(".REP"));
     if (QFileInfo(rep).absoluteFilePath() == info.absoluteFilePath())
         return fallisce(errore, QStringLiteral("%1 cannot be compacted into itself").arg(percorsoFile));
-    if (QFileInfo::exists(rep) && !QFile::remove(rep))
+    if (!Cammino::Tolgo(rep).ok())
         return fallisce(errore, QStringLiteral("%1 is in the way and cannot be removed").arg(rep));
     auto togliRep = [&rep, errore](const QString &p) {
-        QFile::remove(rep);
+        Cammino::Tolgo(rep);
         return fallisce(errore, p);
     };
     QSqlQuery q;
@@ -140,12 +175,11 @@ bool CompattoFile(const QString &percorsoDato, QString *errore, const ProvaCopia
     if (provaCopia && !provaCopia(rep, &perche))
         return togliRep(perche);
     struct stat st {};
-    if (::stat(QFile::encodeName(percorsoFile).constData(), &st) == 0)
-        ::chmod(QFile::encodeName(rep).constData(), st.st_mode & 07777);
-    if (!sincronizza(rep, false))
+    if (!Cammino::Stato(percorsoFile, &st) || !sincronizza(rep, st.st_mode & 07777))
         return togliRep(QStringLiteral("the compacted copy of %1 cannot be written out").arg(percorsoFile));
-    if (::rename(QFile::encodeName(rep).constData(), QFile::encodeName(percorsoFile).constData()) != 0)
+    if (!Cammino::Rinomino(rep, percorsoFile).ok())
         return togliRep(QStringLiteral("%1 cannot be replaced by its compacted copy").arg(percorsoFile));
-    sincronizza(cartella, true);
+    Cammino::Esito e;
+    Cammino::AproCartella(cartella, &e).sincronizzo();
     return true;
 }

@@ -5,6 +5,7 @@
 #include "archives/NomeCartella.h"
 #include "archives/SceltaCartella.h"
 #include "core/FileCartelle.h"
+#include "platform/Cammino.h"
 #include "platform/ScritturaIntera.h"
 #include "shell/AiutiSchermate.h"
 
@@ -246,12 +247,13 @@ bool ScrivoDiario(const QString &files19, const Diario &d)
 // names one software file of the folder.
 std::optional<Diario> LeggoDiario(const QString &files19)
 {
-    const QString p = PercorsoIn(files19, kDiario);
-    const QFileInfo info(p);
-    QFile f(p);
-    if (info.isSymLink() || !info.isFile() || info.size() > (1 << 16) || !f.open(QIODevice::ReadOnly))
+    // Read by the walk: only a plain file, never through a link, never a
+    // pipe waited on.
+    Cammino::Esito e;
+    const QByteArray testo = Cammino::Leggo(PercorsoIn(files19, kDiario), &e, (1 << 16) + 1);
+    if (!e.ok() || testo.size() > (1 << 16))
         return {};
-    const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+    const QJsonObject o = QJsonDocument::fromJson(testo).object();
     Diario d{o.value(QStringLiteral("nome")).toString(), o.value(QStringLiteral("file")).toBool(),
              DaJson(o.value(QStringLiteral("versione"))), DaJson(o.value(QStringLiteral("note")))};
     if (d.nome.isEmpty() || ControlloNome(d.nome) != NomeRifiutato::Nessuno)
@@ -303,7 +305,7 @@ bool Riprendo(const QString &files19, const Diario &d, bool scritto)
     // The new file had come in where the archive had none.
     if (!d.cera && !Esiste(appoggio) && QFileInfo(finale).isFile()) {
         passo();
-        return QFile::remove(finale);
+        return Cammino::Tolgo(finale, true).ok();
     }
     return true;
 }
@@ -317,9 +319,8 @@ bool MettoSoftware(const QString &appoggio, const QString &finale, const QString
 {
     if (cera) {
         passo();
-        if (!CancelloTemp(riserva)
-            || (::link(QFile::encodeName(finale).constData(), QFile::encodeName(riserva).constData()) != 0
-                && !CopioFileSicuro(finale, riserva)))
+        if (!Cammino::Tolgo(riserva).ok()
+            || (!Cammino::Collego(finale, riserva).ok() && !CopioFileSicuro(finale, riserva)))
             return false;
     }
     passo();
@@ -333,7 +334,7 @@ bool MettoSoftware(const QString &appoggio, const QString &finale, const QString
 
 void ImpostoSpiaRipristino(std::function<void()> s) { spia.Imposto(std::move(s)); }
 
-bool AllineoArchivioSoftware(const QString &cartellaProgramma)
+bool AllineoArchivioSoftware(const QString &cartellaProgramma, QStringList *rifiutati)
 {
     const QString files19 = CartellaSoftwareArchivio(cartellaProgramma);
     if (!QFileInfo(files19).isDir())
@@ -353,26 +354,36 @@ bool AllineoArchivioSoftware(const QString &cartellaProgramma)
                 return false;
         }
         passo();
-        if (!CancelloTemp(diario))
-            return false;
+        // Something that is not the restore's note (a folder, a pipe, a
+        // read-only file) is the technician's: it stays, named.
+        if (const Cammino::Esito e = Cammino::Tolgo(diario); !e.ok()) {
+            if (e.rifiuto == Cammino::Rifiuto::Sistema)
+                return false;
+            if (rifiutati)
+                *rifiutati << e.testo();
+        }
     }
     // What is left is scratch, but for an old file set aside whose place is
-    // empty (a restore that kept no note): it goes back.
+    // empty (a restore that kept no note): it goes back. Only what the
+    // restore made goes: a plain file whose owner-write bit is on. A folder
+    // or a read-only file of such a name is the technician's, and stays.
     bool ok = true;
     const auto voci = QDir(files19).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                                   QDir::Name);
     for (const QFileInfo &v : voci) {
         const QString n = v.fileName();
-        if (!Resto(n))
+        if (!Resto(n) || n == kDiario)
             continue;
         const QString suffisso = QStringLiteral(".S19.VECCHIO");
         const QString finale =
             n.endsWith(suffisso) ? FileSoftware(files19, n.mid(1, n.size() - 1 - suffisso.size())) : QString();
         passo();
-        if (!finale.isEmpty() && v.isFile() && !v.isSymLink() && !Esiste(finale))
+        if (!finale.isEmpty() && v.isFile() && !v.isSymLink() && !Esiste(finale)) {
             ok = Rinomino(v.filePath(), finale) && ok;
-        else
-            ok = CancelloTemp(v.filePath()) && ok;
+        } else if (const Cammino::Esito e = Cammino::Tolgo(v.filePath()); !e.ok()) {
+            if (rifiutati)
+                *rifiutati << e.testo();
+        }
     }
     return ok;
 }
@@ -452,7 +463,7 @@ EsitoRipristino RipristinoDisco(const QString &cartellaProgramma, const QString 
             };
             const QString riserva = Riserva(files19, nome);
             passo();
-            bool ok = CancelloTemp(appoggio) && CopioFileSicuro(origine, appoggio);
+            bool ok = Cammino::Tolgo(appoggio).ok() && CopioFileSicuro(origine, appoggio);
             bool annotato = false;
             if (ok) {
                 passo();
@@ -466,7 +477,7 @@ EsitoRipristino RipristinoDisco(const QString &cartellaProgramma, const QString 
                 for (const QString &resto : {riserva, appoggio, PercorsoIn(files19, kDiario)})
                     if (Esiste(resto)) {
                         passo();
-                        CancelloTemp(resto);
+                        Cammino::Tolgo(resto);
                     }
             }
             (ok ? e.ripristinati : e.nonRipristinati) << nome;

@@ -1,7 +1,10 @@
 #include "archives/FileS19.h"
 #include "archives/ImmagineEsadecimale.h"
+#include "platform/Cammino.h"
 
 #include <QFile>
+
+#include <unistd.h>
 
 namespace {
 
@@ -80,8 +83,13 @@ LetturaS19 LeggoS19(const QByteArray &contenuto, int primo, int ultimo)
 LetturaS19 LeggoFileS19(const QString &percorso, int primo, int ultimo)
 {
     LetturaS19 r;
-    QFile f(percorso);
-    if (!f.open(QIODevice::ReadOnly)) {
+    // Never waited on: a pipe or device at the name cannot be read.
+    Cammino::Esito e;
+    const int fd = Cammino::AproPerLeggere(percorso, &e, true);
+    QFile f;
+    if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         r.errore = ErroreS19::FileIlleggibile;
         return r;
     }

@@ -1,7 +1,10 @@
 #include "archives/ImmagineEsadecimale.h"
+#include "platform/Cammino.h"
 #include "platform/ScritturaIntera.h"
 
 #include <QFile>
+
+#include <unistd.h>
 
 using namespace BlocchiEsadecimali;
 
@@ -103,9 +106,14 @@ std::optional<ImmagineEsadecimale> ImmagineEsadecimale::daTesto(const QByteArray
 std::optional<ImmagineEsadecimale> ImmagineEsadecimale::daFile(const QString &percorso, int base,
                                                                int blocchi, QString *errore)
 {
-    QFile f(percorso);
-    if (!f.open(QIODevice::ReadOnly)) {
-        imposto(errore, f.errorString());
+    // Never waited on: a pipe or device at the name is refused, naming it.
+    Cammino::Esito e;
+    const int fd = Cammino::AproPerLeggere(percorso, &e, true);
+    QFile f;
+    if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
+        imposto(errore, e.ok() ? f.errorString() : e.testo());
         return std::nullopt;
     }
     // A file of the wrong size is refused before it is read.

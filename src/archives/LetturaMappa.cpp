@@ -5,6 +5,7 @@
 #include "link/Controlli.h"
 #include "link/Messaggio.h"
 #include "link/TabellaLotto.h"
+#include "platform/Cammino.h"
 #include "platform/ScritturaIntera.h"
 
 #include <QDir>
@@ -60,17 +61,22 @@ bool LetturaMappa::richiedoBlocco()
                                            + char(ByteBlocco));
 }
 
-// One block of the map area. A reply too short or a temporary file that
-// cannot be written (never through a link, nor into a read-only file) is a
-// handler failure: the time-out reports it.
+// One block of the map area. A reply too short is a handler failure: the
+// time-out reports it.
 void LetturaMappa::risposta(const QByteArray &payload)
 {
     const QByteArray dati = payload.mid(1, ByteBlocco);
     if (dati.size() < ByteBlocco)
         throw ErroreGestore("map block shorter than 64 bytes");
+    // The ECU answered: a file that cannot take its block (a link put at
+    // its name meanwhile, a read-only file, a full disk) ends the read with
+    // a message naming it, never as a silence of the ECU.
     ScritturaInCoda f(fileTemporaneo());
-    if (!f.apro() || !f.scrivo(RecordEsadecimale(dati)))
-        throw ErroreGestore(f.testoErrore().toStdString());
+    if (!f.apro() || !f.scrivo(RecordEsadecimale(dati))) {
+        termino(FineTrasferimento::ErroreFile,
+                app().LeggoTestoLingua("ReadMappe", "SEGNALAZIONE1.2") + u'\n' + f.testoErrore());
+        return;
+    }
     f.chiudo();
 
     ++m_blocco;
@@ -91,14 +97,18 @@ bool LetturaMappa::salvo(const QString &percorso, QString *errore)
             *errore = QStringLiteral("the map set has not been read");
         return false;
     }
-    if (!QDir().mkpath(QFileInfo(percorso).absolutePath())) {
+    if (const Cammino::Esito e = Cammino::CreoCartelle(QFileInfo(percorso).path()); !e.ok()) {
         if (errore)
-            *errore = QStringLiteral("%1: the folder cannot be made")
-                          .arg(QDir::toNativeSeparators(QFileInfo(percorso).absolutePath()));
+            *errore = e.testo();
         return false;
     }
     if (!m_immagine.scrivoFile(percorso, errore))
         return false;
-    ScritturaInCoda::Tolgo(fileTemporaneo()); // only a file of its own
+    finito();
     return true;
+}
+
+void LetturaMappa::finito()
+{
+    ScritturaInCoda::Tolgo(fileTemporaneo()); // only a file of its own
 }

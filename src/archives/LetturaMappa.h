@@ -37,6 +37,9 @@ public:
     // "VTMAPPA.TMP" is removed. False (reason in *errore) when the read is not
     // complete or the file could not be written; an old file then stays.
     bool salvo(const QString &percorso, QString *errore = nullptr);
+    // The read's blocks are no longer needed: "VTMAPPA.TMP" goes (only a
+    // plain file of the program's).
+    void finito();
 
     QString fileTemporaneo() const;
 

@@ -1,10 +1,12 @@
 #include "archives/ReadMappe.h"
 #include "archives/ArchiviProgramma.h"
+#include "archives/DiarioArchivi.h"
 #include "archives/LetturaMappa.h"
 #include "archives/NomeCartella.h"
 #include "core/Applicazione.h"
 #include "core/FileCartelle.h"
 #include "link/Collegamento.h"
+#include "platform/Cammino.h"
 #include "platform/ScritturaIntera.h"
 #include "platform/Colori.h"
 #include "shell/AiutiSchermate.h"
@@ -18,6 +20,7 @@
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -408,6 +411,13 @@ QString TestoPercorso(const Applicazione &a, const char *chiave, const QStringLi
 }
 
 const QString kArchivio = QStringLiteral("ARCHMAPPE.MDB");
+
+// Something that is not a plain file (nor a link) stands at the name.
+bool NonFile(const QString &file)
+{
+    struct stat st {};
+    return Cammino::Stato(file, &st) && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode);
+}
 } // namespace
 
 QString ReadMappe::CartellaNonScrivibile(const QStringList &parti, int *casella) const
@@ -429,7 +439,8 @@ QString ReadMappe::CartellaNonScrivibile(const QStringList &parti, int *casella)
     return {};
 }
 
-bool ReadMappe::PreparoRecord(Archivio &db, const Destinazione &d, QString *perche) const
+bool ReadMappe::PreparoRecord(Archivio &db, const Destinazione &d, QString *perche,
+                              std::optional<QVariant> *prima) const
 {
     const Applicazione &a = app();
     if (!AproArchivioMappe(a.percorso(QStringLiteral("MAPPATURE")), kArchivio, db)) {
@@ -440,6 +451,9 @@ bool ReadMappe::PreparoRecord(Archivio &db, const Destinazione &d, QString *perc
     }
     Tabella t = db.tabella(SchemaMappe());
     t.Indice(QLatin1String(CampiMappe::PerNome));
+    const bool cera = t.Cerca(Ricerca::Uguale, {d.tipo, d.marca, d.modello, d.nome});
+    if (prima)
+        *prima = cera ? std::optional<QVariant>(t.Valore(CampiMappe::Note)) : std::nullopt;
     const bool scritto = db.Inizio()
                          && (t.Cerca(Ricerca::Uguale, {d.tipo, d.marca, d.modello, d.nome}) ? t.Modifica() : t.Nuovo())
                          && t.Imposta(CampiMappe::TipoImpianto, d.tipo) && t.Imposta(CampiMappe::Marca, d.marca)
@@ -508,6 +522,9 @@ void ReadMappe::Azione_Click()
     // before the question and before anything is read from the ECU.
     if (ScritturaIntera::SolaLettura(d.file))
         return rifiutato(2, TestoPercorso(a, "NOME_SOLA_LETTURA", parti));
+    // A pipe, a device, a folder at the file's name: never opened, never waited on.
+    if (NonFile(d.file))
+        return rifiutato(2, TestoPercorso(a, "NOME_NON_FILE", parti));
     int casella = 2;
     if (const QString perche = CartellaNonScrivibile(parti, &casella); !perche.isEmpty())
         return rifiutato(casella, perche);
@@ -576,41 +593,77 @@ void ReadMappe::Salvo()
     // Made read-only while the ECU was read: the file and its record stay.
     if (ScritturaIntera::SolaLettura(d.file))
         return nonSalvato(TestoPercorso(a, "NOME_SOLA_LETTURA", d.parti));
+    if (NonFile(d.file))
+        return nonSalvato(TestoPercorso(a, "NOME_NON_FILE", d.parti));
     int casella = 2;
     if (const QString perche = CartellaNonScrivibile(d.parti, &casella); !perche.isEmpty())
         return nonSalvato(perche, casella);
     Archivio db;
     QString perche;
-    if (!PreparoRecord(db, d, &perche))
+    std::optional<QVariant> prima;
+    if (!PreparoRecord(db, d, &perche, &prima))
         return nonSalvato(perche);
-    // The old file, to be put back should the record not be committed.
-    QFile vecchio(d.file);
-    const bool cera = QFileInfo(d.file).isFile();
-    if (cera && !vecchio.open(QIODevice::ReadOnly))
-        return nonSalvato(TestoPercorso(a, "NON_SCRIVIBILE", d.parti, vecchio.errorString()));
-    const QByteArray prima = cera ? vecchio.readAll() : QByteArray();
-    vecchio.close();
-    QString errore;
-    if (!m_lettura->salvo(d.file, &errore))
-        return nonSalvato(TestoPercorso(a, "NON_SCRIVIBILE", d.parti, errore));
-    // A program stopped here leaves the new file with the record as it was:
-    // a new map set gets its record at the next start (AllineoArchivioMappe).
-    if (ProvaTraFileERecord && !ProvaTraFileERecord())
-        return;
-    if (!db.Confermo()) {
-        const QString motivo = TestoPercorso(a, "RECORD_NON_SCRITTO", d.parti);
+    const auto annullo = [&](const QString &motivo) {
         db.Annullo();
         db.chiudi();
-        if (cera)
-            ScrivoIntero(d.file, prima);
-        else
-            QFile::remove(d.file);
         return nonSalvato(motivo);
+    };
+    // The new content waits in a scratch file beside the map set's file; a
+    // note says so; the record committed is the point of no return; then the
+    // new content takes the file's place and the note goes. A program killed
+    // anywhere in between is finished or undone at the next start
+    // (RiprendoMappeInterrotte): the map set keeps its old file and record,
+    // or gets the new file with the new record and its note.
+    if (const Cammino::Esito e = Cammino::CreoCartelle(QFileInfo(d.file).path()); !e.ok())
+        return annullo(TestoPercorso(a, "NON_SCRIVIBILE", d.parti, e.testo()));
+    ScritturaIntera nuovo(d.file);
+    if (!m_lettura->completa() || !nuovo.apro() || !nuovo.scrivo(m_lettura->immagine().testo()) || !nuovo.preparo())
+        return annullo(TestoPercorso(a, "NON_SCRIVIBILE", d.parti, nuovo.testoErrore()));
+    const QString diario = DiarioMappe(a.PercorsoProgramma);
+    const QJsonObject nota{{QStringLiteral("atto"), QStringLiteral("salvo")},
+                           {QStringLiteral("parti"), DiarioArchivi::Lista(d.parti)},
+                           {QStringLiteral("chiave"), DiarioArchivi::Lista({d.tipo, d.marca, d.modello, d.nome})},
+                           {QStringLiteral("nota"), DiarioArchivi::Valore(TestoONull(d.nota))},
+                           {QStringLiteral("provvisorio"), nuovo.provvisorio()}};
+    QString errore;
+    if (!DiarioArchivi::Scrivo(diario, nota, &errore))
+        return annullo(TestoPercorso(a, "NON_SCRIVIBILE", d.parti, errore));
+    Cammino::Passo(d.file);
+    if (!db.Confermo()) {
+        const QString motivo = TestoPercorso(a, "RECORD_NON_SCRITTO", d.parti);
+        nuovo.annullo();
+        DiarioArchivi::Tolgo(diario);
+        return annullo(motivo);
     }
     db.chiudi();
+    if (!nuovo.confermo()) {
+        // Something came in the way after the checks: the record goes back
+        // as it was, then the note goes.
+        const QString motivo = TestoPercorso(a, "NON_SCRIVIBILE", d.parti, nuovo.testoErrore());
+        if (RimettoRecord(d, prima))
+            DiarioArchivi::Tolgo(diario);
+        return nonSalvato(motivo);
+    }
+    DiarioArchivi::Tolgo(diario);
+    m_lettura->finito();
     RiempioAlbero();
     QApplication::beep();
     m_segnalazione->setText(a.LeggoTestoLingua("ReadMappe", "SEGNALAZIONE1.4"));
+}
+
+bool ReadMappe::RimettoRecord(const Destinazione &d, const std::optional<QVariant> &prima) const
+{
+    Archivio db;
+    if (!AproArchivioMappe(app().percorso(QStringLiteral("MAPPATURE")), kArchivio, db))
+        return false;
+    Tabella t = db.tabella(SchemaMappe());
+    t.Indice(QLatin1String(CampiMappe::PerNome));
+    if (!t.Cerca(Ricerca::Uguale, {d.tipo, d.marca, d.modello, d.nome}))
+        return !prima;
+    const bool ok = prima ? t.Modifica() && t.Imposta(CampiMappe::Note, *prima) && t.Aggiorna() : t.Elimina();
+    if (!ok)
+        t.Annulla();
+    return ok;
 }
 
 void ReadMappe::Esci_Click()

@@ -41,6 +41,9 @@
 
 #include <functional>
 
+#include <QVariant>
+#include <optional>
+
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -76,11 +79,6 @@ public:
     // MAPPATURE/<type> while a type (or a node below it) is highlighted; empty otherwise.
     QString CartellaScelta() const { return m_cartella; }
     LetturaMappa *lettura() const { return m_lettura; }
-
-    // For tests: called between writing the map-set file and committing its
-    // record; false stops the storing there, as a program killed at that
-    // moment would.
-    static inline std::function<bool()> ProvaTraFileERecord;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -142,5 +140,9 @@ private:
     // Opens the map archive into `db` and writes the map set's record in a
     // transaction left open: the caller commits or rolls it back. False with
     // the reason, naming the archive, in *perche.
-    bool PreparoRecord(Archivio &db, const Destinazione &d, QString *perche) const;
+    // The record as it was before, in *prima (its note; nothing: there was none).
+    bool PreparoRecord(Archivio &db, const Destinazione &d, QString *perche,
+                       std::optional<QVariant> *prima = nullptr) const;
+    // Puts the map set's record back as it was before the save (`prima`).
+    bool RimettoRecord(const Destinazione &d, const std::optional<QVariant> &prima) const;
 };

@@ -8,6 +8,7 @@
 #include "core/FileCartelle.h"
 #include "core/VORNTellan.h"
 #include "platform/Colori.h"
+#include "platform/Cammino.h"
 #include "platform/ScritturaIntera.h"
 #include "shell/AiutiSchermate.h"
 #include "shell/MsgBox1.h"
@@ -240,7 +241,7 @@ void RipriMappe::Azione_Click()
             }
             if (!mappe.Aggiorna()) {
                 if (nuovoFile)
-                    QFile::remove(destinazione);
+                    Cammino::Tolgo(destinazione);
                 mancate << m.nome();
             }
         }

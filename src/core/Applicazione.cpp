@@ -2,9 +2,17 @@
 #include "core/Lingua.h"
 #include "core/Schermata.h"
 #include "core/VORNTellan.h"
+#include "platform/Cammino.h"
 #include "platform/IstanzaUnica.h"
 #include "platform/SegnaliTermine.h"
 #include "platform/SerialControl.h"
+
+CartellaDelProgramma &CartellaDelProgramma::operator=(const QString &percorso)
+{
+    QString::operator=(percorso);
+    Cammino::ImpostoRadice(percorso);
+    return *this;
+}
 
 Applicazione::Applicazione(QObject *parent)
     : QObject(parent), schermate(*this), m_comunic(std::make_unique<SerialControl>())

@@ -21,6 +21,15 @@ class SerialControl;
 class IstanzaUnica;
 class VORNTellan;
 
+// The program folder's path. Setting it also tells the file walk
+// (platform/Cammino) where the program's own files begin: every file below
+// it is then reached without following a link.
+class CartellaDelProgramma : public QString {
+public:
+    CartellaDelProgramma() = default;
+    CartellaDelProgramma &operator=(const QString &percorso);
+};
+
 class Applicazione : public QObject {
     Q_OBJECT
 public:
@@ -28,7 +37,7 @@ public:
     ~Applicazione() override;
 
     // Program folder, no trailing separator; every path is built under it.
-    QString PercorsoProgramma;
+    CartellaDelProgramma PercorsoProgramma;
     QString percorso(const QString &relativo) const { return PercorsoProgramma + "/" + relativo; }
     QString fileImpostazioni() const { return percorso(QStringLiteral("VORNTELLAN.INI")); }
 

@@ -1,4 +1,5 @@
 #include "FileCartelle.h"
+#include "platform/Cammino.h"
 #include "platform/ScritturaIntera.h"
 
 #include <QDir>
@@ -7,11 +8,12 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QTemporaryDir>
+#include <QRandomGenerator>
 
 #include <cstdio>
 
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -149,33 +151,31 @@ bool scrivoIntero(QFile &in, const QString &a)
 }
 
 // Copies one file over another (atomically), with the source's mode and times.
-// Without `seguo` a source that is a link is not opened.
+// Without `seguo` a source that is a link is not opened. The source is opened
+// without blocking and taken only when a plain file.
 bool copiaFile(const QString &da, const QString &a, bool seguo = true)
 {
-    const QFileInfo dest(a);
-    if ((dest.exists() && (dest.isDir() || solaLettura(dest))) || (!dest.exists() && dest.isSymLink()))
-        return false;
+    Cammino::Esito e;
     QFile in;
-    if (seguo) {
-        in.setFileName(da);
-        if (!in.open(QIODevice::ReadOnly))
-            return false;
-    } else {
-        const int fd = ::open(QFile::encodeName(da).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0 || !in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-            if (fd >= 0)
-                ::close(fd);
-            return false;
-        }
+    const int fd = seguo ? ::open(QFile::encodeName(da).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)
+                         : Cammino::AproFile(da, O_RDONLY, &e);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)
+        || !in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
+        return false;
     }
     if (!scrivoIntero(in, a))
         return false;
-    struct stat st {};
-    const QByteArray origine = QFile::encodeName(da), destinazione = QFile::encodeName(a);
-    if (::stat(origine.constData(), &st) == 0) {
-        ::chmod(destinazione.constData(), st.st_mode & 07777);
+    // The copy gets the source's mode and times through a descriptor of its
+    // own, reached again by the walk.
+    const int copia = Cammino::AproFile(a, O_RDONLY, &e);
+    if (copia >= 0) {
+        ::fchmod(copia, st.st_mode & 07777);
         const struct timespec tempi[2] = {st.st_atim, st.st_mtim};
-        ::utimensat(AT_FDCWD, destinazione.constData(), tempi, 0);
+        ::futimens(copia, tempi);
+        ::close(copia);
     }
     return true;
 }
@@ -191,8 +191,7 @@ bool copiaAlbero(const QString &da, const QString &a, QSet<QString> &antenati, Q
     const QString reale = QFileInfo(da).canonicalFilePath();
     if (antenati.contains(reale))
         return false;
-    const QFileInfo dest(a);
-    if (dest.exists() ? !dest.isDir() : !QDir().mkpath(a))
+    if (!Cammino::CreoCartelle(a).ok())
         return false;
     antenati.insert(reale);
     bool ok = true;
@@ -235,18 +234,15 @@ QString PrimoFileTrovato(const QString &percorso, int attributi)
 
 bool CreoCartelle(const QString &percorso)
 {
-    // Every folder followed by a "/" is made, outermost first. A network path
+    // Every folder followed by a "/" is made, outermost first, by the walk
+    // (never through a link below the program folder). A network path
     // ("//server/...") has a server part that no folder can stand for.
     const QString p = percorso.trimmed();
     if (p.isEmpty() || p.startsWith(u"//"))
         return false;
-    for (qsizetype i = p.indexOf(u'/', 1); i > 0; i = p.indexOf(u'/', i + 1)) {
-        const QString cartella = p.left(i);
-        if (QFileInfo(cartella).isDir())
-            continue;
-        if (!QDir().mkdir(cartella) && !QFileInfo(cartella).isDir())
+    for (qsizetype i = p.indexOf(u'/', 1); i > 0; i = p.indexOf(u'/', i + 1))
+        if (!Cammino::CreoCartelle(p.left(i)).ok())
             return false;
-    }
     return true;
 }
 
@@ -281,47 +277,29 @@ bool CancelloCartella(const QString &percorso)
     if (percorso.isEmpty() || info.isSymLink() || !info.isDir() || info.canonicalFilePath() == u"/")
         return false;
     // Everything is checked before anything goes, so a read-only entry leaves
-    // the folder whole.
+    // the folder whole; the removal itself refuses one met meanwhile.
     if (!TuttoScrivibile(percorso))
         return false;
-    return QDir(percorso).removeRecursively();
+    return Cammino::TolgoAlbero(percorso, false).ok();
 }
 
 void TolgoSolaLettura(const QString &percorso)
 {
-    const QByteArray nome = QFile::encodeName(percorso);
-    struct stat st {};
     // A link is left alone: its own mode means nothing, and what it leads to
     // is not the program's.
-    if (percorso.isEmpty() || ::lstat(nome.constData(), &st) != 0 || S_ISLNK(st.st_mode) || (st.st_mode & S_IWUSR))
-        return;
-    ::chmod(nome.constData(), (st.st_mode & 07777) | S_IWUSR);
+    if (!percorso.isEmpty())
+        Cammino::RendoScrivibile(percorso);
 }
 
 bool CancelloTemp(const QString &cartella)
 {
-    const QFileInfo info(cartella);
-    if (!info.exists() && !info.isSymLink())
-        return true;
-    if (info.isSymLink() || !info.isDir())
-        return QFile::remove(cartella);
-    RendoScrivibile(cartella);
-    return CancelloCartella(cartella) && !QFileInfo::exists(cartella);
+    return Cammino::TolgoAlbero(cartella, true).ok();
 }
 
 void RendoScrivibile(const QString &percorso)
 {
-    TolgoSolaLettura(percorso);
-    const QFileInfo f(percorso);
-    if (!f.isDir() || f.isSymLink())
-        return;
-    QDirIterator it(percorso, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        if (!it.fileInfo().isSymLink())
-            TolgoSolaLettura(it.filePath());
-    }
+    if (!percorso.isEmpty())
+        Cammino::RendoScrivibile(percorso, true);
 }
 
 bool TuttoScrivibile(const QString &percorso) { return PrimaSolaLettura(percorso).isEmpty(); }
@@ -360,14 +338,19 @@ bool StaDentro(const QString &percorso, const QString &cartella)
 
 bool Rinomino(const QString &da, const QString &a)
 {
-    return std::rename(QFile::encodeName(da).constData(), QFile::encodeName(a).constData()) == 0;
+    return Cammino::Rinomino(da, a).ok();
 }
 
 bool CopioFileSicuro(const QString &origine, const QString &destinazione)
 {
-    QFile in(origine);
-    if (!QFileInfo(origine).isFile() || QFileInfo(destinazione).isDir() || !in.open(QIODevice::ReadOnly))
+    Cammino::Esito e;
+    const int fd = Cammino::AproFile(origine, O_RDONLY, &e);
+    QFile in;
+    if (fd < 0 || !in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         return false;
+    }
     TolgoSolaLettura(destinazione);
     if (!scrivoIntero(in, destinazione))
         return false;
@@ -406,8 +389,20 @@ bool sposto(const QString &da, const QString &a, const QStringList &nomi)
 // True when two files hold the same bytes.
 bool stessiByte(const QString &originale, const QString &copia)
 {
-    QFile a(originale), b(copia);
-    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size())
+    // Plain files only, opened without blocking and never through a link.
+    Cammino::Esito e;
+    const int fa = Cammino::AproFile(originale, O_RDONLY, &e), fb = Cammino::AproFile(copia, O_RDONLY, &e);
+    QFile a, b;
+    const bool aperti = fa >= 0 && fb >= 0 && a.open(fa, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)
+                        && b.open(fb, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    if (!aperti) {
+        if (!a.isOpen() && fa >= 0)
+            ::close(fa);
+        if (!b.isOpen() && fb >= 0)
+            ::close(fb);
+        return false;
+    }
+    if (a.size() != b.size())
         return false;
     while (!a.atEnd())
         if (a.read(1 << 16) != b.read(1 << 16))
@@ -485,7 +480,7 @@ struct Unione {
         const auto metto = [&](const QFileInfo &v, const QString &nome) {
             const QString qui = dentroCartella(a, nome);
             const bool perLivelli = cartellaVera(v) && HaCollegamenti(v.filePath());
-            if (perLivelli ? !QDir().mkdir(qui) : !Rinomino(v.filePath(), qui))
+            if (perLivelli ? !Cammino::CreoCartelle(qui).ok() : !Rinomino(v.filePath(), qui))
                 return false;
             presenti[o.chiave(nome)] << nome;
             spiaUnione.Passo();
@@ -524,7 +519,7 @@ struct Unione {
                     return w.isFile() && !w.isSymLink() && stessiByte(daVoce, w.filePath());
                 });
                 if (doppione) {
-                    ok = QFile::remove(daVoce) && ok;
+                    ok = Cammino::Tolgo(daVoce, true).ok() && ok;
                     spiaUnione.Passo();
                     continue;
                 }
@@ -550,7 +545,7 @@ struct Unione {
         }
         if (!QDir(da).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
             return false;
-        return QDir().rmdir(da) && ok;
+        return Cammino::TolgoCartella(da).ok() && ok;
     }
 };
 
@@ -577,6 +572,26 @@ const QString kVia = QStringLiteral(".DISCO_VIA-");
 const QString kElencoVecchie = QStringLiteral(".VOCI");
 
 SpiaPassi spia;
+
+// A new folder of the destination named `prefisso` and six random letters
+// (made in the folder reached by the walk, never through a link): its path,
+// or an empty text.
+QString cartellaNuova(const QString &d, const QString &prefisso)
+{
+    Cammino::Esito e;
+    const Cammino::Cartella c = Cammino::AproCartella(d, &e);
+    static const char cifre[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int prova = 0; c.valida() && prova < 100; ++prova) {
+        QString nome = prefisso;
+        for (int i = 0; i < 6; ++i)
+            nome += QLatin1Char(cifre[QRandomGenerator::global()->bounded(int(sizeof cifre) - 1)]);
+        if (::mkdirat(c.fd(), QFile::encodeName(nome).constData(), 0700) == 0)
+            return c.voce(nome);
+        if (errno != EEXIST)
+            break;
+    }
+    return {};
+}
 
 // Before each step that changes the destination.
 void passo() { spia.Passo(); }
@@ -610,9 +625,11 @@ bool rimettoVecchio(const QString &d, const QString &vecchio, const QStringList 
 {
     QStringList elenco;
     bool conElenco = false;
-    if (QFile f(dentroCartella(vecchio, kElencoVecchie)); f.open(QIODevice::ReadOnly)) {
+    Cammino::Esito letto;
+    const QByteArray testo = Cammino::Leggo(dentroCartella(vecchio, kElencoVecchie), &letto);
+    if (letto.ok()) {
         conElenco = true;
-        elenco = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        elenco = QString::fromUtf8(testo).split(u'\n', Qt::SkipEmptyParts);
     }
     QStringList messeDaParte = VociIn(vecchio, voci);
     const QStringList presenti = VociIn(d, voci);
@@ -628,11 +645,8 @@ bool rimettoVecchio(const QString &d, const QString &vecchio, const QStringList 
     if (!conElenco)
         messeDaParte.removeIf([&](const QString &n) { return presenti.contains(n, Qt::CaseInsensitive); });
     if (!nuove.isEmpty()) {
-        QTemporaryDir via(d + u'/' + kVia + QStringLiteral("XXXXXX"));
-        if (!via.isValid())
-            return false;
-        via.setAutoRemove(false);
-        if (!spostoAPassi(d, via.path(), nuove))
+        const QString via = cartellaNuova(d, kVia);
+        if (via.isEmpty() || !spostoAPassi(d, via, nuove))
             return false;
     }
     if (!spostoAPassi(vecchio, d, messeDaParte))
@@ -686,9 +700,14 @@ bool HaCollegamenti(const QString &percorso)
 bool LeggibileTutto(const QString &percorso)
 {
     const auto leggo = [](const QString &file) {
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly))
+        Cammino::Esito e;
+        const int fd = Cammino::AproFile(file, O_RDONLY, &e);
+        QFile f;
+        if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            if (fd >= 0)
+                ::close(fd);
             return false;
+        }
         while (!f.atEnd())
             if (f.read(1 << 16).isEmpty())
                 return false;
@@ -737,47 +756,44 @@ bool SostituiscoVoci(const QString &immagine, const QString &destinazione, const
     if (!RiparoSostituzione(d, voci))
         return false;
     // The new entries whole, beside the old ones.
-    QTemporaryDir nuovo(d + u'/' + kNuovo + QStringLiteral("XXXXXX"));
-    if (!nuovo.isValid())
+    const QString nuovo = cartellaNuova(d, kNuovo);
+    if (nuovo.isEmpty())
         return false;
-    nuovo.setAutoRemove(false);
     const QStringList nuove = VociIn(immagine, voci);
     for (const QString &n : nuove) {
         passo();
-        const QString da = dentroCartella(immagine, n), a = dentroCartella(nuovo.path(), n);
+        const QString da = dentroCartella(immagine, n), a = dentroCartella(nuovo, n);
         const QFileInfo info(da);
         const bool copiata = info.isDir() ? CopioCartella(da, a) : info.isFile() && copiaFile(da, a);
         if (!copiata || !StessoContenuto(da, a)) {
-            CancelloTemp(nuovo.path());
+            CancelloTemp(nuovo);
             return false;
         }
     }
     // The old entries aside (with the list of their names, so that a swap cut
     // short can tell them from the new ones), the new ones in, the old ones gone.
     const QStringList vecchie = VociIn(d, voci);
-    QTemporaryDir vecchio(d + u'/' + kVecchio + QStringLiteral("XXXXXX"));
-    bool ok = vecchio.isValid();
-    if (ok) {
-        vecchio.setAutoRemove(false);
-        ok = ScrivoIntero(dentroCartella(vecchio.path(), kElencoVecchie), vecchie.join(u'\n').toUtf8() + '\n');
-    }
-    ok = ok && spostoAPassi(d, vecchio.path(), vecchie);
-    if (ok && !spostoAPassi(nuovo.path(), d, nuove)) {
-        sposto(vecchio.path(), d, vecchie);
+    const QString vecchio = cartellaNuova(d, kVecchio);
+    bool ok = !vecchio.isEmpty();
+    if (ok)
+        ok = ScrivoIntero(dentroCartella(vecchio, kElencoVecchie), vecchie.join(u'\n').toUtf8() + '\n');
+    ok = ok && spostoAPassi(d, vecchio, vecchie);
+    if (ok && !spostoAPassi(nuovo, d, nuove)) {
+        sposto(vecchio, d, vecchie);
         ok = false;
     }
     // The swap is done once the old entries' folder has another name.
-    const QString via = d + u'/' + kVia + QFileInfo(vecchio.path()).fileName().mid(kVecchio.size());
+    const QString via = d + u'/' + kVia + QFileInfo(vecchio).fileName().mid(kVecchio.size());
     if (ok) {
         passo();
-        if (!Rinomino(vecchio.path(), via)) {
-            sposto(d, nuovo.path(), nuove);
-            sposto(vecchio.path(), d, vecchie);
+        if (!Rinomino(vecchio, via)) {
+            sposto(d, nuovo, nuove);
+            sposto(vecchio, d, vecchie);
             ok = false;
         }
     }
     passo();
-    CancelloTemp(nuovo.path());
-    CancelloTemp(ok ? via : vecchio.path());
+    CancelloTemp(nuovo);
+    CancelloTemp(ok ? via : vecchio);
     return ok;
 }

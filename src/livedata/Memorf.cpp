@@ -1,11 +1,13 @@
 #include "livedata/Memorf.h"
 #include "archives/ArchiviProgramma.h"
 #include "archives/Collazione.h"
+#include "archives/DiarioArchivi.h"
 #include "archives/NomeCartella.h"
 #include "core/Applicazione.h"
 #include "core/FileCartelle.h"
 #include "livedata/Registrazione.h"
 #include "platform/Ansi.h"
+#include "platform/Cammino.h"
 #include "platform/Colori.h"
 #include "platform/PrivateProfile.h"
 #include "platform/ScritturaIntera.h"
@@ -28,6 +30,10 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <algorithm>
+#include <optional>
+#include <sys/stat.h>
+
 namespace {
 constexpr int kLunghezze[4] = {50, 50, 10, 300};
 constexpr int kLarghezzaCampo = 50; // brand and model columns of a list entry
@@ -42,6 +48,66 @@ QStringList CartelleScheda(const QString &dati, const QString &marca, const QStr
     const QString m = NomeInCartella(dati, marca.trimmed());
     return {m, NomeInCartella(dati + u'/' + m, modello.trimmed())};
 }
+}
+
+QString DiarioScheda(const QString &cartellaProgramma)
+{
+    return cartellaProgramma + QStringLiteral("/DATI/.VORNTELLAN-SCHEDA");
+}
+
+namespace {
+// The sheet `chiave` (brand, model, file) back as it was: its old note, or
+// no sheet when there was none.
+bool RimettoScheda(Tabella &t, const QStringList &chiave, bool cera, const QVariant &nota)
+{
+    t.Indice(CampiDati::PerFile);
+    if (!t.Cerca(Ricerca::Uguale, {chiave[0], chiave[1], chiave[2]}))
+        return !cera;
+    const bool ok = cera ? t.Modifica() && t.Imposta(CampiDati::Note, nota) && t.Aggiorna() : t.Elimina();
+    if (!ok)
+        t.Annulla();
+    return ok;
+}
+} // namespace
+
+bool RiprendoSchedaInterrotta(const QString &cartellaProgramma, QStringList *rifiutati)
+{
+    const QString diario = DiarioScheda(cartellaProgramma);
+    Cammino::Esito letto;
+    const std::optional<QJsonObject> nota = DiarioArchivi::Leggo(diario, &letto);
+    if (!nota) {
+        if (letto.rifiuto != Cammino::Rifiuto::Manca && rifiutati)
+            *rifiutati << (letto.ok() ? QStringLiteral("%1 is not a note of the program's").arg(diario) : letto.testo());
+        return true;
+    }
+    const QString dati = cartellaProgramma + QStringLiteral("/DATI");
+    const QStringList chiave = DiarioArchivi::DaLista(nota->value(QStringLiteral("chiave")));
+    const QString registro = nota->value(QStringLiteral("registro")).toString();
+    const QStringList parti = registro.split(u'/');
+    if (chiave.size() == 3 && parti.size() == 3
+        && std::all_of(parti.cbegin(), parti.cend(),
+                       [](const QString &p) { return ControlloNome(p) == NomeRifiutato::Nessuno && !p.isEmpty(); })) {
+        Archivio db;
+        if (!AproArchivioDati(dati, QStringLiteral("ARCHDATI.MDB"), db))
+            return false;
+        Tabella t = db.tabella(SchemaDati());
+        t.Indice(CampiDati::PerFile);
+        // The sheet stored with its new note is the point of no return: its
+        // old recording goes (a link at its name goes itself); one that
+        // cannot go gives the sheet its old note back.
+        if (t.Cerca(Ricerca::Uguale, {chiave[0], chiave[1], chiave[2]})
+            && t.Testo(CampiDati::Note) == nota->value(QStringLiteral("nota")).toString()) {
+            if (const Cammino::Esito e = Cammino::Tolgo(dati + u'/' + registro, false, true); !e.ok()) {
+                if (rifiutati)
+                    *rifiutati << e.testo();
+                if (!RimettoScheda(t, chiave, nota->value(QStringLiteral("prima")).toBool(),
+                                   DiarioArchivi::DaValore(nota->value(QStringLiteral("notaPrima")))))
+                    return false;
+            }
+        }
+        db.chiudi();
+    }
+    return DiarioArchivi::Tolgo(diario);
 }
 
 int AllineoArchivioDati(const QString &cartellaProgramma)
@@ -322,17 +388,23 @@ void Memorf::Memorizza_Click()
     const QString file = m_box[2]->text().trimmed();
     Applicazione &a = app();
 
-    // A read-only recording is its owner's: it is refused by name before
-    // anything changes, and again after the question (the box lets the
-    // technician reach the file meanwhile).
+    // The recording file and its folders are reached without following a
+    // link (a sheet whose brand or model folder is a link to another one
+    // would delete that one's recording and point the next recording
+    // there): a link on the way, something that is not a plain file at the
+    // recording's name, a read-only recording, or a read-only folder holding
+    // an old recording, are refused by name before anything changes, and
+    // again after the question (the box lets the technician reach the files
+    // meanwhile).
     const QString registro = cartella + file.toUpper() + QStringLiteral(".ACQ");
-    const auto solaLettura = [&] {
-        if (!ScritturaIntera::SolaLettura(registro))
+    const auto rifiutato = [&] {
+        QString perche = ControlloScheda(registro);
+        if (perche.isEmpty())
             return false;
-        Segnalo(a.LeggoTestoLingua("Memorf", "SEGNALAZIONE.10") + u'\n' + QDir::toNativeSeparators(registro), -1);
+        Segnalo(perche, -1);
         return true;
     };
-    if (solaLettura())
+    if (rifiutato())
         return;
 
     m_tabella.Indice(CampiDati::PerFile);
@@ -349,21 +421,34 @@ void Memorf::Memorizza_Click()
             m_box[2]->setFocus(Qt::OtherFocusReason);
             return;
         }
-        if (solaLettura())
+        if (rifiutato())
             return;
     }
-    // The folder first, then the old recording, then the sheet: the sheet
-    // changes only once its old file has gone, and a program stopped in
-    // between leaves an empty folder or a sheet whose recording is empty (the
-    // next start gives a sheet left without its folder one,
-    // AllineoArchivioDati).
-    CreoCartelle(cartella);
-    if (QFileInfo(registro).exists() || QFileInfo(registro).isSymLink()) {
-        if (!QFile::remove(registro)) {
-            // The next recording would go on in the old file: the current file and the sheet stay as they were.
-            Segnalo(a.LeggoTestoLingua("Memorf", "SEGNALAZIONE.7"), -1);
-            return;
-        }
+    // A note first says what changes (DiarioScheda), then the folders are
+    // made, the sheet stored (the point of no return), the old recording
+    // removed and the note removed. A program killed in between leaves the
+    // sheet with its old note and recording, or the next start finishes the
+    // new sheet (RiprendoSchedaInterrotta): its new note, no old recording.
+    const QString dati = a.percorso(QStringLiteral("DATI"));
+    const QString note = Riempito(m_box[3]->text(), kLunghezze[3]);
+    const bool cera = m_tabella.Cerca(Ricerca::Uguale, {marca, modello, file});
+    const QVariant notaPrima = cera ? m_tabella.Valore(CampiDati::Note) : QVariant();
+    const QString diario = DiarioScheda(a.PercorsoProgramma);
+    QString perche;
+    if (!DiarioArchivi::Scrivo(diario,
+                               {{QStringLiteral("chiave"), DiarioArchivi::Lista({marca, modello, file})},
+                                {QStringLiteral("registro"), registro.mid(dati.size() + 1)},
+                                {QStringLiteral("nota"), note},
+                                {QStringLiteral("prima"), cera},
+                                {QStringLiteral("notaPrima"), DiarioArchivi::Valore(notaPrima)}},
+                               &perche)) {
+        Segnalo(a.LeggoTestoLingua("Memorf", "SEGNALAZIONE.6") + u'\n' + perche, -1);
+        return;
+    }
+    if (const Cammino::Esito e = Cammino::CreoCartelle(cartella); !e.ok()) {
+        DiarioArchivi::Tolgo(diario);
+        Segnalo(a.LeggoTestoLingua("Memorf", "SEGNALAZIONE.6") + u'\n' + e.testo(), -1);
+        return;
     }
     // The box may have let the sheet be changed: the record is sought again.
     if (m_tabella.Cerca(Ricerca::Uguale, {marca, modello, file}))
@@ -373,20 +458,65 @@ void Memorf::Memorizza_Click()
     m_tabella.Imposta(CampiDati::Marca, marca);
     m_tabella.Imposta(CampiDati::Modello, modello);
     m_tabella.Imposta(CampiDati::File, file);
-    m_tabella.Imposta(CampiDati::Note, Riempito(m_box[3]->text(), kLunghezze[3]));
+    m_tabella.Imposta(CampiDati::Note, note);
+    Cammino::Passo(registro);
     if (!m_tabella.Aggiorna()) {
         m_tabella.Annulla();
+        DiarioArchivi::Tolgo(diario);
         Segnalo(a.LeggoTestoLingua("Memorf", "SEGNALAZIONE.6"), -1);
         return;
     }
+    // A link at the recording's name goes itself, never what it leads to.
+    if (const Cammino::Esito e = Cammino::Tolgo(registro, false, true); !e.ok()) {
+        // The next recording would go on in the old file: the sheet goes back
+        // as it was, and the current file stays.
+        if (RimettoScheda(m_tabella, {marca, modello, file}, cera, notaPrima))
+            DiarioArchivi::Tolgo(diario);
+        Segnalo(a.LeggoTestoLingua("Memorf", "SEGNALAZIONE.7") + u'\n' + e.testo(), -1);
+        return;
+    }
+    DiarioArchivi::Tolgo(diario);
 
     a.registrazione.FileRegistrazione = registro;
-    if (!ScrivoFileRegistrazione(a, registro)) {
-        // The file serves this session; the sheet stays open to say it will not be remembered.
-        Segnalo(a.LeggoTestoLingua("Memorf", "SEGNALAZIONE.9") + u'\n' + QDir::toNativeSeparators(registro), -1);
+    if (!ScrivoFileRegistrazione(a, registro, &perche)) {
+        // The file serves this session; the sheet stays open to say it will
+        // not be remembered, naming the settings file and why.
+        Segnalo(a.LeggoTestoLingua("Memorf", "SEGNALAZIONE.9") + u'\n' + perche, -1);
         return;
     }
     Esci_Click();
+}
+
+QString Memorf::ControlloScheda(const QString &registro) const
+{
+    const Applicazione &a = app();
+    struct stat st {};
+    Cammino::Esito e;
+    if (!Cammino::Stato(registro, &st, &e)) {
+        if (e.rifiuto == Cammino::Rifiuto::Manca)
+            return {};
+        if (e.rifiuto == Cammino::Rifiuto::Collegamento)
+            return a.LeggoTestoLingua("Memorf", "SEGNALAZIONE.11") + u'\n' + e.testo();
+        return a.LeggoTestoLingua("Memorf", "SEGNALAZIONE.7") + u'\n' + e.testo();
+    }
+    if (S_ISLNK(st.st_mode))
+        return {}; // the link itself goes
+    if (!S_ISREG(st.st_mode)) {
+        e.rifiuto = Cammino::Rifiuto::NonFile;
+        e.voce = registro;
+        return a.LeggoTestoLingua("Memorf", "SEGNALAZIONE.7") + u'\n' + e.testo();
+    }
+    if (!(st.st_mode & S_IWUSR))
+        return a.LeggoTestoLingua("Memorf", "SEGNALAZIONE.10") + u'\n' + QDir::toNativeSeparators(registro);
+    // The old recording goes from its folder: a read-only folder keeps it
+    // (its owner-write bit, whoever runs the program).
+    const QString cartella = QFileInfo(registro).path();
+    struct stat sc {};
+    if (Cammino::Stato(cartella, &sc) && S_ISDIR(sc.st_mode) && !(sc.st_mode & S_IWUSR))
+        return a.LeggoTestoLingua("Memorf", "SEGNALAZIONE.7") + u'\n'
+               + QStringLiteral("%1 is read-only: %2 cannot be deleted from it")
+                     .arg(QDir::toNativeSeparators(cartella), QDir::toNativeSeparators(registro));
+    return {};
 }
 
 void Memorf::Esci_Click()

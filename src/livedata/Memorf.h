@@ -35,6 +35,16 @@ class QPushButton;
 // number of folders made, -1 when the catalogue cannot be opened.
 int AllineoArchivioDati(const QString &cartellaProgramma);
 
+// Where a sheet being saved writes down what it changes (its brand, model,
+// file, new note, and its old note) before anything changes.
+QString DiarioScheda(const QString &cartellaProgramma);
+// Finishes a sheet's saving that a kill cut short, as its note tells: a
+// sheet stored with its new note loses its old recording (or, when that
+// cannot go, gets its old note back); any other is as it was. Run at
+// start-up. False (the note kept) when the catalogue cannot be opened;
+// refusals naming the entries in *rifiutati.
+bool RiprendoSchedaInterrotta(const QString &cartellaProgramma, QStringList *rifiutati = nullptr);
+
 class Memorf : public Schermata {
     Q_OBJECT
 public:
@@ -68,6 +78,9 @@ private:
     void ImpostoTesto(int i, const QString &testo);
     void TestoModificato(int i, const QString &testo);
     QString CartellaValida();
+    // Why the sheet's recording file cannot be replaced (naming the entry),
+    // or an empty text.
+    QString ControlloScheda(const QString &registro) const;
     void ChiudoArchivioDati();
     void Segnalo(const QString &testo, int box);
 

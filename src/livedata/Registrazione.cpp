@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+
 namespace {
 constexpr int UltimoSlot = 40;
 }
@@ -77,17 +78,15 @@ QString LeggoFileRegistrazione(const Applicazione &app)
     const QFileInfo info(percorso);
     if (percorso.isEmpty() || info.fileName().isEmpty())
         return {};
-    if (info.exists()) {
-        QFile f(percorso);
-        if (info.isDir() || !f.open(QIODevice::ReadOnly))
-            return {};
-        return percorso;
-    }
+    // Looked at, never opened (a pipe there would keep the program waiting):
+    // the recording's appender refuses, naming it, whatever cannot take lines.
+    if (info.exists())
+        return info.isDir() || !info.isReadable() ? QString() : percorso;
     // A file yet to be written is fine when its folder is there.
     return QFileInfo(info.absolutePath()).isDir() ? percorso : QString();
 }
 
-bool ScrivoFileRegistrazione(const Applicazione &app, const QString &percorso)
+bool ScrivoFileRegistrazione(const Applicazione &app, const QString &percorso, QString *errore)
 {
     // Inside the program folder the path is kept relative to it, so that it
     // reads back whatever characters the program folder's own path holds.
@@ -95,7 +94,11 @@ bool ScrivoFileRegistrazione(const Applicazione &app, const QString &percorso)
     const QString valore = percorso.trimmed().startsWith(cartella) ? percorso.trimmed().mid(cartella.size())
                                                                    : percorso.trimmed();
     const QByteArray byte = Ansi::encode(valore);
-    if (Ansi::decode(byte) != valore || byte.size() > LunghezzaValore)
+    if (Ansi::decode(byte) != valore || byte.size() > LunghezzaValore) {
+        if (errore)
+            *errore = QStringLiteral("%1: the path %2 cannot be kept there")
+                          .arg(QDir::toNativeSeparators(app.fileImpostazioni()), QDir::toNativeSeparators(valore));
         return false;
-    return PrivateProfile::writeString(app.fileImpostazioni(), "MEMORIZZAZIONE", "FileMemor", byte);
+    }
+    return PrivateProfile::writeString(app.fileImpostazioni(), "MEMORIZZAZIONE", "FileMemor", byte, errore);
 }

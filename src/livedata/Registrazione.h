@@ -28,8 +28,9 @@ QString LeggoFileRegistrazione(const Applicazione &app);
 // Stores the recording file in the settings file: relative to the program
 // folder when it lies inside it, else as it is. False, with nothing written,
 // when the settings file cannot hold the path whole (characters outside its
-// code page, too long) or cannot be written.
-bool ScrivoFileRegistrazione(const Applicazione &app, const QString &percorso);
+// code page, too long) or cannot be written; why, naming the settings file,
+// in *errore.
+bool ScrivoFileRegistrazione(const Applicazione &app, const QString &percorso, QString *errore = nullptr);
 
 // What a live screen offers to the recording actions.
 class SchermataRegistrazione {

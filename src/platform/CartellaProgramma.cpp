@@ -1,4 +1,6 @@
 #include "CartellaProgramma.h"
+#include "platform/Cammino.h"
+#include "platform/ScritturaIntera.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,8 +28,13 @@ void copiaLingue(const QDir &da, const QDir &a)
     const QStringList presenti = a.entryList(QDir::Files | QDir::Hidden);
     // Name filters match regardless of case.
     for (const QString &nome : da.entryList({QStringLiteral("*.LNG")}, QDir::Files)) {
-        if (!presenti.contains(nome, Qt::CaseInsensitive))
-            QFile::copy(da.filePath(nome), a.filePath(nome));
+        if (presenti.contains(nome, Qt::CaseInsensitive))
+            continue;
+        // Read without blocking, written whole, never through a link.
+        Cammino::Esito e;
+        const QByteArray dati = Cammino::Leggo(da.filePath(nome), &e, -1, true);
+        if (e.ok())
+            ScrivoIntero(a.filePath(nome), dati);
     }
 }
 

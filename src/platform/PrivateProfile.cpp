@@ -1,4 +1,5 @@
 #include "PrivateProfile.h"
+#include "platform/Cammino.h"
 #include "platform/ScritturaIntera.h"
 
 #include <QDir>
@@ -13,7 +14,9 @@
 #include <array>
 #include <optional>
 #include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -109,16 +112,16 @@ QByteArray taglia(QByteArray valore)
     return valore;
 }
 
+// A file read (a link followed: the settings may be the technician's link),
+// never waited on: only a plain file, opened without blocking.
 bool leggiFile(const QString &file, QByteArray *dati, QString *errore = nullptr)
 {
-    QFile f(file);
-    if (f.open(QIODevice::ReadOnly)) {
-        *dati = f.readAll();
-        if (f.error() == QFileDevice::NoError)
-            return true;
-    }
+    Cammino::Esito e;
+    *dati = Cammino::Leggo(file, &e, -1, true);
+    if (e.ok())
+        return true;
     if (errore)
-        *errore = QStringLiteral("%1 cannot be read: %2").arg(QDir::toNativeSeparators(file), f.errorString());
+        *errore = e.testo();
     return false;
 }
 
@@ -382,24 +385,23 @@ bool scrivo(const QString &file, const QByteArray &section, const QByteArray &ke
             QString *errore)
 {
     const QByteArray nomeSezione = section.trimmed(), nomeChiave = key.trimmed();
-    const QFileInfo info(file);
-    QByteArray dati;
     // A read-only file stays as it is, as the owner asked; so does a file
-    // that is a link, and whatever it leads to.
-    const auto rifiuto = [&](ScritturaIntera::Errore e) {
+    // that is a link, and whatever it leads to: the file is read as it will
+    // be replaced, by the walk, opened for writing.
+    Cammino::Esito e;
+    const int fd = Cammino::AproFile(file, O_RDWR, &e);
+    const bool esiste = fd >= 0;
+    QByteArray dati;
+    if (esiste) {
+        QFile f;
+        if (f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+            dati = f.readAll();
+        else
+            ::close(fd);
+    } else if (e.rifiuto != Cammino::Rifiuto::Manca) {
         if (errore)
-            *errore = ScritturaIntera::Testo(e, 0, file);
+            *errore = e.testo();
         return false;
-    };
-    if (info.isSymLink())
-        return rifiuto(ScritturaIntera::Errore::Collegamento);
-    if (info.exists()) {
-        if (!info.isFile())
-            return rifiuto(ScritturaIntera::Errore::NonFile);
-        if (!info.permission(QFileDevice::WriteOwner))
-            return rifiuto(ScritturaIntera::Errore::SolaLettura);
-        if (!leggiFile(file, &dati, errore))
-            return false;
     }
 
     const QList<Riga> righe = analizza(dati);
@@ -425,7 +427,7 @@ bool scrivo(const QString &file, const QByteArray &section, const QByteArray &ke
             nuovi += "\r\n";
         nuovi += '[' + nomeSezione + "]\r\n" + nomeChiave + '=' + value + "\r\n";
     }
-    if (info.exists() && nuovi == dati)
+    if (esiste && nuovi == dati)
         return true;
 
     // Whatever happens to the file now, its next reading comes from the disk.

@@ -1,4 +1,5 @@
 #include "platform/ScritturaIntera.h"
+#include "platform/Cammino.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,14 +35,6 @@ QString coda()
     return r;
 }
 
-QString cartellaDi(const QString &file)
-{
-    const qsizetype barra = file.lastIndexOf(u'/');
-    return barra < 0 ? QStringLiteral(".") : barra == 0 ? QStringLiteral("/") : file.left(barra);
-}
-
-QString nomeDi(const QString &file) { return file.mid(file.lastIndexOf(u'/') + 1); }
-
 // The scratch name of a file up to its random part: "." + name + marca, the
 // name shortened from its end (whole characters) so that the scratch name
 // stays within the longest name a folder entry can have.
@@ -52,16 +45,6 @@ QString testaProvvisorio(const QString &nome)
     while (!testa.isEmpty() && QFile::encodeName(u'.' + testa + kMarca).size() + kCoda > massimo)
         testa.chop(testa.size() >= 2 && testa.back().isLowSurrogate() ? 2 : 1);
     return u'.' + testa + kMarca;
-}
-
-// The folder's own entry flushed, so that a rename in it outlives a power cut.
-void sincronizzoCartella(const QString &cartella)
-{
-    const int fd = ::open(QFile::encodeName(cartella).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 // The write lock that a writer holds on its scratch file from its making to
@@ -98,37 +81,51 @@ int ScrivoTutto(int fd, QByteArrayView dati)
     return 0;
 }
 
-// What stands at `file` and keeps it from being replaced: a link, something
-// that is not a plain file, a read-only file, or a system error (its number
-// in *codice). Nessuno when nothing does; *st then holds the file's status,
-// all zero when there is no file.
-ScritturaIntera::Errore Ostacolo(const QString &file, struct stat *st, int *codice)
+// What stands at the name `nome` of the folder `c` and keeps it from being
+// replaced: a link, something that is not a plain file, a read-only file, or
+// a system error. Nessuno when nothing does; *st then holds the file's
+// status, all zero when there is no file.
+Cammino::Esito Ostacolo(const Cammino::Cartella &c, const QString &nome, struct stat *st)
 {
-    using E = ScritturaIntera::Errore;
+    using R = Cammino::Rifiuto;
+    Cammino::Esito e;
+    e.voce = c.voce(nome);
     *st = {};
-    *codice = 0;
-    if (::lstat(QFile::encodeName(file).constData(), st) != 0) {
-        const int e = errno;
+    if (!c.stato(nome, st)) {
+        const int errore = errno;
         *st = {};
-        if (e == ENOENT)
-            return E::Nessuno;
-        *codice = e;
-        return E::Sistema;
+        if (errore != ENOENT) {
+            e.rifiuto = R::Sistema;
+            e.codice = errore;
+        }
+        return e;
     }
     if (S_ISLNK(st->st_mode))
-        return E::Collegamento;
-    if (!S_ISREG(st->st_mode))
-        return E::NonFile;
+        e.rifiuto = R::Collegamento;
+    else if (!S_ISREG(st->st_mode))
+        e.rifiuto = R::NonFile;
     // The owner's write bit, not access(): it holds for root too.
-    if (!(st->st_mode & S_IWUSR))
-        return E::SolaLettura;
-    return E::Nessuno;
+    else if (!(st->st_mode & S_IWUSR))
+        e.rifiuto = R::SolaLettura;
+    return e;
 }
 
 // Removes the scratch file `nome` of the open folder `cartella` unless a
 // writer holds it: it is opened (never through a link), its lock taken, and
 // it goes only while still the file at that name. A file whose lock the file
 // system cannot take is kept: whether it is being written cannot be told.
+// A folder of the way that is not there: the file cannot be written, and
+// that is said of the file itself (the system's own words for it).
+Cammino::Esito Mancante(Cammino::Esito e, const QString &file)
+{
+    if (e.rifiuto == Cammino::Rifiuto::Manca) {
+        e.rifiuto = Cammino::Rifiuto::Sistema;
+        e.codice = ENOENT;
+        e.voce = file;
+    }
+    return e;
+}
+
 bool CancelloSeLibero(int cartella, const QByteArray &nome)
 {
     const int fd = ::openat(cartella, nome.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -185,35 +182,45 @@ ScritturaIntera::ScritturaIntera(const QString &file) : m_file(file) {}
 
 ScritturaIntera::~ScritturaIntera() { annullo(); }
 
+bool ScritturaIntera::fallisco(const Cammino::Esito &e)
+{
+    m_esito = e;
+    if (m_esito.voce.isEmpty())
+        m_esito.voce = m_file;
+    m_esito.atto = Cammino::Atto::Scrittura;
+    return false;
+}
+
 bool ScritturaIntera::fallisco(Errore e, int codice)
 {
-    m_errore = e;
-    m_codice = codice;
-    return false;
+    Cammino::Esito esito;
+    esito.rifiuto = e;
+    esito.codice = codice;
+    esito.voce = m_cartella.valida() ? m_cartella.voce(m_nome) : m_file;
+    return fallisco(esito);
 }
 
 bool ScritturaIntera::apro()
 {
     annullo();
-    m_errore = Errore::Nessuno;
-    m_codice = 0;
-    const QString nome = nomeDi(m_file);
-    if (nome.isEmpty() || nome == u'.' || nome == QLatin1String(".."))
+    m_esito = {};
+    Cammino::Esito e;
+    m_cartella = Cammino::AproCartellaDi(m_file, &m_nome, &e);
+    if (!m_cartella.valida())
+        return fallisco(Mancante(e, m_file));
+    if (m_nome.isEmpty() || m_nome == u'.' || m_nome == QLatin1String(".."))
         return fallisco(Errore::NonFile);
     struct stat st {};
-    int codice = 0;
-    if (const Errore e = Ostacolo(m_file, &st, &codice); e != Errore::Nessuno)
-        return fallisco(e, codice);
+    if (const Cammino::Esito o = Ostacolo(m_cartella, m_nome, &st); !o.ok())
+        return fallisco(o);
     const mode_t modo = st.st_mode ? st.st_mode & 07777 : 0666;
-    const QString cartella = cartellaDi(m_file);
     for (int prova = 0; prova < 100; ++prova) {
-        const QString provvisorio = cartella + u'/' + testaProvvisorio(nome) + coda();
-        const int fd = ::open(QFile::encodeName(provvisorio).constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, modo);
+        const QString provvisorio = testaProvvisorio(m_nome) + coda();
+        const int fd = m_cartella.apro(provvisorio, O_WRONLY | O_CREAT | O_EXCL, &e, modo);
         if (fd < 0) {
-            if (errno == EEXIST)
+            if (e.rifiuto == Errore::Sistema && e.codice == EEXIST)
                 continue;
-            return fallisco(Errore::Sistema, errno);
+            return fallisco(e);
         }
         // Held until the rename, so that no clean-up takes the file away
         // meanwhile. Between its making and the lock the clean-up may have
@@ -237,7 +244,7 @@ bool ScritturaIntera::apro()
 bool ScritturaIntera::scrivo(QByteArrayView dati)
 {
     if (m_fd < 0)
-        return m_errore != Errore::Nessuno ? false : fallisco(Errore::Sistema, EBADF);
+        return m_esito.rifiuto != Errore::Nessuno ? false : fallisco(Errore::Sistema, EBADF);
     if (const int e = ScrivoTutto(m_fd, dati)) {
         annullo();
         return fallisco(Errore::Sistema, e);
@@ -245,32 +252,39 @@ bool ScritturaIntera::scrivo(QByteArrayView dati)
     return true;
 }
 
-bool ScritturaIntera::confermo()
+bool ScritturaIntera::preparo()
 {
     if (m_fd < 0)
-        return m_errore != Errore::Nessuno ? false : fallisco(Errore::Sistema, EBADF);
-    int e = 0;
-    if (::fsync(m_fd) != 0)
-        e = errno;
-    // What stands at the name again, just before it is replaced.
-    Errore ostacolo = Errore::Nessuno;
-    if (!e) {
-        struct stat st {};
-        ostacolo = Ostacolo(m_file, &st, &e);
-    }
-    if (!e && ostacolo == Errore::Nessuno
-        && ::rename(QFile::encodeName(m_provvisorio).constData(), QFile::encodeName(m_file).constData()) != 0)
-        e = errno;
-    if (e || ostacolo != Errore::Nessuno) {
+        return m_esito.rifiuto != Errore::Nessuno ? false : fallisco(Errore::Sistema, EBADF);
+    if (::fsync(m_fd) != 0) {
+        const int e = errno;
         annullo();
-        return fallisco(ostacolo != Errore::Nessuno ? ostacolo : Errore::Sistema, e);
+        return fallisco(Errore::Sistema, e);
+    }
+    m_cartella.sincronizzo();
+    return true;
+}
+
+bool ScritturaIntera::confermo()
+{
+    if (!preparo())
+        return false;
+    // What stands at the name again, just before it is replaced, in the
+    // folder opened at the start (never reached again by name).
+    struct stat st {};
+    Cammino::Esito e = Ostacolo(m_cartella, m_nome, &st);
+    if (e.ok())
+        e = m_cartella.rinomino(m_provvisorio, m_cartella, m_nome);
+    if (!e.ok()) {
+        annullo();
+        return fallisco(e);
     }
     // The lock goes with the scratch file's name, not before: the content
     // is on the disk (fsync), so the closing has nothing left to report.
     ::close(m_fd);
     m_fd = -1;
     m_provvisorio.clear();
-    sincronizzoCartella(cartellaDi(m_file));
+    m_cartella.sincronizzo();
     return true;
 }
 
@@ -278,7 +292,8 @@ void ScritturaIntera::annullo()
 {
     // The scratch file goes while its lock is still held.
     if (!m_provvisorio.isEmpty()) {
-        ::unlink(QFile::encodeName(m_provvisorio).constData());
+        if (m_cartella.valida())
+            ::unlinkat(m_cartella.fd(), QFile::encodeName(m_provvisorio).constData(), 0);
         m_provvisorio.clear();
     }
     if (m_fd >= 0) {
@@ -287,24 +302,15 @@ void ScritturaIntera::annullo()
     }
 }
 
-QString ScritturaIntera::testoErrore() const { return Testo(m_errore, m_codice, m_file); }
+QString ScritturaIntera::testoErrore() const { return m_esito.testo(); }
 
 QString ScritturaIntera::Testo(Errore errore, int codice, const QString &file)
 {
-    const QString nome = QDir::toNativeSeparators(file);
-    switch (errore) {
-    case Errore::Nessuno:
-        return {};
-    case Errore::Collegamento:
-        return QStringLiteral("%1 is a link: it is not written through").arg(nome);
-    case Errore::NonFile:
-        return QStringLiteral("%1 is not a file").arg(nome);
-    case Errore::SolaLettura:
-        return QStringLiteral("%1 is read-only: it is not written").arg(nome);
-    case Errore::Sistema:
-        break;
-    }
-    return QStringLiteral("%1 cannot be written: %2").arg(nome, QString::fromLocal8Bit(std::strerror(codice)));
+    Cammino::Esito e;
+    e.rifiuto = errore;
+    e.codice = codice;
+    e.voce = file;
+    return e.testo();
 }
 
 bool ScritturaIntera::Provvisorio(const QString &voce)
@@ -326,8 +332,7 @@ bool ScritturaIntera::Provvisorio(const QString &voce, const QString &nomeFile)
 bool ScritturaIntera::SolaLettura(const QString &file)
 {
     struct stat st {};
-    int codice = 0;
-    return Ostacolo(file, &st, &codice) == Errore::SolaLettura;
+    return Cammino::Stato(file, &st) && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR);
 }
 
 bool ScrivoIntero(const QString &file, QByteArrayView dati, QString *errore)
@@ -342,7 +347,9 @@ bool ScrivoIntero(const QString &file, QByteArrayView dati, QString *errore)
 
 int CancelloScrittureInterrotte(const QString &cartella, int livelli)
 {
-    const int fd = ::open(QFile::encodeName(cartella).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    Cammino::Esito e;
+    const Cammino::Cartella c = Cammino::AproCartella(cartella, &e);
+    const int fd = c.valida() ? ::dup(c.fd()) : -1;
     return fd < 0 ? 0 : CancelloProvvisori(fd, livelli);
 }
 
@@ -350,68 +357,72 @@ ScritturaInCoda::ScritturaInCoda(const QString &file) : m_file(file) {}
 
 ScritturaInCoda::~ScritturaInCoda() { chiudo(); }
 
-bool ScritturaInCoda::fallisco(Errore e, int codice)
+bool ScritturaInCoda::fallisco(const Cammino::Esito &e)
 {
     chiudo();
-    m_errore = e;
-    m_codice = codice;
+    m_esito = e;
+    if (m_esito.voce.isEmpty())
+        m_esito.voce = m_file;
+    m_esito.atto = Cammino::Atto::Scrittura;
     return false;
+}
+
+bool ScritturaInCoda::fallisco(Errore e, int codice)
+{
+    Cammino::Esito esito;
+    esito.rifiuto = e;
+    esito.codice = codice;
+    esito.voce = m_cartella.valida() ? m_cartella.voce(m_nome) : m_file;
+    return fallisco(esito);
 }
 
 bool ScritturaInCoda::apro(bool creo)
 {
     chiudo();
-    m_errore = Errore::Nessuno;
-    m_codice = 0;
+    m_esito = {};
     m_creato = false;
     m_inizio = 0;
-    const QByteArray nome = QFile::encodeName(m_file);
-    if (nome.isEmpty())
-        return fallisco(Errore::NonFile);
-    // A name that changes between the look and the opening is looked at again.
+    Cammino::Esito e;
+    m_cartella = Cammino::AproCartellaDi(m_file, &m_nome, &e);
+    if (!m_cartella.valida())
+        return fallisco(Mancante(e, m_file));
+    // A name that changes between the two opens is looked at again. A file
+    // with another name elsewhere (a hard link) is refused: what is added
+    // would reach that file too.
     for (int prova = 0; prova < 100; ++prova) {
-        struct stat st {};
-        int codice = 0;
-        if (const Errore e = Ostacolo(m_file, &st, &codice); e != Errore::Nessuno)
-            return fallisco(e, codice);
-        const bool nuovo = st.st_mode == 0;
-        if (nuovo && !creo)
-            return fallisco(Errore::Sistema, ENOENT);
-        // O_NONBLOCK: something put at the name meanwhile that is not a file
-        // (a pipe) does not keep the program waiting; it is refused below.
-        const int flag = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (nuovo ? O_CREAT | O_EXCL : 0);
-        const int fd = ::open(nome.constData(), flag, 0666);
-        if (fd < 0) {
-            if (errno == (nuovo ? EEXIST : ENOENT) || errno == ELOOP)
+        int fd = m_cartella.apro(m_nome, O_WRONLY | O_APPEND, &e, 0666, true);
+        bool nuovo = false;
+        if (fd < 0 && e.rifiuto == Errore::Manca) {
+            if (!creo)
+                return fallisco(Errore::Sistema, ENOENT);
+            fd = m_cartella.apro(m_nome, O_WRONLY | O_APPEND | O_CREAT | O_EXCL, &e, 0666, true);
+            if (fd < 0 && e.rifiuto == Errore::Sistema && e.codice == EEXIST)
                 continue;
-            return fallisco(Errore::Sistema, errno);
+            nuovo = true;
+        }
+        if (fd < 0)
+            return fallisco(e);
+        struct stat aperto {};
+        if (::fstat(fd, &aperto) != 0) {
+            const int errore = errno;
+            ::close(fd);
+            return fallisco(Errore::Sistema, errore);
         }
         m_fd = fd;
-        struct stat aperto {};
-        if (::fstat(fd, &aperto) != 0)
-            return fallisco(Errore::Sistema, errno);
-        if (!S_ISREG(aperto.st_mode))
-            return fallisco(Errore::NonFile);
-        if (!(aperto.st_mode & S_IWUSR))
-            return fallisco(Errore::SolaLettura);
-        ::fcntl(fd, F_SETFL, O_WRONLY | O_APPEND);
         m_creato = nuovo;
         m_inizio = aperto.st_size;
         return true;
     }
-    // Still changing after so many looks: what stands there now decides.
-    struct stat st {};
-    int codice = 0;
-    const Errore e = Ostacolo(m_file, &st, &codice);
-    return fallisco(e != Errore::Nessuno ? e : Errore::Sistema, e != Errore::Nessuno ? codice : EAGAIN);
+    return fallisco(Errore::Sistema, EAGAIN);
 }
 
 QByteArray ScritturaInCoda::coda(int quanti) const
 {
     if (m_fd < 0 || quanti <= 0)
         return {};
-    // Read through a name of its own, checked to be the very file being written.
-    const int fd = ::open(QFile::encodeName(m_file).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    // Read through a descriptor of its own, checked to be the very file being written.
+    Cammino::Esito e;
+    const int fd = m_cartella.apro(m_nome, O_RDONLY, &e);
     if (fd < 0)
         return {};
     QByteArray r;
@@ -430,10 +441,12 @@ QByteArray ScritturaInCoda::coda(int quanti) const
 bool ScritturaInCoda::scrivo(QByteArrayView dati)
 {
     if (m_fd < 0)
-        return m_errore != Errore::Nessuno ? false : fallisco(Errore::Sistema, EBADF);
+        return m_esito.rifiuto != Errore::Nessuno ? false : fallisco(Errore::Sistema, EBADF);
     if (const int e = ScrivoTutto(m_fd, dati)) {
-        m_errore = Errore::Sistema;
-        m_codice = e;
+        m_esito.rifiuto = Errore::Sistema;
+        m_esito.codice = e;
+        m_esito.voce = m_cartella.voce(m_nome);
+        m_esito.atto = Cammino::Atto::Scrittura;
         return false;
     }
     return true;
@@ -444,11 +457,10 @@ void ScritturaInCoda::ripristino()
     if (m_fd < 0)
         return;
     struct stat aperto {}, ora {};
-    const bool stesso = ::fstat(m_fd, &aperto) == 0
-                        && ::lstat(QFile::encodeName(m_file).constData(), &ora) == 0
+    const bool stesso = ::fstat(m_fd, &aperto) == 0 && m_cartella.stato(m_nome, &ora)
                         && ora.st_dev == aperto.st_dev && ora.st_ino == aperto.st_ino;
     if (m_creato && stesso)
-        ::unlink(QFile::encodeName(m_file).constData());
+        ::unlinkat(m_cartella.fd(), QFile::encodeName(m_nome).constData(), 0);
     else if (!m_creato && aperto.st_size > m_inizio)
         ::ftruncate(m_fd, off_t(m_inizio));
 }
@@ -463,14 +475,8 @@ void ScritturaInCoda::chiudo()
 
 bool ScritturaInCoda::Tolgo(const QString &file, QString *errore)
 {
-    struct stat st {};
-    int codice = 0;
-    Errore e = Ostacolo(file, &st, &codice);
-    if (e == Errore::Nessuno && st.st_mode && ::unlink(QFile::encodeName(file).constData()) != 0 && errno != ENOENT) {
-        e = Errore::Sistema;
-        codice = errno;
-    }
-    if (e != Errore::Nessuno && errore)
-        *errore = ScritturaIntera::Testo(e, codice, file);
-    return e == Errore::Nessuno;
+    const Cammino::Esito e = Cammino::Tolgo(file);
+    if (!e.ok() && errore)
+        *errore = e.testo();
+    return e.ok();
 }

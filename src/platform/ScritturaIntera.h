@@ -14,19 +14,23 @@
 // not written, neither through the link nor over it (the link is the
 // technician's, and so is whatever it leads to). Nor is a read-only file (its
 // owner-write bit off, whoever runs the program): it stays as its owner set it.
+// The folder is reached by the walk (platform/Cammino) once, when the write
+// begins: the scratch file is made, and renamed over the file, in that very
+// folder, so that a folder on the way put in place of a link meanwhile
+// changes nothing, and a link there from the start is refused by name.
+
+#include "platform/Cammino.h"
 
 #include <QByteArrayView>
 #include <QString>
 
 class ScritturaIntera {
 public:
-    enum class Errore {
-        Nessuno,
-        Collegamento, // the file is a link
-        NonFile,      // a folder or anything else that is not a plain file stands there
-        SolaLettura,  // the file is read-only (its owner-write bit is off)
-        Sistema,      // the system refused a step: codice() tells why (EFBIG, ENOSPC, EACCES...)
-    };
+    // Collegamento: the file (or a folder on its way) is a link; NonFile: a
+    // folder or anything else that is not a plain file stands there;
+    // SolaLettura: the file's owner-write bit is off; Sistema: the system
+    // refused a step, codice() tells why (EFBIG, ENOSPC, EACCES...).
+    using Errore = Cammino::Rifiuto;
 
     explicit ScritturaIntera(const QString &file);
     // A write that was not confirmed leaves no scratch file.
@@ -46,12 +50,20 @@ public:
     // link, something not a plain file or a read-only file since apro(): the
     // old file is then as it was.
     bool confermo();
+    // Flushes the new content to the disk and keeps it in its scratch file,
+    // not yet in the file's place (a save that must first write down what it
+    // does): confermo() then puts it there. False when the flush failed.
+    bool preparo();
+    // The scratch file's name (in the file's folder), while it is kept.
+    const QString &provvisorio() const { return m_provvisorio; }
     // Drops the new content.
     void annullo();
 
-    Errore errore() const { return m_errore; }
+    Errore errore() const { return m_esito.rifiuto; }
     // The system's error number of a Sistema error.
-    int codice() const { return m_codice; }
+    int codice() const { return m_esito.codice; }
+    // The refusal, naming the entry refused (the file, or a link on its way).
+    const Cammino::Esito &esito() const { return m_esito; }
     // Why the write failed, in words that name the file.
     QString testoErrore() const;
     // The words of an error about `file`.
@@ -69,11 +81,12 @@ public:
 
 private:
     bool fallisco(Errore e, int codice = 0);
+    bool fallisco(const Cammino::Esito &e);
 
-    QString m_file, m_provvisorio;
+    QString m_file, m_nome, m_provvisorio;
+    Cammino::Cartella m_cartella;
     int m_fd = -1;
-    Errore m_errore = Errore::Nessuno;
-    int m_codice = 0;
+    Cammino::Esito m_esito;
 };
 
 // `dati` as the whole new content of `file` (ScritturaIntera); the reason of a
@@ -89,9 +102,10 @@ bool ScrivoIntero(const QString &file, QByteArrayView dati, QString *errore = nu
 int CancelloScrittureInterrotte(const QString &cartella, int livelli = 0);
 
 // A file the program adds lines to (a log, a recording, a scratch file of
-// a transfer), opened by its own name and never through a link: only a
-// plain file whose owner-write bit is on (whoever runs the program, root
-// too) is written, and a refusal names the file.
+// a transfer), reached by the walk (platform/Cammino) and never through a
+// link: only a plain file whose owner-write bit is on (whoever runs the
+// program, root too) and that has no other name (a hard link) is written,
+// and a refusal names the file.
 class ScritturaInCoda {
 public:
     using Errore = ScritturaIntera::Errore;
@@ -103,8 +117,9 @@ public:
 
     // Opens the file to add at its end; a missing one is made (mode 0666
     // less the umask) unless `creo` is false. False when a link (also one
-    // that leads nowhere), something not a plain file or a read-only file
-    // stands at the name, or the system refuses.
+    // that leads nowhere), something not a plain file, a read-only file or a
+    // file with more than one name stands at the name, a link stands on the
+    // way, or the system refuses.
     bool apro(bool creo = true);
     // Whether apro() made the file.
     bool creato() const { return m_creato; }
@@ -120,8 +135,8 @@ public:
     void ripristino();
     void chiudo();
 
-    Errore errore() const { return m_errore; }
-    QString testoErrore() const { return ScritturaIntera::Testo(m_errore, m_codice, m_file); }
+    Errore errore() const { return m_esito.rifiuto; }
+    QString testoErrore() const { return m_esito.testo(); }
 
     // Removes `file` when a plain file whose owner-write bit is on stands
     // there; nothing there is fine too. A link, anything else or a read-only
@@ -130,11 +145,12 @@ public:
 
 private:
     bool fallisco(Errore e, int codice = 0);
+    bool fallisco(const Cammino::Esito &e);
 
-    QString m_file;
+    QString m_file, m_nome;
+    Cammino::Cartella m_cartella;
     int m_fd = -1;
     bool m_creato = false;
     qint64 m_inizio = 0;
-    Errore m_errore = Errore::Nessuno;
-    int m_codice = 0;
+    Cammino::Esito m_esito;
 };

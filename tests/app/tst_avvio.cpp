@@ -20,6 +20,8 @@
 #include <QMessageBox>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 // A folder elsewhere whose one file, "M1.LVT", links may lead to.
 struct Altrove {
@@ -129,6 +131,78 @@ private slots:
         QVERIFY(app.finestraPrincipale);
         QVERIFY(app.finestraPrincipale->isVisible());
         QVERIFY(app.chiaviMancanti.isEmpty());
+    }
+
+    // What stands at the name of a file the start-up reads, writes or
+    // removes (the map folders' merge journal, the software restore's note,
+    // the last run's frame log and scratch files) and is no plain file of
+    // the program's: never opened in a way that waits, never removed; the
+    // start goes on to its main window, and its status line names each one.
+    void nonFileAllAvvio_data()
+    {
+        QTest::addColumn<QString>("voce"); // below the program folder
+        QTest::addColumn<QString>("cosa"); // "pipe", "folder"
+        QTest::newRow("a pipe at the merge journal") << "MAPPATURE/.VORNTELLAN-UNIONE" << "pipe";
+        QTest::newRow("a pipe at the restore's note") << "SOFTWARE/FILES19/.RIPRISTINO" << "pipe";
+        QTest::newRow("a pipe at the map sets' note") << "MAPPATURE/.VORNTELLAN-MAPPE" << "pipe";
+        QTest::newRow("a pipe at the data sheet's note") << "DATI/.VORNTELLAN-SCHEDA" << "pipe";
+        QTest::newRow("a pipe at the frame log") << "MESSAGGI.TXT" << "pipe";
+        QTest::newRow("a folder at the merge journal") << "MAPPATURE/.VORNTELLAN-UNIONE" << "folder";
+    }
+    void nonFileAllAvvio()
+    {
+        QFETCH(QString, voce);
+        QFETCH(QString, cosa);
+        CartellaProva dir;
+        dir.scrivi("VORNTELLAN.INI", portaAssente());
+        // Two brand folders of one name, so that the merge has work to do.
+        dir.scrivi("MAPPATURE/LPG/Fiat/Punto/M1.LVT", "a");
+        dir.scrivi("MAPPATURE/LPG/FIAT/Punto/M1.LVT", "b");
+        QVERIFY(QDir().mkpath(QFileInfo(dir.file(voce)).path()));
+        if (cosa == "pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(dir.file(voce)).constData(), 0644), 0);
+        else
+            QVERIFY(QDir().mkpath(dir.file(voce)));
+        Applicazione app;
+        RispondiModale([](QWidget *w) { PremiPulsanteMessaggio(w); });
+        QVERIFY(Main(app, dir.percorso()));
+        QVERIFY(app.finestraPrincipale && app.finestraPrincipale->isVisible());
+        struct stat st {};
+        QCOMPARE(::lstat(QFile::encodeName(dir.file(voce)).constData(), &st), 0);
+        QCOMPARE(bool(S_ISFIFO(st.st_mode)), cosa == "pipe");
+        if (voce != "MESSAGGI.TXT") {
+            const QString riga = VORNTellan::TestoIntero(app.finestraPrincipale->Segnalazione1());
+            QVERIFY2(riga.contains(voce), qPrintable(riga));
+        }
+    }
+
+    // Entries of the software archive that bear the restore's scratch names
+    // but are not what the restore makes (a folder, a read-only file) are the
+    // technician's: the start leaves them, and what is inside, as they are,
+    // and names them; the restore's own leftovers go.
+    void restiDelRipristino()
+    {
+        CartellaProva dir;
+        dir.scrivi("VORNTELLAN.INI", portaAssente());
+        QVERIFY(QDir().mkpath(dir.file("SOFTWARE/FILES19/.RIPRISTINO"))
+                && QDir().mkpath(dir.file("SOFTWARE/FILES19/.A.S19.NUOVO")));
+        dir.scrivi("SOFTWARE/FILES19/.RIPRISTINO/keep.txt", "kept");
+        dir.scrivi("SOFTWARE/FILES19/.A.S19.NUOVO/B.S19", "kept too");
+        dir.scrivi("SOFTWARE/FILES19/.C.S19.NUOVO", "read-only");
+        dir.scrivi("SOFTWARE/FILES19/.D.S19.NUOVO", "scratch");
+        for (const char *f : {"SOFTWARE/FILES19/.RIPRISTINO/keep.txt", "SOFTWARE/FILES19/.A.S19.NUOVO/B.S19",
+                              "SOFTWARE/FILES19/.C.S19.NUOVO"})
+            QCOMPARE(::chmod(QFile::encodeName(dir.file(f)).constData(), 0444), 0);
+        Applicazione app;
+        RispondiModale([](QWidget *w) { PremiPulsanteMessaggio(w); });
+        QVERIFY(Main(app, dir.percorso()));
+        QCOMPARE(dir.leggi("SOFTWARE/FILES19/.RIPRISTINO/keep.txt"), QByteArray("kept"));
+        QCOMPARE(dir.leggi("SOFTWARE/FILES19/.A.S19.NUOVO/B.S19"), QByteArray("kept too"));
+        QCOMPARE(dir.leggi("SOFTWARE/FILES19/.C.S19.NUOVO"), QByteArray("read-only"));
+        QVERIFY(!QFileInfo::exists(dir.file("SOFTWARE/FILES19/.D.S19.NUOVO")));
+        const QString riga = VORNTellan::TestoIntero(app.finestraPrincipale->Segnalazione1());
+        for (const char *n : {".RIPRISTINO", ".A.S19.NUOVO", ".C.S19.NUOVO"})
+            QVERIFY2(riga.contains(n), qPrintable(riga));
     }
 
     // A software restore of an update disk killed once the new file was in

@@ -5,6 +5,8 @@
 // be removed and names that would lead outside the map folder.
 
 #include "../editors/BancoEditori.h"
+#include "Arresti.h"
+#include "RecordIn.h"
 #include "Istantanea.h"
 #include "TestiTagliati.h"
 #include "archives/AlberoMappe.h"
@@ -12,6 +14,7 @@
 #include "archives/CancelMappe.h"
 #include "archives/SceltaMappe.h"
 #include "core/VORNTellan.h"
+#include "platform/Cammino.h"
 
 #include <QDirIterator>
 #include <QTreeWidget>
@@ -464,6 +467,98 @@ private slots:
         QCOMPARE(p.voci(), vociPrima);
         for (auto i = contenuto.cbegin(); i != contenuto.cend(); ++i)
             QCOMPARE(p.b.cartella.leggi("MAPPATURE/" + i.key()), i.value());
+    }
+
+    // Twenty map sets of LPG/Fiat/Punto chosen and deleted; while they go,
+    // the folder is exchanged for a link to ../Opel/Astra (by a hook of the
+    // walk, at the moment the walk is to open it for the fifth time, after
+    // the deletion checked it): nothing of Opel/Astra goes, the Fiat map
+    // sets not yet deleted keep their files and records, and the list names
+    // the link. Each map set is whole or gone.
+    void collegamentoDuranteLaCancellazione()
+    {
+        Banco p;
+        QStringList fiat, opel, file;
+        for (int i = 1; i <= 20; ++i) {
+            const QString n = QStringLiteral("M%1").arg(i, 2, 10, QChar('0'));
+            fiat << "LPG/Fiat/Punto/" + n;
+            opel << "LPG/Opel/Astra/" + n;
+            file << "LPG/Fiat/Punto/" + n + ".LVT" << "LPG/Opel/Astra/" + n + ".LVT";
+        }
+        p.record(fiat + opel);
+        p.file(file);
+        const QString punto = p.mappature("LPG/Fiat/Punto");
+        auto *s = p.apro();
+        QVERIFY(s && Banco::scelgo(s->ElencoMM(), "MAPPATURE/LPG/Fiat/Punto", s->scelta()->Aggiungi(1)));
+        int aperture = 0;
+        Cammino::ImpostoSpia([&](const QString &voce, bool) {
+            if (voce == punto && ++aperture == 5) {
+                QVERIFY(QDir().rename(punto, punto + ".old"));
+                QVERIFY(QFile::link("../Opel/Astra", punto));
+            }
+        });
+        QStringList testi;
+        {
+            RisponditoreBox si(0);
+            QTest::keyClick(s, Qt::Key_F2);
+            testi = si.testi;
+        }
+        Cammino::ImpostoSpia({});
+        QVERIFY(aperture >= 5);
+        for (const QString &o : opel)
+            QCOMPARE(p.b.cartella.leggi("MAPPATURE/" + o + ".LVT"), ("LPG/Opel/Astra/" + o.section('/', 3) + ".LVT").toUtf8());
+        const QStringList record = p.record();
+        for (const QString &o : opel)
+            QVERIFY(record.contains(o));
+        int rimaste = 0;
+        for (const QString &f : fiat) {
+            const bool conFile = QFileInfo::exists(punto + ".old/" + f.section('/', 3) + ".LVT");
+            QVERIFY2(conFile == record.contains(f), qPrintable(f));
+            rimaste += conFile;
+        }
+        QVERIFY(rimaste > 0 && rimaste < 20);
+        QCOMPARE(testi.size(), 2);
+        QVERIFY2(testi[1].contains(p.testo("CancelMappe", "CARTELLA_COLLEGATA").replace("XXX", "\"LPG/Fiat/Punto\"")),
+                 qPrintable(testi[1]));
+    }
+
+    // Map sets deleted, the program killed at each step of the deletion
+    // (before each file step and before each record goes; simulated by a
+    // copy of the program folder as it stood then) and started again: each
+    // map set is whole (its file and its record) or gone (neither).
+    void cancellazioneInterrotta()
+    {
+        Banco p;
+        const QStringList mappe{"LPG/Fiat/Punto/M1", "LPG/Fiat/Punto/M2", "LPG/Fiat/Uno/M3"};
+        p.record(mappe);
+        p.file({"LPG/Fiat/Punto/M1.LVT", "LPG/Fiat/Punto/M2.LVT", "LPG/Fiat/Uno/M3.LVT"});
+        auto *s = p.apro();
+        QVERIFY(s && Banco::scelgo(s->ElencoMM(), "MAPPATURE/LPG/Fiat", s->scelta()->Aggiungi(1)));
+        QStringList copie;
+        {
+            Arresti arresti(p.b.cartella.percorso());
+            RisponditoreBox si(0);
+            QTest::keyClick(s, Qt::Key_F2);
+            QCOMPARE(si.testi.size(), 1);
+            arresti.fine();
+            copie = arresti.copie();
+            QVERIFY(copie.size() >= 6);
+            int intere = 0, andate = 0;
+            for (const QString &copia : copie) {
+                QVERIFY(AvvioSu(copia));
+                const QStringList record = RecordIn(copia + "/MAPPATURE/ARCHMAPPE.MDB");
+                const QByteArray dove = "stopped before step " + QByteArray::number(copie.indexOf(copia) + 1);
+                for (const QString &m : mappe) {
+                    const bool conFile = QFileInfo::exists(copia + "/MAPPATURE/" + m + ".LVT");
+                    const bool conRecord = record.contains(m + "/<null>");
+                    QVERIFY2(conFile == conRecord, dove + ": " + m.toUtf8() + " " + record.join(", ").toUtf8());
+                    (conFile ? intere : andate) += 1;
+                }
+                QVERIFY2(!QFileInfo::exists(copia + "/MAPPATURE/.VORNTELLAN-MAPPE"), dove);
+            }
+            QVERIFY(intere > 0 && andate > 0);
+        }
+        Cammino::ImpostoRadice(p.b.cartella.percorso());
     }
 
     // A link beside the map-set file that bears its name in another spelling

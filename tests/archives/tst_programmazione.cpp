@@ -4,6 +4,7 @@
 // middle of a transfer, the port closed, names that would leave the archive's
 // folders, and the map trees built from folders and records.
 
+#include "Arresti.h"
 #include "BancoArchivi.h"
 #include "FrameGuasti.h"
 #include "Istantanea.h"
@@ -13,6 +14,7 @@
 #include "archives/ImmagineSoftware.h"
 #include "archives/LetturaMappa.h"
 #include "archives/ProgMappe.h"
+#include "platform/Cammino.h"
 #include "archives/ProgSW.h"
 #include "archives/ReadMappe.h"
 #include "archives/ScaricoSoftware.h"
@@ -171,6 +173,8 @@ private slots:
     void nomiIndistinti();
     void didascalie_data();
     void didascalie();
+    void fileSenzaRecord();
+    void memorizzazioneInterrotta_data();
     void memorizzazioneInterrotta();
     void letturaNomiIndistinti_data();
     void letturaNomiIndistinti();
@@ -178,6 +182,9 @@ private slots:
     void letturaSuCollegamenti();
     void letturaSuSolaLettura_data();
     void letturaSuSolaLettura();
+    void letturaCollegataDurante();
+    void letturaSuNonFile_data();
+    void letturaSuNonFile();
     void letturaNonSalvabile_data();
     void letturaNonSalvabile();
     void scaricoTrattenuto_data();
@@ -822,12 +829,12 @@ void TstProgrammazione::didascalie()
     QCOMPARE(p.finestra->windowTitle(), programma);
 }
 
-// Storing a map set read from the ECU stopped between its file and its
-// record (a program killed there): the file is kept, the writing screen lists
-// it, and the next start gives it a record, so that the update-disk picker,
-// which lists records, offers it too. A record without its file is never
-// offered for writing.
-void TstProgrammazione::memorizzazioneInterrotta()
+// A map-set file without its record (copied in by hand, or left by an older
+// version of the program killed between file and record): the writing screen
+// lists it, and the next start gives it a record, so that the update-disk
+// picker, which lists records, offers it too. A record without its file is
+// never offered for writing.
+void TstProgrammazione::fileSenzaRecord()
 {
     Banco p; // M2.LVT has no record from the start
     p.ecu().setBytes(0xC100, Mappa(41).memoria());
@@ -841,20 +848,9 @@ void TstProgrammazione::memorizzazioneInterrotta()
         ScrivoFile(p.b.cartella.file(f), altra);
     QVERIFY(QFile::link(p.b.cartella.file("MAPPATURE/LPG/Fiat/Punto/M1.LVT"),
                         p.b.cartella.file("MAPPATURE/LPG/Fiat/Punto/K1.LVT")));
-
-    struct Arresto {
-        Arresto() { ReadMappe::ProvaTraFileERecord = [] { return false; }; }
-        ~Arresto() { ReadMappe::ProvaTraFileERecord = nullptr; }
-    } arresto;
-    auto *r = qobject_cast<ReadMappe *>(p.aproPronta(2, QString())); // R9 of LPG/Fiat/Punto
-    QVERIFY(r);
-    QTest::keyClick(r, Qt::Key_F2);
-    QVERIFY(p.attendo(r));
-    QCOMPARE(p.b.cartella.leggi("MAPPATURE/LPG/Fiat/Punto/R9.LVT"), Mappa(41).testo());
+    ScrivoFile(p.b.cartella.file("MAPPATURE/LPG/Fiat/Punto/R9.LVT"), Mappa(41).testo());
     const QStringList prima{"LPG/Fiat/Punto/M1/first map", "LPG/Fiat/Punto/M9/file gone"};
     QCOMPARE(p.record(), prima);
-    QTest::keyClick(r, Qt::Key_Escape);
-    QTRY_VERIFY(p.menu());
 
     auto *w = p.apro<ProgMappe>(0, 1);
     QVERIFY(w && Banco::clicco(w->LMappe(), "MAPPATURE/LPG/Fiat/Punto"));
@@ -872,6 +868,71 @@ void TstProgrammazione::memorizzazioneInterrotta()
     QTreeWidget albero;
     CaricoAlberoMappe(t, &albero, ImmaginiAlbero());
     QVERIFY(NodoPerChiave(&albero, "CMAPPATURE\tLPG\tFiat\tPunto\tR9\t"));
+}
+
+// A map set read from the ECU, the program killed at each step of its
+// saving (before each file step and before the record's commit; simulated by
+// a copy of the program folder as it stood then), and started again: each
+// start leaves the map set whole, its old file with its old record, or its
+// new file with its new record and the note typed; never a file without its
+// record or a record with another file's note, and nothing of the saving's
+// own left behind. Files without a record from before get one with no note.
+void TstProgrammazione::memorizzazioneInterrotta_data()
+{
+    QTest::addColumn<QString>("nome");   // the map set read: M1 there with its record, R9 new
+    QTest::addColumn<QString>("prima");  // its record before ("" none)
+    QTest::newRow("a new map set") << "R9" << "";
+    QTest::newRow("an existing map set") << "M1" << "LPG/Fiat/Punto/M1/first map";
+}
+
+void TstProgrammazione::memorizzazioneInterrotta()
+{
+    QFETCH(QString, nome);
+    QFETCH(QString, prima);
+    Banco p; // M2.LVT has no record from the start
+    p.ecu().setBytes(0xC100, Mappa(41).memoria());
+    const QString file = "MAPPATURE/LPG/Fiat/Punto/" + nome + ".LVT";
+    const QByteArray vecchio = nome == "M1" ? Mappa(11).testo() : QByteArray("<missing>");
+    auto *r = qobject_cast<ReadMappe *>(p.aproPronta(2, QString()));
+    QVERIFY(r);
+    Banco::scrivo(r->NomeZepMod(), nome);
+    Banco::scrivo(r->Note(), "typed note");
+    {
+        Arresti arresti(p.b.cartella.percorso());
+        {
+            RisponditoreBox si(0);
+            QTest::keyClick(r, Qt::Key_F2);
+            QVERIFY(p.attendo(r));
+        }
+        QCOMPARE(r->Segnalazione1()->text(), p.testo("ReadMappe", "SEGNALAZIONE1.4"));
+        arresti.fine();
+        QTest::keyClick(r, Qt::Key_Escape);
+        QTRY_VERIFY(p.menu());
+        QVERIFY(arresti.copie().size() >= 4);
+        const QString nuovo = "LPG/Fiat/Punto/" + nome + "/typed note";
+        int vecchi = 0, nuovi = 0;
+        for (const QString &copia : arresti.copie()) {
+            QVERIFY(AvvioSu(copia));
+            QFile f(copia + "/" + file);
+            const QByteArray letto = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+            const QStringList record = RecordIn(copia + "/MAPPATURE/ARCHMAPPE.MDB");
+            const QByteArray dove = "stopped before step " + QByteArray::number(arresti.copie().indexOf(copia) + 1) + ": ";
+            const bool comePrima = letto == vecchio && (prima.isEmpty() ? !record.join(',').contains("/" + nome + "/")
+                                                                        : record.contains(prima));
+            const bool comeDopo = letto == Mappa(41).testo() && record.contains(nuovo);
+            QVERIFY2(comePrima || comeDopo, dove + letto.left(20) + " " + record.join(", ").toUtf8());
+            (comeDopo ? nuovi : vecchi) += 1;
+            // The file with no record from before got one with no note.
+            QVERIFY2(record.contains("LPG/Fiat/Punto/M2/<null>"), dove + record.join(", ").toUtf8());
+            // Nothing of the saving is left beside the files.
+            const QStringList resti = QDir(copia + "/MAPPATURE/LPG/Fiat/Punto").entryList(QDir::Hidden | QDir::Files)
+                                      + QDir(copia + "/MAPPATURE").entryList({".VORNTELLAN-MAPPE*"}, QDir::Hidden | QDir::Files);
+            QVERIFY2(std::none_of(resti.cbegin(), resti.cend(), [](const QString &n) { return n.startsWith('.'); }),
+                     dove + resti.join(", ").toUtf8());
+        }
+        QVERIFY(vecchi > 0 && nuovi > 0);
+    }
+    Cammino::ImpostoRadice(p.b.cartella.percorso());
 }
 
 // A map set read from the ECU goes into the one file that bears its name
@@ -1178,6 +1239,98 @@ void TstProgrammazione::letturaSuSolaLettura()
             QVERIFY2(BancoEditori::testoIntero(r->Segnalazione1()), lingua);
         }
     }
+}
+
+// The model folder exchanged for a link to a folder outside the program
+// folder after the saving looked at it (by a hook of the walk, as the map set
+// read is about to be stored): the map set goes nowhere, neither into the
+// outside folder nor beside it, its record stays as it was, and the message
+// names the link; no success is reported.
+void TstProgrammazione::letturaCollegataDurante()
+{
+    Banco p;
+    p.ecu().setBytes(0xC100, Mappa(41).memoria());
+    QTemporaryDir fuori;
+    const QString punto = p.b.cartella.file("MAPPATURE/LPG/Fiat/Punto");
+    auto *r = qobject_cast<ReadMappe *>(p.aproPronta(2, QString())); // R9 of LPG/Fiat/Punto
+    QVERIFY(r);
+    const QStringList record = p.record();
+    bool scambiato = false;
+    connect(r->lettura(), &TrasferimentoBlocchi::avanzamento, r, [&](int v) {
+        if (v != 8)
+            return;
+        Cammino::ImpostoSpia([&](const QString &voce, bool) {
+            if (!scambiato && voce == punto) {
+                scambiato = true;
+                QVERIFY(QDir().rename(punto, punto + ".vero"));
+                QVERIFY(QFile::link(fuori.path(), punto));
+            }
+        });
+    });
+    {
+        RisponditoreBox si(0);
+        QTest::keyClick(r, Qt::Key_F2);
+        QVERIFY(p.attendo(r));
+    }
+    Cammino::ImpostoSpia({});
+    QVERIFY(scambiato);
+    QVERIFY(r->Segnalazione1()->text().startsWith(p.testo("ReadMappe", "SEGNALAZIONE1.2")));
+    QVERIFY2(r->Segnalazione1()->text().contains(punto + " is a link"), qPrintable(r->Segnalazione1()->text()));
+    QCOMPARE(QDir(fuori.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
+    QCOMPARE(QDir(punto + ".vero").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{"M1.LVT", "M2.LVT"}));
+    QCOMPARE(p.record(), record);
+    QVERIFY(!QFileInfo::exists(p.b.cartella.file("MAPPATURE/.VORNTELLAN-MAPPE")));
+}
+
+// A pipe (or anything else that is not a file) at the map set's file name:
+// refused by name before the question and the first frame, never opened (a
+// pipe would keep the program waiting); one put there while the ECU is read
+// is refused once the map set is read. No record is written either way.
+void TstProgrammazione::letturaSuNonFile_data()
+{
+    QTest::addColumn<bool>("durante");
+    QTest::newRow("a pipe before F2") << false;
+    QTest::newRow("a pipe made while the ECU is read") << true;
+}
+
+void TstProgrammazione::letturaSuNonFile()
+{
+    QFETCH(bool, durante);
+    Banco p;
+    const QString file = p.b.cartella.file("MAPPATURE/LPG/Fiat/Punto/P1.LVT");
+    const auto tubo = [&] { QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0644), 0); };
+    const QStringList record = p.record();
+    auto *r = p.apro<ReadMappe>(4, 7);
+    QVERIFY(r && Banco::clicco(r->LMappe(), "MAPPATURE/LPG"));
+    p.ecu().setBytes(0xC100, Mappa(60).memoria());
+    if (durante)
+        connect(r->lettura(), &TrasferimentoBlocchi::avanzamento, r, [&](int v) {
+            if (v == 4)
+                tubo();
+        });
+    else
+        tubo();
+    Banco::scrivo(r->NomeMarca(), "Fiat");
+    Banco::scrivo(r->NomeModello(), "Punto");
+    Banco::scrivo(r->NomeZepMod(), "P1");
+    {
+        RisponditoreBox si(0);
+        QTest::keyClick(r, Qt::Key_F2);
+        QVERIFY(p.attendo(r));
+        QCOMPARE(si.testi, QStringList{});
+    }
+    QVERIFY(p.aRiposo(r));
+    const QString testo = p.testo("ReadMappe", "NOME_NON_FILE").replace("XXX", "\"LPG/Fiat/Punto/P1.LVT\"");
+    QVERIFY(!testo.isEmpty());
+    QCOMPARE(r->Segnalazione1()->text(), durante ? p.testo("ReadMappe", "SEGNALAZIONE1.2") + ' ' + testo : testo);
+    QCOMPARE(p.ricevuti().size(), durante ? 8 : 0);
+    if (durante)
+        QVERIFY(SalvoIstantanea(r->window(), "ReadMappe_non_file"));
+    struct stat st {};
+    QCOMPARE(::lstat(QFile::encodeName(file).constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
+    QCOMPARE(p.record(), record);
 }
 
 // A map set that could not be stored is never read: a model folder the

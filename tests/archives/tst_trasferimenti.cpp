@@ -144,6 +144,7 @@ private slots:
     void guasti_data();
     void guasti();
     void rispostaCorta();
+    void tmpCollegatoDuranteLaLettura();
     void portaChiusaPrima_data();
     void portaChiusaPrima();
     void portaPersaDurante_data();
@@ -419,6 +420,37 @@ void TstTrasferimenti::rispostaCorta()
     auto &lettura = static_cast<LetturaMappa &>(*p.t);
     QVERIFY(!lettura.salvo(p.b.cartella.file("X.LVT")));
     QVERIFY(!QFile::exists(p.b.cartella.file("X.LVT")));
+}
+
+// The temporary file of a map read exchanged for a link to a file elsewhere
+// while the ECU answers: the read ends at once with a message that names the
+// file (the ECU did answer: no time-out is reported), and nothing reaches
+// the file elsewhere.
+void TstTrasferimenti::tmpCollegatoDuranteLaLettura()
+{
+    Prova p(Lettura, 0.05);
+    QTemporaryDir altrove;
+    const QString meta = altrove.filePath("ALTRO.TXT");
+    {
+        QFile f(meta);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("elsewhere") == 9);
+    }
+    const QString tmp = p.b.cartella.file("VTMAPPA.TMP");
+    QObject::connect(&p.b.ecu, &SimulatedEcu::frameReceived, [&] {
+        if (p.b.ecu.receivedFrames().size() == 3) {
+            QVERIFY(QFile::remove(tmp));
+            QVERIFY(QFile::link(meta, tmp));
+        }
+    });
+    QVERIFY(p.avvio());
+    QVERIFY(p.attendoFine());
+    QCOMPARE(p.esito->fine, FineTrasferimento::ErroreFile);
+    QVERIFY2(p.esito->testo.contains(tmp + " is a link"), qPrintable(p.esito->testo));
+    QVERIFY(!p.esito->testo.contains(p.b.app.LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_14")));
+    QVERIFY(p.aRiposo());
+    QFile f(meta);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("elsewhere"));
 }
 
 void TstTrasferimenti::portaChiusaPrima_data()

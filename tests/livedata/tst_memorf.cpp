@@ -3,12 +3,14 @@
 // old recording file), reopening it, and the names that cannot become folders.
 
 #include "../shell/ProvaShell.h"
+#include "Arresti.h"
 #include "Istantanea.h"
 #include "TestiTagliati.h"
 #include "archives/ArchiviProgramma.h"
 #include "livedata/Memorf.h"
 #include "livedata/Registrazione.h"
 #include "livedata/RegistroLive.h"
+#include "platform/Cammino.h"
 #include "platform/PrivateProfile.h"
 
 #include <QClipboard>
@@ -93,6 +95,16 @@ public:
         for (int i = 0; i < 3; ++i)
             scrivi(m, i, nomi[i]);
         ProvaShell::tasto(m, Qt::Key_F2);
+    }
+
+    // All four boxes typed, then F2 with every box answered Yes: the boxes' texts.
+    static QStringList salvoScheda(Memorf *m, const QStringList &testi)
+    {
+        for (int i = 0; i < 4; ++i)
+            scrivi(m, i, testi[i]);
+        RisponditoreBox si(0);
+        ProvaShell::tasto(m, Qt::Key_F2);
+        return si.testi;
     }
 
     static void incolla(Memorf *m, int box, const QString &testo)
@@ -270,8 +282,110 @@ private slots:
         QCOMPARE(p.record(), QStringList{});
     }
 
+    // A sheet whose brand or model folder is a link to another sheet's
+    // folder (DATI/Fiat/Punto -> ../Opel/Astra, DATI/Vauxhall -> Opel) is
+    // refused by name before anything is asked or changed: the other sheet's
+    // recording keeps its bytes, its record stays, and the next recording is
+    // not sent through the link (the settings keep no such file).
+    void cartellaCollegata_data()
+    {
+        QTest::addColumn<QString>("collegamento"); // below DATI
+        QTest::addColumn<QString>("bersaglio");
+        QTest::addColumn<QStringList>("nomi");     // brand, model, file typed
+        QTest::newRow("a model folder") << "Fiat/Punto" << "../Opel/Astra" << QStringList{"Fiat", "Punto", "R1"};
+        QTest::newRow("a brand folder") << "Vauxhall" << "Opel" << QStringList{"Vauxhall", "Astra", "R1"};
+    }
+    void cartellaCollegata()
+    {
+        QFETCH(QString, collegamento);
+        QFETCH(QString, bersaglio);
+        QFETCH(QStringList, nomi);
+        ProvaMemorf p;
+        p.catalogo({{"Opel", "Astra", "R1", "opel"}});
+        QVERIFY(QDir().mkpath(p.dati() + "/Opel/Astra") && QDir().mkpath(p.dati() + "/Fiat"));
+        p.dir.scrivi("DATI/Opel/Astra/R1.ACQ", "opel recording\r\n");
+        QVERIFY(QFile::link(bersaglio, p.dati() + "/" + collegamento));
+        Memorf *m = p.apri();
+        QVERIFY(m);
+        QCOMPARE(ProvaMemorf::salvoScheda(m, nomi + QStringList{"fiat"}), QStringList{});
+        QVERIFY(p.app.schermate.caricata("Memorf"));
+        QCOMPARE(m->Segnalazione()->text(), p.testo("Memorf", "SEGNALAZIONE.11") + "\n" + p.dati() + "/"
+                                                + collegamento + " is a link: it is not followed");
+        QCOMPARE(p.dir.leggi("DATI/Opel/Astra/R1.ACQ"), QByteArray("opel recording\r\n"));
+        QVERIFY(p.app.registrazione.FileRegistrazione.isEmpty());
+        QCOMPARE(PrivateProfile::getString(p.app.fileImpostazioni(), "MEMORIZZAZIONE", "FileMemor", "-"), "-");
+        VERIFICO_SENZA_GUASTI(TestiTagliati(m->Segnalazione()));
+        if (collegamento == "Vauxhall")
+            QVERIFY(SalvoIstantanea(p.finestra, "Memorf-folder-link"));
+        ProvaShell::tasto(m, Qt::Key_Escape);
+        QTRY_VERIFY(!p.app.schermate.caricata("Memorf"));
+        QCOMPARE(p.record(), QStringList{"Opel/Astra/R1/opel"});
+    }
+
+    // A sheet saved again whose folder is read-only (its owner-write bit
+    // off, whoever runs the program): its old recording could not go, so
+    // nothing changes, and the message names the folder and the file.
+    void cartellaSolaLettura()
+    {
+        ProvaMemorf p;
+        p.catalogo({{"Fiat", "Punto", "R1", "old note"}});
+        const QString cartella = p.dati() + "/Fiat/Punto";
+        QVERIFY(QDir().mkpath(cartella));
+        p.dir.scrivi("DATI/Fiat/Punto/R1.ACQ", "old recording\r\n");
+        QCOMPARE(::chmod(QFile::encodeName(cartella).constData(), 0555), 0);
+        Memorf *m = p.apri();
+        QVERIFY(m);
+        QCOMPARE(ProvaMemorf::salvoScheda(m, {"Fiat", "Punto", "R1", "new note"}), QStringList{});
+        QCOMPARE(m->Segnalazione()->text(), p.testo("Memorf", "SEGNALAZIONE.7") + "\n" + cartella
+                                                + " is read-only: " + cartella + "/R1.ACQ cannot be deleted from it");
+        QCOMPARE(::chmod(QFile::encodeName(cartella).constData(), 0755), 0);
+        QCOMPARE(p.dir.leggi("DATI/Fiat/Punto/R1.ACQ"), QByteArray("old recording\r\n"));
+        ProvaShell::tasto(m, Qt::Key_Escape);
+        QTRY_VERIFY(!p.app.schermate.caricata("Memorf"));
+        QCOMPARE(p.record(), QStringList{"Fiat/Punto/R1/old note"});
+    }
+
+    // A sheet saved again over an old one, the program killed at each step
+    // of the saving (before each file step and before the sheet is stored;
+    // simulated by a copy of the program folder as it stood then) and started
+    // again: the sheet has its old note and its old recording, or its new
+    // note and no old recording; nothing of the saving is left.
+    void salvataggioInterrotto()
+    {
+        ProvaMemorf p;
+        p.catalogo({{"Fiat", "Punto", "R1", "old note"}});
+        QVERIFY(QDir().mkpath(p.dati() + "/Fiat/Punto"));
+        p.dir.scrivi("DATI/Fiat/Punto/R1.ACQ", "old recording\r\n");
+        Memorf *m = p.apri();
+        QVERIFY(m);
+        Arresti arresti(p.dir.percorso());
+        QCOMPARE(ProvaMemorf::salvoScheda(m, {"Fiat", "Punto", "R1", "new note"}).size(), 1);
+        QTRY_VERIFY(!p.app.schermate.caricata("Memorf"));
+        arresti.fine();
+        QVERIFY(arresti.copie().size() >= 4);
+        int vecchie = 0, nuove = 0;
+        for (const QString &copia : arresti.copie()) {
+            QVERIFY(AvvioSu(copia));
+            Archivio db;
+            QVERIFY(db.apri(copia + "/DATI/ARCHDATI.MDB", {&SchemaDati()}, ModoApertura::SolaLettura));
+            Tabella t = db.tabella(SchemaDati());
+            t.Indice("PER_FILE");
+            QVERIFY(t.Cerca(Ricerca::Uguale, {"Fiat", "Punto", "R1"}));
+            const QString nota = t.Testo("NOTE").trimmed();
+            const bool registrazione = QFileInfo::exists(copia + "/DATI/Fiat/Punto/R1.ACQ");
+            const QByteArray dove = "stopped before step " + QByteArray::number(arresti.copie().indexOf(copia) + 1);
+            QVERIFY2((nota == "old note" && registrazione) || (nota == "new note" && !registrazione),
+                     dove + ": " + nota.toUtf8() + (registrazione ? " with" : " without") + " the recording");
+            (nota == "new note" ? nuove : vecchie) += 1;
+            QVERIFY2(!QFileInfo::exists(copia + "/DATI/.VORNTELLAN-SCHEDA"), dove);
+        }
+        QVERIFY(vecchie > 0 && nuove > 0);
+        Cammino::ImpostoRadice(p.dir.percorso());
+    }
+
     // An old recording file that cannot be deleted keeps the current
-    // recording file as it was, and the sheet is not stored without it.
+    // recording file as it was, and the sheet is not stored without it; the
+    // message names what stands there.
     void fileVecchioBloccato()
     {
         ProvaMemorf p;
@@ -279,7 +393,8 @@ private slots:
         Memorf *m = p.apri();
         ProvaMemorf::salvo(m);
         QVERIFY(p.app.schermate.caricata("Memorf"));
-        QCOMPARE(m->Segnalazione()->text(), p.testo("Memorf", "SEGNALAZIONE.7"));
+        QCOMPARE(m->Segnalazione()->text(),
+                 p.testo("Memorf", "SEGNALAZIONE.7") + "\n" + p.dati() + "/b/m/F.ACQ is not a file");
         QVERIFY(p.app.registrazione.FileRegistrazione.isEmpty());
         QCOMPARE(PrivateProfile::getString(p.app.fileImpostazioni(), "MEMORIZZAZIONE", "FileMemor", "-"), "-");
         m->Esci_Click();
@@ -298,7 +413,7 @@ private slots:
         QTest::addColumn<bool>("domanda");    // the overwrite question is asked
         QTest::newRow("read-only 0444") << 0444 << "SEGNALAZIONE.10" << false;
         QTest::newRow("read-only 0400") << 0400 << "SEGNALAZIONE.10" << false;
-        QTest::newRow("cannot be deleted") << 0 << "SEGNALAZIONE.7" << true;
+        QTest::newRow("cannot be deleted") << 0 << "SEGNALAZIONE.7" << false;
     }
     void registrazioneCheResta()
     {
@@ -333,7 +448,7 @@ private slots:
         QVERIFY(p.app.schermate.caricata("Memorf"));
         const QString atteso = p.testo("Memorf", chiave);
         QCOMPARE(m->Segnalazione()->text(),
-                 modo ? atteso + "\n" + QDir::toNativeSeparators(registro) : atteso);
+                 atteso + "\n" + QDir::toNativeSeparators(registro) + (modo ? "" : " is not a file"));
         QVERIFY(p.app.registrazione.FileRegistrazione.isEmpty());
         if (modo)
             QCOMPARE(p.dir.leggi("DATI/Fiat/Punto/REC.ACQ"), dati);
@@ -522,7 +637,8 @@ private slots:
     }
 
     // A settings file that cannot be written: the sheet is saved and the file
-    // serves this session, and the sheet says it will not be remembered.
+    // serves this session, and the sheet says it will not be remembered,
+    // naming the settings file.
     void fileNonMemorizzabile()
     {
         ProvaMemorf p;
@@ -534,7 +650,9 @@ private slots:
         QVERIFY(p.app.schermate.caricata("Memorf"));
         const QString registro = p.dati() + "/b/m/F.ACQ";
         QCOMPARE(p.app.registrazione.FileRegistrazione, registro);
-        QCOMPARE(m->Segnalazione()->text(), p.testo("Memorf", "SEGNALAZIONE.9") + "\n" + registro);
+        // Named: the settings file, and why (not the recording).
+        QCOMPARE(m->Segnalazione()->text(),
+                 p.testo("Memorf", "SEGNALAZIONE.9") + "\n" + p.app.fileImpostazioni() + " is not a file");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(!p.app.schermate.caricata("Memorf"));
         QCOMPARE(p.app.registrazione.FileRegistrazione, registro);

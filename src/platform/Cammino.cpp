@@ -1,0 +1,677 @@
+#include "platform/Cammino.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace Cammino {
+
+namespace {
+
+QString g_radice;
+std::function<void(const QString &, bool)> g_spia;
+
+void spia(const QString &voce, bool cambia)
+{
+    if (g_spia)
+        g_spia(voce, cambia);
+}
+
+QByteArray nomeC(const QString &nome) { return QFile::encodeName(nome); }
+
+QString pulito(const QString &percorso)
+{
+    return percorso.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(percorso).absoluteFilePath());
+}
+
+bool sotto(const QString &percorso, const QString &cartella)
+{
+    return !cartella.isEmpty()
+           && (percorso == cartella || percorso.startsWith(cartella == u"/" ? cartella : cartella + u'/'));
+}
+
+QString padreDi(const QString &p)
+{
+    const qsizetype barra = p.lastIndexOf(u'/');
+    return barra <= 0 ? QStringLiteral("/") : p.left(barra);
+}
+
+Esito rifiuto(Rifiuto r, const QString &voce, Atto atto, int codice = 0)
+{
+    Esito e;
+    e.rifiuto = r;
+    e.voce = voce;
+    e.atto = atto;
+    e.codice = codice;
+    return e;
+}
+
+void imposto(Esito *esito, const Esito &e)
+{
+    if (esito)
+        *esito = e;
+}
+
+// Why the entry `nome` of the folder `fd` could not be taken, once a step
+// failed with `errore`: a link, something of another kind, or the system's reason.
+Esito perche(int fd, const QString &nome, const QString &voce, int errore, Atto atto, bool cartella)
+{
+    struct stat st {};
+    if (::fstatat(fd, nomeC(nome).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(st.st_mode))
+            return rifiuto(Rifiuto::Collegamento, voce, atto);
+        if (cartella && !S_ISDIR(st.st_mode))
+            return rifiuto(Rifiuto::NonCartella, voce, atto);
+        if (!cartella && !S_ISREG(st.st_mode))
+            return rifiuto(Rifiuto::NonFile, voce, atto);
+    } else if (errno == ENOENT && errore == ENOENT) {
+        return rifiuto(Rifiuto::Manca, voce, atto);
+    }
+    return rifiuto(Rifiuto::Sistema, voce, atto, errore);
+}
+
+} // namespace
+
+QString Esito::testo() const
+{
+    const QString nome = QDir::toNativeSeparators(voce);
+    switch (rifiuto) {
+    case Rifiuto::Nessuno:
+        return {};
+    case Rifiuto::Collegamento:
+        switch (atto) {
+        case Atto::Scrittura: return QStringLiteral("%1 is a link: it is not written through").arg(nome);
+        case Atto::Lettura: return QStringLiteral("%1 is a link: it is not read through").arg(nome);
+        case Atto::Cancellazione: return QStringLiteral("%1 is a link: nothing is deleted through it").arg(nome);
+        case Atto::Cartella: break;
+        }
+        return QStringLiteral("%1 is a link: it is not followed").arg(nome);
+    case Rifiuto::NonFile:
+        return QStringLiteral("%1 is not a file").arg(nome);
+    case Rifiuto::NonCartella:
+        return QStringLiteral("%1 is not a folder").arg(nome);
+    case Rifiuto::SolaLettura:
+        return atto == Atto::Cancellazione ? QStringLiteral("%1 is read-only: it is not deleted").arg(nome)
+                                           : QStringLiteral("%1 is read-only: it is not written").arg(nome);
+    case Rifiuto::PiuNomi:
+        return QStringLiteral("%1 has more than one name (a hard link): it is not written").arg(nome);
+    case Rifiuto::Manca:
+        return QStringLiteral("%1 is not there").arg(nome);
+    case Rifiuto::Sistema:
+        break;
+    }
+    const QString motivo = QString::fromLocal8Bit(std::strerror(codice));
+    switch (atto) {
+    case Atto::Lettura: return QStringLiteral("%1 cannot be read: %2").arg(nome, motivo);
+    case Atto::Cancellazione: return QStringLiteral("%1 cannot be deleted: %2").arg(nome, motivo);
+    case Atto::Cartella: return QStringLiteral("The folder %1 cannot be made: %2").arg(nome, motivo);
+    case Atto::Scrittura: break;
+    }
+    return QStringLiteral("%1 cannot be written: %2").arg(nome, motivo);
+}
+
+void ImpostoRadice(const QString &cartellaProgramma) { g_radice = pulito(cartellaProgramma); }
+
+QString Radice() { return g_radice; }
+
+const QStringList &CimeCollegabili()
+{
+    // The longest first: the deepest top a path lies in is its own.
+    static const QStringList cime{QStringLiteral("SOFTWARE/FILES19"), QStringLiteral("MAPPATURE"),
+                                  QStringLiteral("SOFTWARE"), QStringLiteral("DATI")};
+    return cime;
+}
+
+void ImpostoSpia(std::function<void(const QString &, bool)> s) { g_spia = std::move(s); }
+
+void Passo(const QString &voce) { spia(voce, true); }
+
+// --- Cartella
+
+Cartella ApriDescrittore(int fd, const QString &percorso)
+{
+    Cartella c;
+    c.m_fd = fd;
+    c.m_percorso = percorso;
+    return c;
+}
+
+Cartella::~Cartella()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+Cartella::Cartella(Cartella &&altra) noexcept : m_fd(altra.m_fd), m_percorso(std::move(altra.m_percorso))
+{
+    altra.m_fd = -1;
+}
+
+Cartella &Cartella::operator=(Cartella &&altra) noexcept
+{
+    if (this != &altra) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = altra.m_fd;
+        m_percorso = std::move(altra.m_percorso);
+        altra.m_fd = -1;
+    }
+    return *this;
+}
+
+QString Cartella::voce(const QString &nome) const
+{
+    return m_percorso.endsWith(u'/') ? m_percorso + nome : m_percorso + u'/' + nome;
+}
+
+Cartella Cartella::sotto(const QString &nome, Esito *esito, bool creo) const
+{
+    const QString v = voce(nome);
+    if (nome.isEmpty() || nome == u"." || nome == u".." || nome.contains(u'/')) {
+        imposto(esito, rifiuto(Rifiuto::NonCartella, v, Atto::Cartella));
+        return {};
+    }
+    const QByteArray n = nomeC(nome);
+    spia(v, false);
+    int errore = 0;
+    for (int prova = 0; prova < 2; ++prova) {
+        const int fd = ::openat(m_fd, n.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) {
+            imposto(esito, {});
+            return ApriDescrittore(fd, v);
+        }
+        errore = errno;
+        if (errore != ENOENT || !creo || prova > 0)
+            break;
+        spia(v, true);
+        if (::mkdirat(m_fd, n.constData(), 0777) != 0 && errno != EEXIST) {
+            imposto(esito, rifiuto(Rifiuto::Sistema, v, Atto::Cartella, errno));
+            return {};
+        }
+    }
+    imposto(esito, perche(m_fd, nome, v, errore, Atto::Cartella, true));
+    return {};
+}
+
+bool Cartella::stato(const QString &nome, struct stat *st) const
+{
+    return m_fd >= 0 && ::fstatat(m_fd, nomeC(nome).constData(), st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+int Cartella::apro(const QString &nome, int flag, Esito *esito, mode_t modo, bool unNome) const
+{
+    const QString v = voce(nome);
+    const bool scrive = (flag & O_ACCMODE) != O_RDONLY || (flag & (O_CREAT | O_TRUNC | O_APPEND));
+    const Atto atto = scrive ? Atto::Scrittura : Atto::Lettura;
+    const auto rifiuta = [&](const Esito &e) {
+        imposto(esito, e);
+        return -1;
+    };
+    if (m_fd < 0 || nome.isEmpty() || nome == u"." || nome == u".." || nome.contains(u'/'))
+        return rifiuta(rifiuto(Rifiuto::NonFile, v, atto));
+    const QByteArray n = nomeC(nome);
+    spia(v, scrive);
+    // What stands there first: nothing that is not a plain file is opened,
+    // since opening a device may act on it.
+    struct stat prima {};
+    if (::fstatat(m_fd, n.constData(), &prima, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(prima.st_mode))
+            return rifiuta(rifiuto(Rifiuto::Collegamento, v, atto));
+        if (!S_ISREG(prima.st_mode))
+            return rifiuta(rifiuto(Rifiuto::NonFile, v, atto));
+    } else if (errno != ENOENT) {
+        return rifiuta(rifiuto(Rifiuto::Sistema, v, atto, errno));
+    } else {
+        prima = {};
+        if (!(flag & O_CREAT))
+            return rifiuta(rifiuto(Rifiuto::Manca, v, atto));
+    }
+    // A read-only file is not written, whoever runs the program; nor is it
+    // cut before that is known (O_TRUNC is applied once the file is taken).
+    const bool tronco = flag & O_TRUNC;
+    const int fd = ::openat(m_fd, n.constData(), (flag & ~O_TRUNC) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, modo);
+    if (fd < 0) {
+        const int e = errno;
+        if (e == ELOOP)
+            return rifiuta(rifiuto(Rifiuto::Collegamento, v, atto));
+        if (e == ENXIO)
+            return rifiuta(rifiuto(Rifiuto::NonFile, v, atto));
+        if (e == EACCES && prima.st_mode && !(prima.st_mode & S_IWUSR) && scrive)
+            return rifiuta(rifiuto(Rifiuto::SolaLettura, v, atto));
+        return rifiuta(perche(m_fd, nome, v, e, atto, false));
+    }
+    struct stat st {};
+    Esito e;
+    if (::fstat(fd, &st) != 0)
+        e = rifiuto(Rifiuto::Sistema, v, atto, errno);
+    else if (!S_ISREG(st.st_mode))
+        e = rifiuto(Rifiuto::NonFile, v, atto);
+    else if (scrive && !(flag & O_EXCL) && !(st.st_mode & S_IWUSR))
+        e = rifiuto(Rifiuto::SolaLettura, v, atto);
+    else if (unNome && st.st_nlink > 1)
+        e = rifiuto(Rifiuto::PiuNomi, v, atto);
+    else if (const int fl = ::fcntl(fd, F_GETFL); fl == -1 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0)
+        e = rifiuto(Rifiuto::Sistema, v, atto, errno);
+    else if (tronco && ::ftruncate(fd, 0) != 0)
+        e = rifiuto(Rifiuto::Sistema, v, atto, errno);
+    if (!e.ok()) {
+        ::close(fd);
+        return rifiuta(e);
+    }
+    imposto(esito, {});
+    return fd;
+}
+
+Esito Cartella::tolgo(const QString &nome, bool ancheSolaLettura, bool ancheCollegamento) const
+{
+    const QString v = voce(nome);
+    if (m_fd < 0 || nome.isEmpty() || nome == u"." || nome == u".." || nome.contains(u'/'))
+        return rifiuto(Rifiuto::NonFile, v, Atto::Cancellazione);
+    const QByteArray n = nomeC(nome);
+    spia(v, true);
+    struct stat st {};
+    if (::fstatat(m_fd, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? Esito{} : rifiuto(Rifiuto::Sistema, v, Atto::Cancellazione, errno);
+    if (S_ISLNK(st.st_mode) && !ancheCollegamento)
+        return rifiuto(Rifiuto::Collegamento, v, Atto::Cancellazione);
+    if (!S_ISLNK(st.st_mode) && !S_ISREG(st.st_mode))
+        return rifiuto(Rifiuto::NonFile, v, Atto::Cancellazione);
+    if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR) && !ancheSolaLettura)
+        return rifiuto(Rifiuto::SolaLettura, v, Atto::Cancellazione);
+    // unlinkat never follows a link: whatever stands at the name now, only
+    // the name goes.
+    if (::unlinkat(m_fd, n.constData(), 0) != 0 && errno != ENOENT)
+        return rifiuto(Rifiuto::Sistema, v, Atto::Cancellazione, errno);
+    return {};
+}
+
+Esito Cartella::rinomino(const QString &da, const Cartella &dove, const QString &a, bool ancheCollegamento) const
+{
+    const QString vDa = voce(da), vA = dove.voce(a);
+    for (const QString &n : {da, a})
+        if (n.isEmpty() || n == u"." || n == u".." || n.contains(u'/') || m_fd < 0 || dove.m_fd < 0)
+            return rifiuto(Rifiuto::NonFile, n == da ? vDa : vA, Atto::Scrittura);
+    const QByteArray nDa = nomeC(da), nA = nomeC(a);
+    spia(vDa, true);
+    struct stat st {};
+    if (::fstatat(m_fd, nDa.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? rifiuto(Rifiuto::Manca, vDa, Atto::Scrittura)
+                               : rifiuto(Rifiuto::Sistema, vDa, Atto::Scrittura, errno);
+    if (S_ISLNK(st.st_mode) && !ancheCollegamento)
+        return rifiuto(Rifiuto::Collegamento, vDa, Atto::Scrittura);
+    struct stat bersaglio {};
+    if (::fstatat(dove.m_fd, nA.constData(), &bersaglio, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(bersaglio.st_mode))
+            return rifiuto(Rifiuto::Collegamento, vA, Atto::Scrittura);
+        if (S_ISDIR(bersaglio.st_mode) != S_ISDIR(st.st_mode) || (!S_ISDIR(st.st_mode) && !S_ISREG(bersaglio.st_mode)))
+            return rifiuto(Rifiuto::NonFile, vA, Atto::Scrittura);
+    }
+    if (::renameat(m_fd, nDa.constData(), dove.m_fd, nA.constData()) != 0)
+        return rifiuto(Rifiuto::Sistema, vA, Atto::Scrittura, errno);
+    return {};
+}
+
+Esito Cartella::creo(const QString &nome) const
+{
+    Esito e;
+    sotto(nome, &e, true);
+    return e;
+}
+
+Esito Cartella::tolgoCartella(const QString &nome) const
+{
+    const QString v = voce(nome);
+    if (m_fd < 0 || nome.isEmpty() || nome == u"." || nome == u".." || nome.contains(u'/'))
+        return rifiuto(Rifiuto::NonCartella, v, Atto::Cancellazione);
+    const QByteArray n = nomeC(nome);
+    spia(v, true);
+    struct stat st {};
+    if (::fstatat(m_fd, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? Esito{} : rifiuto(Rifiuto::Sistema, v, Atto::Cancellazione, errno);
+    if (S_ISLNK(st.st_mode))
+        return rifiuto(Rifiuto::Collegamento, v, Atto::Cancellazione);
+    if (!S_ISDIR(st.st_mode))
+        return rifiuto(Rifiuto::NonCartella, v, Atto::Cancellazione);
+    if (::unlinkat(m_fd, n.constData(), AT_REMOVEDIR) != 0 && errno != ENOENT)
+        return rifiuto(Rifiuto::Sistema, v, Atto::Cancellazione, errno);
+    return {};
+}
+
+Esito Cartella::tolgoAlbero(const QString &nome, bool ancheSolaLettura) const
+{
+    const QString v = voce(nome);
+    struct stat st {};
+    if (!stato(nome, &st))
+        return errno == ENOENT ? Esito{} : rifiuto(Rifiuto::Sistema, v, Atto::Cancellazione, errno);
+    if (!S_ISDIR(st.st_mode))
+        return tolgo(nome, ancheSolaLettura, true);
+    if (ancheSolaLettura && !(st.st_mode & S_IWUSR))
+        rendoScrivibile(nome);
+    Esito e;
+    const Cartella dentro = sotto(nome, &e);
+    if (!dentro.valida())
+        return e;
+    for (const QString &n : dentro.voci()) {
+        e = dentro.tolgoAlbero(n, ancheSolaLettura);
+        if (!e.ok())
+            return e;
+    }
+    return tolgoCartella(nome);
+}
+
+void Cartella::rendoScrivibile(const QString &nome, bool albero) const
+{
+    if (m_fd < 0)
+        return;
+    const QByteArray n = nomeC(nome);
+    struct stat st {};
+    if (::fstatat(m_fd, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)))
+        return;
+    spia(voce(nome), true);
+    const int fd = ::openat(m_fd, n.constData(),
+                            (S_ISDIR(st.st_mode) ? O_DIRECTORY : 0) | O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat aperto {};
+    if (::fstat(fd, &aperto) == 0 && (S_ISREG(aperto.st_mode) || S_ISDIR(aperto.st_mode))) {
+        if (!(aperto.st_mode & S_IWUSR))
+            ::fchmod(fd, (aperto.st_mode & 07777) | S_IWUSR);
+        if (albero && S_ISDIR(aperto.st_mode)) {
+            const Cartella dentro = ApriDescrittore(fd, voce(nome));
+            for (const QString &v : dentro.voci())
+                dentro.rendoScrivibile(v, true);
+            return; // the descriptor went with `dentro`
+        }
+    }
+    ::close(fd);
+}
+
+QStringList Cartella::voci() const
+{
+    QStringList r;
+    if (m_fd < 0)
+        return r;
+    const int copia = ::openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *d = copia >= 0 ? ::fdopendir(copia) : nullptr;
+    if (!d) {
+        if (copia >= 0)
+            ::close(copia);
+        return r;
+    }
+    while (const dirent *v = ::readdir(d)) {
+        const QByteArray n(v->d_name);
+        if (n != "." && n != "..")
+            r << QFile::decodeName(n);
+    }
+    ::closedir(d);
+    return r;
+}
+
+void Cartella::sincronizzo() const
+{
+    if (m_fd >= 0)
+        ::fsync(m_fd);
+}
+
+// --- The walk
+
+namespace {
+
+// The top a path's walk starts from (opened following links) and the names
+// below it, each walked without following one.
+struct Inizio {
+    QString cima;
+    QStringList resto;
+};
+
+Inizio divido(const QString &assoluto)
+{
+    if (sotto(assoluto, g_radice)) {
+        QString cima = g_radice;
+        for (const QString &c : CimeCollegabili()) {
+            const QString p = g_radice + u'/' + c;
+            if (sotto(assoluto, p)) {
+                cima = p;
+                break;
+            }
+        }
+        return {cima, assoluto.mid(cima.size() + 1).split(u'/', Qt::SkipEmptyParts)};
+    }
+    // Outside the program folder: the folder's own place, whatever leads there.
+    return {assoluto, {}};
+}
+
+// Opens a top, following links; a missing one is made (when `creo`) in the
+// folder above it, walked in its turn.
+Cartella apriCima(const QString &cima, Esito *esito, bool creo)
+{
+    const int fd = ::open(nomeC(cima).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        imposto(esito, {});
+        return ApriDescrittore(fd, cima);
+    }
+    const int errore = errno;
+    if (errore == ENOENT && creo && cima != u"/") {
+        Cartella su = AproCartella(padreDi(cima), esito, true);
+        if (!su.valida())
+            return {};
+        Esito e = su.creo(QFileInfo(cima).fileName());
+        if (!e.ok()) {
+            imposto(esito, e);
+            return {};
+        }
+        const int nuovo = ::openat(su.fd(), nomeC(QFileInfo(cima).fileName()).constData(),
+                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (nuovo >= 0) {
+            imposto(esito, {});
+            return ApriDescrittore(nuovo, cima);
+        }
+        imposto(esito, rifiuto(Rifiuto::Sistema, cima, Atto::Cartella, errno));
+        return {};
+    }
+    imposto(esito, errore == ENOENT    ? rifiuto(Rifiuto::Manca, cima, Atto::Cartella)
+                   : errore == ENOTDIR ? rifiuto(Rifiuto::NonCartella, cima, Atto::Cartella)
+                                       : rifiuto(Rifiuto::Sistema, cima, Atto::Cartella, errore));
+    return {};
+}
+
+} // namespace
+
+Cartella AproCartella(const QString &cartella, Esito *esito, bool creo)
+{
+    const QString assoluto = pulito(cartella);
+    if (assoluto.isEmpty()) {
+        imposto(esito, rifiuto(Rifiuto::Manca, cartella, Atto::Cartella));
+        return {};
+    }
+    const Inizio i = divido(assoluto);
+    Cartella c = apriCima(i.cima, esito, creo);
+    for (const QString &nome : i.resto) {
+        if (!c.valida())
+            return {};
+        c = c.sotto(nome, esito, creo);
+    }
+    return c;
+}
+
+Cartella AproCartellaDi(const QString &file, QString *nome, Esito *esito, bool creo)
+{
+    const QString assoluto = pulito(file);
+    *nome = assoluto.mid(assoluto.lastIndexOf(u'/') + 1);
+    if (assoluto.isEmpty() || assoluto == u"/" || nome->isEmpty()) {
+        imposto(esito, rifiuto(Rifiuto::NonFile, file, Atto::Scrittura));
+        return {};
+    }
+    return AproCartella(padreDi(assoluto), esito, creo);
+}
+
+int AproFile(const QString &file, int flag, Esito *esito, mode_t modo, bool unNome)
+{
+    QString nome;
+    const Cartella c = AproCartellaDi(file, &nome, esito, false);
+    return c.valida() ? c.apro(nome, flag, esito, modo, unNome) : -1;
+}
+
+namespace {
+// A file opened by its name, links followed, without blocking: only a plain file.
+int aproSeguendo(const QString &file, Esito *esito)
+{
+    const int fd = ::open(nomeC(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int e = errno;
+        imposto(esito, e == ENOENT ? rifiuto(Rifiuto::Manca, file, Atto::Lettura)
+                                   : rifiuto(Rifiuto::Sistema, file, Atto::Lettura, e));
+        return -1;
+    }
+    struct stat st {};
+    const int fl = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fl == -1 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        imposto(esito, rifiuto(Rifiuto::NonFile, file, Atto::Lettura));
+        return -1;
+    }
+    imposto(esito, {});
+    return fd;
+}
+} // namespace
+
+int AproPerLeggere(const QString &file, Esito *esito, bool seguo)
+{
+    if (seguo)
+        return aproSeguendo(file, esito);
+    const int fd = AproFile(file, O_RDONLY, esito);
+    if (fd < 0 && esito)
+        esito->atto = Atto::Lettura;
+    return fd;
+}
+
+QByteArray Leggo(const QString &file, Esito *esito, qint64 massimo, bool seguo)
+{
+    Esito e;
+    const int fd = AproPerLeggere(file, &e, seguo);
+    QByteArray r;
+    if (fd >= 0) {
+        char blocco[1 << 16];
+        while (massimo < 0 || r.size() < massimo) {
+            const ssize_t n = ::read(fd, blocco, sizeof blocco);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                e = rifiuto(Rifiuto::Sistema, file, Atto::Lettura, errno);
+                r.clear();
+                break;
+            }
+            if (n == 0)
+                break;
+            r.append(blocco, qsizetype(n));
+        }
+        if (massimo >= 0 && r.size() > massimo)
+            r.truncate(massimo);
+        ::close(fd);
+    }
+    if (e.rifiuto != Rifiuto::Nessuno)
+        e.atto = Atto::Lettura;
+    imposto(esito, e);
+    return r;
+}
+
+Esito Tolgo(const QString &file, bool ancheSolaLettura, bool ancheCollegamento)
+{
+    QString nome;
+    Esito e;
+    const Cartella c = AproCartellaDi(file, &nome, &e, false);
+    if (!c.valida())
+        return e.rifiuto == Rifiuto::Manca ? Esito{} : (e.atto = Atto::Cancellazione, e);
+    return c.tolgo(nome, ancheSolaLettura, ancheCollegamento);
+}
+
+Esito Rinomino(const QString &da, const QString &a, bool ancheCollegamento)
+{
+    QString nomeDa, nomeA;
+    Esito e;
+    const Cartella cDa = AproCartellaDi(da, &nomeDa, &e, false);
+    if (!cDa.valida())
+        return e;
+    const Cartella cA = AproCartellaDi(a, &nomeA, &e, false);
+    if (!cA.valida())
+        return e;
+    return cDa.rinomino(nomeDa, cA, nomeA, ancheCollegamento);
+}
+
+Esito Collego(const QString &da, const QString &a)
+{
+    QString nomeDa, nomeA;
+    Esito e;
+    const Cartella cDa = AproCartellaDi(da, &nomeDa, &e, false);
+    if (!cDa.valida())
+        return e;
+    const Cartella cA = AproCartellaDi(a, &nomeA, &e, false);
+    if (!cA.valida())
+        return e;
+    struct stat st {};
+    if (!cDa.stato(nomeDa, &st) || !S_ISREG(st.st_mode))
+        return rifiuto(Rifiuto::NonFile, cDa.voce(nomeDa), Atto::Scrittura);
+    spia(cA.voce(nomeA), true);
+    // linkat without AT_SYMLINK_FOLLOW: a link put there meanwhile gets a
+    // second name itself, never what it leads to.
+    if (::linkat(cDa.fd(), nomeC(nomeDa).constData(), cA.fd(), nomeC(nomeA).constData(), 0) != 0)
+        return rifiuto(Rifiuto::Sistema, cA.voce(nomeA), Atto::Scrittura, errno);
+    return {};
+}
+
+Esito CreoCartelle(const QString &cartella)
+{
+    Esito e;
+    AproCartella(cartella, &e, true);
+    return e;
+}
+
+Esito TolgoAlbero(const QString &cartella, bool ancheSolaLettura)
+{
+    QString nome;
+    Esito e;
+    const Cartella c = AproCartellaDi(cartella, &nome, &e, false);
+    if (!c.valida())
+        return e.rifiuto == Rifiuto::Manca ? Esito{} : e;
+    return c.tolgoAlbero(nome, ancheSolaLettura);
+}
+
+void RendoScrivibile(const QString &percorso, bool albero)
+{
+    QString nome;
+    Esito e;
+    const Cartella c = AproCartellaDi(percorso, &nome, &e, false);
+    if (c.valida())
+        c.rendoScrivibile(nome, albero);
+}
+
+Esito TolgoCartella(const QString &cartella)
+{
+    QString nome;
+    Esito e;
+    const Cartella c = AproCartellaDi(cartella, &nome, &e, false);
+    if (!c.valida())
+        return e.rifiuto == Rifiuto::Manca ? Esito{} : e;
+    return c.tolgoCartella(nome);
+}
+
+bool Stato(const QString &percorso, struct stat *st, Esito *esito)
+{
+    QString nome;
+    const Cartella c = AproCartellaDi(percorso, &nome, esito, false);
+    if (!c.valida())
+        return false;
+    if (c.stato(nome, st))
+        return true;
+    imposto(esito, rifiuto(errno == ENOENT ? Rifiuto::Manca : Rifiuto::Sistema, c.voce(nome), Atto::Lettura,
+                           errno == ENOENT ? 0 : errno));
+    return false;
+}
+
+} // namespace Cammino

@@ -1,0 +1,177 @@
+#pragma once
+// The one way to the files below the program folder. Every file the program
+// makes, replaces, adds to, renames or removes there, and every folder it
+// makes or removes, is reached by this walk:
+//
+//  - the top folder is opened once by its name, links and all: the program
+//    folder, or one of its own folders that may stand for a shared folder
+//    (MAPPATURE, DATI, SOFTWARE, SOFTWARE/FILES19, each itself a link to a
+//    folder elsewhere if the technician set it up so);
+//  - every folder below it is opened in turn from the one above, never
+//    through a link (O_NOFOLLOW | O_DIRECTORY);
+//  - the last step (open, rename, remove, make a folder) is made relative to
+//    the last folder opened, again never through a link, and only a plain
+//    file is taken: a file is opened without blocking (O_NONBLOCK), so that a
+//    pipe, device or socket at its name is refused and not waited on.
+//
+// A link found at any moment, also one put in place of a folder after the
+// caller looked at it, is refused, and the refusal names the entry. Nothing
+// is checked by name first and done by name afterwards.
+//
+// A path outside the program folder (an update disk, a file the technician
+// chose) is taken as its folder's place, following links up to it, and only
+// its last step is made as above.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace Cammino {
+
+// Why a step was not made.
+enum class Rifiuto {
+    Nessuno,
+    Collegamento, // the entry (the file or a folder on its way) is a link
+    NonFile,      // something that is not a plain file (a pipe, a device, a folder...) stands at a file's name
+    NonCartella,  // something that is not a folder stands at a folder's name on the way
+    SolaLettura,  // the file is read-only (its owner-write bit is off, whoever runs the program)
+    PiuNomi,      // the file has more than one name (a hard link): it is not added to
+    Manca,        // nothing stands at the name
+    Sistema,      // the system refused: `codice` says why
+};
+
+// What a step does, for the words of a refusal.
+enum class Atto { Scrittura, Lettura, Cancellazione, Cartella };
+
+struct Esito {
+    Rifiuto rifiuto = Rifiuto::Nessuno;
+    int codice = 0;   // the system's error number of a Sistema refusal
+    QString voce;     // the entry refused, as a path
+    Atto atto = Atto::Scrittura;
+
+    bool ok() const { return rifiuto == Rifiuto::Nessuno; }
+    explicit operator bool() const { return ok(); }
+    // The refusal in words that name the entry; empty when there is none.
+    QString testo() const;
+};
+
+// The program folder, and the folders below it that may themselves be links
+// (taken as tops of their own). Set when the program folder is known.
+void ImpostoRadice(const QString &cartellaProgramma);
+QString Radice();
+// The folders below the program folder that may be links of the technician's.
+const QStringList &CimeCollegabili();
+
+// A folder reached by the walk, held open (its descriptor) until destroyed.
+class Cartella {
+public:
+    Cartella() = default;
+    ~Cartella();
+    Cartella(Cartella &&altra) noexcept;
+    Cartella &operator=(Cartella &&altra) noexcept;
+    Cartella(const Cartella &) = delete;
+    Cartella &operator=(const Cartella &) = delete;
+
+    bool valida() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
+    // The folder's path as the walk was given it.
+    const QString &percorso() const { return m_percorso; }
+    // <percorso>/<nome>.
+    QString voce(const QString &nome) const;
+
+    // The folder `nome` of this one (made when missing and `creo`), never through a link.
+    Cartella sotto(const QString &nome, Esito *esito, bool creo = false) const;
+    // The status of the entry `nome`, not followed when a link; false when none.
+    bool stato(const QString &nome, struct stat *st) const;
+    // Opens the plain file `nome` with `flag` (O_NOFOLLOW, O_NONBLOCK and
+    // O_CLOEXEC are added; O_NONBLOCK is taken away once it is known to be a
+    // plain file): its descriptor, or -1 with the refusal in *esito. A file
+    // opened for writing must have its owner-write bit on; `unNome` refuses a
+    // file with more than one name.
+    int apro(const QString &nome, int flag, Esito *esito, mode_t modo = 0666, bool unNome = false) const;
+    // Removes the entry `nome` when it is a plain file (and, unless
+    // `ancheSolaLettura`, not read-only) or, when `ancheCollegamento`, a link
+    // (the link itself); nothing there is fine.
+    Esito tolgo(const QString &nome, bool ancheSolaLettura = false, bool ancheCollegamento = false) const;
+    // Renames the entry `da` of this folder to `a` in `dove` (replacing a
+    // plain file there, never a link nor a folder). A link is moved only when
+    // `ancheCollegamento`.
+    Esito rinomino(const QString &da, const Cartella &dove, const QString &a, bool ancheCollegamento = false) const;
+    // Makes the folder `nome` (an existing folder is fine).
+    Esito creo(const QString &nome) const;
+    // Removes the empty folder `nome`.
+    Esito tolgoCartella(const QString &nome) const;
+    // Removes the folder `nome` with everything in it, reached without
+    // following a link (a link inside goes itself, never what it leads to).
+    // A read-only file stops it (the folder stays, with what was not yet
+    // removed) unless `ancheSolaLettura`, which also clears the read-only
+    // attribute of folders to empty them.
+    Esito tolgoAlbero(const QString &nome, bool ancheSolaLettura) const;
+    // Sets the owner-write bit of the plain file or folder `nome` (a link is
+    // left alone, and so is what it leads to); with `albero`, of everything
+    // inside a folder too.
+    void rendoScrivibile(const QString &nome, bool albero = false) const;
+    // The names of the entries (without "." and "..").
+    QStringList voci() const;
+    // Flushes the folder's entries to the disk.
+    void sincronizzo() const;
+
+private:
+    friend Cartella ApriDescrittore(int, const QString &);
+    int m_fd = -1;
+    QString m_percorso;
+};
+
+// The folder `cartella` (its missing folders made when `creo`).
+Cartella AproCartella(const QString &cartella, Esito *esito, bool creo = false);
+// The folder a file's path lies in, and the file's own name in *nome.
+Cartella AproCartellaDi(const QString &file, QString *nome, Esito *esito, bool creo = false);
+
+// Path-level steps, each one walk.
+// Opens a plain file (see Cartella::apro).
+int AproFile(const QString &file, int flag, Esito *esito, mode_t modo = 0666, bool unNome = false);
+// Opens a file to read it, without blocking, taken only when a plain file:
+// by the walk, or, with `seguo`, by its name with links followed (see Leggo).
+int AproPerLeggere(const QString &file, Esito *esito, bool seguo);
+// The bytes of a plain file (at most `massimo`, -1: all); an empty answer
+// with the refusal in *esito when it cannot be read. With `seguo` the file
+// is opened by its name, a link followed (a file only read, such as the
+// settings or a language file, may be the technician's link), but still
+// without blocking and only when what it reaches is a plain file.
+QByteArray Leggo(const QString &file, Esito *esito = nullptr, qint64 massimo = -1, bool seguo = false);
+// Removes a plain file (see Cartella::tolgo); nothing there is fine.
+Esito Tolgo(const QString &file, bool ancheSolaLettura = false, bool ancheCollegamento = false);
+// Renames within the program's folders (see Cartella::rinomino).
+Esito Rinomino(const QString &da, const QString &a, bool ancheCollegamento = false);
+// Gives the plain file `da` the second name `a` (a hard link; both reached
+// by the walk, never through a link).
+Esito Collego(const QString &da, const QString &a);
+// Makes every missing folder of the path.
+Esito CreoCartelle(const QString &cartella);
+// Removes a folder and everything in it (see Cartella::tolgoAlbero); a link
+// at its name goes itself; nothing there is fine.
+Esito TolgoAlbero(const QString &cartella, bool ancheSolaLettura);
+// See Cartella::rendoScrivibile.
+void RendoScrivibile(const QString &percorso, bool albero = false);
+// Removes an empty folder.
+Esito TolgoCartella(const QString &cartella);
+// What stands at the path, reached by the walk: false (with the refusal)
+// when a link or something that is not a folder is on its way, or nothing is
+// there (Manca). The status of the entry itself (not followed) in *st.
+bool Stato(const QString &percorso, struct stat *st, Esito *esito = nullptr);
+
+// For tests: called before each step of a walk (each folder opened below the
+// top, and the last step), with the entry about to be reached or changed and
+// whether the step changes anything (makes, writes, renames or removes), so
+// that a test can put a link in its place at that moment or stop the program
+// there as if it had been killed. Null: nothing is called.
+void ImpostoSpia(std::function<void(const QString &voce, bool cambia)> spia);
+// A step that changes something outside the walk (an archive's record
+// committed): told to the spy like the walk's own.
+void Passo(const QString &voce);
+
+} // namespace Cammino

@@ -1,0 +1,249 @@
+// The walk to the files below the program folder: a folder put in place of a
+// link between a caller's look and the act is refused by name, in the writer,
+// the appender and the remover alike; a top folder that is a link of the
+// technician's is followed once; a pipe is never waited on; a file with a
+// second name is never added to.
+
+#include "platform/Cammino.h"
+#include "platform/ScritturaIntera.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+QByteArray Leggo(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void Scrivo(const QString &file, const QByteArray &dati)
+{
+    QDir().mkpath(QFileInfo(file).path());
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(dati) == dati.size());
+}
+
+QStringList Voci(const QString &cartella)
+{
+    return QDir(cartella).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The spy of the walk while a test runs.
+struct Spia {
+    explicit Spia(std::function<void(const QString &, bool)> s) { Cammino::ImpostoSpia(std::move(s)); }
+    ~Spia() { Cammino::ImpostoSpia({}); }
+};
+
+// The three ways a file is changed: replaced whole, added to, removed.
+bool Atto(const QString &atto, const QString &file, QString *perche)
+{
+    if (atto == "writer")
+        return ScrivoIntero(file, "new", perche);
+    if (atto == "appender") {
+        ScritturaInCoda f(file);
+        const bool ok = f.apro() && f.scrivo("new");
+        *perche = f.testoErrore();
+        return ok;
+    }
+    const Cammino::Esito e = Cammino::Tolgo(file);
+    *perche = e.testo();
+    return e.ok();
+}
+} // namespace
+
+class TstCammino : public QObject {
+    Q_OBJECT
+private slots:
+    // DATI/Fiat/Punto is a folder when the caller looks; just before the
+    // walk opens it, it is exchanged for a link to ../Opel/Astra (by a hook
+    // of the walk: at that very step, not by chance). The file of
+    // Opel/Astra is never written, added to or removed, and the refusal
+    // names the link. A link made after the folder was opened changes
+    // nothing either: the act is made in the folder opened.
+    void collegamentoTraControlloEAtto_data()
+    {
+        QTest::addColumn<QString>("atto");
+        QTest::addColumn<QString>("quando"); // "before": the folder swapped before it is opened; "after": once opened
+        for (const char *atto : {"writer", "appender", "remover"})
+            for (const char *quando : {"before", "after"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(atto, quando))) << atto << quando;
+    }
+
+    void collegamentoTraControlloEAtto()
+    {
+        QFETCH(QString, atto);
+        QFETCH(QString, quando);
+        QTemporaryDir dir;
+        const QString radice = dir.path();
+        Cammino::ImpostoRadice(radice);
+        const QString punto = radice + "/DATI/Fiat/Punto", astra = radice + "/DATI/Opel/Astra";
+        Scrivo(punto + "/R1.ACQ", "fiat");
+        Scrivo(astra + "/R1.ACQ", "opel");
+        QVERIFY(QFileInfo(punto).isDir() && !QFileInfo(punto).isSymLink()); // the caller's look
+        bool scambiato = false;
+        const auto scambio = [&] {
+            QVERIFY(QDir().rename(punto, punto + ".vero"));
+            QVERIFY(QFile::link("../Opel/Astra", punto));
+            scambiato = true;
+        };
+        Spia spia([&](const QString &voce, bool) {
+            if (scambiato)
+                return;
+            if (quando == "before" && voce == punto)
+                scambio();
+            else if (quando == "after" && voce.startsWith(punto + "/"))
+                scambio();
+        });
+        QString perche;
+        const bool fatto = Atto(atto, punto + "/R1.ACQ", &perche);
+        QVERIFY(scambiato);
+        QCOMPARE(Leggo(astra + "/R1.ACQ"), QByteArray("opel"));
+        QCOMPARE(Voci(astra), QStringList{"R1.ACQ"});
+        if (quando == "before") {
+            QVERIFY(!fatto);
+            QVERIFY2(perche.startsWith(punto + " is a link"), qPrintable(perche));
+            QCOMPARE(Leggo(punto + ".vero/R1.ACQ"), QByteArray("fiat"));
+        } else {
+            // Done in the very folder opened, now under its other name.
+            QVERIFY2(fatto, qPrintable(perche));
+            QCOMPARE(Leggo(punto + ".vero/R1.ACQ"),
+                     atto == "writer" ? QByteArray("new") : atto == "appender" ? QByteArray("fiatnew") : "<missing>");
+        }
+        Cammino::ImpostoRadice({});
+    }
+
+    // A link anywhere below a top is refused by name; a top folder that is
+    // itself a link (a map folder shared with another program folder) is
+    // followed, once, and what lies below it is walked as any other.
+    void cime_data()
+    {
+        QTest::addColumn<QString>("collegamento"); // the link made, below the program folder
+        QTest::addColumn<QString>("file");         // the file written, below the program folder
+        QTest::addColumn<QString>("rifiutato");    // the entry the refusal names ("" written)
+        QTest::newRow("MAPPATURE itself a link") << "MAPPATURE" << "MAPPATURE/LPG/Fiat/M1.LVT" << "";
+        QTest::newRow("SOFTWARE/FILES19 itself a link") << "SOFTWARE/FILES19" << "SOFTWARE/FILES19/A.S19" << "";
+        QTest::newRow("DATI itself a link") << "DATI" << "DATI/Fiat/Punto/R1.ACQ" << "";
+        QTest::newRow("a brand folder") << "MAPPATURE/LPG/Fiat" << "MAPPATURE/LPG/Fiat/M1.LVT"
+                                        << "MAPPATURE/LPG/Fiat";
+        QTest::newRow("a type folder") << "MAPPATURE/LPG" << "MAPPATURE/LPG/Fiat/M1.LVT" << "MAPPATURE/LPG";
+        QTest::newRow("a brand of the sheets") << "DATI/Vauxhall" << "DATI/Vauxhall/Astra/R1.ACQ" << "DATI/Vauxhall";
+        QTest::newRow("the file") << "VORNTELLAN.INI" << "VORNTELLAN.INI" << "VORNTELLAN.INI";
+    }
+
+    void cime()
+    {
+        QFETCH(QString, collegamento);
+        QFETCH(QString, file);
+        QFETCH(QString, rifiutato);
+        QTemporaryDir dir, altrove;
+        const QString radice = dir.path() + "/programma";
+        QVERIFY(QDir().mkpath(radice + "/" + QFileInfo(collegamento).path()));
+        const QString meta = altrove.path() + "/condivisa";
+        QVERIFY(QDir().mkpath(meta + "/Fiat/Punto") && QDir().mkpath(meta + "/Astra") && QDir().mkpath(meta + "/LPG/Fiat"));
+        QVERIFY(QDir().mkpath(meta + "/Fiat"));
+        QVERIFY(QFile::link(meta, radice + "/" + collegamento));
+        Cammino::ImpostoRadice(radice);
+        QString perche;
+        const bool scritto = ScrivoIntero(radice + "/" + file, "new", &perche);
+        Cammino::ImpostoRadice({});
+        QCOMPARE(scritto, rifiutato.isEmpty());
+        if (!scritto)
+            QVERIFY2(perche.startsWith(radice + "/" + rifiutato + " is a link"), qPrintable(perche));
+        else
+            QCOMPARE(Leggo(radice + "/" + file), QByteArray("new"));
+    }
+
+    // A pipe, a device, a socket or a folder at a file's name is refused at
+    // once, naming it: reading, writing, adding to and removing alike. None
+    // is opened in a way that waits for a peer.
+    void nonFile_data()
+    {
+        QTest::addColumn<QString>("cosa");
+        QTest::newRow("pipe") << "pipe";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("device") << "device";
+    }
+
+    void nonFile()
+    {
+        QFETCH(QString, cosa);
+        QTemporaryDir dir;
+        Cammino::ImpostoRadice(dir.path());
+        QString file = dir.path() + "/MAPPATURE/.VORNTELLAN-UNIONE";
+        QVERIFY(QDir().mkpath(dir.path() + "/MAPPATURE"));
+        if (cosa == "pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0644), 0);
+        else if (cosa == "folder")
+            QVERIFY(QDir().mkdir(file));
+        else
+            file = "/dev/null"; // outside the program folder: its folder followed, the device never opened
+        Cammino::Esito e;
+        Cammino::Leggo(file, &e);
+        QVERIFY(!e.ok());
+        if (cosa != "device") {
+            QVERIFY2(e.testo() == file + " is not a file", qPrintable(e.testo()));
+            QCOMPARE(int(Cammino::Tolgo(file).rifiuto), int(Cammino::Rifiuto::NonFile));
+            ScritturaInCoda f(file);
+            QVERIFY(!f.apro());
+            QVERIFY2(f.testoErrore() == file + " is not a file", qPrintable(f.testoErrore()));
+            QString perche;
+            QVERIFY(!ScrivoIntero(file, "x", &perche));
+            QCOMPARE(perche, file + " is not a file");
+        }
+        // Read through a link by the reader that follows one: still never a device.
+        Cammino::Leggo(file, &e, -1, true);
+        QCOMPARE(int(e.rifiuto), int(Cammino::Rifiuto::NonFile));
+        Cammino::ImpostoRadice({});
+        QVERIFY(QFileInfo::exists(file));
+    }
+
+    // A file with a second name elsewhere (a hard link) is never added to:
+    // what is added would reach the other file too. It is refused by name,
+    // and both names keep their bytes.
+    void secondoNome()
+    {
+        QTemporaryDir dir, altrove;
+        Cammino::ImpostoRadice(dir.path());
+        const QString file = dir.path() + "/DATI/Fiat/Punto/R1.ACQ", altro = altrove.path() + "/ALTRO.TXT";
+        Scrivo(altro, "18 bytes elsewhere");
+        QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+        QCOMPARE(::link(QFile::encodeName(altro).constData(), QFile::encodeName(file).constData()), 0);
+        ScritturaInCoda f(file);
+        QVERIFY(!f.apro());
+        QCOMPARE(int(f.errore()), int(Cammino::Rifiuto::PiuNomi));
+        QVERIFY2(f.testoErrore().startsWith(file + " has more than one name"), qPrintable(f.testoErrore()));
+        QCOMPARE(Leggo(altro), QByteArray("18 bytes elsewhere"));
+        Cammino::ImpostoRadice({});
+    }
+
+    // A whole tree goes only as far as the walk reaches it: a link inside
+    // goes itself, what it leads to stays; without leave, a read-only file
+    // stops it.
+    void albero()
+    {
+        QTemporaryDir dir, altrove;
+        Cammino::ImpostoRadice(dir.path());
+        const QString cartella = dir.path() + "/SOFTWARE/FILES19/.A.S19.NUOVO";
+        Scrivo(cartella + "/sotto/B.S19", "b");
+        Scrivo(altrove.path() + "/C.S19", "c");
+        QVERIFY(QFile::link(altrove.path(), cartella + "/fuori"));
+        Scrivo(cartella + "/R.S19", "r");
+        QCOMPARE(::chmod(QFile::encodeName(cartella + "/R.S19").constData(), 0444), 0);
+        QCOMPARE(int(Cammino::TolgoAlbero(cartella, false).rifiuto), int(Cammino::Rifiuto::SolaLettura));
+        QCOMPARE(Leggo(cartella + "/R.S19"), QByteArray("r"));
+        QVERIFY(Cammino::TolgoAlbero(cartella, true).ok());
+        QVERIFY(!QFileInfo::exists(cartella));
+        QCOMPARE(Leggo(altrove.path() + "/C.S19"), QByteArray("c"));
+        Cammino::ImpostoRadice({});
+    }
+};
+
+QTEST_GUILESS_MAIN(TstCammino)
+#include "tst_cammino.moc"
