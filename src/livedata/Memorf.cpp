@@ -86,16 +86,16 @@ bool RiprendoSchedaInterrotta(const Applicazione &app, QStringList *rifiutati)
     const QJsonValue nuova = nota->value(QStringLiteral("nota")), prima = nota->value(QStringLiteral("prima")),
                      notaPrima = nota->value(QStringLiteral("notaPrima"));
     // A note that names no sheet, or a recording file that is not that
-    // sheet's own (DATI/<brand>/<model>/<FILE>.ACQ, the folders in any letter
-    // case), cannot say what to finish: it stays, named, and nothing changes.
+    // sheet's own (DATI/<brand>/<model>/<FILE>.ACQ, the folders spelled as
+    // the save finds them), cannot say what to finish: it stays, named, and
+    // nothing changes.
     const QStringList parti = registro.split(u'/');
     const bool usabile =
         chiave.size() == 3 && parti.size() == 3 && nuova.isString() && prima.isBool()
         && (notaPrima.isString() || notaPrima.isNull())
         && std::all_of(parti.cbegin(), parti.cend(),
                        [](const QString &p) { return ControlloNome(p) == NomeRifiutato::Nessuno && !p.isEmpty(); })
-        && parti[0].compare(chiave[0].trimmed(), Qt::CaseInsensitive) == 0
-        && parti[1].compare(chiave[1].trimmed(), Qt::CaseInsensitive) == 0
+        && parti.first(2) == CartelleScheda(dati, chiave[0], chiave[1])
         && parti[2] == chiave[2].trimmed().toUpper() + QStringLiteral(".ACQ");
     if (!usabile) {
         if (rifiutati)
