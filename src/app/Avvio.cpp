@@ -63,26 +63,13 @@ void CancelloSeEsiste(const QString &percorso)
 }
 }
 
-bool Main(Applicazione &app, const QString &cartella)
+void RiprendoFile(Applicazione &app, QStringList *rifiutati)
 {
-    // 1-2. Work in the program folder; end at once when another copy runs there.
-    QDir::setCurrent(cartella);
-    app.istanza = std::make_unique<IstanzaUnica>(cartella);
-    if (!app.istanza->acquisisci()) {
-        app.istanza.reset();
-        return false;
-    }
-
-    // 3-5. The base of every path, the archive folders, no leftovers of an earlier run.
-    app.PercorsoProgramma = NormalizzoPercorso(cartella);
-    for (const char *sotto : {"MAPPATURE/LPG/", "MAPPATURE/CNG/", "SOFTWARE/", "DATI/"})
-        CreoCartelle(app.percorso(QString::fromLatin1(sotto)));
     // A map-set save or deletion, or a data sheet's saving, that a kill cut
     // short is finished or undone first: a save's new content waits in a
     // scratch file that the clean-up below would otherwise take.
-    QStringList rifiutati;
-    RiprendoMappeInterrotte(app.PercorsoProgramma, &rifiutati);
-    RiprendoSchedaInterrotta(app.PercorsoProgramma, &rifiutati);
+    RiprendoMappeInterrotte(app.PercorsoProgramma, rifiutati);
+    RiprendoSchedaInterrotta(app, rifiutati);
     CancelloSeEsiste(app.percorso("MESSAGGI.TXT"));
     CancelloSeEsiste(app.percorso("MAPPA.TMP"));
     CancelloSeEsiste(app.percorso("VTMAPPA.TMP"));
@@ -98,6 +85,35 @@ bool Main(Applicazione &app, const QString &cartella)
     CancelloScrittureInterrotte(app.PercorsoProgramma);
     CancelloScrittureInterrotte(app.percorso(QStringLiteral("MAPPATURE")), 3);
     CancelloScrittureInterrotte(CartellaSoftwareArchivio(app.PercorsoProgramma));
+}
+
+void AllineoArchivi(Applicazione &app, QStringList *rifiutati)
+{
+    // A map set whose storing was cut short between its file and its record
+    // gets its record, map folders that the archive cannot tell apart become
+    // one, a software restore cut short is finished, and a data sheet whose
+    // storing was cut short gets its folder.
+    AllineoArchivioMappe(app.PercorsoProgramma, app.LeggoTestoLingua("PROGRAMMAZIONE", "MAPPA_TENUTA"), rifiutati);
+    AllineoArchivioSoftware(app.PercorsoProgramma, rifiutati);
+    AllineoArchivioDati(app.PercorsoProgramma);
+}
+
+bool Main(Applicazione &app, const QString &cartella)
+{
+    // 1-2. Work in the program folder; end at once when another copy runs there.
+    QDir::setCurrent(cartella);
+    app.istanza = std::make_unique<IstanzaUnica>(cartella);
+    if (!app.istanza->acquisisci()) {
+        app.istanza.reset();
+        return false;
+    }
+
+    // 3-5. The base of every path, the archive folders, no leftovers of an earlier run.
+    app.PercorsoProgramma = NormalizzoPercorso(cartella);
+    for (const char *sotto : {"MAPPATURE/LPG/", "MAPPATURE/CNG/", "SOFTWARE/", "DATI/"})
+        CreoCartelle(app.percorso(QString::fromLatin1(sotto)));
+    QStringList rifiutati;
+    RiprendoFile(app, &rifiutati);
 
     // 6-13. State, tables, language, serial link, channels, recording ring.
     InizializzoComunicazione(app);
@@ -105,15 +121,8 @@ bool Main(Applicazione &app, const QString &cartella)
     InizializzoParametri(app.parametri);
     CreoCollegamento(app);
     LeggoLingua(app);
-    // The archives and their folders in step (after the language, whose
-    // text notes a map set kept under a new name): a map set whose storing
-    // was cut short between its file and its record gets its record, map
-    // folders that the archive cannot tell apart become one, a software
-    // restore cut short is finished, and a data sheet whose storing was cut
-    // short gets its folder.
-    AllineoArchivioMappe(app.PercorsoProgramma, app.LeggoTestoLingua("PROGRAMMAZIONE", "MAPPA_TENUTA"), &rifiutati);
-    AllineoArchivioSoftware(app.PercorsoProgramma, &rifiutati);
-    AllineoArchivioDati(app.PercorsoProgramma);
+    // After the language, whose text notes a map set kept under a new name.
+    AllineoArchivi(app, &rifiutati);
     LeggoParametriSeriale(app);
     // An end asked for from outside (SIGTERM, SIGHUP, SIGINT) stops the
     // start-up here, every step before it done whole: before the port box

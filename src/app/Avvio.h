@@ -7,6 +7,7 @@
 // tables and shows the main window.
 
 #include <QString>
+#include <QStringList>
 
 class Applicazione;
 
@@ -16,6 +17,19 @@ class Applicazione;
 // signal during the start-up (see FineProgramma), which then stops before
 // the port is opened or once its box closed, and shows no main window.
 bool Main(Applicazione &app, const QString &cartella);
+
+// The start's first work on the program folder, once the archive folders
+// are there: a map-set save or deletion and a data sheet's saving that a kill
+// cut short are finished or undone, as their notes tell, and what the last
+// run left (its frame log, its map read's scratch file, the scratch files of
+// writes cut short) goes. What stands at a name of the program's own and is
+// left alone (a pipe, a link, a read-only file, a note that cannot be used),
+// and a file that cannot be written, are named in *rifiutati.
+void RiprendoFile(Applicazione &app, QStringList *rifiutati);
+// The archives in step with their folders (see AllineoArchivioMappe,
+// AllineoArchivioSoftware and AllineoArchivioDati), once the language is read;
+// refusals named in *rifiutati.
+void AllineoArchivi(Applicazione &app, QStringList *rifiutati);
 
 void InizializzoComunicazione(Applicazione &app);
 void AzzeroStatoCentralina(Applicazione &app);

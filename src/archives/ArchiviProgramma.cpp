@@ -121,9 +121,14 @@ public:
             if (parti.size() == 2)
                 r << qMakePair(QString::fromUtf8(QByteArray::fromPercentEncoding(parti[0])),
                                QString::fromUtf8(QByteArray::fromPercentEncoding(parti[1])));
+            else
+                m_righeInutili = true;
         }
         return r;
     }
+
+    // Whether a whole line read was not one the program writes (a damaged journal).
+    bool righeInutili() const { return m_righeInutili; }
 
     // Removes the file, which the program made itself (never a link or anything else of that name).
     void tolgo()
@@ -140,7 +145,7 @@ public:
 private:
     QString m_file, m_perche;
     ScritturaInCoda m_coda;
-    bool m_aperto = false;
+    bool m_aperto = false, m_righeInutili = false;
 };
 
 // The keys of a map archive's records (chiaveMappa).
@@ -325,6 +330,9 @@ int AllineoArchivioMappe(const QString &cartellaProgramma, const QString &notaCo
     }
     if (!diario.perche().isEmpty() && rifiutati)
         *rifiutati << diario.perche();
+    if (diario.righeInutili() && rifiutati)
+        *rifiutati << QStringLiteral("%1: a line that is not the program's was left out")
+                          .arg(QDir::toNativeSeparators(mappature + u'/' + kDiarioUnione));
     if (mappe.isEmpty()) {
         diario.tolgo();
         return 0;

@@ -90,6 +90,8 @@ bool AproArchivioDati(const QString &cartella, const QString &nomeFile, Archivio
 // What stands at the journal's name and is not the program's own journal (a
 // link, a pipe, a folder, a read-only file) is left alone, never waited on,
 // and named in *rifiutati; the merge then makes no copies under free names.
+// A whole line of the journal that is not one the merge writes is left out,
+// and the journal is named in *rifiutati.
 int AllineoArchivioMappe(const QString &cartellaProgramma, const QString &notaCopia = {},
                          QStringList *rifiutati = nullptr);
 
@@ -102,5 +104,7 @@ int AllineoArchivioMappe(const QString &cartellaProgramma, const QString &notaCo
 // opened or a file cannot be put back. In DiscoSoftware.cpp.
 // Only what the restore itself made goes: plain files of its names whose
 // owner-write bit is on; a folder or a read-only file of such a name stays,
-// and is named in *rifiutati.
+// and is named in *rifiutati. A read-only software file is never replaced
+// nor removed. A note that does not say what to finish (a damaged one)
+// stays, named in *rifiutati, and changes no software.
 bool AllineoArchivioSoftware(const QString &cartellaProgramma, QStringList *rifiutati = nullptr);

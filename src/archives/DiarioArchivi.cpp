@@ -1,7 +1,9 @@
 #include "archives/DiarioArchivi.h"
+#include "archives/AlberoMappe.h"
 #include "archives/ArchiviProgramma.h"
 #include "platform/ScritturaIntera.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -30,6 +32,11 @@ std::optional<QJsonObject> Leggo(const QString &file, Cammino::Esito *esito)
 }
 
 bool Tolgo(const QString &file) { return Cammino::Tolgo(file).ok(); }
+
+QString Inutile(const QString &file)
+{
+    return QStringLiteral("%1 is not a note of the program's").arg(QDir::toNativeSeparators(file));
+}
 
 QJsonValue Valore(const QVariant &v) { return v.isNull() ? QJsonValue() : QJsonValue(v.toString()); }
 
@@ -65,20 +72,29 @@ bool StessoValore(const QVariant &a, const QVariant &b)
 // brand, model, file name) and its record's keys (type, brand, model, name).
 struct MappaNotata {
     QStringList parti, chiave;
-    QVariant nota;
+    QJsonValue nota;
+    // Each part one name inside MAPPATURE, and the file the record's own:
+    // the record's names in any letter case and with blanks around them, as
+    // the map screens find a map set's file.
     bool valida() const
     {
-        return parti.size() == 4 && chiave.size() == 4 && !parti.contains(QString()) && !parti.contains(u".")
-               && !parti.contains(u"..") && std::none_of(parti.cbegin(), parti.cend(), [](const QString &p) {
-                      return p.contains(u'/');
-                  });
+        if (parti.size() != 4 || chiave.size() != 4 || !(nota.isString() || nota.isNull()))
+            return false;
+        for (int i = 0; i < 4; ++i)
+            if (parti[i].isEmpty() || parti[i] == u"." || parti[i] == u".." || parti[i].contains(u'/')
+                || chiave[i].trimmed().isEmpty())
+                return false;
+        for (int i = 0; i < 3; ++i)
+            if (ChiaveVoceMappe(parti[i]) != ChiaveVoceMappe(chiave[i]))
+                return false;
+        return ChiaveVoceMappe(parti[3]) == ChiaveVoceMappe(chiave[3] + QStringLiteral(".LVT"));
     }
 };
 
 MappaNotata Mappa(const QJsonObject &o)
 {
     return {DaLista(o.value(QStringLiteral("parti"))), DaLista(o.value(QStringLiteral("chiave"))),
-            DaValore(o.value(QStringLiteral("nota")))};
+            o.value(QStringLiteral("nota"))};
 }
 
 bool Cerco(Tabella &t, const MappaNotata &m)
@@ -93,13 +109,35 @@ bool RiprendoMappeInterrotte(const QString &cartellaProgramma, QStringList *rifi
 {
     const QString file = DiarioMappe(cartellaProgramma);
     const QString mappature = cartellaProgramma + QStringLiteral("/MAPPATURE");
+    const auto rifiuto = [rifiutati](const QString &perche) {
+        if (rifiutati)
+            *rifiutati << perche;
+    };
     Cammino::Esito letto;
     const std::optional<QJsonObject> nota = DiarioArchivi::Leggo(file, &letto);
     if (!nota) {
         // Nothing to finish; what is not a note of the program's own stays,
         // and is named.
-        if (letto.rifiuto != Cammino::Rifiuto::Manca && rifiutati)
-            *rifiutati << (letto.ok() ? QStringLiteral("%1 is not a note of the program's").arg(file) : letto.testo());
+        if (letto.rifiuto != Cammino::Rifiuto::Manca)
+            rifiuto(letto.ok() ? Inutile(file) : letto.testo());
+        return true;
+    }
+    // A note that does not say what to finish (a damaged one) changes
+    // nothing: it stays, and is named.
+    const QString atto = nota->value(QStringLiteral("atto")).toString();
+    const QString provvisorio = nota->value(QStringLiteral("provvisorio")).toString();
+    const MappaNotata salvata = Mappa(*nota);
+    QList<MappaNotata> cancellate;
+    for (const QJsonValue &v : nota->value(QStringLiteral("mappe")).toArray())
+        cancellate << Mappa(v.toObject());
+    const bool usabile =
+        atto == u"salvo" ? salvata.valida() && ScritturaIntera::Provvisorio(provvisorio, salvata.parti[3])
+        : atto == u"cancello"
+            ? nota->value(QStringLiteral("mappe")).isArray()
+                  && std::all_of(cancellate.cbegin(), cancellate.cend(), [](const MappaNotata &m) { return m.valida(); })
+            : false;
+    if (!usabile) {
+        rifiuto(Inutile(file));
         return true;
     }
     Archivio db;
@@ -107,44 +145,41 @@ bool RiprendoMappeInterrotte(const QString &cartellaProgramma, QStringList *rifi
         return false;
     Tabella t = db.tabella(SchemaMappe());
     bool ok = true;
-    const QString atto = nota->value(QStringLiteral("atto")).toString();
     if (atto == u"salvo") {
         // The record committed is the point of no return: the new content
         // waiting in its scratch file goes in; otherwise it goes away and the
         // old file stays. A record that already held the note typed gives the
-        // same map set either way.
-        const MappaNotata m = Mappa(*nota);
-        const QString provvisorio = nota->value(QStringLiteral("provvisorio")).toString();
-        if (m.valida() && ScritturaIntera::Provvisorio(provvisorio, m.parti[3])) {
-            const QString cartella = mappature + u'/' + m.parti.first(3).join(u'/');
-            const bool scritto = Cerco(t, m) && StessoValore(t.Valore(CampiMappe::Note), m.nota);
-            struct stat st {};
-            if (Cammino::Stato(cartella + u'/' + provvisorio, &st)) {
-                const Cammino::Esito e = scritto ? Cammino::Rinomino(cartella + u'/' + provvisorio,
-                                                                     cartella + u'/' + m.parti[3])
-                                                 : Cammino::Tolgo(cartella + u'/' + provvisorio);
-                if (!e.ok()) {
-                    ok = false;
-                    if (rifiutati)
-                        *rifiutati << e.testo();
-                }
+        // same map set either way. A read-only file is never replaced (the
+        // save would not have replaced it): it stays, named.
+        const MappaNotata &m = salvata;
+        const QString cartella = mappature + u'/' + m.parti.first(3).join(u'/');
+        const QString mappa = cartella + u'/' + m.parti[3];
+        const bool solaLettura = ScritturaIntera::SolaLettura(mappa);
+        const bool scritto = Cerco(t, m) && StessoValore(t.Valore(CampiMappe::Note), DaValore(m.nota)) && !solaLettura;
+        struct stat st {};
+        if (Cammino::Stato(cartella + u'/' + provvisorio, &st)) {
+            if (solaLettura)
+                rifiuto(Cammino::Esito{Cammino::Rifiuto::SolaLettura, 0, mappa, Cammino::Atto::Scrittura}.testo());
+            const Cammino::Esito e = scritto ? Cammino::Rinomino(cartella + u'/' + provvisorio, mappa)
+                                             : Cammino::Tolgo(cartella + u'/' + provvisorio);
+            if (!e.ok()) {
+                ok = false;
+                rifiuto(e.testo());
             }
         }
-    } else if (atto == u"cancello") {
+    } else {
         // A map set whose record went loses its file too; one whose file
         // cannot go gets its record back.
-        for (const QJsonValue &v : nota->value(QStringLiteral("mappe")).toArray()) {
-            const MappaNotata m = Mappa(v.toObject());
-            if (!m.valida() || Cerco(t, m))
+        for (const MappaNotata &m : std::as_const(cancellate)) {
+            if (Cerco(t, m))
                 continue;
             const Cammino::Esito e = Cammino::Tolgo(mappature + u'/' + m.parti.join(u'/'), true, true);
             if (e.ok())
                 continue;
-            if (rifiutati)
-                *rifiutati << e.testo();
+            rifiuto(e.testo());
             const bool rimesso = t.Nuovo() && t.Imposta(CampiMappe::TipoImpianto, m.chiave[0])
                                  && t.Imposta(CampiMappe::Marca, m.chiave[1]) && t.Imposta(CampiMappe::Modello, m.chiave[2])
-                                 && t.Imposta(CampiMappe::File, m.chiave[3]) && t.Imposta(CampiMappe::Note, m.nota)
+                                 && t.Imposta(CampiMappe::File, m.chiave[3]) && t.Imposta(CampiMappe::Note, DaValore(m.nota))
                                  && t.Aggiorna();
             if (!rimesso) {
                 t.Annulla();

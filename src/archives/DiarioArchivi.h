@@ -24,6 +24,9 @@ bool Scrivo(const QString &file, const QJsonObject &nota, QString *errore = null
 std::optional<QJsonObject> Leggo(const QString &file, Cammino::Esito *esito = nullptr);
 // Removes the note (only a plain file: anything else stays, and the answer is false).
 bool Tolgo(const QString &file);
+// The words of a refusal of a note that cannot be used (not one the program
+// wrote, or damaged), naming it.
+QString Inutile(const QString &file);
 
 // A text, or Null, as the note keeps it.
 QJsonValue Valore(const QVariant &v);
@@ -37,7 +40,9 @@ QStringList DaLista(const QJsonValue &v);
 // note MAPPATURE/.VORNTELLAN-MAPPE tells (see ReadMappe and CancelMappe): a
 // map set saved whose record was committed gets its new file, any other keeps
 // its old file and record; a map set whose record a deletion removed loses its
-// file too, any other keeps both. Run at start-up before the scratch files
+// file too, any other keeps both. A note that does not say what to finish
+// (damaged, or naming a file that is not its record's own) changes nothing,
+// stays and is named. Run at start-up before the scratch files
 // are cleaned up (a save's new content waits in one). False (the note kept
 // for the next start) when the archive cannot be opened or a file cannot be
 // put in agreement; refusals naming the entries in *rifiutati.

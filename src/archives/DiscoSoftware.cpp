@@ -1,5 +1,6 @@
 #include "archives/DiscoSoftware.h"
 #include "archives/ArchiviProgramma.h"
+#include "archives/DiarioArchivi.h"
 #include "archives/DiscoMappe.h"
 #include "archives/ElencoSoftware.h"
 #include "archives/NomeCartella.h"
@@ -244,19 +245,23 @@ bool ScrivoDiario(const QString &files19, const Diario &d)
 }
 
 // The note, when it is the program's own (never read through a link) and
-// names one software file of the folder.
-std::optional<Diario> LeggoDiario(const QString &files19)
+// names one software file of the folder; *letto tells whether a plain file
+// of the program's stood there and was read.
+std::optional<Diario> LeggoDiario(const QString &files19, bool *letto)
 {
     // Read by the walk: only a plain file, never through a link, never a
     // pipe waited on.
     Cammino::Esito e;
     const QByteArray testo = Cammino::Leggo(PercorsoIn(files19, kDiario), &e, (1 << 16) + 1);
+    *letto = e.ok();
     if (!e.ok() || testo.size() > (1 << 16))
         return {};
     const QJsonObject o = QJsonDocument::fromJson(testo).object();
-    Diario d{o.value(QStringLiteral("nome")).toString(), o.value(QStringLiteral("file")).toBool(),
-             DaJson(o.value(QStringLiteral("versione"))), DaJson(o.value(QStringLiteral("note")))};
-    if (d.nome.isEmpty() || ControlloNome(d.nome) != NomeRifiutato::Nessuno)
+    const QJsonValue nome = o.value(QStringLiteral("nome")), file = o.value(QStringLiteral("file"));
+    const QJsonValue versione = o.value(QStringLiteral("versione")), note = o.value(QStringLiteral("note"));
+    Diario d{nome.toString(), file.toBool(), DaJson(versione), DaJson(note)};
+    if (!nome.isString() || !file.isBool() || !(versione.isString() || versione.isNull())
+        || !(note.isString() || note.isNull()) || d.nome.isEmpty() || ControlloNome(d.nome) != NomeRifiutato::Nessuno)
         return {};
     return d;
 }
@@ -292,6 +297,10 @@ bool Riprendo(const QString &files19, const Diario &d, bool scritto)
 {
     const QString finale = FileSoftware(files19, d.nome);
     const QString appoggio = Appoggio(files19, d.nome), riserva = Riserva(files19, d.nome);
+    // A read-only file is never one a restore put in place (nor one it
+    // replaces): it stays as its owner set it.
+    if (ScritturaIntera::SolaLettura(finale))
+        return true;
     if (scritto) {
         if (!QFileInfo(appoggio).isFile())
             return true; // the new file is in place
@@ -305,7 +314,7 @@ bool Riprendo(const QString &files19, const Diario &d, bool scritto)
     // The new file had come in where the archive had none.
     if (!d.cera && !Esiste(appoggio) && QFileInfo(finale).isFile()) {
         passo();
-        return Cammino::Tolgo(finale, true).ok();
+        return Cammino::Tolgo(finale).ok();
     }
     return true;
 }
@@ -341,7 +350,9 @@ bool AllineoArchivioSoftware(const QString &cartellaProgramma, QStringList *rifi
         return true;
     const QString diario = PercorsoIn(files19, kDiario);
     if (Esiste(diario)) {
-        if (const std::optional<Diario> d = LeggoDiario(files19)) {
+        bool letto = false;
+        const std::optional<Diario> d = LeggoDiario(files19, &letto);
+        if (d) {
             Archivio archivio;
             if (!AproArchivioSoftware(cartellaProgramma + QStringLiteral("/SOFTWARE"), QStringLiteral("SOFTWARE.MDB"),
                                       archivio))
@@ -353,14 +364,21 @@ bool AllineoArchivioSoftware(const QString &cartellaProgramma, QStringList *rifi
             if (!Riprendo(files19, *d, scritto))
                 return false;
         }
-        passo();
         // Something that is not the restore's note (a folder, a pipe, a
-        // read-only file) is the technician's: it stays, named.
-        if (const Cammino::Esito e = Cammino::Tolgo(diario); !e.ok()) {
-            if (e.rifiuto == Cammino::Rifiuto::Sistema)
-                return false;
+        // read-only file) is the technician's: it stays, named. So does a
+        // note that does not say what to finish (a damaged one); the
+        // leftovers below are then cleared up as when a restore kept none.
+        if (letto && !d) {
             if (rifiutati)
-                *rifiutati << e.testo();
+                *rifiutati << DiarioArchivi::Inutile(diario);
+        } else {
+            passo();
+            if (const Cammino::Esito e = Cammino::Tolgo(diario); !e.ok()) {
+                if (e.rifiuto == Cammino::Rifiuto::Sistema)
+                    return false;
+                if (rifiutati)
+                    *rifiutati << e.testo();
+            }
         }
     }
     // What is left is scratch, but for an old file set aside whose place is

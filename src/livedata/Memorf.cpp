@@ -70,43 +70,58 @@ bool RimettoScheda(Tabella &t, const QStringList &chiave, bool cera, const QVari
 }
 } // namespace
 
-bool RiprendoSchedaInterrotta(const QString &cartellaProgramma, QStringList *rifiutati)
+bool RiprendoSchedaInterrotta(const Applicazione &app, QStringList *rifiutati)
 {
-    const QString diario = DiarioScheda(cartellaProgramma);
+    const QString diario = DiarioScheda(app.PercorsoProgramma);
     Cammino::Esito letto;
     const std::optional<QJsonObject> nota = DiarioArchivi::Leggo(diario, &letto);
     if (!nota) {
         if (letto.rifiuto != Cammino::Rifiuto::Manca && rifiutati)
-            *rifiutati << (letto.ok() ? QStringLiteral("%1 is not a note of the program's").arg(diario) : letto.testo());
+            *rifiutati << (letto.ok() ? DiarioArchivi::Inutile(diario) : letto.testo());
         return true;
     }
-    const QString dati = cartellaProgramma + QStringLiteral("/DATI");
+    const QString dati = app.percorso(QStringLiteral("DATI"));
     const QStringList chiave = DiarioArchivi::DaLista(nota->value(QStringLiteral("chiave")));
     const QString registro = nota->value(QStringLiteral("registro")).toString();
+    const QJsonValue nuova = nota->value(QStringLiteral("nota")), prima = nota->value(QStringLiteral("prima")),
+                     notaPrima = nota->value(QStringLiteral("notaPrima"));
+    // A note that names no sheet, or a recording file that is not that
+    // sheet's own (DATI/<brand>/<model>/<FILE>.ACQ, the folders spelled as
+    // the save finds them), cannot say what to finish: it stays, named, and
+    // nothing changes.
     const QStringList parti = registro.split(u'/');
-    if (chiave.size() == 3 && parti.size() == 3
+    const bool usabile =
+        chiave.size() == 3 && parti.size() == 3 && nuova.isString() && prima.isBool()
+        && (notaPrima.isString() || notaPrima.isNull())
         && std::all_of(parti.cbegin(), parti.cend(),
-                       [](const QString &p) { return ControlloNome(p) == NomeRifiutato::Nessuno && !p.isEmpty(); })) {
-        Archivio db;
-        if (!AproArchivioDati(dati, QStringLiteral("ARCHDATI.MDB"), db))
-            return false;
-        Tabella t = db.tabella(SchemaDati());
-        t.Indice(CampiDati::PerFile);
-        // The sheet stored with its new note is the point of no return: its
-        // old recording goes (a link at its name goes itself); one that
-        // cannot go gives the sheet its old note back.
-        if (t.Cerca(Ricerca::Uguale, {chiave[0], chiave[1], chiave[2]})
-            && t.Testo(CampiDati::Note) == nota->value(QStringLiteral("nota")).toString()) {
-            if (const Cammino::Esito e = Cammino::Tolgo(dati + u'/' + registro, false, true); !e.ok()) {
-                if (rifiutati)
-                    *rifiutati << e.testo();
-                if (!RimettoScheda(t, chiave, nota->value(QStringLiteral("prima")).toBool(),
-                                   DiarioArchivi::DaValore(nota->value(QStringLiteral("notaPrima")))))
-                    return false;
-            }
-        }
-        db.chiudi();
+                       [](const QString &p) { return ControlloNome(p) == NomeRifiutato::Nessuno && !p.isEmpty(); })
+        && parti.first(2) == CartelleScheda(dati, chiave[0], chiave[1])
+        && parti[2] == chiave[2].trimmed().toUpper() + QStringLiteral(".ACQ");
+    if (!usabile) {
+        if (rifiutati)
+            *rifiutati << DiarioArchivi::Inutile(diario);
+        return true;
     }
+    Archivio db;
+    if (!AproArchivioDati(dati, QStringLiteral("ARCHDATI.MDB"), db))
+        return false;
+    Tabella t = db.tabella(SchemaDati());
+    t.Indice(CampiDati::PerFile);
+    // The sheet stored with its new note is the point of no return: its old
+    // recording goes (a link at its name goes itself), and the settings name
+    // the recording file, as the save does; an old recording that cannot go
+    // gives the sheet its old note back, and the settings stay as they were.
+    if (t.Cerca(Ricerca::Uguale, {chiave[0], chiave[1], chiave[2]}) && t.Testo(CampiDati::Note) == nuova.toString()) {
+        if (const Cammino::Esito e = Cammino::Tolgo(dati + u'/' + registro, false, true); !e.ok()) {
+            if (rifiutati)
+                *rifiutati << e.testo();
+            if (!RimettoScheda(t, chiave, prima.toBool(), DiarioArchivi::DaValore(notaPrima)))
+                return false;
+        } else if (QString perche; !ScrivoFileRegistrazione(app, dati + u'/' + registro, &perche) && rifiutati) {
+            *rifiutati << perche;
+        }
+    }
+    db.chiudi();
     return DiarioArchivi::Tolgo(diario);
 }
 
@@ -426,9 +441,11 @@ void Memorf::Memorizza_Click()
     }
     // A note first says what changes (DiarioScheda), then the folders are
     // made, the sheet stored (the point of no return), the old recording
-    // removed and the note removed. A program killed in between leaves the
-    // sheet with its old note and recording, or the next start finishes the
-    // new sheet (RiprendoSchedaInterrotta): its new note, no old recording.
+    // removed, the settings told the new recording file and the note
+    // removed. A program killed in between leaves the sheet with its old
+    // note and recording (and the settings as they were), or the next start
+    // finishes the new sheet (RiprendoSchedaInterrotta): its new note, no old
+    // recording, the settings naming its recording file.
     const QString dati = a.percorso(QStringLiteral("DATI"));
     const QString note = Riempito(m_box[3]->text(), kLunghezze[3]);
     const bool cera = m_tabella.Cerca(Ricerca::Uguale, {marca, modello, file});
@@ -475,10 +492,13 @@ void Memorf::Memorizza_Click()
         Segnalo(a.LeggoTestoLingua("Memorf", "SEGNALAZIONE.7") + u'\n' + e.testo(), -1);
         return;
     }
-    DiarioArchivi::Tolgo(diario);
 
+    // The settings name the new recording file before the note goes, so
+    // that a kill in between leaves the next start to name it.
     a.registrazione.FileRegistrazione = registro;
-    if (!ScrivoFileRegistrazione(a, registro, &perche)) {
+    const bool ricordato = ScrivoFileRegistrazione(a, registro, &perche);
+    DiarioArchivi::Tolgo(diario);
+    if (!ricordato) {
         // The file serves this session; the sheet stays open to say it will
         // not be remembered, naming the settings file and why.
         Segnalo(a.LeggoTestoLingua("Memorf", "SEGNALAZIONE.9") + u'\n' + perche, -1);

@@ -39,11 +39,15 @@ int AllineoArchivioDati(const QString &cartellaProgramma);
 // file, new note, and its old note) before anything changes.
 QString DiarioScheda(const QString &cartellaProgramma);
 // Finishes a sheet's saving that a kill cut short, as its note tells: a
-// sheet stored with its new note loses its old recording (or, when that
-// cannot go, gets its old note back); any other is as it was. Run at
-// start-up. False (the note kept) when the catalogue cannot be opened;
-// refusals naming the entries in *rifiutati.
-bool RiprendoSchedaInterrotta(const QString &cartellaProgramma, QStringList *rifiutati = nullptr);
+// sheet stored with its new note loses its old recording and the settings
+// name its recording file as the next one (MEMORIZZAZIONE/FileMemor), as the
+// save does; when the old recording cannot go, the sheet gets its old note
+// back instead. Any other sheet is as it was. A note that names no sheet and
+// its own recording file changes nothing and stays. Run at start-up. False
+// (the note kept) when the catalogue cannot be opened; refusals naming the
+// entries (a note that cannot be used, a settings file that cannot be
+// written) in *rifiutati.
+bool RiprendoSchedaInterrotta(const Applicazione &app, QStringList *rifiutati = nullptr);
 
 class Memorf : public Schermata {
     Q_OBJECT

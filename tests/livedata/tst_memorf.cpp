@@ -6,6 +6,7 @@
 #include "Arresti.h"
 #include "Istantanea.h"
 #include "TestiTagliati.h"
+#include "app/Avvio.h"
 #include "archives/ArchiviProgramma.h"
 #include "livedata/Memorf.h"
 #include "livedata/Registrazione.h"
@@ -348,14 +349,25 @@ private slots:
     // A sheet saved again over an old one, the program killed at each step
     // of the saving (before each file step and before the sheet is stored;
     // simulated by a copy of the program folder as it stood then) and started
-    // again: the sheet has its old note and its old recording, or its new
-    // note and no old recording; nothing of the saving is left.
+    // again: the sheet has its old note and its old recording, and the next
+    // recording goes where it went before; or its new note and no old
+    // recording, and the next recording goes to the sheet's file. Nothing of
+    // the saving is left. A settings file that cannot be written stays as it
+    // was, and the start that finishes the sheet names it.
+    void salvataggioInterrotto_data()
+    {
+        QTest::addColumn<bool>("bloccate"); // the settings file is read-only at the start
+        QTest::newRow("settings writable") << false;
+        QTest::newRow("settings read-only") << true;
+    }
     void salvataggioInterrotto()
     {
+        QFETCH(bool, bloccate);
         ProvaMemorf p;
         p.catalogo({{"Fiat", "Punto", "R1", "old note"}});
         QVERIFY(QDir().mkpath(p.dati() + "/Fiat/Punto"));
         p.dir.scrivi("DATI/Fiat/Punto/R1.ACQ", "old recording\r\n");
+        QVERIFY(ScrivoFileRegistrazione(p.app, p.dati() + "/Opel/Astra/A1.ACQ"));
         Memorf *m = p.apri();
         QVERIFY(m);
         Arresti arresti(p.dir.percorso());
@@ -363,9 +375,26 @@ private slots:
         QTRY_VERIFY(!p.app.schermate.caricata("Memorf"));
         arresti.fine();
         QVERIFY(arresti.copie().size() >= 4);
-        int vecchie = 0, nuove = 0;
+        const auto leggo = [](const QString &file) {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+        };
+        int vecchie = 0, nuove = 0, nominate = 0;
         for (const QString &copia : arresti.copie()) {
-            QVERIFY(AvvioSu(copia));
+            const QString impostazioni = copia + "/VORNTELLAN.INI";
+            const QByteArray prima = leggo(impostazioni);
+            const bool inSospeso = QFileInfo::exists(copia + "/DATI/.VORNTELLAN-SCHEDA");
+            QStringList rifiutati;
+            if (bloccate) {
+                // The start's work on the files, which AvvioSu would do after
+                // making the settings file writable for its port.
+                QCOMPARE(::chmod(QFile::encodeName(impostazioni).constData(), 0444), 0);
+                Applicazione a;
+                a.PercorsoProgramma = copia;
+                RiprendoFile(a, &rifiutati);
+            } else {
+                QVERIFY(AvvioSu(copia));
+            }
             Archivio db;
             QVERIFY(db.apri(copia + "/DATI/ARCHDATI.MDB", {&SchemaDati()}, ModoApertura::SolaLettura));
             Tabella t = db.tabella(SchemaDati());
@@ -376,10 +405,21 @@ private slots:
             const QByteArray dove = "stopped before step " + QByteArray::number(arresti.copie().indexOf(copia) + 1);
             QVERIFY2((nota == "old note" && registrazione) || (nota == "new note" && !registrazione),
                      dove + ": " + nota.toUtf8() + (registrazione ? " with" : " without") + " the recording");
+            if (bloccate) {
+                QVERIFY2(leggo(impostazioni) == prima, dove);
+                const bool nominata = rifiutati.join('\n').contains(impostazioni);
+                QVERIFY2(nominata == (inSospeso && nota == "new note"), dove + ": " + rifiutati.join("; ").toUtf8());
+                nominate += nominata;
+            } else {
+                // The next recording goes to the sheet saved, as the save sets it.
+                QCOMPARE(PrivateProfile::getString(impostazioni, "MEMORIZZAZIONE", "FileMemor", "-"),
+                         nota == "new note" ? "DATI/Fiat/Punto/R1.ACQ" : "DATI/Opel/Astra/A1.ACQ");
+            }
             (nota == "new note" ? nuove : vecchie) += 1;
             QVERIFY2(!QFileInfo::exists(copia + "/DATI/.VORNTELLAN-SCHEDA"), dove);
         }
         QVERIFY(vecchie > 0 && nuove > 0);
+        QVERIFY(!bloccate || nominate > 0);
         Cammino::ImpostoRadice(p.dir.percorso());
     }
 
