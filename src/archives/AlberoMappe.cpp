@@ -36,13 +36,9 @@ void CaricoMarchi(const QString &cartellaProgramma, ImmaginiAlbero &immagini)
         // Opened without blocking, only a plain file (a link of the
         // technician's followed).
         Cammino::Esito e;
-        const int fd = Cammino::AproPerLeggere(f.filePath(), &e, true);
         QFile disegno;
-        if (fd < 0 || !disegno.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-            if (fd >= 0)
-                ::close(fd);
+        if (!Cammino::AproPerLeggere(disegno, f.filePath(), &e, true))
             continue;
-        }
         QImageReader lettore(&disegno);
         lettore.setScaledSize(immagini.dimensione());
         const QImage im = lettore.read();

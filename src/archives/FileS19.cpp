@@ -85,11 +85,8 @@ LetturaS19 LeggoFileS19(const QString &percorso, int primo, int ultimo)
     LetturaS19 r;
     // Never waited on: a pipe or device at the name cannot be read.
     Cammino::Esito e;
-    const int fd = Cammino::AproPerLeggere(percorso, &e, true);
     QFile f;
-    if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0)
-            ::close(fd);
+    if (!Cammino::AproPerLeggere(f, percorso, &e, true)) {
         r.errore = ErroreS19::FileIlleggibile;
         return r;
     }

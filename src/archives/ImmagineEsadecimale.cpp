@@ -108,11 +108,8 @@ std::optional<ImmagineEsadecimale> ImmagineEsadecimale::daFile(const QString &pe
 {
     // Never waited on: a pipe or device at the name is refused, naming it.
     Cammino::Esito e;
-    const int fd = Cammino::AproPerLeggere(percorso, &e, true);
     QFile f;
-    if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0)
-            ::close(fd);
+    if (!Cammino::AproPerLeggere(f, percorso, &e, true)) {
         imposto(errore, e.ok() ? f.errorString() : e.testo());
         return std::nullopt;
     }

@@ -157,15 +157,9 @@ bool copiaFile(const QString &da, const QString &a, bool seguo = true)
 {
     Cammino::Esito e;
     QFile in;
-    const int fd = seguo ? ::open(QFile::encodeName(da).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)
-                         : Cammino::AproFile(da, O_RDONLY, &e);
     struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)
-        || !in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0)
-            ::close(fd);
+    if (!Cammino::AproPerLeggere(in, da, &e, seguo) || ::fstat(in.handle(), &st) != 0)
         return false;
-    }
     if (!scrivoIntero(in, a))
         return false;
     // The copy gets the source's mode and times through a descriptor of its
@@ -344,13 +338,9 @@ bool Rinomino(const QString &da, const QString &a)
 bool CopioFileSicuro(const QString &origine, const QString &destinazione)
 {
     Cammino::Esito e;
-    const int fd = Cammino::AproFile(origine, O_RDONLY, &e);
     QFile in;
-    if (fd < 0 || !in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0)
-            ::close(fd);
+    if (!Cammino::AproPerLeggere(in, origine, &e, false))
         return false;
-    }
     TolgoSolaLettura(destinazione);
     if (!scrivoIntero(in, destinazione))
         return false;
@@ -391,17 +381,9 @@ bool stessiByte(const QString &originale, const QString &copia)
 {
     // Plain files only, opened without blocking and never through a link.
     Cammino::Esito e;
-    const int fa = Cammino::AproFile(originale, O_RDONLY, &e), fb = Cammino::AproFile(copia, O_RDONLY, &e);
     QFile a, b;
-    const bool aperti = fa >= 0 && fb >= 0 && a.open(fa, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)
-                        && b.open(fb, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-    if (!aperti) {
-        if (!a.isOpen() && fa >= 0)
-            ::close(fa);
-        if (!b.isOpen() && fb >= 0)
-            ::close(fb);
+    if (!Cammino::AproPerLeggere(a, originale, &e, false) || !Cammino::AproPerLeggere(b, copia, &e, false))
         return false;
-    }
     if (a.size() != b.size())
         return false;
     while (!a.atEnd())
@@ -701,13 +683,9 @@ bool LeggibileTutto(const QString &percorso)
 {
     const auto leggo = [](const QString &file) {
         Cammino::Esito e;
-        const int fd = Cammino::AproFile(file, O_RDONLY, &e);
         QFile f;
-        if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-            if (fd >= 0)
-                ::close(fd);
+        if (!Cammino::AproPerLeggere(f, file, &e, false))
             return false;
-        }
         while (!f.atEnd())
             if (f.read(1 << 16).isEmpty())
                 return false;

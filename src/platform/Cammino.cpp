@@ -36,6 +36,12 @@ bool sotto(const QString &percorso, const QString &cartella)
            && (percorso == cartella || percorso.startsWith(cartella == u"/" ? cartella : cartella + u'/'));
 }
 
+// A name of one entry of a folder: no path, neither "." nor "..".
+bool nomeSemplice(const QString &nome)
+{
+    return !nome.isEmpty() && nome != u"." && nome != u".." && !nome.contains(u'/');
+}
+
 QString padreDi(const QString &p)
 {
     const qsizetype barra = p.lastIndexOf(u'/');
@@ -173,7 +179,7 @@ QString Cartella::voce(const QString &nome) const
 Cartella Cartella::sotto(const QString &nome, Esito *esito, bool creo) const
 {
     const QString v = voce(nome);
-    if (nome.isEmpty() || nome == u"." || nome == u".." || nome.contains(u'/')) {
+    if (!nomeSemplice(nome)) {
         imposto(esito, rifiuto(Rifiuto::NonCartella, v, Atto::Cartella));
         return {};
     }
@@ -213,7 +219,7 @@ int Cartella::apro(const QString &nome, int flag, Esito *esito, mode_t modo, boo
         imposto(esito, e);
         return -1;
     };
-    if (m_fd < 0 || nome.isEmpty() || nome == u"." || nome == u".." || nome.contains(u'/'))
+    if (m_fd < 0 || !nomeSemplice(nome))
         return rifiuta(rifiuto(Rifiuto::NonFile, v, atto));
     const QByteArray n = nomeC(nome);
     spia(v, scrive);
@@ -271,7 +277,7 @@ int Cartella::apro(const QString &nome, int flag, Esito *esito, mode_t modo, boo
 Esito Cartella::tolgo(const QString &nome, bool ancheSolaLettura, bool ancheCollegamento) const
 {
     const QString v = voce(nome);
-    if (m_fd < 0 || nome.isEmpty() || nome == u"." || nome == u".." || nome.contains(u'/'))
+    if (m_fd < 0 || !nomeSemplice(nome))
         return rifiuto(Rifiuto::NonFile, v, Atto::Cancellazione);
     const QByteArray n = nomeC(nome);
     spia(v, true);
@@ -295,7 +301,7 @@ Esito Cartella::rinomino(const QString &da, const Cartella &dove, const QString 
 {
     const QString vDa = voce(da), vA = dove.voce(a);
     for (const QString &n : {da, a})
-        if (n.isEmpty() || n == u"." || n == u".." || n.contains(u'/') || m_fd < 0 || dove.m_fd < 0)
+        if (!nomeSemplice(n) || m_fd < 0 || dove.m_fd < 0)
             return rifiuto(Rifiuto::NonFile, n == da ? vDa : vA, Atto::Scrittura);
     const QByteArray nDa = nomeC(da), nA = nomeC(a);
     spia(vDa, true);
@@ -327,7 +333,7 @@ Esito Cartella::creo(const QString &nome) const
 Esito Cartella::tolgoCartella(const QString &nome) const
 {
     const QString v = voce(nome);
-    if (m_fd < 0 || nome.isEmpty() || nome == u"." || nome == u".." || nome.contains(u'/'))
+    if (m_fd < 0 || !nomeSemplice(nome))
         return rifiuto(Rifiuto::NonCartella, v, Atto::Cancellazione);
     const QByteArray n = nomeC(nome);
     spia(v, true);
@@ -549,6 +555,17 @@ int AproPerLeggere(const QString &file, Esito *esito, bool seguo)
     if (fd < 0 && esito)
         esito->atto = Atto::Lettura;
     return fd;
+}
+
+bool AproPerLeggere(QFile &f, const QString &file, Esito *esito, bool seguo)
+{
+    const int fd = AproPerLeggere(file, esito, seguo);
+    if (fd < 0)
+        return false;
+    if (f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return true;
+    ::close(fd);
+    return false;
 }
 
 QByteArray Leggo(const QString &file, Esito *esito, qint64 massimo, bool seguo)

@@ -23,6 +23,7 @@
 // its last step is made as above.
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -137,6 +138,9 @@ int AproFile(const QString &file, int flag, Esito *esito, mode_t modo = 0666, bo
 // Opens a file to read it, without blocking, taken only when a plain file:
 // by the walk, or, with `seguo`, by its name with links followed (see Leggo).
 int AproPerLeggere(const QString &file, Esito *esito, bool seguo);
+// The same, opened into `f`: false (the refusal, if the walk made one, in
+// *esito) when it cannot be.
+bool AproPerLeggere(QFile &f, const QString &file, Esito *esito, bool seguo);
 // The bytes of a plain file (at most `massimo`, -1: all); an empty answer
 // with the refusal in *esito when it cannot be read. With `seguo` the file
 // is opened by its name, a link followed (a file only read, such as the
