@@ -176,6 +176,26 @@ int CancelloProvvisori(int fd, int livelli)
     return cancellati;
 }
 
+// A writer's refusal, as a write: it names the entry refused, else the file written.
+Cammino::Esito ComeScrittura(Cammino::Esito e, const QString &file)
+{
+    if (e.voce.isEmpty())
+        e.voce = file;
+    e.atto = Cammino::Atto::Scrittura;
+    return e;
+}
+
+// A writer's own refusal of `nome` in its folder (of the file, when no folder is open).
+Cammino::Esito RifiutoDi(const Cammino::Cartella &cartella, const QString &nome, const QString &file,
+                         Cammino::Rifiuto rifiuto, int codice)
+{
+    Cammino::Esito esito;
+    esito.rifiuto = rifiuto;
+    esito.codice = codice;
+    esito.voce = cartella.valida() ? cartella.voce(nome) : file;
+    return esito;
+}
+
 } // namespace
 
 ScritturaIntera::ScritturaIntera(const QString &file) : m_file(file) {}
@@ -184,20 +204,13 @@ ScritturaIntera::~ScritturaIntera() { annullo(); }
 
 bool ScritturaIntera::fallisco(const Cammino::Esito &e)
 {
-    m_esito = e;
-    if (m_esito.voce.isEmpty())
-        m_esito.voce = m_file;
-    m_esito.atto = Cammino::Atto::Scrittura;
+    m_esito = ComeScrittura(e, m_file);
     return false;
 }
 
 bool ScritturaIntera::fallisco(Errore e, int codice)
 {
-    Cammino::Esito esito;
-    esito.rifiuto = e;
-    esito.codice = codice;
-    esito.voce = m_cartella.valida() ? m_cartella.voce(m_nome) : m_file;
-    return fallisco(esito);
+    return fallisco(RifiutoDi(m_cartella, m_nome, m_file, e, codice));
 }
 
 bool ScritturaIntera::apro()
@@ -360,20 +373,13 @@ ScritturaInCoda::~ScritturaInCoda() { chiudo(); }
 bool ScritturaInCoda::fallisco(const Cammino::Esito &e)
 {
     chiudo();
-    m_esito = e;
-    if (m_esito.voce.isEmpty())
-        m_esito.voce = m_file;
-    m_esito.atto = Cammino::Atto::Scrittura;
+    m_esito = ComeScrittura(e, m_file);
     return false;
 }
 
 bool ScritturaInCoda::fallisco(Errore e, int codice)
 {
-    Cammino::Esito esito;
-    esito.rifiuto = e;
-    esito.codice = codice;
-    esito.voce = m_cartella.valida() ? m_cartella.voce(m_nome) : m_file;
-    return fallisco(esito);
+    return fallisco(RifiutoDi(m_cartella, m_nome, m_file, e, codice));
 }
 
 bool ScritturaInCoda::apro(bool creo)
