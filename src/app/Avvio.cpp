@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QScreen>
 
 QString NormalizzoPercorso(const QString &cartella)
@@ -63,6 +64,32 @@ void CancelloSeEsiste(const QString &percorso)
 }
 }
 
+namespace {
+// The running-copy test. Another copy running in the folder ends this one
+// at once, silently, having touched nothing. Something at the lock's name
+// that the program cannot lock (a folder, a pipe, a link, a read-only
+// file...) leaves the test unanswered: a start then could take the files of
+// a copy that runs (its frame log, its map read's scratch file), so the
+// program does not start, and a box names the entry and what to do.
+bool UnicaCopia(Applicazione &app, const QString &cartella)
+{
+    app.istanza = std::make_unique<IstanzaUnica>(cartella);
+    const IstanzaUnica::Stato stato = app.istanza->acquisisci();
+    if (stato == IstanzaUnica::Stato::Presa)
+        return true;
+    if (stato == IstanzaUnica::Stato::NonBloccabile) {
+        // Only read: the language of the settings, for the box's words.
+        app.PercorsoProgramma = NormalizzoPercorso(cartella);
+        LeggoLingua(app);
+        QMessageBox::critical(nullptr, app.LeggoTestoLingua("SEGNALAZIONI", "TITOLO_1"),
+                              app.LeggoTestoLingua("SEGNALAZIONI", "COPIA_NON_VERIFICABILE") + QStringLiteral("\n\n")
+                                  + app.istanza->perche());
+    }
+    app.istanza.reset();
+    return false;
+}
+} // namespace
+
 void RiprendoFile(Applicazione &app, QStringList *rifiutati)
 {
     // A map-set save or deletion, or a data sheet's saving, that a kill cut
@@ -77,7 +104,7 @@ void RiprendoFile(Applicazione &app, QStringList *rifiutati)
     // the file under the writer's own scratch name: those go from the folders
     // the program replaces files in (the program folder itself, the map
     // archive's folder and its map folders of type, brand and model, the
-    // software files). A scratch file that a writer holds (another copy of
+    // software files, the data sheets' folder). A scratch file that a writer holds (another copy of
     // the program saving into a map folder shared through a link) stays;
     // hidden folders and deeper ones are no map folders, and no link below
     // those folders is followed. Copies the technician made of a file stay,
@@ -85,6 +112,7 @@ void RiprendoFile(Applicazione &app, QStringList *rifiutati)
     CancelloScrittureInterrotte(app.PercorsoProgramma);
     CancelloScrittureInterrotte(app.percorso(QStringLiteral("MAPPATURE")), 3);
     CancelloScrittureInterrotte(CartellaSoftwareArchivio(app.PercorsoProgramma));
+    CancelloScrittureInterrotte(app.percorso(QStringLiteral("DATI")));
 }
 
 void AllineoArchivi(Applicazione &app, QStringList *rifiutati)
@@ -100,13 +128,11 @@ void AllineoArchivi(Applicazione &app, QStringList *rifiutati)
 
 bool Main(Applicazione &app, const QString &cartella)
 {
-    // 1-2. Work in the program folder; end at once when another copy runs there.
+    // 1-2. Work in the program folder; end at once when another copy runs
+    // there (or, after a box, when that cannot be told).
     QDir::setCurrent(cartella);
-    app.istanza = std::make_unique<IstanzaUnica>(cartella);
-    if (!app.istanza->acquisisci()) {
-        app.istanza.reset();
+    if (!UnicaCopia(app, cartella))
         return false;
-    }
 
     // 3-5. The base of every path, the archive folders, no leftovers of an earlier run.
     app.PercorsoProgramma = NormalizzoPercorso(cartella);

@@ -13,7 +13,9 @@ class Applicazione;
 
 // Runs the start-up in its order in the given program folder. Answers whether
 // the program goes on: false, having done nothing, when another copy of the
-// program runs in that folder; false too when an end was asked for by a
+// program runs in that folder; false after a box naming it when something
+// at the running-copy lock's name keeps that from being told (see
+// IstanzaUnica); false too when an end was asked for by a
 // signal during the start-up (see FineProgramma), which then stops before
 // the port is opened or once its box closed, and shows no main window.
 bool Main(Applicazione &app, const QString &cartella);
@@ -22,7 +24,9 @@ bool Main(Applicazione &app, const QString &cartella);
 // are there: a map-set save or deletion and a data sheet's saving that a kill
 // cut short are finished or undone, as their notes tell, and what the last
 // run left (its frame log, its map read's scratch file, the scratch files of
-// writes cut short) goes. What stands at a name of the program's own and is
+// writes cut short) goes. What another copy of the program (in another
+// program folder sharing MAPPATURE or DATI) is doing at that moment is left to
+// it. What stands at a name of the program's own and is
 // left alone (a pipe, a link, a read-only file, a note that cannot be used),
 // and a file that cannot be written, are named in *rifiutati.
 void RiprendoFile(Applicazione &app, QStringList *rifiutati);

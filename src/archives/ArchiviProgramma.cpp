@@ -1,6 +1,7 @@
 #include "archives/ArchiviProgramma.h"
 #include "archives/AlberoMappe.h"
 #include "archives/Collazione.h"
+#include "archives/DiarioArchivi.h"
 #include "archives/NomeCartella.h"
 #include "core/FileCartelle.h"
 #include "platform/Cammino.h"
@@ -280,6 +281,22 @@ bool AproArchivioDati(const QString &cartella, const QString &nomeFile, Archivio
 int AllineoArchivioMappe(const QString &cartellaProgramma, const QString &notaCopia, QStringList *rifiutati)
 {
     const QString mappature = cartellaProgramma + QStringLiteral("/MAPPATURE");
+    if (!QFileInfo(mappature).isDir())
+        return 0;
+    // The merge and its journal are one start's at a time: while another
+    // copy's start (MAPPATURE shared with it) merges and gives records, this
+    // one leaves both to it. The lock is held until the journal is gone.
+    // Nor are map files moved or given records while another copy saves or
+    // deletes a map set (its file may be without its record for a moment).
+    BloccoFile blocco(DiarioArchivi::FileBlocco(mappature + u'/' + kDiarioUnione));
+    BloccoFile bloccoMappe(DiarioArchivi::FileBlocco(DiarioMappe(cartellaProgramma)));
+    if (blocco.provo() != BloccoFile::Stato::Preso || bloccoMappe.provo() == BloccoFile::Stato::Tenuto) {
+        // Something at the journal lock's name that cannot be locked is
+        // named; a lock another copy holds is its work.
+        if (!blocco.perche().isEmpty() && rifiutati)
+            *rifiutati << blocco.perche();
+        return 0;
+    }
     DiarioUnione diario(mappature + u'/' + kDiarioUnione);
     {
         QSet<QString> record;

@@ -229,10 +229,13 @@ void CancelMappe::Cancella_Click()
             }
         }
         const QString diario = DiarioMappe(a.PercorsoProgramma);
+        // Held until the note is gone: no start (of this or another program
+        // folder sharing MAPPATURE) finishes this deletion meanwhile.
+        BloccoFile blocco(DiarioArchivi::FileBlocco(diario));
         QString errore;
+        const QJsonObject nota{{QStringLiteral("atto"), QStringLiteral("cancello")}, {QStringLiteral("mappe"), mappe}};
         if (!piano.isEmpty()
-            && !DiarioArchivi::Scrivo(diario, {{QStringLiteral("atto"), QStringLiteral("cancello")},
-                                               {QStringLiteral("mappe"), mappe}}, &errore)) {
+            && (!DiarioArchivi::PrendoPerScrivere(blocco, &errore) || !DiarioArchivi::Scrivo(diario, nota, &errore))) {
             for (const Cancellazione &c : std::as_const(piano))
                 rimaste << c.nome + QStringLiteral(".LVT: ") + errore;
             piano.clear();

@@ -33,6 +33,39 @@ std::optional<QJsonObject> Leggo(const QString &file, Cammino::Esito *esito)
 
 bool Tolgo(const QString &file) { return Cammino::Tolgo(file).ok(); }
 
+QString FileBlocco(const QString &file) { return file + QStringLiteral(".lock"); }
+
+bool PrendoPerScrivere(BloccoFile &blocco, QString *errore)
+{
+    if (blocco.prendo() == BloccoFile::Stato::Preso)
+        return true;
+    if (errore)
+        *errore = blocco.perche();
+    return false;
+}
+
+bool PrendoPerRiprendere(const QString &file, BloccoFile &blocco, QStringList *rifiutati)
+{
+    const auto assente = [](const QString &p) {
+        struct stat st {};
+        Cammino::Esito e;
+        return !Cammino::Stato(p, &st, &e) && e.rifiuto == Cammino::Rifiuto::Manca;
+    };
+    if (assente(file) && assente(blocco.file()))
+        return true;
+    switch (blocco.provo()) {
+    case BloccoFile::Stato::Preso:
+        return true;
+    case BloccoFile::Stato::Tenuto:
+        return false;
+    case BloccoFile::Stato::Rifiutato:
+        break;
+    }
+    if (rifiutati)
+        *rifiutati << blocco.perche();
+    return false;
+}
+
 QString Inutile(const QString &file)
 {
     return QStringLiteral("%1 is not a note of the program's").arg(QDir::toNativeSeparators(file));
@@ -113,6 +146,10 @@ bool RiprendoMappeInterrotte(const QString &cartellaProgramma, QStringList *rifi
         if (rifiutati)
             *rifiutati << perche;
     };
+    // A save or deletion that another copy is making is left to it.
+    BloccoFile blocco(FileBlocco(file));
+    if (!PrendoPerRiprendere(file, blocco, rifiutati))
+        return true;
     Cammino::Esito letto;
     const std::optional<QJsonObject> nota = DiarioArchivi::Leggo(file, &letto);
     if (!nota) {

@@ -5,7 +5,14 @@
 // (MAPPATURE/.VORNTELLAN-MAPPE for map sets, DATI/.VORNTELLAN-SCHEDA for the
 // recording data sheet), written whole (never through a link, never over
 // anything but a plain file of its own) and removed once the act is done.
+//
+// The act holds a lock (BloccoFile) on a file beside its note
+// ("<note>.lock") from before the note is written until after it is
+// removed; a start finishes or undoes a note only when it can take that
+// lock at once. Two program folders may share MAPPATURE or DATI (each a link
+// to one folder): a start never finishes what another copy is doing.
 
+#include "platform/BloccoFile.h"
 #include "platform/Cammino.h"
 
 #include <QJsonObject>
@@ -24,6 +31,18 @@ bool Scrivo(const QString &file, const QJsonObject &nota, QString *errore = null
 std::optional<QJsonObject> Leggo(const QString &file, Cammino::Esito *esito = nullptr);
 // Removes the note (only a plain file: anything else stays, and the answer is false).
 bool Tolgo(const QString &file);
+// The lock file beside the note `file`.
+QString FileBlocco(const QString &file);
+// For an act about to write the note `file`: takes its lock into *blocco,
+// waiting a little while another copy's act holds it; false, with the
+// reason naming the lock file in *errore, when it cannot.
+bool PrendoPerScrivere(BloccoFile &blocco, QString *errore = nullptr);
+// For a start about to finish or undo what the note `file` says: true when
+// it may (its lock taken into *blocco at once, or nothing at the note's
+// name nor at its lock's). False when another copy is making that act (its
+// note and the scratch files it names are that copy's: nothing is said), or
+// when the lock cannot be taken (named in *rifiutati); the note then stays.
+bool PrendoPerRiprendere(const QString &file, BloccoFile &blocco, QStringList *rifiutati = nullptr);
 // The words of a refusal of a note that cannot be used (not one the program
 // wrote, or damaged), naming it.
 QString Inutile(const QString &file);

@@ -280,7 +280,7 @@ bool RecordScritto(Tabella &t, const Diario &d)
 // (with the scratch copies made on their way) and the note.
 bool Resto(const QString &nome)
 {
-    return nome.startsWith(u'.')
+    return nome.startsWith(u'.') && nome != DiarioArchivi::FileBlocco(kDiario)
            && (nome.startsWith(kDiario) || nome.contains(QStringLiteral(".S19.NUOVO"), Qt::CaseInsensitive)
                || nome.contains(QStringLiteral(".S19.VECCHIO"), Qt::CaseInsensitive));
 }
@@ -343,11 +343,16 @@ bool MettoSoftware(const QString &appoggio, const QString &finale, const QString
 
 void ImpostoSpiaRipristino(std::function<void()> s) { spia.Imposto(std::move(s)); }
 
-bool AllineoArchivioSoftware(const QString &cartellaProgramma, QStringList *rifiutati)
+namespace {
+QFileInfoList VociFiles19(const QString &files19)
 {
-    const QString files19 = CartellaSoftwareArchivio(cartellaProgramma);
-    if (!QFileInfo(files19).isDir())
-        return true;
+    return QDir(files19).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                       QDir::Name);
+}
+
+// AllineoArchivioSoftware, its lock held.
+bool Allineo(const QString &cartellaProgramma, const QString &files19, QStringList *rifiutati)
+{
     const QString diario = PercorsoIn(files19, kDiario);
     if (Esiste(diario)) {
         bool letto = false;
@@ -386,9 +391,7 @@ bool AllineoArchivioSoftware(const QString &cartellaProgramma, QStringList *rifi
     // restore made goes: a plain file whose owner-write bit is on. A folder
     // or a read-only file of such a name is the technician's, and stays.
     bool ok = true;
-    const auto voci = QDir(files19).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                                  QDir::Name);
-    for (const QFileInfo &v : voci) {
+    for (const QFileInfo &v : VociFiles19(files19)) {
         const QString n = v.fileName();
         if (!Resto(n) || n == kDiario)
             continue;
@@ -404,6 +407,25 @@ bool AllineoArchivioSoftware(const QString &cartellaProgramma, QStringList *rifi
         }
     }
     return ok;
+}
+} // namespace
+
+bool AllineoArchivioSoftware(const QString &cartellaProgramma, QStringList *rifiutati)
+{
+    const QString files19 = CartellaSoftwareArchivio(cartellaProgramma);
+    if (!QFileInfo(files19).isDir())
+        return true;
+    // A restore that another copy is making (FILES19 shared with it) is left
+    // to it, with its note and the files it has set aside.
+    const QString diario = PercorsoIn(files19, kDiario);
+    BloccoFile blocco(DiarioArchivi::FileBlocco(diario));
+    const QFileInfoList voci = VociFiles19(files19);
+    const bool resti = std::any_of(voci.cbegin(), voci.cend(), [](const QFileInfo &v) { return Resto(v.fileName()); });
+    if (!resti && !Esiste(blocco.file()))
+        return true;
+    if (!DiarioArchivi::PrendoPerRiprendere(diario, blocco, rifiutati))
+        return true;
+    return Allineo(cartellaProgramma, files19, rifiutati);
 }
 
 EsitoRipristino RipristinoDisco(const QString &cartellaProgramma, const QString &temp, const QStringList &nomi,
@@ -480,6 +502,14 @@ EsitoRipristino RipristinoDisco(const QString &cartellaProgramma, const QString 
                 return ok;
             };
             const QString riserva = Riserva(files19, nome);
+            // Held until the work's files and note are gone: no start (of
+            // this or another program folder sharing FILES19) finishes this
+            // restore meanwhile.
+            BloccoFile blocco(DiarioArchivi::FileBlocco(PercorsoIn(files19, kDiario)));
+            if (!DiarioArchivi::PrendoPerScrivere(blocco)) {
+                e.nonRipristinati << nome;
+                continue;
+            }
             passo();
             bool ok = Cammino::Tolgo(appoggio).ok() && CopioFileSicuro(origine, appoggio);
             bool annotato = false;

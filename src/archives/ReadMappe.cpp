@@ -625,8 +625,11 @@ void ReadMappe::Salvo()
                            {QStringLiteral("chiave"), DiarioArchivi::Lista({d.tipo, d.marca, d.modello, d.nome})},
                            {QStringLiteral("nota"), DiarioArchivi::Valore(TestoONull(d.nota))},
                            {QStringLiteral("provvisorio"), nuovo.provvisorio()}};
+    // Held until the note is gone: no start (of this or another program
+    // folder sharing MAPPATURE) finishes this save meanwhile.
+    BloccoFile blocco(DiarioArchivi::FileBlocco(diario));
     QString errore;
-    if (!DiarioArchivi::Scrivo(diario, nota, &errore))
+    if (!DiarioArchivi::PrendoPerScrivere(blocco, &errore) || !DiarioArchivi::Scrivo(diario, nota, &errore))
         return annullo(TestoPercorso(a, "NON_SCRIVIBILE", d.parti, errore));
     Cammino::Passo(d.file);
     if (!db.Confermo()) {

@@ -73,6 +73,10 @@ bool RimettoScheda(Tabella &t, const QStringList &chiave, bool cera, const QVari
 bool RiprendoSchedaInterrotta(const Applicazione &app, QStringList *rifiutati)
 {
     const QString diario = DiarioScheda(app.PercorsoProgramma);
+    // A save that another copy is making (DATI shared with it) is left to it.
+    BloccoFile blocco(DiarioArchivi::FileBlocco(diario));
+    if (!DiarioArchivi::PrendoPerRiprendere(diario, blocco, rifiutati))
+        return true;
     Cammino::Esito letto;
     const std::optional<QJsonObject> nota = DiarioArchivi::Leggo(diario, &letto);
     if (!nota) {
@@ -451,8 +455,12 @@ void Memorf::Memorizza_Click()
     const bool cera = m_tabella.Cerca(Ricerca::Uguale, {marca, modello, file});
     const QVariant notaPrima = cera ? m_tabella.Valore(CampiDati::Note) : QVariant();
     const QString diario = DiarioScheda(a.PercorsoProgramma);
+    // Held until the note is gone: no start (of this or another program
+    // folder sharing DATI) finishes this save meanwhile.
+    BloccoFile blocco(DiarioArchivi::FileBlocco(diario));
     QString perche;
-    if (!DiarioArchivi::Scrivo(diario,
+    if (!DiarioArchivi::PrendoPerScrivere(blocco, &perche)
+        || !DiarioArchivi::Scrivo(diario,
                                {{QStringLiteral("chiave"), DiarioArchivi::Lista({marca, modello, file})},
                                 {QStringLiteral("registro"), registro.mid(dati.size() + 1)},
                                 {QStringLiteral("nota"), note},
@@ -498,6 +506,7 @@ void Memorf::Memorizza_Click()
     a.registrazione.FileRegistrazione = registro;
     const bool ricordato = ScrivoFileRegistrazione(a, registro, &perche);
     DiarioArchivi::Tolgo(diario);
+    blocco.lascio();
     if (!ricordato) {
         // The file serves this session; the sheet stays open to say it will
         // not be remembered, naming the settings file and why.

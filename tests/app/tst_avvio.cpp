@@ -11,6 +11,7 @@
 #include "core/Seriale.h"
 #include "core/VORNTellan.h"
 #include "link/Collegamento.h"
+#include "platform/BloccoFile.h"
 #include "platform/ScritturaIntera.h"
 #include "platform/SerialControl.h"
 
@@ -245,6 +246,81 @@ private slots:
         Tabella t = db.tabella(SchemaSoftware());
         QVERIFY(t.Indice("PER_NOME") && t.Cerca(Ricerca::Uguale, {"ECU1"}));
         QCOMPARE(t.Testo("Versione"), QString("1.0"));
+    }
+
+    // A note whose act another copy of the program is making at that moment
+    // (the folder shared with another program folder): that copy holds the
+    // lock beside the note. A start then leaves the note and every file it
+    // names alone, and says nothing of them; once the act is over (the lock
+    // free, as a kill leaves it), the next start finishes it.
+    void notaDiUnAltraCopia_data()
+    {
+        QTest::addColumn<QString>("nota");        // below the program folder
+        QTest::addColumn<QByteArray>("testo");    // its content
+        QTest::addColumn<QStringList>("altri");   // files of the act beside it, which a start would take
+        const QString punto("MAPPATURE/LPG/Fiat/Punto/");
+        QTest::newRow("map set save")
+            << "MAPPATURE/.VORNTELLAN-MAPPE"
+            << QByteArray(R"({"atto":"salvo","parti":["LPG","Fiat","Punto","M1.LVT"],"chiave":["LPG","Fiat","Punto","M1"],)"
+                          R"("nota":"new","provvisorio":".M1.LVT.vorntellan-nuovo-a1B2c3D4"})")
+            << QStringList{punto + ".M1.LVT.vorntellan-nuovo-a1B2c3D4"};
+        QTest::newRow("map set deletion")
+            << "MAPPATURE/.VORNTELLAN-MAPPE"
+            << QByteArray(R"({"atto":"cancello","mappe":[{"parti":["LPG","Fiat","Punto","M1.LVT"],)"
+                          R"("chiave":["LPG","Fiat","Punto","M1"],"nota":null}]})")
+            << QStringList{punto + "M1.LVT"};
+        QTest::newRow("data sheet save")
+            << "DATI/.VORNTELLAN-SCHEDA"
+            << QByteArray(R"({"chiave":["Fiat","Punto","R1"],"registro":"Fiat/Punto/R1.ACQ","nota":"new",)"
+                          R"("prima":false,"notaPrima":null})")
+            << QStringList{"DATI/Fiat/Punto/R1.ACQ"};
+        QTest::newRow("merge journal") << "MAPPATURE/.VORNTELLAN-UNIONE"
+                                       << QByteArray("lpg/Fiat/Punto/M1.LVT\tLPG/Fiat/Punto/M1-2.LVT\n")
+                                       << QStringList{punto + "M1-2.LVT"};
+        QTest::newRow("software restore")
+            << "SOFTWARE/FILES19/.RIPRISTINO" << QByteArray(R"({"nome":"ECU1","file":true,"versione":"2","note":null})")
+            << QStringList{"SOFTWARE/FILES19/.ECU1.S19.NUOVO", "SOFTWARE/FILES19/.ECU1.S19.VECCHIO"};
+    }
+
+    void notaDiUnAltraCopia()
+    {
+        QFETCH(QString, nota);
+        QFETCH(QByteArray, testo);
+        QFETCH(QStringList, altri);
+        CartellaProva dir;
+        dir.scrivi("VORNTELLAN.INI", portaAssente());
+        for (const QString &f : altri + QStringList{nota}) {
+            QVERIFY(QDir().mkpath(QFileInfo(dir.file(f)).path()));
+            dir.scrivi(f, f == nota ? testo : f.toUtf8());
+        }
+        const auto intatti = [&] {
+            for (const QString &f : altri)
+                if (dir.leggi(f) != f.toUtf8())
+                    return false;
+            return dir.leggi(nota) == testo;
+        };
+        {
+            BloccoFile altraCopia(dir.file(nota + ".lock"));
+            QCOMPARE(altraCopia.provo(), BloccoFile::Stato::Preso);
+            // The other copy's scratch file is held by its writer too.
+            std::unique_ptr<BloccoFile> scrittore;
+            if (altri.first().contains(".vorntellan-nuovo-")) {
+                scrittore = std::make_unique<BloccoFile>(dir.file(altri.first()), false);
+                QCOMPARE(scrittore->provo(), BloccoFile::Stato::Preso);
+            }
+            Applicazione app;
+            RispondiModale([](QWidget *w) { PremiPulsanteMessaggio(w); });
+            QVERIFY(Main(app, dir.percorso()));
+            QVERIFY(intatti());
+            const QString riga = VORNTellan::TestoIntero(app.finestraPrincipale->Segnalazione1());
+            QVERIFY2(!riga.contains(QFileInfo(nota).fileName()), qPrintable(riga));
+        }
+        Applicazione app;
+        RispondiModale([](QWidget *w) { PremiPulsanteMessaggio(w); });
+        QVERIFY(Main(app, dir.percorso()));
+        QVERIFY(!QFileInfo::exists(dir.file(nota)));
+        QVERIFY(!QFileInfo::exists(dir.file(nota + ".lock")));
+        QVERIFY(!intatti());
     }
 
     // Map folders copied in from elsewhere that the archive cannot tell apart
@@ -573,8 +649,12 @@ private slots:
                                               << false;
         QTest::newRow("a model folder linked elsewhere") << "MAPPATURE/LPG/Fiat/Alias" << "link to a folder" << false
                                                          << false;
-        QTest::newRow("the data sheets' folder") << "DATI/.R1.ACQ.vorntellan-nuovo-a1B2c3D4" << "file" << false
+        QTest::newRow("the data sheets' folder") << "DATI/.ARCHDATI.MDB.vorntellan-nuovo-a1B2c3D4" << "file" << true
                                                  << false;
+        QTest::newRow("data sheet's note") << "DATI/..VORNTELLAN-SCHEDA.vorntellan-nuovo-a1B2c3D4" << "file" << true
+                                           << true;
+        QTest::newRow("a folder below DATI") << "DATI/Fiat/.R1.ACQ.vorntellan-nuovo-a1B2c3D4" << "file" << false
+                                             << false;
         QTest::newRow("a folder below FILES19") << "SOFTWARE/FILES19/Vecchi/.ECU1.S19.vorntellan-nuovo-a1B2c3D4"
                                                 << "file" << false << false;
     }
@@ -638,6 +718,7 @@ private slots:
         QTest::addColumn<QString>("nome");      // the file being saved
         QTest::newRow("map folders") << "MAPPATURE" << "LPG/Fiat/Punto" << "M1.LVT";
         QTest::newRow("software files") << "SOFTWARE/FILES19" << "" << "ECU1.S19";
+        QTest::newRow("data sheets") << "DATI" << "" << ".VORNTELLAN-SCHEDA";
     }
 
     void provvisoriCondivisi()
@@ -769,6 +850,64 @@ private slots:
         QVERIFY(QFile::exists(dir.file("MESSAGGI.TXT")));
         QVERIFY(!QFileInfo::exists(dir.file("DATI")));
         QVERIFY(!seconda.finestraPrincipale);
+    }
+
+    // What stands at the name of the running-copy lock. A plain file of any
+    // content (an empty one a power cut left) is the lock: the program
+    // starts. Anything else (a folder, a pipe, a link) leaves the test
+    // unanswered: the program does not start, and says so in a box that
+    // names the entry; nothing is touched, nothing waits on a pipe.
+    void bloccoAlNome_data()
+    {
+        QTest::addColumn<QString>("cosa");
+        for (const char *cosa : {"empty file", "folder", "pipe", "link to a pipe", "dangling link"})
+            QTest::newRow(cosa) << cosa;
+    }
+
+    void bloccoAlNome()
+    {
+        QFETCH(QString, cosa);
+        CartellaProva dir;
+        QTemporaryDir altrove;
+        dir.scrivi("VORNTELLAN.INI", portaAssente());
+        dir.scrivi("MESSAGGI.TXT", "0287\r\n");
+        const QString blocco = dir.file("vorntellan.lock");
+        const QByteArray fifo = QFile::encodeName(cosa == "pipe" ? blocco : altrove.filePath("fifo"));
+        if (cosa == "empty file")
+            dir.scrivi("vorntellan.lock", "");
+        else if (cosa == "folder")
+            QVERIFY(QDir().mkdir(blocco));
+        else if (cosa == "dangling link")
+            QVERIFY(QFile::link(altrove.filePath("nothing"), blocco));
+        else
+            QVERIFY(::mkfifo(fifo.constData(), 0666) == 0 && (cosa == "pipe" || QFile::link(fifo, blocco)));
+
+        Applicazione app;
+        QString testo;
+        RispondiModale([&](QWidget *w) {
+            if (auto *mb = qobject_cast<QMessageBox *>(w))
+                testo = mb->text();
+            PremiPulsanteMessaggio(w);
+        });
+        const bool avviato = Main(app, dir.percorso());
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        if (cosa == "empty file") {
+            QVERIFY(avviato);
+            QVERIFY(app.finestraPrincipale);
+            QVERIFY(!QFile::exists(dir.file("MESSAGGI.TXT")));
+            Applicazione seconda;
+            QVERIFY(!Main(seconda, dir.percorso()));
+            return;
+        }
+        QVERIFY(!avviato);
+        QVERIFY(!app.finestraPrincipale);
+        QVERIFY2(testo.startsWith(app.LeggoTestoLingua("SEGNALAZIONI", "COPIA_NON_VERIFICABILE")), qPrintable(testo));
+        QVERIFY2(testo.contains(blocco + " is "), qPrintable(testo));
+        QCOMPARE(dir.leggi("MESSAGGI.TXT"), QByteArray("0287\r\n"));
+        QVERIFY(!QFileInfo::exists(dir.file("MAPPATURE")));
+        const QFileInfo dopo(blocco);
+        QCOMPARE(dopo.isSymLink(), cosa.contains("link"));
+        QCOMPARE(dopo.isDir(), cosa == "folder");
     }
 
     void chiusuraDallaFinestraRifiutata()

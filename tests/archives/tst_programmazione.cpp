@@ -17,6 +17,8 @@
 #include "platform/Cammino.h"
 #include "archives/ProgSW.h"
 #include "archives/ReadMappe.h"
+#include "app/Avvio.h"
+#include "CartellaProva.h"
 #include "archives/ScaricoSoftware.h"
 #include "archives/ScritturaMappa.h"
 #include "link/Messaggio.h"
@@ -176,6 +178,9 @@ private slots:
     void fileSenzaRecord();
     void memorizzazioneInterrotta_data();
     void memorizzazioneInterrotta();
+    void memorizzazioneConAltraCopia_data();
+    void memorizzazioneConAltraCopia();
+    void memorizzazioneBloccoInutile();
     void letturaNomiIndistinti_data();
     void letturaNomiIndistinti();
     void letturaSuCollegamenti_data();
@@ -933,6 +938,110 @@ void TstProgrammazione::memorizzazioneInterrotta()
         QVERIFY(vecchi > 0 && nuovi > 0);
     }
     Cammino::ImpostoRadice(p.b.cartella.percorso());
+}
+
+// Two program folders whose MAPPATURE is each a link to one folder: while
+// this copy saves a map set read from the ECU, the other copy starts at every
+// step of the save. That start leaves the save alone (its note, its scratch
+// file, the map set's file) and says nothing of it; the save goes through,
+// and what it says is true: the file holds the new map set, the record its
+// note, and nothing of the save is left.
+void TstProgrammazione::memorizzazioneConAltraCopia_data() { memorizzazioneInterrotta_data(); }
+
+void TstProgrammazione::memorizzazioneConAltraCopia()
+{
+    QFETCH(QString, nome);
+    Banco p;
+    p.ecu().setBytes(0xC100, Mappa(41).memoria());
+    QTemporaryDir condivisa;
+    const QString comune = condivisa.filePath("MAPPATURE");
+    QVERIFY(QDir().rename(p.b.cartella.file("MAPPATURE"), comune));
+    QVERIFY(QFile::link(comune, p.b.cartella.file("MAPPATURE")));
+    CartellaProva altra;
+    QVERIFY(QFile::link(comune, altra.file("MAPPATURE")));
+    Applicazione copiaB;
+    copiaB.PercorsoProgramma = altra.percorso();
+    Cammino::ImpostoRadice(p.b.cartella.percorso());
+
+    const QString punto = comune + "/LPG/Fiat/Punto";
+    const QString nota = comune + "/.VORNTELLAN-MAPPE";
+    const auto nascoste = [&] {
+        return QDir(punto).entryList({".*"}, QDir::Hidden | QDir::Files)
+               + QDir(comune).entryList({".VORNTELLAN*"}, QDir::Hidden | QDir::Files);
+    };
+    auto *r = qobject_cast<ReadMappe *>(p.aproPronta(2, QString()));
+    QVERIFY(r);
+    Banco::scrivo(r->NomeZepMod(), nome);
+    Banco::scrivo(r->Note(), "typed note");
+    int avvii = 0, conNota = 0;
+    bool dentro = false;
+    connect(r->lettura(), &TrasferimentoBlocchi::avanzamento, r, [&](int v) {
+        if (v != 8)
+            return;
+        Cammino::ImpostoSpia([&](const QString &, bool cambia) {
+            if (dentro || !cambia)
+                return;
+            dentro = true;
+            const bool annotata = QFileInfo::exists(nota);
+            const QStringList prima = nascoste();
+            QByteArray mappa;
+            if (QFile f(punto + "/" + nome + ".LVT"); f.open(QIODevice::ReadOnly))
+                mappa = f.readAll();
+            Cammino::ImpostoRadice(altra.percorso());
+            QStringList rifiutati;
+            RiprendoFile(copiaB, &rifiutati);
+            Cammino::ImpostoRadice(p.b.cartella.percorso());
+            ++avvii;
+            conNota += annotata;
+            QCOMPARE(nascoste(), prima);
+            if (QFile f(punto + "/" + nome + ".LVT"); f.open(QIODevice::ReadOnly))
+                QCOMPARE(f.readAll(), mappa);
+            QCOMPARE(rifiutati, QStringList());
+            dentro = false;
+        });
+    });
+    {
+        RisponditoreBox si(0);
+        QTest::keyClick(r, Qt::Key_F2);
+        QVERIFY(p.attendo(r));
+    }
+    Cammino::ImpostoSpia({});
+    QVERIFY(avvii > 0 && conNota > 0);
+    QCOMPARE(r->Segnalazione1()->text(), p.testo("ReadMappe", "SEGNALAZIONE1.4"));
+    QFile f(punto + "/" + nome + ".LVT");
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), Mappa(41).testo());
+    QVERIFY(p.record().contains("LPG/Fiat/Punto/" + nome + "/typed note"));
+    QVERIFY2(nascoste().isEmpty(), qPrintable(nascoste().join(", ")));
+}
+
+// Something at the name of the save's lock that is no plain file the
+// program may write (a folder here): the map set is not saved, the message
+// names the entry, and file and record stay as they were.
+void TstProgrammazione::memorizzazioneBloccoInutile()
+{
+    Banco p;
+    p.ecu().setBytes(0xC100, Mappa(41).memoria());
+    const QString blocco = p.b.cartella.file("MAPPATURE/.VORNTELLAN-MAPPE.lock");
+    QVERIFY(QDir().mkdir(blocco));
+    const QStringList record = p.record();
+    auto *r = qobject_cast<ReadMappe *>(p.aproPronta(2, QString()));
+    QVERIFY(r);
+    Banco::scrivo(r->NomeZepMod(), "M1");
+    {
+        RisponditoreBox si(0);
+        QTest::keyClick(r, Qt::Key_F2);
+        QVERIFY(p.attendo(r));
+    }
+    const QString testo = r->Segnalazione1()->text();
+    QVERIFY2(testo.startsWith(p.testo("ReadMappe", "SEGNALAZIONE1.2")), qPrintable(testo));
+    QVERIFY2(testo.contains(blocco + " is not a file"), qPrintable(testo));
+    QCOMPARE(p.b.cartella.leggi("MAPPATURE/LPG/Fiat/Punto/M1.LVT"), Mappa(11).testo());
+    QCOMPARE(p.record(), record);
+    QCOMPARE(QDir(p.b.cartella.file("MAPPATURE/LPG/Fiat/Punto")).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"M1.LVT", "M2.LVT"}));
+    QVERIFY(QFileInfo(blocco).isDir());
+    QVERIFY(!QFileInfo::exists(p.b.cartella.file("MAPPATURE/.VORNTELLAN-MAPPE")));
 }
 
 // A map set read from the ECU goes into the one file that bears its name

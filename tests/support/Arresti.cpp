@@ -9,9 +9,27 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+// Whether someone holds the lock of the file `file` (an act's lock beside its note).
+bool Tenuto(const QString &file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    const bool tenuto = ::fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type != F_UNLCK;
+    ::close(fd);
+    return tenuto;
+}
+} // namespace
 
 bool CopioComeSta(const QString &da, const QString &a)
 {
@@ -55,6 +73,13 @@ Arresti::~Arresti() { Cammino::ImpostoSpia({}); }
 
 void Arresti::copio()
 {
+    // While an act's note is there, the act holds the lock beside it: no
+    // start (of a program folder sharing the folder) takes the note then.
+    for (const char *nota : {"MAPPATURE/.VORNTELLAN-MAPPE", "DATI/.VORNTELLAN-SCHEDA", "SOFTWARE/FILES19/.RIPRISTINO"}) {
+        const QString file = m_cartella + u'/' + QLatin1String(nota);
+        QVERIFY2(!QFileInfo(file).isFile() || Tenuto(file + QStringLiteral(".lock")),
+                 qPrintable(QStringLiteral("step %1: %2 without its lock held").arg(m_copie.size() + 1).arg(nota)));
+    }
     const QString copia = m_dir.path() + u'/' + QString::number(m_copie.size());
     CopioComeSta(m_cartella, copia);
     m_copie << copia;

@@ -4,7 +4,9 @@
 // the walk, and each archive commit), the whole program folder is copied as
 // it stands into a folder of its own: what a program killed at that moment
 // leaves on the disk (the files, the archive with its own journal, the
-// scratch files; no lock outlives a kill). The act then goes on to its end,
+// scratch files; no lock outlives a kill). At each of those steps an act's
+// note that is there must have its lock held (see DiarioArchivi): the test
+// fails otherwise. The act then goes on to its end,
 // whose state is copied too. Each copy is then started as the technician
 // starts the program (AvvioSu), and the test looks at what the start made of
 // it.
