@@ -194,6 +194,7 @@ private slots:
     void discoLasciatoAMeta();
     void ripristinoInterrotto_data();
     void ripristinoInterrotto();
+    void ripristinoConAltraCopia();
     void cancellazione();
     void ripristinoSuSolaLettura_data();
     void ripristinoSuSolaLettura();
@@ -1330,6 +1331,44 @@ void TstDiscoSW::ripristinoInterrotto()
         }
     }
     QCOMPARE(visti, (QSet<QString>{"A old", "A new", "B old", "B new"}));
+}
+
+// Another copy of the program whose FILES19 is the same folder starts at
+// every step of a restore at which the restore's note is there: that start
+// leaves the note and the files set aside alone, and the restore goes
+// through, record and file together.
+void TstDiscoSW::ripristinoConAltraCopia()
+{
+    QTemporaryDir t;
+    const QString programma = t.filePath("PROGRAM"), temp = t.filePath("TEMP");
+    const QString files19 = programma + "/SOFTWARE/FILES19";
+    Aggiungo(temp, "SOFTRIPR.MDB", {{"A", "2.0", "new a"}});
+    ScrivoFile(temp + "/FILES19/A.S19", FileSoftware('A'));
+    ScrivoFile(files19 + "/A.S19", FileSoftware(1));
+    Aggiungo(programma + "/SOFTWARE", "SOFTWARE.MDB", {{"A", "1.0", "old a"}});
+    const auto voci = [&] {
+        return QDir(files19).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    int avvii = 0;
+    bool dentro = false;
+    ImpostoSpiaRipristino([&] {
+        if (dentro || !QFileInfo::exists(files19 + "/.RIPRISTINO"))
+            return;
+        dentro = true;
+        const QStringList prima = voci();
+        QVERIFY(AllineoArchivioSoftware(programma));
+        QCOMPARE(voci(), prima);
+        ++avvii;
+        dentro = false;
+    });
+    const EsitoRipristino e = RipristinoDisco(programma, temp, {"A"}, [](const QString &, const QString &) { return true; },
+                                              [](const QString &, SoftwareRifiutato) {});
+    ImpostoSpiaRipristino({});
+    QVERIFY(avvii > 0);
+    QCOMPARE(e.ripristinati, QStringList{"A"});
+    QCOMPARE(Record(programma + "/SOFTWARE/SOFTWARE.MDB"), QStringList{"A|2.0|new a"});
+    QCOMPARE(Leggo(files19 + "/A.S19"), FileSoftware('A'));
+    QCOMPARE(voci(), QStringList{"A.S19"});
 }
 
 void TstDiscoSW::cancellazione()
