@@ -376,20 +376,32 @@ bool sposto(const QString &da, const QString &a, const QStringList &nomi)
     return true;
 }
 
-// True when two files hold the same bytes.
-bool stessiByte(const QString &originale, const QString &copia)
+// True when two open files hold the same bytes.
+bool stessiByte(QFile &a, QFile &b)
 {
-    // Plain files only, opened without blocking and never through a link.
-    Cammino::Esito e;
-    QFile a, b;
-    if (!Cammino::AproPerLeggere(a, originale, &e, false) || !Cammino::AproPerLeggere(b, copia, &e, false))
-        return false;
     if (a.size() != b.size())
         return false;
     while (!a.atEnd())
         if (a.read(1 << 16) != b.read(1 << 16))
             return false;
     return true;
+}
+
+// True when two files hold the same bytes.
+bool stessiByte(const QString &originale, const QString &copia)
+{
+    // Plain files only, opened without blocking and never through a link.
+    Cammino::Esito e;
+    QFile a, b;
+    return Cammino::AproPerLeggere(a, originale, &e, false) && Cammino::AproPerLeggere(b, copia, &e, false)
+           && stessiByte(a, b);
+}
+
+// The same for the file `nome` of a folder held open and the file `altro` of another.
+bool stessiByte(const Cammino::Cartella &c, const QString &nome, const Cammino::Cartella &d, const QString &altro)
+{
+    QFile a, b;
+    return c.aproPerLeggere(a, nome) && d.aproPerLeggere(b, altro) && stessiByte(a, b);
 }
 
 } // namespace
@@ -444,6 +456,13 @@ struct Unione {
     {
         if (stessaVoce(da, a))
             return false;
+        // Both folders are reached by the walk once, and every entry is
+        // moved, compared or removed relative to them.
+        Cammino::Esito e;
+        const Cammino::Cartella cDa = Cammino::AproCartella(da, &e);
+        const Cammino::Cartella cA = Cammino::AproCartella(a, &e);
+        if (!cDa.valida() || !cA.valida())
+            return false;
         const auto sotto = [](const QString &rel, const QString &nome) { return rel.isEmpty() ? nome : rel + u'/' + nome; };
         // The names of the destination by key, listed once and kept up to date
         // as entries come in: the work grows with the number of entries.
@@ -451,8 +470,8 @@ struct Unione {
         for (const QFileInfo &w : tutteLeVoci(a))
             presenti[o.chiave(w.fileName())] << w.fileName();
         const auto libero = [&](const QString &nome) {
-            const QFileInfo qui(dentroCartella(a, nome));
-            return presenti.value(o.chiave(nome)).isEmpty() && !qui.exists() && !qui.isSymLink();
+            struct stat st {};
+            return presenti.value(o.chiave(nome)).isEmpty() && !cA.stato(nome, &st) && errno == ENOENT;
         };
         bool ok = true;
         // The entry `v` comes in as `nome` (false when it could not). A folder
@@ -460,14 +479,13 @@ struct Unione {
         // another file): a new folder takes what it holds, level by level, and
         // the links stay behind.
         const auto metto = [&](const QFileInfo &v, const QString &nome) {
-            const QString qui = dentroCartella(a, nome);
             const bool perLivelli = cartellaVera(v) && HaCollegamenti(v.filePath());
-            if (perLivelli ? !Cammino::CreoCartelle(qui).ok() : !Rinomino(v.filePath(), qui))
+            if (perLivelli ? !cA.creo(nome).ok() : !cDa.rinomino(v.fileName(), cA, nome).ok())
                 return false;
             presenti[o.chiave(nome)] << nome;
             spiaUnione.Passo();
             if (perLivelli)
-                ok = unisco(v.filePath(), qui, sotto(relDa, v.fileName()), sotto(relA, nome)) && ok;
+                ok = unisco(v.filePath(), cA.voce(nome), sotto(relDa, v.fileName()), sotto(relA, nome)) && ok;
             return true;
         };
         for (const QFileInfo &v : tutteLeVoci(da)) {
@@ -497,11 +515,11 @@ struct Unione {
                 }
             } else if (v.isFile()) {
                 const bool doppione = std::any_of(uguali.cbegin(), uguali.cend(), [&](const QString &u) {
-                    const QFileInfo w(dentroCartella(a, u));
-                    return w.isFile() && !w.isSymLink() && stessiByte(daVoce, w.filePath());
+                    struct stat st {};
+                    return cA.stato(u, &st) && S_ISREG(st.st_mode) && stessiByte(cDa, nome, cA, u);
                 });
                 if (doppione) {
-                    ok = Cammino::Tolgo(daVoce, true).ok() && ok;
+                    ok = cDa.tolgo(nome, true).ok() && ok;
                     spiaUnione.Passo();
                     continue;
                 }
