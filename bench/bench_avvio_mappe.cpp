@@ -20,7 +20,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 namespace {
+
+// A mark in a system-call trace (strace -f): what the program does between
+// two marks is the measured step, whatever the setup around it costs.
+void Segno(const char *nome) { ::access(nome, F_OK); }
 
 bool Scrivo(const QString &percorso, const QByteArray &byte)
 {
@@ -69,7 +75,9 @@ void BM_AvvioUnioneMappe(benchmark::State &state)
         Applicazione programmaAvviato;
         programmaAvviato.PercorsoProgramma = programma.path();
         state.ResumeTiming();
+        Segno("/vorntellan-bench-inizio");
         const int aggiunti = AllineoArchivioMappe(programmaAvviato.PercorsoProgramma, QStringLiteral("Kept from XXX"));
+        Segno("/vorntellan-bench-fine");
         state.PauseTiming();
         if (aggiunti != attesi || QFileInfo::exists(programma.path() + QStringLiteral("/MAPPATURE/lpg"))) {
             state.SkipWithError(qPrintable(QStringLiteral("%1 records added, %2 expected").arg(aggiunti).arg(attesi)));

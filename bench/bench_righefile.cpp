@@ -25,7 +25,21 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
 namespace {
+
+// A mark in a system-call trace (strace -f): what the program does between
+// two marks is the measured loop, whatever the setup around it costs; the
+// second mark names the loop's iterations.
+void Segno(const char *nome) { ::access(nome, F_OK); }
+void Segno(const benchmark::State &state)
+{
+    Segno(("/vorntellan-bench-fine-" + std::to_string(state.iterations())).c_str());
+}
 
 QCoreApplication &Applicazione_()
 {
@@ -62,8 +76,10 @@ void BM_RigaRegistroMessaggi(benchmark::State &state)
         return;
     }
     const QByteArray frame = CreoMessaggio(QByteArray::fromHex("64000352020001C278000307000100"), 0);
+    Segno("/vorntellan-bench-inizio");
     for (auto _ : state)
         p.link->ScrivoMessaggi(frame);
+    Segno(state);
     const qint64 atteso = state.iterations() * RegistroMessaggi::riga(frame).size();
     if (QFileInfo(p.app.percorso(QStringLiteral("MESSAGGI.TXT"))).size() != atteso)
         state.SkipWithError("the frame log does not hold every line");
@@ -92,10 +108,12 @@ void BM_BloccoRegistrazione(benchmark::State &state)
         }
         r.IndiceRegistrazione = int(r.Registrazione.size()) - 1;
     };
+    Segno("/vorntellan-bench-inizio");
     for (auto _ : state) {
         riempio();
         SalvoRegistrazione(p.app, true);
     }
+    Segno(state);
     if (r.StatoRegistrazione != 1)
         state.SkipWithError("the recording stopped");
     state.SetItemsProcessed(state.iterations());

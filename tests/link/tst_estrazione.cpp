@@ -5,6 +5,7 @@
 #include "link/Estrazione.h"
 #include "link/Messaggio.h"
 #include "link/RegistroMessaggi.h"
+#include "platform/SerialControl.h"
 
 #include <QDir>
 #include <QFileInfo>
