@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -397,11 +398,42 @@ bool stessiByte(const QString &originale, const QString &copia)
            && stessiByte(a, b);
 }
 
-// The same for the file `nome` of a folder held open and the file `altro` of another.
+// Up to `quanti` bytes of `fd` into `dove`, fewer only at the file's end: how many, -1 on an error.
+ssize_t leggoBlocco(int fd, char *dove, size_t quanti)
+{
+    size_t letti = 0;
+    while (letti < quanti) {
+        const ssize_t n = ::read(fd, dove + letti, quanti - letti);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        letti += size_t(n);
+    }
+    return ssize_t(letti);
+}
+
+// The same for the file `nome` of a folder held open and the file `altro` of
+// another, each opened by the walk's last step and read to its end.
 bool stessiByte(const Cammino::Cartella &c, const QString &nome, const Cammino::Cartella &d, const QString &altro)
 {
-    QFile a, b;
-    return c.aproPerLeggere(a, nome) && d.aproPerLeggere(b, altro) && stessiByte(a, b);
+    Cammino::Esito e;
+    const int a = c.apro(nome, O_RDONLY, &e);
+    const int b = a >= 0 ? d.apro(altro, O_RDONLY, &e) : -1;
+    bool uguali = b >= 0;
+    static thread_local QByteArray x(1 << 16, Qt::Uninitialized), y(1 << 16, Qt::Uninitialized);
+    while (uguali) {
+        const ssize_t n = leggoBlocco(a, x.data(), size_t(x.size())), m = leggoBlocco(b, y.data(), size_t(y.size()));
+        uguali = n == m && n >= 0 && std::memcmp(x.constData(), y.constData(), size_t(n)) == 0;
+        if (n <= 0)
+            break;
+    }
+    for (const int fd : {a, b})
+        if (fd >= 0)
+            ::close(fd);
+    return uguali;
 }
 
 } // namespace
@@ -514,9 +546,11 @@ struct Unione {
                     continue;
                 }
             } else if (v.isFile()) {
+                // Files of other lengths (as listed) differ: they are not opened.
                 const bool doppione = std::any_of(uguali.cbegin(), uguali.cend(), [&](const QString &u) {
                     struct stat st {};
-                    return cA.stato(u, &st) && S_ISREG(st.st_mode) && stessiByte(cDa, nome, cA, u);
+                    return cA.stato(u, &st) && S_ISREG(st.st_mode) && st.st_size == v.size()
+                           && stessiByte(cDa, nome, cA, u);
                 });
                 if (doppione) {
                     ok = cDa.tolgo(nome, true).ok() && ok;

@@ -557,27 +557,15 @@ int AproPerLeggere(const QString &file, Esito *esito, bool seguo)
     return fd;
 }
 
-namespace {
-// The descriptor `fd` (-1: none) handed to `f`, which closes it.
-bool inQFile(QFile &f, int fd)
+bool AproPerLeggere(QFile &f, const QString &file, Esito *esito, bool seguo)
 {
+    const int fd = AproPerLeggere(file, esito, seguo);
     if (fd < 0)
         return false;
     if (f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         return true;
     ::close(fd);
     return false;
-}
-} // namespace
-
-bool AproPerLeggere(QFile &f, const QString &file, Esito *esito, bool seguo)
-{
-    return inQFile(f, AproPerLeggere(file, esito, seguo));
-}
-
-bool Cartella::aproPerLeggere(QFile &f, const QString &nome, Esito *esito) const
-{
-    return inQFile(f, apro(nome, O_RDONLY, esito));
 }
 
 QByteArray Leggo(const QString &file, Esito *esito, qint64 massimo, bool seguo)

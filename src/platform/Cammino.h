@@ -94,9 +94,6 @@ public:
     // opened for writing must have its owner-write bit on; `unNome` refuses a
     // file with more than one name.
     int apro(const QString &nome, int flag, Esito *esito, mode_t modo = 0666, bool unNome = false) const;
-    // Opens the plain file `nome` to read it, into `f`: false (the refusal in
-    // *esito) when it cannot be.
-    bool aproPerLeggere(QFile &f, const QString &nome, Esito *esito = nullptr) const;
     // Removes the entry `nome` when it is a plain file (and, unless
     // `ancheSolaLettura`, not read-only) or, when `ancheCollegamento`, a link
     // (the link itself); nothing there is fine.
