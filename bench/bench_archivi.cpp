@@ -5,12 +5,16 @@
 //   of 10 map sets each) on PER_NOME, its unique four-field index;
 // - BM_CamminoDati: a recordings catalogue of N sheets on PER_MARCAMOD, its
 //   index that is not unique (500 sheets share each brand and model).
-// The walk of 10,000 records is meant to stay below 50 ms.
+// The walk of 10,000 records is meant to stay below 50 ms. The archive lies
+// where the program keeps it, below a program folder given to the
+// application as the start gives it.
 
 #include "archives/ArchiviProgramma.h"
 #include "archives/Collazione.h"
+#include "core/Applicazione.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -57,7 +61,7 @@ bool Riempio(const QString &file, const SchemaTabella &schema, int quanti,
     return ok;
 }
 
-void Cammino(benchmark::State &state, const SchemaTabella &schema, const char *indice,
+void Cammino(benchmark::State &state, const SchemaTabella &schema, const char *indice, const QString &archivio,
              const std::function<QStringList(int)> &chiavi)
 {
     // The database drivers are plugins, which need an application object.
@@ -67,8 +71,10 @@ void Cammino(benchmark::State &state, const SchemaTabella &schema, const char *i
     static QCoreApplication app(argc, argv);
     const int quanti = int(state.range(0));
     QTemporaryDir cartella;
-    const QString file = cartella.filePath(QStringLiteral("ARCHIVIO.MDB"));
-    if (!Riempio(file, schema, quanti, chiavi)) {
+    Applicazione programma;
+    programma.PercorsoProgramma = cartella.path();
+    const QString file = programma.percorso(archivio);
+    if (!QDir().mkpath(QFileInfo(file).path()) || !Riempio(file, schema, quanti, chiavi)) {
         state.SkipWithError("the archive cannot be filled");
         return;
     }
@@ -99,7 +105,7 @@ void Cammino(benchmark::State &state, const SchemaTabella &schema, const char *i
 
 void BM_CamminoMappe(benchmark::State &state)
 {
-    Cammino(state, SchemaMappe(), CampiMappe::PerNome, [](int n) {
+    Cammino(state, SchemaMappe(), CampiMappe::PerNome, QStringLiteral("MAPPATURE/ARCHMAPPE.MDB"), [](int n) {
         return QStringList{n % 2 ? QStringLiteral("CNG") : QStringLiteral("LPG"),
                            QStringLiteral("Brand %1").arg(n / 200), QStringLiteral("Model %1").arg(n / 20 % 10),
                            QStringLiteral("M%1").arg(n)};
@@ -109,7 +115,7 @@ BENCHMARK(BM_CamminoMappe)->Arg(1000)->Arg(2000)->Arg(10000)->Unit(benchmark::kM
 
 void BM_CamminoDati(benchmark::State &state)
 {
-    Cammino(state, SchemaDati(), CampiDati::PerMarcaMod, [](int n) {
+    Cammino(state, SchemaDati(), CampiDati::PerMarcaMod, QStringLiteral("DATI/ARCHDATI.MDB"), [](int n) {
         return QStringList{QStringLiteral("Brand %1").arg(n % 4), QStringLiteral("Model %1").arg(n % 5),
                            QStringLiteral("F%1").arg(n)};
     });

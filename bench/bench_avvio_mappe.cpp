@@ -6,9 +6,12 @@
 // other bytes (they come in under a free name, with a note), a third a
 // name of their own (they come in as they are). Every file then gets its
 // record. The folders are made anew before each run, which is not measured.
-// Its time should grow with N, not with N squared.
+// Its time should grow with N, not with N squared. The program folder is
+// given to the application, as the start does, so that every file below it
+// is reached by the program's own way to its files.
 
 #include "archives/ArchiviProgramma.h"
+#include "core/Applicazione.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,7 +20,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 namespace {
+
+// A mark in a system-call trace (strace -f): what the program does between
+// two marks is the measured step, whatever the setup around it costs.
+void Segno(const char *nome) { ::access(nome, F_OK); }
 
 bool Scrivo(const QString &percorso, const QByteArray &byte)
 {
@@ -63,8 +72,12 @@ void BM_AvvioUnioneMappe(benchmark::State &state)
             state.SkipWithError("the map folders cannot be made");
             return;
         }
+        Applicazione programmaAvviato;
+        programmaAvviato.PercorsoProgramma = programma.path();
         state.ResumeTiming();
-        const int aggiunti = AllineoArchivioMappe(programma.path(), QStringLiteral("Kept from XXX"));
+        Segno("/vorntellan-bench-inizio");
+        const int aggiunti = AllineoArchivioMappe(programmaAvviato.PercorsoProgramma, QStringLiteral("Kept from XXX"));
+        Segno("/vorntellan-bench-fine");
         state.PauseTiming();
         if (aggiunti != attesi || QFileInfo::exists(programma.path() + QStringLiteral("/MAPPATURE/lpg"))) {
             state.SkipWithError(qPrintable(QStringLiteral("%1 records added, %2 expected").arg(aggiunti).arg(attesi)));

@@ -146,7 +146,7 @@ bool Main(Applicazione &app, const QString &cartella)
     AzzeroStatoCentralina(app);
     InizializzoParametri(app.parametri);
     CreoCollegamento(app);
-    LeggoLingua(app);
+    LeggoLingua(app, &rifiutati);
     // After the language, whose text notes a map set kept under a new name.
     AllineoArchivi(app, &rifiutati);
     LeggoParametriSeriale(app);

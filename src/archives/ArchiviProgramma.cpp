@@ -323,27 +323,61 @@ int AllineoArchivioMappe(const QString &cartellaProgramma, const QString &notaCo
                               schema.campo(CampiMappe::Marca)->dimensione,
                               schema.campo(CampiMappe::Modello)->dimensione,
                               schema.campo(CampiMappe::File)->dimensione};
-    const auto adatto = [&lunghezze](const QString &nome, int campo) {
-        return !nome.isEmpty() && nome == nome.trimmed() && nome.size() <= lunghezze[campo]
-               && ControlloNomeNuovo(nome) == NomeRifiutato::Nessuno;
+    // Why a name found in MAPPATURE cannot be a record's (empty when it can):
+    // a map set under such a name gets no record, and the start names it.
+    const auto inadatto = [&lunghezze](const QString &nome, int campo) -> QString {
+        if (nome.isEmpty() || nome != nome.trimmed())
+            return QStringLiteral("a blank at its start or end");
+        if (nome.size() > lunghezze[campo])
+            return QStringLiteral("longer than %1 characters").arg(lunghezze[campo]);
+        switch (ControlloNomeNuovo(nome)) {
+        case NomeRifiutato::Nessuno: return {};
+        case NomeRifiutato::Vietato: return QStringLiteral("one of * ? : \" < > | in it");
+        case NomeRifiutato::CodePage: return QStringLiteral("a character of no Western European code page in it");
+        case NomeRifiutato::Controllo: return QStringLiteral("a control character in it");
+        default: return QStringLiteral("a name that is no single name");
+        }
+    };
+    // A folder is named only when it holds map-set files (of its models, for a brand).
+    const auto conMappe = [](const QFileInfo &cartella, bool marca) {
+        if (!marca)
+            return !voci(cartella.filePath(), true).isEmpty();
+        const QFileInfoList modelli = voci(cartella.filePath(), false);
+        return std::any_of(modelli.cbegin(), modelli.cend(),
+                           [](const QFileInfo &m) { return !voci(m.filePath(), true).isEmpty(); });
+    };
+    const auto lasciato = [&](const QString &percorso, const QString &perche) {
+        if (rifiutati)
+            *rifiutati << QStringLiteral("%1: no record of the map archive can hold its name (%2), so it has none")
+                              .arg(QDir::toNativeSeparators(percorso), perche);
     };
     QList<QStringList> mappe;
     for (const QFileInfo &tipo : voci(mappature, false)) {
         const QString t = tipo.fileName();
         if (t.compare(u"LPG", Qt::CaseInsensitive) != 0 && t.compare(u"CNG", Qt::CaseInsensitive) != 0)
             continue;
-        for (const QFileInfo &marca : voci(tipo.filePath(), false))
-            for (const QFileInfo &modello : voci(marca.filePath(), false))
+        for (const QFileInfo &marca : voci(tipo.filePath(), false)) {
+            if (const QString perche = inadatto(marca.fileName(), 1); !perche.isEmpty()) {
+                if (conMappe(marca, true))
+                    lasciato(marca.filePath(), perche);
+                continue;
+            }
+            for (const QFileInfo &modello : voci(marca.filePath(), false)) {
+                if (const QString perche = inadatto(modello.fileName(), 2); !perche.isEmpty()) {
+                    if (conMappe(modello, false))
+                        lasciato(modello.filePath(), perche);
+                    continue;
+                }
                 for (const QFileInfo &file : voci(modello.filePath(), true)) {
                     // The type in capitals, as every record stores it.
-                    const QStringList parti{t.toUpper(), marca.fileName(), modello.fileName(),
-                                            file.fileName().chopped(4)};
-                    bool ok = true;
-                    for (int i = 0; i < 4; ++i)
-                        ok = ok && adatto(parti[i], i);
-                    if (ok)
-                        mappe << parti;
+                    const QString nome = file.fileName().chopped(4);
+                    if (const QString perche = inadatto(nome, 3); !perche.isEmpty())
+                        lasciato(file.filePath(), perche);
+                    else
+                        mappe << QStringList{t.toUpper(), marca.fileName(), modello.fileName(), nome};
                 }
+            }
+        }
     }
     if (!diario.perche().isEmpty() && rifiutati)
         *rifiutati << diario.perche();

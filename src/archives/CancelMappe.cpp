@@ -57,17 +57,17 @@ QStringList CollegamentiVerso(const QString &percorso)
 // Removes a folder that holds nothing at all (its read-only attribute cleared
 // first); a folder that still holds anything, a link, or a folder that a link
 // beside it leads to (it would lead nowhere), stays.
-void TolgoCartellaVuota(const QString &cartella)
+bool TolgoCartellaVuota(const QString &cartella)
 {
     const QFileInfo fi(cartella);
     if (!fi.isDir() || fi.isSymLink())
-        return;
+        return false;
     if (!QDir(cartella).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        return;
+        return false;
     if (!CollegamentiVerso(cartella).isEmpty())
-        return;
+        return false;
     TolgoSolaLettura(cartella);
-    Cammino::TolgoCartella(cartella);
+    return Cammino::TolgoCartella(cartella).ok();
 }
 
 // The first link on the way to a map set's file, as a path below `radice`:
@@ -243,6 +243,7 @@ void CancelMappe::Cancella_Click()
         for (const Cancellazione &c : std::as_const(piano))
             if (const QString perche = CancelloMappa(t, c); !perche.isEmpty())
                 rimaste << c.nome + QStringLiteral(".LVT: ") + perche;
+        m_cartelle.clear();
         if (!piano.isEmpty())
             DiarioArchivi::Tolgo(diario);
         db.chiudi();
@@ -321,8 +322,23 @@ QString CancelMappe::CancelloMappa(Tabella &t, const Cancellazione &c)
     if (!t.Elimina())
         return app().LeggoTestoLingua(kSezione, QStringLiteral("RECORD_NON_CANCELLATO")) + u' ' + t.errore();
     // The read-only attribute goes with the file; a link goes itself, never
-    // what it leads to.
-    if (const Cammino::Esito e = Cammino::Tolgo(file, true, true); !e.ok()) {
+    // what it leads to. Its folder is walked once for all the map sets of
+    // this deletion that it holds.
+    const QString cartella = QFileInfo(file).path();
+    auto aperta = m_cartelle.find(cartella);
+    Cammino::Esito e;
+    if (aperta == m_cartelle.end()) {
+        Cammino::Cartella c = Cammino::AproCartella(cartella, &e);
+        if (c.valida())
+            aperta = m_cartelle.emplace(cartella, std::move(c)).first;
+        else if (e.rifiuto == Cammino::Rifiuto::Manca)
+            e = {}; // nothing there is fine
+        else
+            e.atto = Cammino::Atto::Cancellazione;
+    }
+    if (aperta != m_cartelle.end())
+        e = aperta->second.tolgo(QFileInfo(file).fileName(), true, true);
+    if (!e.ok()) {
         const bool rimesso = t.Nuovo() && t.Imposta(CampiMappe::TipoImpianto, c.chiave[0])
                              && t.Imposta(CampiMappe::Marca, c.chiave[1]) && t.Imposta(CampiMappe::Modello, c.chiave[2])
                              && t.Imposta(CampiMappe::File, c.chiave[3]) && t.Imposta(CampiMappe::Note, c.nota)
@@ -342,7 +358,8 @@ QString CancelMappe::CancelloMappa(Tabella &t, const Cancellazione &c)
 
     // Model, brand and type folder, each only when nothing is left in it.
     for (int livello = 3; livello >= 1; --livello)
-        TolgoCartellaVuota(mappature + u'/' + c.parti.mid(0, livello).join(u'/'));
+        if (const QString vuota = mappature + u'/' + c.parti.mid(0, livello).join(u'/'); TolgoCartellaVuota(vuota))
+            m_cartelle.erase(vuota);
     return {};
 }
 

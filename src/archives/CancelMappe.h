@@ -24,9 +24,12 @@
 
 #include "archives/AlberoMappe.h"
 #include "core/Schermata.h"
+#include "platform/Cammino.h"
 
 #include <QStringList>
 #include <QVariant>
+
+#include <map>
 
 class QKeyEvent;
 class QLabel;
@@ -76,4 +79,7 @@ private:
     QPushButton *m_cancella = nullptr;
     QPushButton *m_esci = nullptr;
     QLabel *m_segnalazione = nullptr;
+    // The folders that hold the files of the deletion under way, each
+    // reached by the walk once for all the map sets it holds.
+    std::map<QString, Cammino::Cartella> m_cartelle;
 };

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -376,20 +377,63 @@ bool sposto(const QString &da, const QString &a, const QStringList &nomi)
     return true;
 }
 
-// True when two files hold the same bytes.
-bool stessiByte(const QString &originale, const QString &copia)
+// True when two open files hold the same bytes.
+bool stessiByte(QFile &a, QFile &b)
 {
-    // Plain files only, opened without blocking and never through a link.
-    Cammino::Esito e;
-    QFile a, b;
-    if (!Cammino::AproPerLeggere(a, originale, &e, false) || !Cammino::AproPerLeggere(b, copia, &e, false))
-        return false;
     if (a.size() != b.size())
         return false;
     while (!a.atEnd())
         if (a.read(1 << 16) != b.read(1 << 16))
             return false;
     return true;
+}
+
+// True when two files hold the same bytes.
+bool stessiByte(const QString &originale, const QString &copia)
+{
+    // Plain files only, opened without blocking and never through a link.
+    Cammino::Esito e;
+    QFile a, b;
+    return Cammino::AproPerLeggere(a, originale, &e, false) && Cammino::AproPerLeggere(b, copia, &e, false)
+           && stessiByte(a, b);
+}
+
+// Up to `quanti` bytes of `fd` into `dove`, fewer only at the file's end: how many, -1 on an error.
+ssize_t leggoBlocco(int fd, char *dove, size_t quanti)
+{
+    size_t letti = 0;
+    while (letti < quanti) {
+        const ssize_t n = ::read(fd, dove + letti, quanti - letti);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        letti += size_t(n);
+    }
+    return ssize_t(letti);
+}
+
+// The same for the file `nome` of a folder held open and the file `altro` of
+// another, each opened by the walk's last step and read to its end.
+bool stessiByte(const Cammino::Cartella &c, const QString &nome, const Cammino::Cartella &d, const QString &altro)
+{
+    Cammino::Esito e;
+    const int a = c.apro(nome, O_RDONLY, &e);
+    const int b = a >= 0 ? d.apro(altro, O_RDONLY, &e) : -1;
+    bool uguali = b >= 0;
+    static thread_local QByteArray x(1 << 16, Qt::Uninitialized), y(1 << 16, Qt::Uninitialized);
+    while (uguali) {
+        const ssize_t n = leggoBlocco(a, x.data(), size_t(x.size())), m = leggoBlocco(b, y.data(), size_t(y.size()));
+        uguali = n == m && n >= 0 && std::memcmp(x.constData(), y.constData(), size_t(n)) == 0;
+        if (n <= 0)
+            break;
+    }
+    for (const int fd : {a, b})
+        if (fd >= 0)
+            ::close(fd);
+    return uguali;
 }
 
 } // namespace
@@ -444,6 +488,13 @@ struct Unione {
     {
         if (stessaVoce(da, a))
             return false;
+        // Both folders are reached by the walk once, and every entry is
+        // moved, compared or removed relative to them.
+        Cammino::Esito e;
+        const Cammino::Cartella cDa = Cammino::AproCartella(da, &e);
+        const Cammino::Cartella cA = Cammino::AproCartella(a, &e);
+        if (!cDa.valida() || !cA.valida())
+            return false;
         const auto sotto = [](const QString &rel, const QString &nome) { return rel.isEmpty() ? nome : rel + u'/' + nome; };
         // The names of the destination by key, listed once and kept up to date
         // as entries come in: the work grows with the number of entries.
@@ -451,8 +502,8 @@ struct Unione {
         for (const QFileInfo &w : tutteLeVoci(a))
             presenti[o.chiave(w.fileName())] << w.fileName();
         const auto libero = [&](const QString &nome) {
-            const QFileInfo qui(dentroCartella(a, nome));
-            return presenti.value(o.chiave(nome)).isEmpty() && !qui.exists() && !qui.isSymLink();
+            struct stat st {};
+            return presenti.value(o.chiave(nome)).isEmpty() && !cA.stato(nome, &st) && errno == ENOENT;
         };
         bool ok = true;
         // The entry `v` comes in as `nome` (false when it could not). A folder
@@ -460,14 +511,13 @@ struct Unione {
         // another file): a new folder takes what it holds, level by level, and
         // the links stay behind.
         const auto metto = [&](const QFileInfo &v, const QString &nome) {
-            const QString qui = dentroCartella(a, nome);
             const bool perLivelli = cartellaVera(v) && HaCollegamenti(v.filePath());
-            if (perLivelli ? !Cammino::CreoCartelle(qui).ok() : !Rinomino(v.filePath(), qui))
+            if (perLivelli ? !cA.creo(nome).ok() : !cDa.rinomino(v.fileName(), cA, nome).ok())
                 return false;
             presenti[o.chiave(nome)] << nome;
             spiaUnione.Passo();
             if (perLivelli)
-                ok = unisco(v.filePath(), qui, sotto(relDa, v.fileName()), sotto(relA, nome)) && ok;
+                ok = unisco(v.filePath(), cA.voce(nome), sotto(relDa, v.fileName()), sotto(relA, nome)) && ok;
             return true;
         };
         for (const QFileInfo &v : tutteLeVoci(da)) {
@@ -496,12 +546,14 @@ struct Unione {
                     continue;
                 }
             } else if (v.isFile()) {
+                // Files of other lengths (as listed) differ: they are not opened.
                 const bool doppione = std::any_of(uguali.cbegin(), uguali.cend(), [&](const QString &u) {
-                    const QFileInfo w(dentroCartella(a, u));
-                    return w.isFile() && !w.isSymLink() && stessiByte(daVoce, w.filePath());
+                    struct stat st {};
+                    return cA.stato(u, &st) && S_ISREG(st.st_mode) && st.st_size == v.size()
+                           && stessiByte(cDa, nome, cA, u);
                 });
                 if (doppione) {
-                    ok = Cammino::Tolgo(daVoce, true).ok() && ok;
+                    ok = cDa.tolgo(nome, true).ok() && ok;
                     spiaUnione.Passo();
                     continue;
                 }

@@ -2,6 +2,7 @@
 #include "core/Applicazione.h"
 #include "core/FileCartelle.h"
 #include "platform/Ansi.h"
+#include "platform/Cammino.h"
 #include "platform/PrivateProfile.h"
 
 #include <QCoreApplication>
@@ -78,14 +79,36 @@ QString FileNellaCartella(const QString &cartella, const QString &nome)
     const QString esatto = dir.filePath(nome);
     if (QFileInfo(esatto).isFile())
         return esatto;
+    // The listing of files also holds links that lead to something else (a
+    // pipe, a device): only what is a plain file, once followed, is taken.
     const QStringList voci = dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString &v : voci)
-        if (v.compare(nome, Qt::CaseInsensitive) == 0)
+        if (v.compare(nome, Qt::CaseInsensitive) == 0 && QFileInfo(dir.filePath(v)).isFile())
             return dir.filePath(v);
     return {};
 }
 
-void LeggoLingua(Applicazione &app)
+namespace {
+// The entries of the folder named `nome` (whatever the letter case) that are
+// no plain file once followed, in the walk's words that name them.
+QStringList NonFileDiNome(const QString &cartella, const QString &nome)
+{
+    QStringList r;
+    const QDir dir(cartella);
+    const QStringList voci = dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &v : voci)
+        if (v.compare(nome, Qt::CaseInsensitive) == 0 && !QFileInfo(dir.filePath(v)).isFile()) {
+            Cammino::Esito e;
+            e.rifiuto = Cammino::Rifiuto::NonFile;
+            e.atto = Cammino::Atto::Lettura;
+            e.voce = dir.filePath(v);
+            r << e.testo();
+        }
+    return r;
+}
+} // namespace
+
+void LeggoLingua(Applicazione &app, QStringList *rifiutati)
 {
     const QString cartella = app.PercorsoProgramma;
     const QString letto = Ansi::decode(PrivateProfile::getString(
@@ -93,6 +116,8 @@ void LeggoLingua(Applicazione &app)
     if (NomeLinguaValido(letto) && !FileNellaCartella(cartella, letto + ".LNG").isEmpty()) {
         app.NomeLingua = letto;
     } else {
+        if (rifiutati && NomeLinguaValido(letto))
+            *rifiutati << NonFileDiNome(cartella, letto + ".LNG");
         QString trovato = PrimoFileTrovato(cartella + "/ENGLISH.LNG", AttrNormale);
         if (trovato.isEmpty())
             trovato = PrimoFileTrovato(cartella + "/*.LNG", AttrNormale);

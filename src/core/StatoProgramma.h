@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <memory>
 #include <QtGlobal>
 
 // One live sample: 16 channel values and its sample number (-1 = empty slot).
@@ -69,6 +70,7 @@ struct StatoTaratura {
 
 // Recording state: the ring of the 41 newest live samples and the recording file.
 class SchermataRegistrazione;
+class ScritturaInCoda;
 
 struct StatoRegistrazioneDati {
     qint16 StatoRegistrazione = 0;          // 0 stopped, 1 recording, 2 paused
@@ -76,6 +78,8 @@ struct StatoRegistrazioneDati {
     qint16 IndiceRegistrazione = -1;        // slot of the newest sample, -1 = none since last write-out
     double ContatoreCampioni = 0;
     QString FileRegistrazione;
+    // The recording file, held open from a recording's first batch to its stop.
+    std::shared_ptr<ScritturaInCoda> FileAperto;
     // The live screen whose load last ran, so that a failed write can show the
     // stopped state on it; used only while its widget (the guard) lives.
     SchermataRegistrazione *SchermataAperta = nullptr;

@@ -308,4 +308,8 @@ void Collegamento::ScrivoMessaggi(const QByteArray &messaggio)
 {
     aggiornoRegistro();
     m_registro.scrivo(messaggio);
+    // The log's file stays open while the port is: a line written with the
+    // port closed lets it go.
+    if (!m_app.Comunic().isOpen())
+        m_registro.chiudo();
 }

@@ -6,8 +6,11 @@ RegistroMessaggi::RegistroMessaggi(const QString &percorsoFile)
     impostoFile(percorsoFile);
 }
 
+RegistroMessaggi::~RegistroMessaggi() = default;
+
 void RegistroMessaggi::impostoFile(const QString &percorsoFile)
 {
+    chiudo();
     m_percorso = percorsoFile;
     m_avvisato = false;
 }
@@ -21,9 +24,12 @@ bool RegistroMessaggi::scrivo(const QByteArray &messaggio) const
 {
     if (m_percorso.isEmpty())
         return false;
-    // Opened for appending (created when missing) and closed again for every line.
-    ScritturaInCoda f(m_percorso);
-    const bool aperto = f.apro();
+    // Opened for appending (created when missing) by the first line, and
+    // kept open while it stays the file at the log's name.
+    if (!m_file)
+        m_file = std::make_unique<ScritturaInCoda>(m_percorso);
+    ScritturaInCoda &f = *m_file;
+    const bool aperto = f.tengo();
     const bool scritto = aperto && f.scrivo(riga(messaggio));
     if (aperto && !scritto)
         f.ripristino(); // no half line
@@ -33,4 +39,9 @@ bool RegistroMessaggi::scrivo(const QByteArray &messaggio) const
         m_avvisato = m_avviso(f.testoErrore());
     }
     return scritto;
+}
+
+void RegistroMessaggi::chiudo()
+{
+    m_file.reset();
 }

@@ -39,8 +39,14 @@ constexpr RigaMenu MenuReg[] = {
 };
 constexpr std::array<bool, 3> MenuFileScheda{true, false, false};
 
-QString TestoScritturaFallita(const Applicazione &app)
+// The words in front of the recording file's name that tell why it was not written.
+QString TestoScritturaFallita(const Applicazione &app, Cammino::Rifiuto rifiuto)
 {
+    using R = Cammino::Rifiuto;
+    if (rifiuto == R::PiuNomi)
+        return app.LeggoTestoLingua("REGISTRAZIONE", "SCRITTURA_PIU_NOMI");
+    if (rifiuto == R::Collegamento || rifiuto == R::NonFile)
+        return app.LeggoTestoLingua("REGISTRAZIONE", "SCRITTURA_COLLEGAMENTO");
     return app.LeggoTestoLingua("REGISTRAZIONE", "SCRITTURA_FALLITA");
 }
 
@@ -48,8 +54,15 @@ QString TestoScritturaFallita(const Applicazione &app)
 void TolgoScritturaFallita(Applicazione &app)
 {
     VORNTellan *f = app.finestraPrincipale;
-    if (f && VORNTellan::TestoIntero(f->Segnalazione1()).startsWith(TestoScritturaFallita(app) + " "))
-        f->Segnalazione1()->clear();
+    if (!f)
+        return;
+    const QString mostrato = VORNTellan::TestoIntero(f->Segnalazione1());
+    using R = Cammino::Rifiuto;
+    for (const R rifiuto : {R::Sistema, R::PiuNomi, R::Collegamento})
+        if (const QString t = TestoScritturaFallita(app, rifiuto); !t.isEmpty() && mostrato.startsWith(t + " ")) {
+            f->Segnalazione1()->clear();
+            return;
+        }
 }
 
 // The label in front of the file name (shared by both live screens).
@@ -76,6 +89,7 @@ void FermoRegistrazione(Applicazione &app, SchermataRegistrazione *s)
 {
     auto &r = app.registrazione;
     AzzeroRegistrazione(app);
+    r.FileAperto.reset(); // the recording's file is let go
     r.StatoRegistrazione = Stato::Fermo;
     r.ContatoreCampioni = -1;
     if (!s)
@@ -193,6 +207,7 @@ void RegistrazioneUscita(Applicazione &app)
 {
     SalvoRegistrazione(app, false);
     AzzeroRegistrazione(app);
+    app.registrazione.FileAperto.reset();
     app.link.CampionamentoAttivo = false;
     Ricordo(app, nullptr);
 }
@@ -206,13 +221,13 @@ void RegistrazionePortaPersa(Applicazione &app)
         FermoRegistrazione(app, SchermataAperta(app));
 }
 
-void InterrompoRegistrazione(Applicazione &app, const QString &perche)
+void InterrompoRegistrazione(Applicazione &app, const QString &perche, Cammino::Rifiuto rifiuto)
 {
     const QString file = app.registrazione.FileRegistrazione;
     FermoRegistrazione(app, SchermataAperta(app));
     // Segnalazione shows every frame received; this report has to stay. Cut
     // to fit, it keeps its start and the file's name.
     if (VORNTellan *f = app.finestraPrincipale)
-        VORNTellan::MostroAdattato(f->Segnalazione1(), TestoScritturaFallita(app) + " " + file, Qt::ElideMiddle,
+        VORNTellan::MostroAdattato(f->Segnalazione1(), TestoScritturaFallita(app, rifiuto) + " " + file, Qt::ElideMiddle,
                                    perche);
 }

@@ -60,12 +60,20 @@ QByteArray Riga(const Campione &campione)
 bool Accodo(const QString &percorso, const QByteArray &righe, const QByteArray &intestazione, QString *errore)
 {
     ScritturaInCoda f(percorso);
-    if (!f.apro()) {
+    return Accodo(f, righe, intestazione, errore);
+}
+
+bool Accodo(ScritturaInCoda &f, const QByteArray &righe, const QByteArray &intestazione, QString *errore)
+{
+    if (!f.tengo()) {
         if (errore)
             *errore = f.testoErrore();
         return false;
     }
-    const QByteArray dati = f.creato() ? intestazione + righe : ChiusuraRiga(f.coda(1)) + righe;
+    // A file kept open ends with the last batch's line end.
+    const QByteArray dati = f.creato()           ? intestazione + righe
+                            : f.aperturaNuova() ? ChiusuraRiga(f.coda(1)) + righe
+                                                : righe;
     if (f.scrivo(dati))
         return true;
     // Take back whatever part of the batch reached the file.

@@ -10,6 +10,7 @@
 
 struct Campione;
 struct Canale;
+class ScritturaInCoda;
 
 namespace FileAcquisizione {
 
@@ -35,5 +36,8 @@ QByteArray Riga(const Campione &campione);
 // either). False on failure, with the reason, naming the file, in *errore.
 bool Accodo(const QString &percorso, const QByteArray &righe, const QByteArray &intestazione,
             QString *errore = nullptr);
+// The same into a file kept open across the batches of one recording
+// (ScritturaInCoda::tengo); the refusal, if any, in f.errore().
+bool Accodo(ScritturaInCoda &f, const QByteArray &righe, const QByteArray &intestazione, QString *errore = nullptr);
 
 } // namespace FileAcquisizione

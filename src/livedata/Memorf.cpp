@@ -363,6 +363,22 @@ void Memorf::ElencoEsi_Click()
     m_filtro = true;
 }
 
+namespace {
+// The first link on the way to a folder below DATI (the folder itself
+// included), in the walk's words that name it; empty when there is none.
+QString PrimoCollegamento(const QString &cartella)
+{
+    struct stat st {};
+    Cammino::Esito e;
+    if (Cammino::Stato(cartella, &st, &e) && S_ISLNK(st.st_mode)) {
+        e.rifiuto = Cammino::Rifiuto::Collegamento;
+        e.voce = cartella;
+        e.atto = Cammino::Atto::Cartella;
+    }
+    return e.rifiuto == Cammino::Rifiuto::Collegamento ? e.testo() : QString();
+}
+} // namespace
+
 // Names that become folders and a file: each one a single name inside DATI.
 // Answers the recording file's folder (ending in "/"), empty when refused.
 QString Memorf::CartellaValida()
@@ -384,7 +400,14 @@ QString Memorf::CartellaValida()
     case NomeRifiutato::Controllo: Segnalo(app().LeggoTestoLingua("Memorf", "SEGNALAZIONE.2"), box); break;
     case NomeRifiutato::Punti: Segnalo(app().LeggoTestoLingua("Memorf", "SEGNALAZIONE.3"), box); break;
     case NomeRifiutato::CodePage: Segnalo(app().LeggoTestoLingua("Memorf", "SEGNALAZIONE.4"), box); break;
-    case NomeRifiutato::FuoriCartella: Segnalo(app().LeggoTestoLingua("Memorf", "SEGNALAZIONE.5"), box); break;
+    case NomeRifiutato::FuoriCartella: {
+        // A link on the way is named, as the save names one it meets later.
+        const QString collegamento = PrimoCollegamento(dati + u'/' + parti.join(u'/'));
+        Segnalo(collegamento.isEmpty() ? app().LeggoTestoLingua("Memorf", "SEGNALAZIONE.5")
+                                       : app().LeggoTestoLingua("Memorf", "SEGNALAZIONE.11") + u'\n' + collegamento,
+                box);
+        break;
+    }
     case NomeRifiutato::Vietato: Segnalo(app().LeggoTestoLingua("Memorf", "SEGNALAZIONE.8"), box); break;
     }
     return QString();

@@ -3,6 +3,7 @@
 #include "livedata/FileAcquisizione.h"
 #include "platform/Ansi.h"
 #include "platform/PrivateProfile.h"
+#include "platform/ScritturaIntera.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,11 +41,17 @@ void SalvoRegistrazione(Applicazione &app, bool dalPiuVecchio)
             righe += FileAcquisizione::Riga(r.Registrazione[i]);
     }
     QString perche;
-    const bool scritto = FileAcquisizione::Accodo(r.FileRegistrazione, righe,
-                                                  FileAcquisizione::Intestazione(app.Canali), &perche);
+    // The file stays open from batch to batch of one recording.
+    if (!r.FileAperto || r.FileAperto->file() != r.FileRegistrazione)
+        r.FileAperto = std::make_shared<ScritturaInCoda>(r.FileRegistrazione);
+    const bool scritto =
+        FileAcquisizione::Accodo(*r.FileAperto, righe, FileAcquisizione::Intestazione(app.Canali), &perche);
     r.IndiceRegistrazione = -1;
-    if (!scritto)
-        InterrompoRegistrazione(app, perche);
+    if (!scritto) {
+        const Cammino::Rifiuto rifiuto = r.FileAperto->errore();
+        r.FileAperto.reset();
+        InterrompoRegistrazione(app, perche, rifiuto);
+    }
 }
 
 namespace {

@@ -6,6 +6,8 @@
 // menu behaviour; they reach it through `SchermataRegistrazione`, which each
 // live screen implements over its own toolbar and menus.
 
+#include "platform/Cammino.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -81,5 +83,9 @@ void RegistrazionePortaPersa(Applicazione &app);
 // After the recording file could not be written: tells the technician in the
 // main window's second status label, naming the file (`perche`, the reason,
 // in its tool tip), and stops recording (the stopped state is shown on the
-// open live screen). Called by SalvoRegistrazione.
-void InterrompoRegistrazione(Applicazione &app, const QString &perche = QString());
+// open live screen). The words in front of the file's name say why, as far
+// as the refusal (`rifiuto`) tells: it has more than one name, it is a link
+// or not a plain file, or it cannot be written at all. Called by
+// SalvoRegistrazione.
+void InterrompoRegistrazione(Applicazione &app, const QString &perche = QString(),
+                             Cammino::Rifiuto rifiuto = Cammino::Rifiuto::Sistema);

@@ -265,7 +265,7 @@ bool ScritturaIntera::scrivo(QByteArrayView dati)
     return true;
 }
 
-bool ScritturaIntera::preparo()
+bool ScritturaIntera::scarico()
 {
     if (m_fd < 0)
         return m_esito.rifiuto != Errore::Nessuno ? false : fallisco(Errore::Sistema, EBADF);
@@ -274,13 +274,24 @@ bool ScritturaIntera::preparo()
         annullo();
         return fallisco(Errore::Sistema, e);
     }
+    return true;
+}
+
+bool ScritturaIntera::preparo()
+{
+    // The scratch file's name too reaches the disk: a note may name it.
+    if (!scarico())
+        return false;
     m_cartella.sincronizzo();
     return true;
 }
 
 bool ScritturaIntera::confermo()
 {
-    if (!preparo())
+    // The content on the disk before the rename; the folder once the rename
+    // is made (a kill before it leaves the old file, whatever the scratch
+    // file's name became).
+    if (!scarico())
         return false;
     // What stands at the name again, just before it is replaced, in the
     // folder opened at the start (never reached again by name).
@@ -416,10 +427,27 @@ bool ScritturaInCoda::apro(bool creo)
         }
         m_fd = fd;
         m_creato = nuovo;
+        m_nuovaApertura = true;
         m_inizio = aperto.st_size;
+        m_dispositivo = aperto.st_dev;
+        m_numero = aperto.st_ino;
         return true;
     }
     return fallisco(Errore::Sistema, EAGAIN);
+}
+
+bool ScritturaInCoda::tengo(bool creo)
+{
+    // One look at the name, relative to the folder held open since apro():
+    // the file is still the one open, and still one the program writes.
+    struct stat ora {};
+    if (m_fd >= 0 && m_esito.ok() && m_cartella.stato(m_nome, &ora) && S_ISREG(ora.st_mode)
+        && ora.st_dev == m_dispositivo && ora.st_ino == m_numero && ora.st_nlink == 1 && (ora.st_mode & S_IWUSR)) {
+        m_creato = m_nuovaApertura = false;
+        m_inizio = ora.st_size;
+        return true;
+    }
+    return apro(creo);
 }
 
 QByteArray ScritturaInCoda::coda(int quanti) const

@@ -82,6 +82,8 @@ public:
 private:
     bool fallisco(Errore e, int codice = 0);
     bool fallisco(const Cammino::Esito &e);
+    // Flushes the new content to the disk (not the folder).
+    bool scarico();
 
     QString m_file, m_nome, m_provvisorio;
     Cammino::Cartella m_cartella;
@@ -121,8 +123,18 @@ public:
     // file with more than one name stands at the name, a link stands on the
     // way, or the system refuses.
     bool apro(bool creo = true);
+    // The same for a file kept open across many additions (a log, a
+    // recording): opened by apro() the first time, and again only when what
+    // stands at its name is no longer the very file held open, a plain file
+    // with one name whose owner may write it (it was removed, replaced,
+    // given a second name or made read-only meanwhile): a refusal then names
+    // it as apro() does. Each call starts a new addition for ripristino().
+    bool tengo(bool creo = true);
     // Whether apro() made the file.
     bool creato() const { return m_creato; }
+    // Whether the last apro() or tengo() opened the file (rather than kept it open).
+    bool aperturaNuova() const { return m_nuovaApertura; }
+    const QString &file() const { return m_file; }
     // The file's size when it was opened.
     qint64 dimensioneIniziale() const { return m_inizio; }
     // The last `quanti` bytes the file held when it was opened (fewer when it
@@ -150,7 +162,10 @@ private:
     QString m_file, m_nome;
     Cammino::Cartella m_cartella;
     int m_fd = -1;
-    bool m_creato = false;
+    bool m_creato = false, m_nuovaApertura = false;
     qint64 m_inizio = 0;
+    // The open file (device and number), which tengo() looks for at its name.
+    dev_t m_dispositivo = 0;
+    ino_t m_numero = 0;
     Cammino::Esito m_esito;
 };

@@ -19,6 +19,7 @@
 #include <QDirIterator>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -488,6 +489,41 @@ private slots:
         const QString tenuta = app.LeggoTestoLingua("PROGRAMMAZIONE", "MAPPA_TENUTA");
         QVERIFY(tenuta.contains("XXX"));
         QCOMPARE(recordMappe(dir), recordAttesi(record, tenuta));
+    }
+
+    // Map-set files copied in by hand under names that no record of the map
+    // archive can hold (a wildcard, a character of no Western European code
+    // page, a brand longer than its field) get no record, stay as they are,
+    // and the start names each one (a brand folder once), with the reason.
+    void mappeSenzaRecord()
+    {
+        const QString marcaLunga(51, 'B');
+        CartellaProva dir;
+        preparoMappe(dir, {"LPG/Fiat/Punto/M1.LVT=a", "LPG/Fiat/Punto/Q*.LVT=b", QString::fromUtf8("LPG/Fiat/Punto/Ω1.LVT=c"),
+                           "LPG/" + marcaLunga + "/Punto/M2.LVT=d", "LPG/" + marcaLunga + "/Uno/M3.LVT=e",
+                           "CNG/Opel/Astra/ABCDEFGHIJKLMNOPQRSTU.LVT=f"});
+        const QStringList prima = contenutoMappe(dir);
+        Applicazione app;
+        RispondiModale([](QWidget *w) { PremiPulsanteMessaggio(w); });
+        QVERIFY(Main(app, dir.percorso()));
+        QCOMPARE(contenutoMappe(dir), prima);
+        QCOMPARE(recordMappe(dir), QStringList{"LPG/Fiat/Punto/M1/<null>"});
+        const QString riga = VORNTellan::TestoIntero(app.finestraPrincipale->Segnalazione1());
+        const struct {
+            QString voce, perche;
+        } attesi[] = {
+            {"MAPPATURE/LPG/Fiat/Punto/Q*.LVT", "* ? : \" < > |"},
+            {QString::fromUtf8("MAPPATURE/LPG/Fiat/Punto/Ω1.LVT"), "code page"},
+            {"MAPPATURE/LPG/" + marcaLunga, "longer than 50 characters"},
+            {"MAPPATURE/CNG/Opel/Astra/ABCDEFGHIJKLMNOPQRSTU.LVT", "longer than 20 characters"},
+        };
+        for (const auto &a : attesi) {
+            const qsizetype i = riga.indexOf(a.voce + ": ");
+            QVERIFY2(i >= 0, qPrintable(riga));
+            QVERIFY2(riga.indexOf(a.perche, i) > i, qPrintable(riga));
+        }
+        QCOMPARE(riga.count(marcaLunga), 1);
+        QVERIFY2(!riga.contains("M1.LVT"), qPrintable(riga));
     }
 
     // The same merges stopped at each of their steps (as if the program were
@@ -1016,6 +1052,43 @@ private slots:
             QVERIFY(app.LeggoTestoLingua("VORNTELLAN", "CAPTION").startsWith(attesa, Qt::CaseInsensitive));
         else
             QCOMPARE(app.LeggoTestoLingua("VORNTELLAN", "CAPTION"), QString());
+    }
+
+    // An entry at the chosen language file's name that is no plain file once
+    // followed (a pipe, a link to one, a folder, a link to nothing) is never
+    // opened in a way that waits and is passed over as a missing file: the
+    // texts come from the other language file, and the start names the entry.
+    void linguaNonFile_data()
+    {
+        QTest::addColumn<QString>("cosa");
+        for (const char *c : {"pipe", "link to a pipe", "folder", "dangling link"})
+            QTest::newRow(c) << c;
+    }
+    void linguaNonFile()
+    {
+        QFETCH(QString, cosa);
+        CartellaProva dir;
+        dir.scrivi("VORNTELLAN.INI", portaAssente());
+        const QString lingua = dir.file("ENGLISH.LNG");
+        QVERIFY(QFile::remove(lingua));
+        QTemporaryDir altrove;
+        const QString tubo = cosa == "pipe" ? lingua : altrove.filePath("tubo");
+        if (cosa.contains("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(tubo).constData(), 0644), 0);
+        if (cosa == "link to a pipe")
+            QVERIFY(QFile::link(tubo, lingua));
+        if (cosa == "dangling link")
+            QVERIFY(QFile::link(altrove.filePath("none"), lingua));
+        if (cosa == "folder")
+            QVERIFY(QDir().mkdir(lingua));
+        Applicazione app;
+        RispondiModale([](QWidget *w) { PremiPulsanteMessaggio(w); });
+        QVERIFY(Main(app, dir.percorso()));
+        QCOMPARE(app.NomeLingua, QString("ITALIANO"));
+        QVERIFY(!app.LeggoTestoLingua("SEGNALAZIONI", "AVVIO_NON_USATI").isEmpty());
+        const QString riga = VORNTellan::TestoIntero(app.finestraPrincipale->Segnalazione1());
+        QVERIFY2(riga.startsWith(app.LeggoTestoLingua("SEGNALAZIONI", "AVVIO_NON_USATI")), qPrintable(riga));
+        QVERIFY2(riga.contains("ENGLISH.LNG is not a file"), qPrintable(riga));
     }
 
     void testiLingua()

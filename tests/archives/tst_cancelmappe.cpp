@@ -471,12 +471,21 @@ private slots:
 
     // Twenty map sets of LPG/Fiat/Punto chosen and deleted; while they go,
     // the folder is exchanged for a link to ../Opel/Astra (by a hook of the
-    // walk, at the moment the walk is to open it for the fifth time, after
-    // the deletion checked it): nothing of Opel/Astra goes, the Fiat map
-    // sets not yet deleted keep their files and records, and the list names
-    // the link. Each map set is whole or gone.
+    // walk): just before the deletion's walk opens it, or once five of its
+    // files went (the folder is reached by the walk once for the whole
+    // deletion). Nothing of Opel/Astra goes, nothing goes through the link,
+    // and each map set is whole or gone: exchanged before it was opened, the
+    // folder keeps every map set and the list names the link; exchanged
+    // after, the deletion goes on in the folder it opened (now Punto.old).
+    void collegamentoDuranteLaCancellazione_data()
+    {
+        QTest::addColumn<bool>("primaDellApertura");
+        QTest::newRow("before the folder is opened") << true;
+        QTest::newRow("after five files went") << false;
+    }
     void collegamentoDuranteLaCancellazione()
     {
+        QFETCH(bool, primaDellApertura);
         Banco p;
         QStringList fiat, opel, file;
         for (int i = 1; i <= 20; ++i) {
@@ -490,9 +499,11 @@ private slots:
         const QString punto = p.mappature("LPG/Fiat/Punto");
         auto *s = p.apro();
         QVERIFY(s && Banco::scelgo(s->ElencoMM(), "MAPPATURE/LPG/Fiat/Punto", s->scelta()->Aggiungi(1)));
-        int aperture = 0;
-        Cammino::ImpostoSpia([&](const QString &voce, bool) {
-            if (voce == punto && ++aperture == 5) {
+        bool scambiata = false;
+        Cammino::ImpostoSpia([&](const QString &voce, bool cambia) {
+            const bool ora = primaDellApertura ? voce == punto && !cambia : voce == punto + "/M06.LVT" && cambia;
+            if (ora && !scambiata) {
+                scambiata = true;
                 QVERIFY(QDir().rename(punto, punto + ".old"));
                 QVERIFY(QFile::link("../Opel/Astra", punto));
             }
@@ -504,7 +515,7 @@ private slots:
             testi = si.testi;
         }
         Cammino::ImpostoSpia({});
-        QVERIFY(aperture >= 5);
+        QVERIFY(scambiata);
         for (const QString &o : opel)
             QCOMPARE(p.b.cartella.leggi("MAPPATURE/" + o + ".LVT"), ("LPG/Opel/Astra/" + o.section('/', 3) + ".LVT").toUtf8());
         const QStringList record = p.record();
@@ -516,10 +527,11 @@ private slots:
             QVERIFY2(conFile == record.contains(f), qPrintable(f));
             rimaste += conFile;
         }
-        QVERIFY(rimaste > 0 && rimaste < 20);
-        QCOMPARE(testi.size(), 2);
-        QVERIFY2(testi[1].contains(p.testo("CancelMappe", "CARTELLA_COLLEGATA").replace("XXX", "\"LPG/Fiat/Punto\"")),
-                 qPrintable(testi[1]));
+        QCOMPARE(rimaste, primaDellApertura ? 20 : 0);
+        QCOMPARE(testi.size(), primaDellApertura ? 2 : 1);
+        if (primaDellApertura)
+            QVERIFY2(testi[1].contains(p.testo("CancelMappe", "CARTELLA_COLLEGATA").replace("XXX", "\"LPG/Fiat/Punto\"")),
+                     qPrintable(testi[1]));
     }
 
     // Map sets deleted, the program killed at each step of the deletion

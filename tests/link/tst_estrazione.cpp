@@ -5,10 +5,14 @@
 #include "link/Estrazione.h"
 #include "link/Messaggio.h"
 #include "link/RegistroMessaggi.h"
+#include "platform/SerialControl.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QTest>
+#include <unistd.h>
 
 #include "core/VORNTellan.h"
 
@@ -72,6 +76,9 @@ private slots:
     void codaInvio();
     void rigaRegistro();
     void registroNonScrivibile();
+    void registroTenutoAperto_data();
+    void registroTenutoAperto();
+    void registroApertoConLaPorta();
     void ricezioneCompleta();
 };
 
@@ -276,6 +283,87 @@ void TstEstrazione::registroNonScrivibile()
     RegistroMessaggi registro(dir.file("MESSAGGI.TXT"));
     QVERIFY(!registro.scrivo(Accettato));
     QVERIFY(!RegistroMessaggi().scrivo(Accettato));
+}
+
+void TstEstrazione::registroTenutoAperto_data()
+{
+    QTest::addColumn<QString>("cosa");     // what happens to the log between two lines
+    QTest::addColumn<bool>("scritta");     // the second line goes in
+    QTest::addColumn<QByteArray>("dopo");  // the log's bytes then
+
+    const QByteArray uno = RegistroMessaggi::riga(EcoV), due = RegistroMessaggi::riga(Lettura);
+    QTest::newRow("left alone") << "nothing" << true << uno + due;
+    QTest::newRow("removed: made again") << "removed" << true << due;
+    QTest::newRow("replaced by another file") << "replaced" << true << QByteArray("other\r\n") + due;
+    QTest::newRow("replaced by a link") << "link" << false << QByteArray();
+    QTest::newRow("given a second name") << "hard link" << false << uno;
+    QTest::newRow("made read-only") << "read-only" << false << uno;
+}
+
+// The log's file is kept open from line to line, yet each line goes only
+// into the plain file that stands at the log's name, as if opened anew: one
+// put there meanwhile takes it, a link or a file with a second name does not.
+void TstEstrazione::registroTenutoAperto()
+{
+    QFETCH(QString, cosa);
+    QFETCH(bool, scritta);
+    QFETCH(QByteArray, dopo);
+    CartellaProva dir(false);
+    QTemporaryDir altrove;
+    const QString log = dir.file("MESSAGGI.TXT"), altro = altrove.filePath("ALTRO.TXT");
+    RegistroMessaggi registro(log);
+    QVERIFY(registro.scrivo(EcoV));
+    if (cosa == "removed" || cosa == "replaced" || cosa == "link")
+        QVERIFY(QFile::remove(log));
+    if (cosa == "replaced")
+        dir.scrivi("MESSAGGI.TXT", "other\r\n");
+    if (cosa == "link") {
+        QFile f(altro);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QVERIFY(QFile::link(altro, log));
+    }
+    if (cosa == "hard link")
+        QCOMPARE(::link(QFile::encodeName(log).constData(), QFile::encodeName(altro).constData()), 0);
+    if (cosa == "read-only")
+        QVERIFY(QFile::setPermissions(log, QFile::ReadOwner));
+
+    QCOMPARE(registro.scrivo(Lettura), scritta);
+    if (cosa == "link")
+        QCOMPARE(QFileInfo(altro).size(), 0);
+    else
+        QCOMPARE(dir.leggi("MESSAGGI.TXT"), dopo);
+    if (cosa == "hard link")
+        QCOMPARE(QFileInfo(altro).size(), dopo.size());
+}
+
+namespace {
+// How many descriptors of this process are open on `file`.
+int Descrittori(const QString &file)
+{
+    int n = 0;
+    const QString vero = QFileInfo(file).canonicalFilePath();
+    for (const QFileInfo &fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
+        n += !vero.isEmpty() && fd.symLinkTarget() == vero;
+    return n;
+}
+} // namespace
+
+// The link keeps the log's file open while the serial port is open, and
+// lets it go with the first line written once the port is closed.
+void TstEstrazione::registroApertoConLaPorta()
+{
+    BancoCollegamento banco;
+    QVERIFY(banco.app.Comunic().isOpen());
+    const QString log = banco.app.percorso(QStringLiteral("MESSAGGI.TXT"));
+    banco.link->ScrivoMessaggi(EcoV);
+    banco.link->ScrivoMessaggi(Lettura);
+    QCOMPARE(Descrittori(log), 1);
+    banco.app.Comunic().close();
+    banco.link->ScrivoMessaggi({});
+    QCOMPARE(Descrittori(log), 0);
+    QCOMPARE(banco.righeRegistro().mid(banco.righeRegistro().size() - 3),
+             (QByteArrayList{EcoV.toHex().toUpper(), Lettura.toHex().toUpper(), QByteArray()}));
 }
 
 // Through the link: every accepted frame is logged, shown in the main

@@ -284,10 +284,12 @@ private slots:
     }
 
     // A sheet whose brand or model folder is a link to another sheet's
-    // folder (DATI/Fiat/Punto -> ../Opel/Astra, DATI/Vauxhall -> Opel) is
-    // refused by name before anything is asked or changed: the other sheet's
-    // recording keeps its bytes, its record stays, and the next recording is
-    // not sent through the link (the settings keep no such file).
+    // folder (DATI/Fiat/Punto -> ../Opel/Astra, DATI/Vauxhall -> Opel), or
+    // to a folder outside DATI, is refused naming the link before anything
+    // is asked or changed: the other sheet's recording keeps its bytes, its
+    // record stays, nothing is made where the link leads, and the next
+    // recording is not sent through the link (the settings keep no such
+    // file).
     void cartellaCollegata_data()
     {
         QTest::addColumn<QString>("collegamento"); // below DATI
@@ -295,6 +297,9 @@ private slots:
         QTest::addColumn<QStringList>("nomi");     // brand, model, file typed
         QTest::newRow("a model folder") << "Fiat/Punto" << "../Opel/Astra" << QStringList{"Fiat", "Punto", "R1"};
         QTest::newRow("a brand folder") << "Vauxhall" << "Opel" << QStringList{"Vauxhall", "Astra", "R1"};
+        QTest::newRow("a model folder out of DATI") << "Fiat/Punto" << "<OUT>" << QStringList{"Fiat", "Punto", "R1"};
+        QTest::newRow("a brand folder out of DATI, typed in capitals")
+            << "fuori" << "<OUT>" << QStringList{"FUORI", "m", "f"};
     }
     void cartellaCollegata()
     {
@@ -302,6 +307,8 @@ private slots:
         QFETCH(QString, bersaglio);
         QFETCH(QStringList, nomi);
         ProvaMemorf p;
+        QTemporaryDir fuori;
+        bersaglio.replace("<OUT>", fuori.path());
         p.catalogo({{"Opel", "Astra", "R1", "opel"}});
         QVERIFY(QDir().mkpath(p.dati() + "/Opel/Astra") && QDir().mkpath(p.dati() + "/Fiat"));
         p.dir.scrivi("DATI/Opel/Astra/R1.ACQ", "opel recording\r\n");
@@ -313,6 +320,7 @@ private slots:
         QCOMPARE(m->Segnalazione()->text(), p.testo("Memorf", "SEGNALAZIONE.11") + "\n" + p.dati() + "/"
                                                 + collegamento + " is a link: it is not followed");
         QCOMPARE(p.dir.leggi("DATI/Opel/Astra/R1.ACQ"), QByteArray("opel recording\r\n"));
+        QCOMPARE(QDir(fuori.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
         QVERIFY(p.app.registrazione.FileRegistrazione.isEmpty());
         QCOMPARE(PrivateProfile::getString(p.app.fileImpostazioni(), "MEMORIZZAZIONE", "FileMemor", "-"), "-");
         VERIFICO_SENZA_GUASTI(TestiTagliati(m->Segnalazione()));
@@ -522,7 +530,6 @@ private slots:
         QTest::newRow("brand ..") << 0 << "saved" << ".." << "" << "SEGNALAZIONE.3";
         QTest::newRow("model .") << 1 << "saved" << " . " << "" << "SEGNALAZIONE.3";
         QTest::newRow("file ..") << 2 << "saved" << ".." << "" << "SEGNALAZIONE.3";
-        QTest::newRow("brand through a link out of DATI") << 0 << "saved" << "FUORI" << "" << "SEGNALAZIONE.5";
     }
     void nomiRifiutati()
     {

@@ -36,7 +36,7 @@ const QByteArray TestiProva =
     "SEGNALAZIONE.0=No file here\r\n"
     "[Grafici]\r\nCAPTION=Charts\r\nLABREGISTRO.1=Chart rec\r\nSEGNALAZIONE.0=No file for charts\r\n"
     "[REGISTRAZIONE]\r\nSTATOREG.0=Stopped\r\nSTATOREG.1=Running\r\nSTATOREG.2=Paused\r\n"
-    "SCRITTURA_FALLITA=Cannot write:\r\n"
+    "SCRITTURA_FALLITA=Cannot write:\r\nSCRITTURA_PIU_NOMI=Two names:\r\nSCRITTURA_COLLEGAMENTO=Not a plain file:\r\n"
     "[SEGNALAZIONI]\r\nTITOLO_1=Notice\r\n"
     "[PAR_CANALI]\r\nCAMPIONI.NOME=Campione\r\nCAMPIONI.UM=n\xB0\r\nGIRI.NOME=Giri\r\nGIRI.UM=giri/min\r\n"
     "TPS.NOME=Farfalla\r\nTPS.UM=%\r\nLAMBDA.NOME=Sonda lambda lunga oltre venti\r\nLAMBDA.UM=mV\r\n"
@@ -490,8 +490,9 @@ void TstRegistrazione::scritturaFallita_data()
     QTest::newRow("folder removed, stop") << "<P>/DATI/PROVA.ACQ" << "I d3 F" << true;
     QTest::newRow("folder removed, pause") << "<P>/DATI/PROVA.ACQ" << "I d3 P" << true;
     QTest::newRow("folder removed, leaving") << "<P>/DATI/PROVA.ACQ" << "I d3 U" << true;
-    QTest::newRow("disk full, start with samples") << "/dev/full" << "d5 I" << false;
-    QTest::newRow("disk full, full ring") << "/dev/full" << "I d41" << false;
+    // /dev/full is no plain file: refused as such before any byte goes.
+    QTest::newRow("a device, start with samples") << "/dev/full" << "d5 I" << false;
+    QTest::newRow("a device, full ring") << "/dev/full" << "I d41" << false;
 }
 
 // A file that cannot be written stops the recording and says so once.
@@ -512,7 +513,8 @@ void TstRegistrazione::scritturaFallita()
         QVERIFY(QDir(b.cartella.file("DATI")).removeRecursively());
     b.eseguo(copione);
 
-    QCOMPARE(b.segnalazione(), "Cannot write: " + file);
+    const QString testo = (file == "/dev/full" ? "Not a plain file: " : "Cannot write: ") + file;
+    QCOMPARE(b.segnalazione(), testo);
     QCOMPARE(b.app.registrazione.StatoRegistrazione, qint16(0));
     QCOMPARE(b.titolo(), QString("Instruments - [Rec Stopped]"));
     QVERIFY2(b.strumenti.mostro(ControlliFermo), qPrintable(b.strumenti.controlli()));
@@ -524,7 +526,7 @@ void TstRegistrazione::scritturaFallita()
     // The report stays while frames go on arriving; stopped, the samples are
     // not tried again, so nothing more is said.
     b.eseguo("d5");
-    QCOMPARE(b.segnalazione(), "Cannot write: " + file);
+    QCOMPARE(b.segnalazione(), testo);
     b.finestra->Segnalazione1()->clear();
     b.eseguo("d90 P F");
     QCOMPARE(b.segnalazione(), QString());
@@ -532,45 +534,84 @@ void TstRegistrazione::scritturaFallita()
 
 void TstRegistrazione::fileNonScrivibile_data()
 {
-    QTest::addColumn<QString>("cosa"); // "read-only", "link", "dangling link"
+    QTest::addColumn<QString>("cosa");    // "read-only", "link", "dangling link", "hard link"
     QTest::addColumn<QString>("copione");
-    for (const char *cosa : {"read-only", "link", "dangling link"})
+    QTest::addColumn<bool>("primaBlocco"); // the file becomes so after a first batch went in
+    QTest::addColumn<QString>("testo");   // the status text in front of the file's name
+    QTest::addColumn<QString>("perche");  // what the tool tip says after the file's name
+    const struct {
+        const char *cosa, *testo, *perche;
+    } casi[] = {
+        {"read-only", "Cannot write:", " is read-only"},
+        {"link", "Not a plain file:", " is a link"},
+        {"dangling link", "Not a plain file:", " is a link"},
+        {"hard link", "Two names:", " has more than one name"},
+    };
+    for (const auto &c : casi) {
         for (const char *copione : {"I d41", "d5 I"})
-            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(cosa, copione))) << cosa << copione;
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(c.cosa, copione)))
+                << c.cosa << copione << false << c.testo << c.perche;
+        // Kept open from batch to batch, the file is still looked at every time.
+        QTest::newRow(qPrintable(QStringLiteral("%1 after a batch").arg(c.cosa)))
+            << c.cosa << "I d41" << true << c.testo << c.perche;
+    }
 }
 
-// A recording file that is read-only (whoever runs the program, root too) or
-// a link (to a file elsewhere, or to nothing) gets no sample, nor does what
-// the link leads to, and nothing is made there: the recording stops and says
-// so, naming the file, with the reason in the tool tip.
+// A recording file that is read-only (whoever runs the program, root too), a
+// link (to a file elsewhere, or to nothing) or a file with a second name
+// gets no sample, nor does what the link leads to or the other name, and
+// nothing is made there: the recording stops and says why, naming the file,
+// with the walk's reason in the tool tip. The same when the file becomes so
+// between two batches of one recording.
 void TstRegistrazione::fileNonScrivibile()
 {
     QFETCH(QString, cosa);
     QFETCH(QString, copione);
+    QFETCH(bool, primaBlocco);
+    QFETCH(QString, testo);
+    QFETCH(QString, perche);
     Banco b;
     QTemporaryDir altrove;
     const QString meta = altrove.filePath("ALTRO.ACQ");
-    const QByteArray vecchi = Intestazione + RigaAttesa(0, 0);
-    {
+    QByteArray vecchi = Intestazione + RigaAttesa(0, 0);
+    const auto rendo = [&] {
+        if (cosa == "read-only") {
+            if (!primaBlocco)
+                b.cartella.scrivi("PROVA.ACQ", vecchi);
+            QVERIFY(QFile::setPermissions(b.file(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        } else if (cosa == "hard link") {
+            if (!primaBlocco)
+                b.cartella.scrivi("PROVA.ACQ", vecchi);
+            QCOMPARE(::link(QFile::encodeName(b.file()).constData(), QFile::encodeName(meta).constData()), 0);
+        } else {
+            QFile::remove(b.file());
+            QVERIFY(QFile::link(cosa == "link" ? meta : altrove.filePath("NUOVO.ACQ"), b.file()));
+        }
+    };
+    if (cosa != "hard link") {
         QFile f(meta);
         QVERIFY(f.open(QIODevice::WriteOnly) && f.write(vecchi) == vecchi.size());
     }
-    if (cosa == "read-only") {
-        b.cartella.scrivi("PROVA.ACQ", vecchi);
-        QVERIFY(QFile::setPermissions(b.file(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-    } else {
-        QVERIFY(QFile::link(cosa == "link" ? meta : altrove.filePath("NUOVO.ACQ"), b.file()));
-    }
     b.impostoFile(b.file());
-    b.eseguo("S " + copione);
+    if (primaBlocco) {
+        b.eseguo("S I d41");
+        QCOMPARE(b.segnalazione(), QString());
+        if (cosa != "link" && cosa != "dangling link")
+            vecchi = b.cartella.leggi("PROVA.ACQ");
+        rendo();
+        b.eseguo("d41");
+    } else {
+        rendo();
+        b.eseguo("S " + copione);
+    }
 
-    QCOMPARE(b.segnalazione(), "Cannot write: " + b.file());
-    const QString perche = VORNTellan::Suggerimento(b.finestra->Segnalazione1());
-    QVERIFY2(perche.contains(b.file() + (cosa == "read-only" ? " is read-only" : " is a link")), qPrintable(perche));
+    QCOMPARE(b.segnalazione(), testo + " " + b.file());
+    const QString suggerimento = VORNTellan::Suggerimento(b.finestra->Segnalazione1());
+    QVERIFY2(suggerimento.contains(b.file() + perche), qPrintable(suggerimento));
     QCOMPARE(b.app.registrazione.StatoRegistrazione, qint16(0));
     QVERIFY2(b.strumenti.mostro(ControlliFermo), qPrintable(b.strumenti.controlli()));
-    QCOMPARE(QFileInfo(b.file()).isSymLink(), cosa != "read-only");
-    QFile f(cosa == "read-only" ? b.file() : meta);
+    QCOMPARE(QFileInfo(b.file()).isSymLink(), cosa.contains("link") && cosa != "hard link");
+    QFile f(cosa == "read-only" || cosa == "hard link" ? b.file() : meta);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), vecchi);
     QCOMPARE(QDir(altrove.path()).entryList(QDir::Files), QStringList{"ALTRO.ACQ"});
