@@ -5,6 +5,7 @@
 #include "link/Collegamento.h"
 #include "link/Controlli.h"
 #include "link/Messaggio.h"
+#include "link/RicevoEsito.h"
 
 using namespace BlocchiEsadecimali;
 
@@ -14,6 +15,7 @@ ScaricoSoftware::ScaricoSoftware(Collegamento &collegamento, QObject *parent)
                            parent),
       m_immagine(BaseSoftware, BlocchiSoftware)
 {
+    connect(&collegamento, &Collegamento::fineVerificata, this, &ScaricoSoftware::verificata);
 }
 
 QString ScaricoSoftware::testoErrore(const LetturaS19 &l) const
@@ -100,9 +102,32 @@ void ScaricoSoftware::accettato(qint16 codice)
             emit fineBlocchi();
         return;
     case Codice::FineProgrammazione:
+        if (collegamento().AttendoConferma())
+            return; // answers in doubt: the end holds only after a silence
         termino(FineTrasferimento::Completato, app().LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_12"));
         return;
     default:
         return;
     }
+}
+
+void ScaricoSoftware::verificata(qint16 codice, const QByteArray &risposta)
+{
+    if (codice != Codice::FineProgrammazione || !inCorso())
+        return;
+    Applicazione &a = app();
+    if (risposta.isEmpty()) {
+        termino(FineTrasferimento::Completato, a.LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_12"));
+        return;
+    }
+    // What came after the answer taken for the end command's: the answers
+    // ran behind, and no frame can be told done. A refusal among them is shown.
+    QString testo = a.LeggoTestoLingua("SEGNALAZIONI", "SCARICO_NON_CONFERMATO");
+    quint8 stato = 0;
+    if (risposta.size() >= 2 && risposta[0] == Risposta::RispostaEsito
+        && quint8(risposta[1]) != Risposta::EsitoPositivo) {
+        stato = quint8(risposta[1]);
+        testo += u'\n' + TestoRifiuto(collegamento(), stato);
+    }
+    termino(FineTrasferimento::NonConfermato, testo, stato);
 }

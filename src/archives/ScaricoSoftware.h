@@ -7,12 +7,18 @@
 // time-out. No retry: a refusal or a missing reply ends the download where
 // it stands.
 //
+// A download whose start went out after a probe the ECU left unanswered
+// may have its answers one frame behind (see PassoRisposte): the end
+// command's acknowledgement counts only once a whole time-out passes with
+// no further answer. An answer then ends the download as NonConfermato: it
+// must be repeated. A download in step ends on that acknowledgement.
+//
 // Signals (TrasferimentoBlocchi): avanzamento(0, 220, "converted...") once
 // the image is built, avanzamento(n, 220, "Block n") as block n goes out,
 // fineBlocchi() when the last block was accepted and 'F' goes out, then
 // terminato(): Completato with the completion text, or Rifiutato, TimeOut,
-// PortaChiusa, FileNonValido (a bad software file: the text names the line),
-// ErroreFile (the image could not be written).
+// NonConfermato, PortaChiusa, FileNonValido (a bad software file: the text
+// names the line), ErroreFile (the image could not be written).
 
 #include "archives/ImmagineEsadecimale.h"
 #include "archives/TrasferimentoBlocchi.h"
@@ -42,6 +48,8 @@ signals:
 
 private:
     void accettato(qint16 codice);
+    // The checked end (Collegamento::fineVerificata).
+    void verificata(qint16 codice, const QByteArray &risposta);
 
     ImmagineEsadecimale m_immagine;
     int m_blocco = 0;

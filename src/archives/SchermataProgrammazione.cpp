@@ -284,6 +284,7 @@ void SchermataProgrammazione::MostroFallimento(const EsitoTrasferimento &e, QWid
         m_segnalazione->setText(e.testo);
         break;
     case FineTrasferimento::TimeOut:
+    case FineTrasferimento::NonConfermato:
         m_barra->setVisible(false);
         m_segnalazione->setText(e.testo);
         break;

@@ -87,14 +87,14 @@ bool TrasferimentoBlocchi::invioBlocco(qint16 codice, const ImmagineEsadecimale 
     return true;
 }
 
-void TrasferimentoBlocchi::termino(FineTrasferimento fine, const QString &testo)
+void TrasferimentoBlocchi::termino(FineTrasferimento fine, const QString &testo, quint8 stato)
 {
     m_collegamento.ChiudoRichiesta(false);
     m_attivo = false;
     if (m_schermata)
         m_schermata->setEnabled(true);
     RiprendoFuoco();
-    emit terminato({fine, 0, testo});
+    emit terminato({fine, stato, testo});
 }
 
 void TrasferimentoBlocchi::rifiutoAvvio(FineTrasferimento fine, const QString &testo)

@@ -29,6 +29,8 @@ enum class FineTrasferimento {
     Completato,     // every frame accepted
     Rifiutato,      // the ECU refused a frame (stato holds its status)
     TimeOut,        // no reply in time (or a reply that could not be handled)
+    NonConfermato,  // the end came, but the ECU's answers ran behind the frames: the
+                    // transfer must be repeated (stato: a refusal that came, or 0)
     PortaChiusa,    // the serial port is closed, or was lost meanwhile
     FileNonValido,  // the file to send is not sound: nothing was sent
     ErroreFile,     // a file of the transfer could not be written or removed
@@ -36,7 +38,7 @@ enum class FineTrasferimento {
 
 struct EsitoTrasferimento {
     FineTrasferimento fine = FineTrasferimento::Completato;
-    quint8 stato = 0;   // the ECU's status, for Rifiutato
+    quint8 stato = 0;   // the ECU's status, for Rifiutato (and NonConfermato)
     QString testo;      // the text for the screen's status label (may be empty)
 };
 Q_DECLARE_METATYPE(EsitoTrasferimento)
@@ -78,7 +80,7 @@ protected:
     bool invioBlocco(qint16 codice, const ImmagineEsadecimale &immagine, int n);
     // The end: time-out stopped, normal pointer, code cleared, the screen
     // enabled, `terminato` emitted.
-    void termino(FineTrasferimento fine, const QString &testo);
+    void termino(FineTrasferimento fine, const QString &testo, quint8 stato = 0);
     // The end of a transfer that could not start (nothing pending was set).
     void rifiutoAvvio(FineTrasferimento fine, const QString &testo);
 

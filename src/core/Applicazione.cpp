@@ -19,6 +19,9 @@ Applicazione::Applicazione(QObject *parent)
 {
     TimeOutDati.setSingleShot(false);
     TimeOutReq.setSingleShot(false);
+    // The request time-out decides what an answer belongs to (a whole
+    // time-out of silence): it never runs out before its interval.
+    TimeOutReq.setTimerType(Qt::PreciseTimer);
     // The program's state is made first thing (main, and every bench of the
     // tests): from then on a file too large for the limit is an error to
     // report, never the end of the program.

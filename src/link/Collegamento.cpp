@@ -91,6 +91,9 @@ bool Collegamento::Appaio(const QByteArray &payload)
         m_app.TimeOutReq.stop();
         m_app.TimeOutReq.start();
         return false;
+    case PassoRisposte::Destino::Ritardo:
+        ConcludoVerifica(payload);
+        return false;
     case PassoRisposte::Destino::Sonda:
         break;
     }
@@ -207,6 +210,25 @@ void Collegamento::ChiudoRichiesta(bool lettura)
     if (lettura)
         m_app.link.IndiceRisposta = -1;
     m_app.link.RichiestaInCorso = Codice::Nessuna;
+}
+
+bool Collegamento::AttendoConferma()
+{
+    if (!m_passo.verifico())
+        return false;
+    m_app.TimeOutReq.stop();
+    m_app.TimeOutReq.start();
+    return true;
+}
+
+void Collegamento::ConcludoVerifica(const QByteArray &risposta)
+{
+    m_app.TimeOutReq.stop();
+    const qint16 codice = m_app.link.RichiestaInCorso;
+    emit fineVerificata(codice, risposta);
+    // Nobody took the end (the exchange's owner is gone): it ends here.
+    if (m_app.link.RichiestaInCorso == codice)
+        ChiudoRichiesta(false);
 }
 
 void Collegamento::PercorsoErrore(qint16 codiceIniziale)

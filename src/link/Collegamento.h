@@ -92,7 +92,8 @@ public:
     // screen that asked closes meanwhile (LascioTrattenuta). A download's
     // start goes out after the probe's silence all the same, and its answer
     // is the last one heard before a further whole time-out of silence (see
-    // PassoRisposte). False when the port would not take the bytes.
+    // PassoRisposte; its end is checked, AttendoConferma). False when the
+    // port would not take the bytes.
     bool InvioRichiesta(const QByteArray &frame);
 
     // The sender's contract for a screen that starts an exchange (its waiting
@@ -121,6 +122,13 @@ public:
     // link out of step, except the set-up command 'A' 2, which the live data
     // answer.
     void ChiudoRichiesta(bool lettura);
+    // The end of an exchange whose answers are in doubt (a download whose
+    // start was paired by silence, see PassoRisposte) is checked before it
+    // counts: the code stays pending, the screen waiting, and the request
+    // time-out runs once more with its interval; fineVerificata tells the
+    // outcome. False, and nothing done, when the answers are in step: the
+    // exchange ends as ever.
+    bool AttendoConferma();
     // A reply handler's run-time error: the code it found is put back and the
     // request time-out reports 200 ms later.
     void PercorsoErrore(qint16 codiceIniziale);
@@ -184,6 +192,13 @@ signals:
     // goes or the exchange ends. A frame refused (the ECU did not carry it
     // out), or one that got no whole answer (it may have), is never reported.
     void frameAccettato(qint16 codice, const QByteArray &frame);
+    // The checked end of the exchange under `codice` (AttendoConferma): with
+    // `risposta` empty, a whole time-out passed with no further answer and
+    // the end holds; otherwise `risposta` (its payload) came meanwhile: the
+    // answers ran behind, the end is not confirmed, and the link waits for
+    // the probe before the next request. A receiver ends the exchange; when
+    // none does, the link ends it (ChiudoRichiesta).
+    void fineVerificata(qint16 codice, const QByteArray &risposta);
     // An editor's write batch (apply, restore or exit write) was acknowledged
     // to its last frame. Emitted before the screen is closed by an exit write.
     void scritturaConclusa(qint16 codice);
@@ -213,6 +228,8 @@ private:
     // time-out's report on the waiting screen, code cleared, then
     // richiestaAbbandonata with `stato`.
     void AbbandonoRichiesta(int stato);
+    // The end check is over (risposta empty: it holds); see fineVerificata.
+    void ConcludoVerifica(const QByteArray &risposta);
     // A screen was unloaded: a frame held behind the probe for it never goes out.
     void SchermataScaricata();
 

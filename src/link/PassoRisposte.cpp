@@ -28,6 +28,13 @@ bool rispondeA(char risposta, char richiesta)
     return risposta == Risposta::RispostaEsito || richiesta == Comando::RichiestaLettura;
 }
 
+// A refusal: the exchange that gets it ends there.
+bool eRifiuto(const QByteArray &payload)
+{
+    return payload.size() >= 2 && payload[0] == Risposta::RispostaEsito
+           && quint8(payload[1]) != Risposta::EsitoPositivo;
+}
+
 } // namespace
 
 QByteArray PassoRisposte::frameSonda()
@@ -37,7 +44,11 @@ QByteArray PassoRisposte::frameSonda()
 
 QByteArray PassoRisposte::invio(const QByteArray &frame)
 {
+    // A request while an end is checked: that end stays unconfirmed.
+    if (m_verifica)
+        dubbioIrrisolto();
     const bool fuoriPasso = !inPasso();
+    m_fuoriPasso = false;
     m_abbandonato = false;
     m_incerto = false;
     m_ultima.clear();
@@ -66,6 +77,7 @@ PassoRisposte::Destino PassoRisposte::risposta(const QByteArray &payload)
         if (lettera != Risposta::RispostaVersione)
             return Destino::SoloRegistro;
         m_sonda = false;
+        m_fuoriPasso = false;
         const bool attesa = !m_abbandonato;
         m_inVolo.clear();
         m_abbandonato = false;
@@ -91,6 +103,11 @@ PassoRisposte::Destino PassoRisposte::risposta(const QByteArray &payload)
         m_ultima = payload;
         return Destino::InSospeso;
     }
+    if (m_verifica) {
+        // After the answer taken for the last one: the answers ran behind.
+        dubbioIrrisolto();
+        return Destino::Ritardo;
+    }
     // In step: the answer of the frame in flight. A 'v' answers only a 'V'
     // (one that comes otherwise is a probe's, after its time-out).
     if (m_inVolo.isEmpty()
@@ -99,7 +116,27 @@ PassoRisposte::Destino PassoRisposte::risposta(const QByteArray &payload)
     const bool abbandonato = m_abbandonato;
     m_inVolo.clear();
     m_abbandonato = false;
-    return abbandonato ? Destino::SoloRegistro : Destino::Gestita;
+    if (abbandonato)
+        return Destino::SoloRegistro;
+    // A refusal in doubt ends its exchange, and may be the frame before's.
+    if (m_dubbio && eRifiuto(payload))
+        dubbioIrrisolto();
+    return Destino::Gestita;
+}
+
+bool PassoRisposte::verifico()
+{
+    if (!m_dubbio)
+        return false;
+    m_verifica = true;
+    return true;
+}
+
+void PassoRisposte::dubbioIrrisolto()
+{
+    m_dubbio = false;
+    m_verifica = false;
+    m_fuoriPasso = true;
 }
 
 QByteArray PassoRisposte::prendoTrattenuto()
@@ -114,6 +151,8 @@ QByteArray PassoRisposte::prendoRisposta()
 
 void PassoRisposte::abbandono()
 {
+    if (m_dubbio || m_verifica)
+        dubbioIrrisolto();
     m_trattenuto.clear();
     m_incerto = false;
     m_ultima.clear();
@@ -134,11 +173,21 @@ void PassoRisposte::chiusura()
 
 PassoRisposte::Silenzio PassoRisposte::silenzio()
 {
+    if (m_verifica) {
+        // Nothing more after the last answer: the answers were in step.
+        m_verifica = false;
+        m_dubbio = false;
+        return Silenzio::Conferma;
+    }
     if (m_incerto && !m_ultima.isEmpty()) {
-        // Nothing more after the last answer: it is the start's own.
+        // Nothing more after the last answer: it is taken for the start's
+        // own, and what follows stays in doubt (a refusal ends it here).
         m_incerto = false;
         m_inVolo.clear();
         m_abbandonato = false;
+        m_dubbio = true;
+        if (eRifiuto(m_ultima))
+            dubbioIrrisolto();
         return Silenzio::Risposta;
     }
     if (m_sonda && letteraDi(m_trattenuto) == Comando::ComandoInizioProgrammazione) {

@@ -22,7 +22,17 @@
 // start's own answer, which the ECU owes as soon as it is through with them.
 // So the start's answer is the last answer heard before a whole time-out of
 // silence: each answer heard waits for that silence, and one heard after it
-// was older. From there the link is in step again.
+// was older. From there the link is taken to be in step again.
+//
+// No silence proves that pairing: a slow ECU may owe the start's own answer
+// for longer than a time-out after an older one. Then every later answer is
+// the answer of the frame before the one it is taken for, and the download's
+// answers stay in doubt. A refusal in doubt ends the download all the same;
+// its exchange cannot tell which frame it refused, and the link stays out of
+// step (the next request goes behind the probe). The answer taken for the
+// end command's is checked: the download holds only when a further whole
+// time-out of silence follows it (verifico()); an answer in that time means
+// that the answers ran behind, and the end is not confirmed.
 //
 // Plain state, no I/O: the link asks it what to write and what to do with
 // each answer.
@@ -43,6 +53,8 @@ public:
         Sonda,        // the probe's answer: in step again; a held frame goes out now
         InSospeso,    // perhaps the answer of a start sent after a silent probe: kept
                       // until a whole time-out of silence (see silenzio())
+        Ritardo,      // an answer while the end of a download in doubt is checked: the
+                      // answers ran behind, the end is not confirmed (logged only)
     };
     Destino risposta(const QByteArray &payload);
     Destino risposta(char lettera) { return risposta(QByteArray(1, lettera)); }
@@ -65,18 +77,32 @@ public:
         Invio,       // the start of a download held behind the unanswered probe goes
                      // out now (inVolo()); the answers heard until the next silence
                      // decide which is its own
-        Risposta,    // the last answer heard since that start is its own (prendoRisposta())
+        Risposta,    // the last answer heard since that start is its own (prendoRisposta());
+                     // the answers that follow are in doubt (inDubbio())
+        Conferma,    // the end of a download in doubt is checked: nothing more came,
+                     // the answers were in step
     };
     Silenzio silenzio();
     // The answer that the silence gave to the start, taken.
     QByteArray prendoRisposta();
+
+    // The answers since a start paired by silence may each be the answer of
+    // the frame before the one they were taken for.
+    bool inDubbio() const { return m_dubbio; }
+    // The answer just paired (the last of an exchange) is checked: it holds
+    // only if a whole time-out of silence follows (Silenzio::Conferma), and
+    // any answer meanwhile is Destino::Ritardo. False, and nothing changed,
+    // when the answers are not in doubt: nothing to check.
+    bool verifico();
+    // The end check runs.
+    bool inVerifica() const { return m_verifica; }
 
     // A probe is out and its answer has not come.
     bool sondaInCorso() const { return m_sonda; }
     // A request waits behind the probe: it has not gone out.
     bool trattenuto() const { return !m_trattenuto.isEmpty(); }
     // Every request sent has had its answer (or none can come).
-    bool inPasso() const { return !m_sonda && m_inVolo.isEmpty(); }
+    bool inPasso() const { return !m_sonda && m_inVolo.isEmpty() && !m_fuoriPasso && !m_verifica; }
     // The request last written whose answer has not come (empty when none).
     const QByteArray &inVolo() const { return m_inVolo; }
 
@@ -90,4 +116,11 @@ private:
     QByteArray m_trattenuto;    // the request waiting for the probe's answer
     bool m_incerto = false;     // m_inVolo went out after a silent probe: older answers may come first
     QByteArray m_ultima;        // the last answer heard since, which the silence makes its own
+    bool m_dubbio = false;      // the answers since that start may run one frame behind
+    bool m_verifica = false;    // the last answer in doubt waits for a whole time-out of silence
+    bool m_fuoriPasso = false;  // an exchange ended in doubt: out of step until a probe's answer
+
+    // An exchange in doubt is over without its end confirmed: answers may
+    // still come for it, and the next request waits behind the probe.
+    void dubbioIrrisolto();
 };

@@ -101,9 +101,10 @@ void Collegamento::TimeOutReq_Timer()
     if (RicevutoPrimaDi(m_app.TimeOutReq))
         return;
     // A download's start held behind an unanswered probe goes out now; a
-    // start sent so gets the last answer heard before this silence; any
-    // other exchange is given up, and its answer, should it come, pairs
-    // with nothing. A request still held behind the probe never went out.
+    // start sent so gets the last answer heard before this silence; the
+    // checked end of a download in doubt holds; any other exchange is given
+    // up, and its answer, should it come, pairs with nothing. A request
+    // still held behind the probe never went out.
     const bool maiInviata = m_passo.trattenuto();
     switch (m_passo.silenzio()) {
     case PassoRisposte::Silenzio::Invio:
@@ -114,6 +115,9 @@ void Collegamento::TimeOutReq_Timer()
     case PassoRisposte::Silenzio::Risposta:
         m_app.TimeOutReq.stop();
         Smisto(m_passo.prendoRisposta());
+        return;
+    case PassoRisposte::Silenzio::Conferma:
+        ConcludoVerifica({});
         return;
     case PassoRisposte::Silenzio::Abbandono:
         break;

@@ -194,6 +194,7 @@ private slots:
     void letturaNonSalvabile();
     void scaricoTrattenuto_data();
     void scaricoTrattenuto();
+    void scaricoNonConfermato();
     void notaSegueLaScelta();
 };
 
@@ -1603,6 +1604,45 @@ void TstProgrammazione::scaricoTrattenuto()
     const qsizetype inizio = righe.indexOf(attese.first());
     QVERIFY(inizio >= 0);
     QCOMPARE(righe.mid(inizio), attese);
+}
+
+// A download started again on an ECU in its loader, deaf to 'V', after one
+// stopped by the time-out of its sixth block: the late acknowledgement of
+// that block comes as the start reaches the ECU, the start's own only once
+// the first block has gone out, so every answer comes one frame behind.
+// The end command's refusal comes after the answer taken for its own: the
+// screen says that the download is not confirmed, with the refusal, hides
+// the bar and answers its keys again.
+void TstProgrammazione::scaricoNonConfermato()
+{
+    Banco p;
+    auto *s = qobject_cast<ProgSW *>(p.aproPronta(0, QString()));
+    QVERIFY(s);
+    p.ecu().setLoaderAnswersVersion(false);
+    p.ecu().holdAnswers("W", 5);
+    QTest::keyClick(s, Qt::Key_F2);
+    QVERIFY(p.attendo(s, 60000));
+    QCOMPARE(s->Segnalazione1()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_10"));
+    QCOMPARE(p.ecu().heldAnswers(), 1);
+
+    p.ecu().setRefusal(0x04, 1, "F");
+    int scritture = 0;
+    QObject::connect(&p.ecu(), &SimulatedEcu::frameReceived, s, [&](const QByteArray &f) {
+        const char lettera = SimulatedEcu::payloadOf(f).at(0);
+        if (lettera == Comando::ComandoInizioProgrammazione)
+            p.ecu().releaseFirstAnswer();
+        else if (lettera == Comando::RichiestaScrittura && ++scritture == 1)
+            p.ecu().releaseAnswers();
+    });
+    QTest::keyClick(s, Qt::Key_F2);
+    QVERIFY(p.attendo(s, 60000));
+    QVERIFY(p.aRiposo(s));
+    QCOMPARE(scritture, int(BlocchiSoftware));
+    QCOMPARE(s->Segnalazione1()->text(),
+             p.testo("SEGNALAZIONI", "SCARICO_NON_CONFERMATO") + "\n04H " + p.testo("ERRORI", "ERR_04"));
+    QVERIFY(!s->findChild<QProgressBar *>("BarraPercentuale")->isVisible());
+    QVERIFY(SalvoIstantanea(s->window(), "ProgSW_scarico_non_confermato"));
+    QVERIFY(s->isEnabled() && s->findChild<QPushButton *>("Programma")->isEnabled());
 }
 
 // The writing screen's note follows the chosen map set however it was

@@ -4,10 +4,14 @@
 // nothing and reports the time-out; the identification batch is its own
 // probe; a software download started again on an ECU in its loader, which
 // does not answer the probe, still goes, and a late acknowledgement never
-// stands for the answer to its end command.
+// stands for the answer to its end command. When the start's own answer
+// comes later than a time-out after an older one, the download is not
+// reported completed: its end is checked by one more time-out of silence.
+// The request time-out never runs out before its interval.
 
 #include "BancoCollegamento.h"
 #include "RigaS19.h"
+#include "archives/ImmagineEsadecimale.h"
 #include "archives/ScaricoSoftware.h"
 #include "core/VORNTellan.h"
 #include "link/CodiciRichiesta.h"
@@ -18,9 +22,11 @@
 #include "link/PassoRisposte.h"
 #include "link/RicevoEsito.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -46,11 +52,14 @@ QByteArray lettera(const QByteArray &frame)
 // The link's pairing rules played on their own: each step of `passi` is a
 // request written ('W' a write, 'I' a download's start, 'M' the set-up
 // command 'A' 2, 'V' the identification request), an answer received ('e',
-// 'r', 'v', or 'd' a live frame), 'T' the request time-out in silence or
-// 'C' the exchange closed by the program. What comes of them: the letter of
-// each frame written, '+' an answer handled, '-' one only logged, '!' the
-// probe's answer (the frame held behind it is written next), '?' one kept
-// until the silence ('T' then hands the last one kept to its handler: '+').
+// 'x' a refusal, 'r', 'v', or 'd' a live frame), 'T' the request time-out in
+// silence, 'C' the exchange closed by the program or 'K' the end of the
+// exchange checked. What comes of them: the letter of each frame written,
+// '+' an answer handled, '-' one only logged, '!' the probe's answer (the
+// frame held behind it is written next), '?' one kept until the silence
+// ('T' then hands the last one kept to its handler: '+'), 'k' an end to
+// check (the answers in doubt), '=' the checked end confirmed by the
+// silence, '>' an answer after the checked end (the answers ran behind).
 QByteArray Gioco(const QByteArray &passi)
 {
     PassoRisposte p;
@@ -72,12 +81,17 @@ QByteArray Gioco(const QByteArray &passi)
                 if (!p.prendoRisposta().isEmpty())
                     esito += '+';
                 break;
+            case PassoRisposte::Silenzio::Conferma: esito += '='; break;
             case PassoRisposte::Silenzio::Abbandono: break;
             }
             break;
         case 'C': p.chiusura(); break;
+        case 'K':
+            if (p.verifico())
+                esito += 'k';
+            break;
         default:
-            switch (p.risposta(c)) {
+            switch (p.risposta(c == 'x' ? QByteArray("e\x04", 2) : QByteArray(1, c))) {
             case PassoRisposte::Destino::Gestita: esito += '+'; break;
             case PassoRisposte::Destino::SoloRegistro: esito += '-'; break;
             case PassoRisposte::Destino::Sonda:
@@ -85,6 +99,7 @@ QByteArray Gioco(const QByteArray &passi)
                 scrivo(p.invio(p.prendoTrattenuto()));
                 break;
             case PassoRisposte::Destino::InSospeso: esito += '?'; break;
+            case PassoRisposte::Destino::Ritardo: esito += '>'; break;
             }
         }
     }
@@ -112,6 +127,10 @@ private slots:
     void scaricoNelLoader();
     void rispostaTardivaDopoLAvvio_data();
     void rispostaTardivaDopoLAvvio();
+    void avvioRispostoTardi_data();
+    void avvioRispostoTardi();
+    void timeOutMaiCorto_data();
+    void timeOutMaiCorto();
 };
 
 void TstPassoRisposte::regole_data()
@@ -147,6 +166,19 @@ void TstPassoRisposte::regole_data()
         << QByteArray("WTITerTWve") << QByteArray("WVI?-V!W+");
     QTest::newRow("download start closed while its answer waits") << QByteArray("WTITeCWve")
         << QByteArray("WVI?V!W+");
+    QTest::newRow("download in step: its end needs no check") << QByteArray("IeWeKWe") << QByteArray("I+W+W+");
+    QTest::newRow("download in doubt: the end checked, the silence confirms it")
+        << QByteArray("WTITeTWeKTWe") << QByteArray("WVI?+W+k=W+");
+    QTest::newRow("download in doubt: an answer after the checked end, the next request probes")
+        << QByteArray("WTITeTWeKeWve") << QByteArray("WVI?+W+k>V!W+");
+    QTest::newRow("download in doubt: a refusal ends it, the answer still owed is only logged")
+        << QByteArray("WTITeTWxeWve") << QByteArray("WVI?+W+-V!W+");
+    QTest::newRow("download in doubt given up by its time-out: the next request probes")
+        << QByteArray("WTITeTWTeWve") << QByteArray("WVI?+W-V!W+");
+    QTest::newRow("download in doubt, its start refused: the next request probes")
+        << QByteArray("WTITxTWve") << QByteArray("WVI?+V!W+");
+    QTest::newRow("download in doubt closed while its end is checked: the next request probes")
+        << QByteArray("WTITeTWeKCWve") << QByteArray("WVI?+W+kV!W+");
 }
 
 void TstPassoRisposte::regole()
@@ -328,7 +360,9 @@ void TstPassoRisposte::rispostaTardivaDopoLAvvio()
     } else {
         QCOMPARE(esiti[1].testo, b.app.LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_12"));
     }
-    QVERIFY(b.link->InPasso());
+    // The start was paired by silence: after a refusal an answer may still
+    // be owed, and the next request goes behind the probe.
+    QCOMPARE(b.link->InPasso(), esiti[1].fine == FineTrasferimento::Completato);
     QCOMPARE(b.app.link.RichiestaInCorso, qint16(-1));
     QVERIFY(s->isEnabled());
 
@@ -351,6 +385,191 @@ void TstPassoRisposte::rispostaTardivaDopoLAvvio()
     if (finale)
         atteso += "Fe";
     QCOMPARE(registro, atteso);
+}
+
+// The download stopped by the time-out of its sixth block, on an ECU in its
+// loader, deaf to 'V', whose acknowledgement of that block is late; the
+// download started again: the probe gets no answer, the start goes out
+// after its silence, the old acknowledgement comes as the start reaches the
+// ECU, and the start's own answer comes later by the time given (in
+// time-outs; the ECU lets it go on a timer of its own, started by the
+// program's frames). Within a time-out the answers are in step: a refusal
+// is its frame's, and the download completes a whole time-out after the end
+// command's answer. Later, the old answer is taken for the start's and every
+// answer after it for the frame after its own: a refusal still stops the
+// download (its text names no block), and the end is not confirmed, with
+// the refusal that came after it when one did. Later than two time-outs,
+// the first block is given up.
+void TstPassoRisposte::avvioRispostoTardi_data()
+{
+    QTest::addColumn<double>("ritardo");      // the start's answer after the old one, in time-outs
+    QTest::addColumn<QByteArray>("rifiuto");  // "F", "W" (block 100) or none
+    QTest::addColumn<int>("fine");            // FineTrasferimento
+    QTest::addColumn<int>("blocco");          // the block last sent
+    constexpr int tutti = BlocchiEsadecimali::BlocchiSoftware;
+    const struct {
+        const char *nome;
+        double ritardo;
+    } ritardi[] = {{"1 s", 1.0 / 3}, {"3.5 s", 3.5 / 3}, {"5 s", 5.0 / 3}, {"8 s", 8.0 / 3}};
+    for (const auto &r : ritardi) {
+        const bool inPasso = r.ritardo < 1, dietro = r.ritardo > 1 && r.ritardo < 2;
+        const auto riga = [&](const char *caso, const QByteArray &rifiuto, FineTrasferimento fine, int blocco) {
+            QTest::addRow("start answered %s after the old answer, %s", r.nome, caso)
+                << r.ritardo << rifiuto << int(fine) << blocco;
+        };
+        if (inPasso) {
+            riga("'F' refused", "F", FineTrasferimento::Rifiutato, tutti);
+            riga("block 100 refused", "W", FineTrasferimento::Rifiutato, 100);
+            riga("all accepted", {}, FineTrasferimento::Completato, tutti);
+        } else if (dietro) {
+            riga("'F' refused", "F", FineTrasferimento::NonConfermato, tutti);
+            riga("block 100 refused", "W", FineTrasferimento::Rifiutato, 101);
+            riga("all accepted", {}, FineTrasferimento::NonConfermato, tutti);
+        } else {
+            riga("'F' refused", "F", FineTrasferimento::TimeOut, 1);
+            riga("block 100 refused", "W", FineTrasferimento::TimeOut, 1);
+            riga("all accepted", {}, FineTrasferimento::TimeOut, 1);
+        }
+    }
+}
+
+void TstPassoRisposte::avvioRispostoTardi()
+{
+    QFETCH(double, ritardo);
+    QFETCH(QByteArray, rifiuto);
+    QFETCH(int, fine);
+    QFETCH(int, blocco);
+    BancoCollegamento b(false, 0.5);
+    const int t = CodiciRichiesta::timeOut(Codice::InizioProgrammazione);
+    SchermataProva *s = b.apro("ProgSW");
+    b.cartella.scrivi("ECU1.S19", RigaS1(0xC000, QByteArray(32, '\x5A')) + "\r\nS9030000FC\r\n");
+    ScaricoSoftware scarico(*b.link);
+    QList<EsitoTrasferimento> esiti;
+    QList<int> blocchi;
+    QElapsedTimer dallaFine; // from the end command's arrival at the ECU
+    qint64 finito = -1;      // ns from there to the end of the download
+    connect(&scarico, &TrasferimentoBlocchi::terminato, this, [&](const EsitoTrasferimento &e) {
+        esiti << e;
+        blocchi << scarico.blocco();
+        if (dallaFine.isValid())
+            finito = dallaFine.nsecsElapsed();
+    });
+    b.ecu.setLoaderAnswersVersion(false);
+    b.ecu.holdAnswers("W", 5);
+    QVERIFY(scarico.avvio(b.cartella.file("ECU1.S19"), s));
+    QTRY_COMPARE_WITH_TIMEOUT(esiti.size(), 1, 10000);
+    QCOMPARE(esiti[0].fine, FineTrasferimento::TimeOut);
+    QCOMPARE(b.ecu.heldAnswers(), 1);
+
+    // PROGRAMMA again. The ECU lets the old acknowledgement go as the start
+    // reaches it, and its answer to the start after the delay: counted from
+    // the start itself when shorter than a time-out, else from the first
+    // block (which the program sends a time-out after the old answer).
+    ricevuti(b.ecu);
+    if (!rifiuto.isEmpty())
+        b.ecu.setRefusal(0x04, 1, rifiuto, rifiuto == "W" ? 99 : 0);
+    const auto rilascio = [&](double tempi) {
+        QTimer::singleShot(qRound(tempi * t), &b.ecu, [&b] { b.ecu.releaseAnswers(); });
+    };
+    int scritture = 0;
+    connect(&b.ecu, &SimulatedEcu::frameReceived, this, [&](const QByteArray &f) {
+        const char l = lettera(f).at(0);
+        if (l == Comando::ComandoInizioProgrammazione) {
+            b.ecu.releaseFirstAnswer();
+            if (ritardo < 1)
+                rilascio(ritardo);
+        } else if (l == Comando::RichiestaScrittura && ++scritture == 1 && ritardo > 1) {
+            rilascio(ritardo - 1);
+        } else if (l == Comando::ComandoFineProgrammazione) {
+            dallaFine.start();
+        }
+    });
+    QVERIFY(scarico.avvio(b.cartella.file("ECU1.S19"), s));
+    QTRY_COMPARE_WITH_TIMEOUT(esiti.size(), 2, 60000);
+    const EsitoTrasferimento &e = esiti[1];
+    QCOMPARE(int(e.fine), fine);
+    QCOMPARE(blocchi[1], blocco);
+    const QString rifiutata = TestoRifiuto(*b.link, 0x04);
+    const QString nonConfermato = b.app.LeggoTestoLingua("SEGNALAZIONI", "SCARICO_NON_CONFERMATO");
+    switch (e.fine) {
+    case FineTrasferimento::Completato:
+        QCOMPARE(e.testo, b.app.LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_12"));
+        // Only after a whole time-out of silence behind the end command's answer.
+        QVERIFY2(finito >= qint64(t) * 1000000, qPrintable(QString::number(finito)));
+        break;
+    case FineTrasferimento::NonConfermato:
+        QCOMPARE(e.testo, rifiuto == "F" ? nonConfermato + u'\n' + rifiutata : nonConfermato);
+        QCOMPARE(e.stato, quint8(rifiuto == "F" ? 0x04 : 0));
+        break;
+    case FineTrasferimento::Rifiutato:
+        // The status and its text, and no block named.
+        QCOMPARE(e.stato, quint8(0x04));
+        QCOMPARE(e.testo, rifiutata);
+        QCOMPARE(s->testo("Segnalazione1"), rifiutata);
+        break;
+    default:
+        QCOMPARE(e.testo, b.app.LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_10"));
+        break;
+    }
+    // In step again only once the end was confirmed.
+    QCOMPARE(b.link->InPasso(), e.fine == FineTrasferimento::Completato);
+    QCOMPARE(b.app.link.RichiestaInCorso, qint16(-1));
+    QVERIFY(s->isEnabled());
+    QVERIFY(!scarico.inCorso());
+
+    // What went out: the probe, the start, the blocks, and 'F' once the last
+    // block was taken for acknowledged. A block refused was not written;
+    // where the answers ran behind, the block after it was.
+    const bool finale = blocco == BlocchiEsadecimali::BlocchiSoftware;
+    QByteArray lettere;
+    for (const QByteArray &f : ricevuti(b.ecu))
+        lettere += lettera(f);
+    QCOMPARE(lettere, "VI" + QByteArray(blocco, 'W') + (finale ? "F" : ""));
+    const ImmagineEsadecimale &im = scarico.immagine();
+    if (finale)
+        QCOMPARE(b.ecu.bytes(BlocchiEsadecimali::BaseSoftware, im.memoria().size()), im.memoria());
+    if (rifiuto == "W" && e.fine == FineTrasferimento::Rifiutato) {
+        QCOMPARE(b.ecu.bytes(im.indirizzoBlocco(99), 64), im.blocco(99));
+        QCOMPARE(b.ecu.bytes(im.indirizzoBlocco(100), 64), QByteArray(64, '\0'));
+        QCOMPARE(b.ecu.bytes(im.indirizzoBlocco(101), 64),
+                 blocco == 101 ? im.blocco(101) : QByteArray(64, '\0'));
+    }
+}
+
+// The request time-out never runs out before its interval, counted from the
+// request's sending: every rule that rests on a whole time-out of silence
+// (the probe, the start's answer, the checked end) rests on it. The ECU
+// answers nothing; each request after the first goes behind the probe.
+void TstPassoRisposte::timeOutMaiCorto_data()
+{
+    QTest::addColumn<QString>("schermata");
+    QTest::addColumn<int>("codice");
+    QTest::addColumn<QByteArray>("frame");
+    QTest::newRow("map read, 5000 ms") << "ReadMappe" << int(Codice::LetturaMappa)
+                                       << CreoMessaggio(QByteArray("R\xC1\x00\x40", 4));
+    QTest::newRow("map write, 3000 ms") << "ProgMappe" << int(Codice::ScritturaMappa) << scrittura(0xC100, 1);
+}
+
+void TstPassoRisposte::timeOutMaiCorto()
+{
+    QFETCH(QString, schermata);
+    QFETCH(int, codice);
+    QFETCH(QByteArray, frame);
+    BancoCollegamento b(false, 0.1);
+    SchermataProva *s = b.apro(schermata);
+    b.ecu.setNoAnswer(SimulatedEcu::Sempre);
+    const qint64 intervallo = CodiciRichiesta::timeOut(qint16(codice));
+    QElapsedTimer orologio;
+    qint64 trascorso = -1;
+    connect(b.link, &Collegamento::richiestaAbbandonata, this, [&] { trascorso = orologio.nsecsElapsed(); });
+    for (int i = 0; i < 8; ++i) {
+        trascorso = -1;
+        orologio.start();
+        QVERIFY(b.link->AvvioRichiesta(qint16(codice), frame, s, codice == Codice::LetturaMappa));
+        QTRY_VERIFY_WITH_TIMEOUT(trascorso >= 0, 20000);
+        QVERIFY2(trascorso >= intervallo * 1000000,
+                 qPrintable(QStringLiteral("%1 ns for %2 ms").arg(trascorso).arg(intervallo)));
+    }
 }
 
 QTEST_MAIN(TstPassoRisposte)

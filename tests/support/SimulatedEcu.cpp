@@ -447,6 +447,12 @@ void SimulatedEcu::releaseAnswers()
         invioRisposta(risposta);
 }
 
+void SimulatedEcu::releaseFirstAnswer()
+{
+    if (!m_trattenute.isEmpty())
+        invioRisposta(m_trattenute.takeFirst());
+}
+
 void SimulatedEcu::setBadChecksum(int count)
 {
     m_checksumErrati = qMax(0, count);

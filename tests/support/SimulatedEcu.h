@@ -184,6 +184,9 @@ public:
     void holdAnswers(const QByteArray &letters = {}, int after = 0);
     // The answers held go out, in order, and later ones at once again.
     void releaseAnswers();
+    // Only the first answer held goes out: the ECU is through with that
+    // request and still busy with the next; later answers stay held.
+    void releaseFirstAnswer();
     // The same when the next request arrives (of `letters`, any when empty),
     // ahead of that request's answer (the ECU is through with its work as
     // the program asks again).

@@ -1,6 +1,6 @@
 // vorntellan-simecu: runs the simulated ECU on a pseudo-terminal.
 //
-//   vorntellan-simecu [--link PATH] [--loader-deaf] [--late LETTER N MS]
+//   vorntellan-simecu [--link PATH] [--loader-deaf] [--late LETTER N MS [--behind MS2]]
 //       Starts the ECU with live data on and its calibrations played as the
 //       ECU reports them, prints the terminal's device path and, with
 //       --link, makes PATH a symbolic link to it. Runs until SIGINT or
@@ -9,7 +9,9 @@
 //       'I', until 'F') answers the identification request 'V' not at all;
 //       --late, a busy ECU: its answer to the N-th request of LETTER (W, R,
 //       A, I, F or V) goes MS ms late, and every answer after it waits
-//       behind it, in order (once).
+//       behind it, in order (once); with --behind, the answers held behind
+//       it go MS2 ms after it (a slow ECU: the start of a download started
+//       again is answered that long after the old answer).
 //   vorntellan-simecu --write-ini INI COMn DEVICE
 //       Writes [PORTE] COMn=DEVICE and [SERIALE] Porta=COMn into the settings
 //       file INI (the rest of the file is kept) and exits.
@@ -41,7 +43,7 @@ void suSegnale(int)
 int uso()
 {
     std::fprintf(stderr,
-                 "usage: vorntellan-simecu [--link PATH] [--loader-deaf] [--late LETTER N MS]\n"
+                 "usage: vorntellan-simecu [--link PATH] [--loader-deaf] [--late LETTER N MS [--behind MS2]]\n"
                  "       vorntellan-simecu --write-ini INI COMn DEVICE\n");
     return 2;
 }
@@ -83,6 +85,7 @@ int main(int argc, char *argv[])
     QByteArray letteraTardiva;
     int numeroTardiva = 0;
     int ritardoTardiva = 0;
+    int ritardoDietro = -1;
     while (!argomenti.isEmpty()) {
         const QString opzione = argomenti.takeFirst();
         if (opzione == QLatin1String("--link") && !argomenti.isEmpty()) {
@@ -97,10 +100,17 @@ int main(int argc, char *argv[])
             if (letteraTardiva.size() != 1 || !QByteArray("WRAIFV").contains(letteraTardiva[0]) || !n
                 || numeroTardiva < 1 || !r || ritardoTardiva < 0)
                 return uso();
+        } else if (opzione == QLatin1String("--behind") && !argomenti.isEmpty()) {
+            bool d = false;
+            ritardoDietro = argomenti.takeFirst().toInt(&d);
+            if (!d || ritardoDietro < 0)
+                return uso();
         } else {
             return uso();
         }
     }
+    if (ritardoDietro >= 0 && letteraTardiva.isEmpty())
+        return uso();
 
     SimulatedEcu ecu;
     if (!ecu.isRunning()) {
@@ -114,7 +124,8 @@ int main(int argc, char *argv[])
     ecu.setCalibrationPlay(true);
     ecu.setLoaderAnswersVersion(!loaderSordo);
     // The late answer: held from the N-th request of its letter, and let go
-    // (with those held behind it) MS ms after it was held.
+    // MS ms after it was held, with those held behind it or (--behind) MS2
+    // ms before them.
     QTimer sorveglioTrattenute;
     if (!letteraTardiva.isEmpty()) {
         ecu.holdAnswers(letteraTardiva, numeroTardiva - 1);
@@ -122,7 +133,14 @@ int main(int argc, char *argv[])
             if (ecu.heldAnswers() == 0)
                 return;
             sorveglioTrattenute.stop();
-            QTimer::singleShot(ritardoTardiva, &ecu, [&ecu] { ecu.releaseAnswers(); });
+            QTimer::singleShot(ritardoTardiva, &ecu, [&ecu, ritardoDietro] {
+                if (ritardoDietro < 0) {
+                    ecu.releaseAnswers();
+                    return;
+                }
+                ecu.releaseFirstAnswer();
+                QTimer::singleShot(ritardoDietro, &ecu, [&ecu] { ecu.releaseAnswers(); });
+            });
         });
         sorveglioTrattenute.start(10);
     }
