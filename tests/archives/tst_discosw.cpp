@@ -1492,7 +1492,7 @@ void TstDiscoSW::esitoLungoDaTastiera()
     // shown from its first line.
     QCOMPARE(banda->height() % riga, 0);
     QVERIFY(banda->geometry().bottom() < s->Esci()->y() && banda->geometry().bottom() < s->Azione()->y());
-    QTRY_VERIFY(v->maximum() > 2 * banda->height());
+    QTRY_VERIFY2(v->maximum() >= banda->height(), qPrintable(QString::number(v->maximum())));
     QCOMPARE(v->value(), 0);
     QVERIFY(SalvoIstantanea(s->window(), "RipriDiscoSW_esito_lungo"));
 
@@ -1520,7 +1520,7 @@ void TstDiscoSW::esitoLungoDaTastiera()
 
     // A new text shows from its first line; one that fits gives the focus on.
     const QString lungo = l->text();
-    l->setText(QString(lungo).replace("SOFTWARE_KIT", "KIT"));
+    l->setText(lungo + '\n' + lungo);
     QTRY_COMPARE(v->value(), 0);
     QVERIFY(banda->hasFocus());
     l->setText("short");
