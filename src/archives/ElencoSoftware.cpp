@@ -19,7 +19,10 @@ QLabel *Riquadro(QWidget *padre, const char *nome)
     l->setAutoFillBackground(true);
     ColoreSfondo(l, Qt::white);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The margin alone keeps the text off the frame: the indent a framed
+    // label adds would push a version's line out of its box.
     l->setMargin(4);
+    l->setIndent(0);
     return l;
 }
 

@@ -168,12 +168,13 @@ void RipriDiscoSW::Azione_Click()
     else if (esito.nonRipristinati.isEmpty())
         fine = testo("SEGNALAZIONE1.3");
     else {
+        // What was not restored comes first, what was after it.
         const auto elenco = [&](const char *uno, const char *molti, const QStringList &nomi) {
             return TestoConNomi(a, nome(), QLatin1String(uno), QLatin1String(molti), nomi);
         };
+        fine = elenco("NON_RIPRISTINATO", "NON_RIPRISTINATI", esito.nonRipristinati);
         if (!esito.ripristinati.isEmpty())
-            fine = elenco("RIPRISTINATO", "RIPRISTINATI", esito.ripristinati) + u' ';
-        fine += elenco("NON_RIPRISTINATO", "NON_RIPRISTINATI", esito.nonRipristinati);
+            fine += u'\n' + elenco("RIPRISTINATO", "RIPRISTINATI", esito.ripristinati);
     }
     m_segnalazione->setText(fine);
     CancelloTemp(temp);

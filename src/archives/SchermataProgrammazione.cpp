@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleOptionProgressBar>
 #include <QStylePainter>
 #include <QTimer>
@@ -25,6 +26,9 @@
 
 namespace {
 constexpr int kMargine = 120; // twips
+// The status band's height, in lines of its text: a refusal naming a map
+// set's path and what stopped it fits at the narrowest window.
+constexpr int kRigheSegnalazione = 4;
 
 // What a tree or a list chose: its highlighted entry, whatever highlighted it
 // (a click, the arrow keys, typed letters, the program; a view emptied or a
@@ -109,6 +113,89 @@ private:
     Voce *m_primaDelClic = nullptr;
 };
 } // namespace
+
+// The status label: its height whole lines of its text, so that a band of
+// whole lines that scrolls it line by line never shows a line cut.
+class EtichettaSegnalazione : public QLabel {
+public:
+    int heightForWidth(int larghezza) const override
+    {
+        const int h = QLabel::heightForWidth(larghezza);
+        const int riga = fontMetrics().lineSpacing();
+        return riga > 0 ? (h + riga - 1) / riga * riga : h;
+    }
+};
+
+// The band of the status label: a frameless area, the screen's colour showing
+// through, as high as whole lines of the text. A text taller than the band
+// scrolls there by whole lines and shows from its first line whenever it
+// changes; while it scrolls, the band takes the focus (Tab, or a click) and
+// its keys scroll it: the arrows a line, Page Up and Page Down a bandful,
+// Home and End to either end. A text that fits takes no stop in the Tab
+// order, and the focus moves on from a band whose text came to fit.
+class BandaSegnalazione : public QScrollArea {
+public:
+    BandaSegnalazione(QWidget *parent, QLabel *etichetta) : QScrollArea(parent), m_etichetta(etichetta)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setFocusPolicy(Qt::NoFocus);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWidgetResizable(true);
+        viewport()->setAutoFillBackground(false);
+        // A focused band shows the focus mark a focused list shows.
+        setProperty("marcaFuoco", true);
+        setWidget(etichetta);
+        viewport()->installEventFilter(this);
+        QScrollBar *v = verticalScrollBar();
+        connect(v, &QScrollBar::rangeChanged, this, [this](int, int massimo) { Scorrevole(massimo > 0); });
+        // Dragged anywhere, the band comes to rest on a whole line.
+        connect(v, &QScrollBar::valueChanged, this, [this, v](int valore) {
+            const int r = riga();
+            if (valore % r != 0 && valore != v->maximum())
+                v->setValue(qMin(v->maximum(), (valore + r / 2) / r * r));
+        });
+    }
+
+    int riga() const { return qMax(1, m_etichetta->fontMetrics().lineSpacing()); }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        // A new text posts a layout request to the viewport.
+        if (o == viewport() && e->type() == QEvent::LayoutRequest && m_etichetta->text() != m_testo) {
+            m_testo = m_etichetta->text();
+            verticalScrollBar()->setValue(0);
+        }
+        return QScrollArea::eventFilter(o, e);
+    }
+
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        QScrollBar *v = verticalScrollBar();
+        if (e->modifiers() == Qt::NoModifier && (e->key() == Qt::Key_Home || e->key() == Qt::Key_End)) {
+            v->setValue(e->key() == Qt::Key_Home ? v->minimum() : v->maximum());
+            return;
+        }
+        QScrollArea::keyPressEvent(e);
+    }
+
+    void resizeEvent(QResizeEvent *e) override
+    {
+        QScrollArea::resizeEvent(e);
+        verticalScrollBar()->setSingleStep(riga());
+    }
+
+private:
+    void Scorrevole(bool scorre)
+    {
+        setFocusPolicy(scorre ? Qt::StrongFocus : Qt::NoFocus);
+        if (!scorre && hasFocus())
+            focusNextChild();
+    }
+
+    QLabel *m_etichetta;
+    QString m_testo;
+};
 
 // The transfer's progress bar: drawn as an active control while the screen
 // around it waits disabled, and shown no more often than the eye can follow.
@@ -206,17 +293,8 @@ SchermataProgrammazione::SchermataProgrammazione(Applicazione &app, const QStrin
     connect(m_azione, &QPushButton::clicked, this, [this] { Azione_Click(); });
     connect(m_esci, &QPushButton::clicked, this, [this] { Esci_Click(); });
 
-    // The status label in a band of its own: a frameless area, the screen's
-    // colour showing through, that takes no focus and scrolls only a text
-    // taller than the band.
-    m_areaSegnalazione = new QScrollArea(this);
-    m_areaSegnalazione->setObjectName("AreaSegnalazione1");
-    m_areaSegnalazione->setFrameShape(QFrame::NoFrame);
-    m_areaSegnalazione->setFocusPolicy(Qt::NoFocus);
-    m_areaSegnalazione->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_areaSegnalazione->setWidgetResizable(true);
-    m_areaSegnalazione->viewport()->setAutoFillBackground(false);
-    m_segnalazione = new QLabel;
+    // The status label in a band of its own.
+    m_segnalazione = new EtichettaSegnalazione;
     m_segnalazione->setObjectName("Segnalazione1");
     m_segnalazione->setAlignment(Qt::AlignCenter);
     m_segnalazione->setWordWrap(true);
@@ -224,7 +302,8 @@ SchermataProgrammazione::SchermataProgrammazione(Applicazione &app, const QStrin
     QFont f = m_segnalazione->font();
     f.setBold(true);
     m_segnalazione->setFont(f);
-    m_areaSegnalazione->setWidget(m_segnalazione);
+    m_areaSegnalazione = new BandaSegnalazione(this, m_segnalazione);
+    m_areaSegnalazione->setObjectName("AreaSegnalazione1");
 
     m_barra = m_avanzamento = new BarraAvanzamento(this, m_segnalazione);
     m_barra->setObjectName("BarraPercentuale");
@@ -322,28 +401,28 @@ void SchermataProgrammazione::resizeEvent(QResizeEvent *e)
 
 int SchermataProgrammazione::AltezzaSegnalazione() const
 {
-    return 4 * m_segnalazione->fontMetrics().lineSpacing() + 4;
+    return kRigheSegnalazione * m_segnalazione->fontMetrics().lineSpacing();
 }
 
-void SchermataProgrammazione::PongoSegnalazione(int x, int y, int larghezza, int altezza)
+int SchermataProgrammazione::PongoSegnalazione(int cimaTasti)
 {
-    m_areaSegnalazione->setGeometry(x, y, larghezza, altezza);
+    m_barra->move((width() - m_barra->width()) / 2, qRound(cimaTasti - 1.5 * m_barra->height()));
+    const int larghezza = qMax(1, width() - 2 * Twips::px(kMargine));
+    const int altezza = AltezzaSegnalazione();
+    const int cima = qRound(m_barra->y() - altezza - 0.5 * m_barra->height());
+    m_areaSegnalazione->setGeometry((width() - larghezza) / 2, cima, larghezza, altezza);
+    return cima;
 }
 
-// The bar and the status band keep their places whether the bar shows or not.
 void SchermataProgrammazione::Form_Resize()
 {
     const int h = m_esci->height();
     m_esci->move((width() - m_esci->width()) / 2, qRound(height() - 1.2 * h));
     m_esci->setVisible(true);
     m_esci->setEnabled(true);
-    m_barra->move((width() - m_barra->width()) / 2, qRound(m_esci->y() - 1.5 * m_barra->height()));
-    const int larghezza = qMax(1, width() - 2 * Twips::px(kMargine));
-    const int x = (width() - larghezza) / 2;
-    const int altezza = AltezzaSegnalazione();
-    const int cimaSegn = qRound(m_barra->y() - altezza - 0.5 * m_barra->height());
-    PongoSegnalazione(x, cimaSegn, larghezza, altezza);
+    const int cimaSegn = PongoSegnalazione(m_esci->y());
     const int cima = Twips::px(kMargine);
-    m_box->setGeometry(x, cima, larghezza, qMax(1, cimaSegn - Twips::px(60) - cima));
+    m_box->setGeometry(m_areaSegnalazione->x(), cima, m_areaSegnalazione->width(),
+                       qMax(1, cimaSegn - Twips::px(60) - cima));
     m_box->setVisible(true);
 }

@@ -13,7 +13,9 @@
 // size alone: the status line has a band of its own, which no text moves.
 // The label grows to its whole text inside the band; a text taller than the
 // band (a refusal naming long paths, a disk's long list of names) scrolls
-// there, and no other frame or button moves for it.
+// there by whole lines, and no other frame or button moves for it. Such a
+// text shows from its first line; the band then takes the focus by Tab and
+// its arrows, Page Up/Down, Home and End scroll it.
 
 #include "core/Schermata.h"
 
@@ -75,15 +77,16 @@ protected:
     void MostroFallimento(const EsitoTrasferimento &e, QWidget *fuoco = nullptr);
 
     // The screen's layout for its size. This one: the exit button at the
-    // foot, the bar above it, the status band above the bar, the frame
-    // filling the rest.
+    // foot, the bar's place and the status band above it, the frame filling
+    // the rest.
     virtual void Form_Resize();
-    // The status band's height: four lines of the status text, which a
-    // refusal naming a map set's path and what stopped it fits at the
-    // narrowest window.
+    // The status band's height: whole lines of the status text.
     int AltezzaSegnalazione() const;
-    // The status band at that place (the label keeps its whole text in it).
-    void PongoSegnalazione(int x, int y, int larghezza, int altezza);
+    // The foot above the buttons whose top is `cimaTasti`, one placement on
+    // every screen: the bar's place, and above it the status band as wide as
+    // the screen less its margins (the bar's place kept whether it shows or
+    // not). Answers the band's top.
+    int PongoSegnalazione(int cimaTasti);
 
     void resizeEvent(QResizeEvent *e) override;
     void closeEvent(QCloseEvent *e) override;

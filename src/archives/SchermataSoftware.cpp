@@ -102,8 +102,8 @@ void SchermataSoftware::Occupato(bool occupato)
 }
 
 // The exit button at the foot (the action button right of it on the disk
-// screens), the status band above them, the frames filling the rest. No
-// progress bar is shown here, so the band takes its place.
+// screens), the status band above them where the programming screens have
+// it, the frames filling the rest.
 void SchermataSoftware::Form_Resize()
 {
     const int h = m_esci->height();
@@ -117,12 +117,9 @@ void SchermataSoftware::Form_Resize()
     m_esci->setVisible(true);
     m_esci->setEnabled(true);
 
-    const int righe = AltezzaSegnalazione();
+    const int cimaSegn = PongoSegnalazione(cimaTasti);
     const int larghezza = qMax(1, width() - 2 * Twips::px(kMargine));
     const int x = (width() - larghezza) / 2;
-    const int cimaSegn = cimaTasti - righe - Twips::px(60);
-    PongoSegnalazione(x, cimaSegn, larghezza, righe);
-
     const int cima = Twips::px(kMargine);
     const int spazio = qMax(2, cimaSegn - Twips::px(60) - cima);
     if (m_boxCartella) {

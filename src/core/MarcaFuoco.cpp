@@ -12,6 +12,8 @@ namespace {
 
 constexpr int kSpessore = 2;
 const char *const kNome = "MarcaFuoco";
+// A control other than a list that shows the mark all the same.
+const char *const kMarcato = "marcaFuoco";
 
 // The frame: a child over the whole control, that takes no mouse and no focus
 // and follows the control's size.
@@ -53,7 +55,7 @@ bool eLista(const QWidget *w)
 {
     if (!w || w->window()->windowType() == Qt::Popup)
         return false; // a drop-down's own list
-    if (qobject_cast<const QComboBox *>(w))
+    if (qobject_cast<const QComboBox *>(w) || w->property(kMarcato).toBool())
         return true;
     return qobject_cast<const QAbstractItemView *>(w) && !qobject_cast<const QTableView *>(w);
 }

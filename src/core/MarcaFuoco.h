@@ -5,7 +5,8 @@
 // visible inside it). The mark follows the control that has the focus in its
 // window: a message box or the list's own drop-down opened over it leave the
 // mark where it is. The grids are left alone: their cell editor shows the
-// focus.
+// focus. Any other control whose property "marcaFuoco" is true (a scrolling
+// text that takes the focus) shows the mark too.
 //
 // One object watches the whole application while it lives (the screens'
 // registry makes it, beside the Enter key's filter).

@@ -20,6 +20,8 @@
 
 #include <QDirIterator>
 #include <QGroupBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -121,6 +123,18 @@ public:
         return QDir(b.cartella.file("SOFTWARE/FILES19")).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
     bool tempAssente() const { return !QFileInfo::exists(b.cartella.file("TEMP")); }
+    // The closing message of a restore that left some software out: those
+    // not restored first, those restored after them (none: left out).
+    QString fineRipristino(const QStringList &ripristinati, const QStringList &non)
+    {
+        const auto elenco = [&](const char *uno, const char *molti, const QStringList &nomi) {
+            return testo("RipriDiscoSW", nomi.size() == 1 ? uno : molti).replace("XXX", nomi.join(", "));
+        };
+        QString r = elenco("NON_RIPRISTINATO", "NON_RIPRISTINATI", non);
+        if (!ripristinati.isEmpty())
+            r += '\n' + elenco("RIPRISTINATO", "RIPRISTINATI", ripristinati);
+        return r;
+    }
 
     static QStringList nodi(QTreeWidget *albero)
     {
@@ -198,6 +212,7 @@ private slots:
     void cancellazione();
     void ripristinoSuSolaLettura_data();
     void ripristinoSuSolaLettura();
+    void esitoLungoDaTastiera();
 };
 
 void TstDiscoSW::testoDellaDomanda_data()
@@ -499,8 +514,7 @@ void TstDiscoSW::ripristinoInAltroProgramma()
         QCOMPARE(box.testi, (QStringList{rifiuto("A\tB"), domanda, rifiuto(lungo)}));
     }
     // The closing message names what came in and what did not (the declined ECU1 is neither).
-    QCOMPARE(s->Segnalazione1()->text(), p.testo("RipriDiscoSW", "RIPRISTINATI").replace("XXX", "ECU3, ECU4") + ' '
-                                             + p.testo("RipriDiscoSW", "NON_RIPRISTINATI").replace("XXX", "A\tB, " + lungo));
+    QCOMPARE(s->Segnalazione1()->text(), p.fineRipristino(QStringList{"ECU3", "ECU4"}, QStringList{"A\tB", lungo}));
     QVERIFY(s->isEnabled() && !QApplication::overrideCursor());
     QVERIFY(p.tempAssente());
     QCOMPARE(p.archivio(), (QStringList{"ECU1|1.00|old", "ECU3|3.0|<null>", "ECU4|<null>|<null>"}));
@@ -517,8 +531,7 @@ void TstDiscoSW::ripristinoInAltroProgramma()
         QCOMPARE(box.testi[1], domanda);
     }
     QCOMPARE(s->Segnalazione1()->text(),
-             p.testo("RipriDiscoSW", "RIPRISTINATI").replace("XXX", "ECU1, ECU3, ECU4") + ' '
-                 + p.testo("RipriDiscoSW", "NON_RIPRISTINATI").replace("XXX", "A\tB, " + lungo));
+             p.fineRipristino(QStringList{"ECU1", "ECU3", "ECU4"}, QStringList{"A\tB", lungo}));
     QCOMPARE(p.archivio(), (QStringList{"ECU1|2.07|Injection kit", "ECU3|3.0|<null>", "ECU4|<null>|<null>"}));
     QCOMPARE(p.elencati(), (QStringList{"ECU1.S19", "ECU3.S19", "ECU4.S19"}));
     QCOMPARE(Leggo(p.file("ECU1")), ecu1Disco);
@@ -762,8 +775,7 @@ void TstDiscoSW::ripristinoInParte()
         QTest::keyClick(s, Qt::Key_F2);
         QCOMPARE(box.testi.size(), 2);
     }
-    QCOMPARE(s->Segnalazione1()->text(), p.testo("RipriDiscoSW", "RIPRISTINATI").replace("XXX", "A, C") + ' '
-                                             + p.testo("RipriDiscoSW", "NON_RIPRISTINATO").replace("XXX", "B"));
+    QCOMPARE(s->Segnalazione1()->text(), p.fineRipristino(QStringList{"A", "C"}, QStringList{"B"}));
     QCOMPARE(p.archivio(), (QStringList{"A|2.0|new a", "B|1.0|old b", "C|2.0|new c"}));
     QCOMPARE(Leggo(p.file("A")), FileSoftware('A'));
     QCOMPARE(Leggo(p.file("C")), FileSoftware('C'));
@@ -1119,8 +1131,7 @@ void TstDiscoSW::nomeLungo()
         QTest::keyClick(s, Qt::Key_F2);
         QCOMPARE(box.testi, QStringList{TestoConNome(p.testo("RipriDiscoSW", "SEGNALAZIONE1.6"), breve)});
     }
-    QCOMPARE(s->Segnalazione1()->text(), p.testo("RipriDiscoSW", "RIPRISTINATO").replace("XXX", "GOOD") + ' '
-                                             + p.testo("RipriDiscoSW", "NON_RIPRISTINATO").replace("XXX", breve));
+    QCOMPARE(s->Segnalazione1()->text(), p.fineRipristino(QStringList{"GOOD"}, QStringList{breve}));
     QCOMPARE(TestiTagliati(s), QStringList{});
     QVERIFY(SalvoIstantanea(s->window(), "RipriDiscoSW_NomeLungo"));
     QCOMPARE(p.archivio(), QStringList{"GOOD|<null>|<null>"});
@@ -1192,8 +1203,7 @@ void TstDiscoSW::nomiConSpazi()
     }
     QString fine = p.testo("RipriDiscoSW", "SEGNALAZIONE1.3");
     if (!non.isEmpty())
-        fine = p.testo("RipriDiscoSW", "RIPRISTINATO").replace("XXX", ripristinati.join(", ")) + ' '
-               + p.testo("RipriDiscoSW", "NON_RIPRISTINATO").replace("XXX", non.join(", "));
+        fine = p.fineRipristino(ripristinati, non);
     QCOMPARE(s->Segnalazione1()->text(), fine);
     QStringList record;
     for (const QString &n : ripristinati)
@@ -1460,8 +1470,7 @@ void TstDiscoSW::ripristinoSuSolaLettura()
         QCOMPARE(box.testi, QStringList{TestoConNome(p.testo("RipriDiscoSW", "FILE_SOLA_LETTURA"),
                                                      "\"SOFTWARE/FILES19/ECU1.S19\"")});
     }
-    QCOMPARE(s->Segnalazione1()->text(), p.testo("RipriDiscoSW", "RIPRISTINATO").replace("XXX", "ECU2") + ' '
-                                             + p.testo("RipriDiscoSW", "NON_RIPRISTINATO").replace("XXX", "ECU1"));
+    QCOMPARE(s->Segnalazione1()->text(), p.fineRipristino(QStringList{"ECU2"}, QStringList{"ECU1"}));
     QCOMPARE(p.archivio(), (QStringList{"ECU1|1.00|old", "ECU2|1.5|other"}));
     QCOMPARE(Leggo(p.file("ECU1")), vecchio);
     struct stat st {};
@@ -1472,6 +1481,99 @@ void TstDiscoSW::ripristinoSuSolaLettura()
              (QStringList{"ECU1.S19", "ECU2.S19"}));
     QVERIFY(s->isEnabled() && !QApplication::overrideCursor());
     QVERIFY(p.tempAssente());
+}
+
+// A restore of 40 software, 20 of which the archive holds read-only: the
+// closing message starts with those not restored, shows from its first line,
+// and is read to its end with the keys alone (Tab to the band, then its
+// keys), by whole lines; the screen's own keys go on working from the band,
+// and the focus moves on once the text fits again.
+void TstDiscoSW::esitoLungoDaTastiera()
+{
+    QTemporaryDir supporto;
+    const QString disco = supporto.filePath("DISK");
+    QList<QVariantList> suDisco, inArchivio;
+    QStringList ripristinati, non;
+    for (int i = 1; i <= 40; ++i) {
+        const QString n = QString("SOFTWARE_KIT_%1").arg(i, 2, 10, QLatin1Char('0'));
+        suDisco << QVariantList{n, "2.0", "new"};
+        if (i % 2) {
+            ripristinati << n;
+        } else {
+            non << n;
+            inArchivio << QVariantList{n, "1.0", "old"};
+        }
+    }
+    Aggiungo(disco, "SOFTRIPR.MDB", suDisco);
+    for (int i = 0; i < suDisco.size(); ++i)
+        ScrivoFile(disco + "/FILES19/" + suDisco[i][0].toString() + ".S19", FileSoftware(100 + i));
+    Banco p(inArchivio);
+    for (const QString &n : non)
+        QCOMPARE(::chmod(QFile::encodeName(p.file(n)).constData(), 0444), 0);
+    auto *s = p.apro<RipriDiscoSW>(4, 2);
+    QVERIFY(s);
+    QVERIFY(s->Scelta()->ImpostoPercorso(disco));
+    QVERIFY(Banco::clicco(s->LSoftware(), ripristinati.first()));
+    {
+        RisponditoreBox box(0);
+        QTest::keyClick(s, Qt::Key_F2);
+        QCOMPARE(box.testi.size(), non.size());
+    }
+    QLabel *l = s->Segnalazione1();
+    QCOMPARE(l->text(), p.fineRipristino(ripristinati, non));
+    QVERIFY(l->text().startsWith(p.testo("RipriDiscoSW", "NON_RIPRISTINATI").section("XXX", 0, 0)));
+
+    auto *banda = s->findChild<QScrollArea *>("AreaSegnalazione1");
+    QVERIFY(banda);
+    QScrollBar *v = banda->verticalScrollBar();
+    const int riga = l->fontMetrics().lineSpacing();
+    // Whole lines, clear of the buttons, the text taller than the band and
+    // shown from its first line.
+    QCOMPARE(banda->height() % riga, 0);
+    QVERIFY(banda->geometry().bottom() < s->Esci()->y() && banda->geometry().bottom() < s->Azione()->y());
+    QTRY_VERIFY2(v->maximum() >= banda->height(), qPrintable(QString::number(v->maximum())));
+    QCOMPARE(v->value(), 0);
+    QVERIFY(SalvoIstantanea(s->window(), "RipriDiscoSW_esito_lungo"));
+
+    // Tab reaches the band.
+    for (int i = 0; i < 20 && !banda->hasFocus(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(banda->hasFocus());
+    QTest::keyClick(banda, Qt::Key_Down);
+    QCOMPARE(v->value(), riga);
+    QTest::keyClick(banda, Qt::Key_Up);
+    QCOMPARE(v->value(), 0);
+    // Page Down a bandful at a time, to the end, every line once in view.
+    for (int prima = -1; v->value() != prima;) {
+        prima = v->value();
+        QTest::keyClick(banda, Qt::Key_PageDown);
+        QCOMPARE(v->value() % riga, 0);
+        QVERIFY(v->value() - prima <= banda->height());
+    }
+    QCOMPARE(v->value(), v->maximum());
+    QVERIFY(SalvoIstantanea(s->window(), "RipriDiscoSW_esito_lungo_fine"));
+    QTest::keyClick(banda, Qt::Key_Home);
+    QCOMPARE(v->value(), 0);
+    QTest::keyClick(banda, Qt::Key_End);
+    QCOMPARE(v->value(), v->maximum());
+
+    // A new text shows from its first line; one that fits gives the focus on.
+    const QString lungo = l->text();
+    l->setText(lungo + '\n' + lungo);
+    QTRY_COMPARE(v->value(), 0);
+    QVERIFY(banda->hasFocus());
+    l->setText("short");
+    QTRY_VERIFY(!banda->hasFocus());
+    QVERIFY(s->isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(banda->focusPolicy(), Qt::NoFocus);
+    // The screen's keys reach it from the band.
+    l->setText(lungo);
+    QTRY_VERIFY(banda->focusPolicy() != Qt::NoFocus);
+    for (int i = 0; i < 20 && !banda->hasFocus(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(banda->hasFocus());
+    QTest::keyClick(banda, Qt::Key_Escape);
+    QTRY_VERIFY(!p.b.app.schermate.caricata("RipriDiscoSW"));
 }
 
 QTEST_MAIN(TstDiscoSW)

@@ -8,13 +8,24 @@
 // holds it, no two controls of one parent lie over one another (but for the
 // pairs the table names, placed so on purpose), and every text it shows is
 // whole. The programming screens are looked at again with a long refusal
-// naming two paths in their status line. A picture of each screen per size
-// and language goes to the build folder's screenshots/.
+// naming two paths in their status line, and with a text far taller than
+// their status band, whose first line must show. Then the archives are
+// filled (more entries than any list shows, names as long as the program
+// takes) and every archive screen is looked at again with its lists full,
+// and the three programming screens during a transfer, the bar showing. A
+// picture of each screen per size and language goes to the build folder's
+// screenshots/.
 
+#include "../archives/BancoArchivi.h"
 #include "BancoTastiera.h"
 #include "Istantanea.h"
 #include "Sovrapposti.h"
 #include "TestiTagliati.h"
+#include "archives/AlberoMappe.h"
+#include "archives/ImmagineEsadecimale.h"
+#include "archives/ProgMappe.h"
+#include "archives/ProgSW.h"
+#include "archives/ReadMappe.h"
 #include "archives/SchermataDiscoMappe.h"
 #include "archives/SchermataProgrammazione.h"
 #include "calibration/Taratura.h"
@@ -26,8 +37,13 @@
 #include "platform/Ansi.h"
 #include "platform/PrivateProfile.h"
 
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMessageBox>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTreeWidget>
 
 class TstImpaginazione : public QObject {
     Q_OBJECT
@@ -44,6 +60,8 @@ enum class Via {
     Voce,      // the entry of the menus that opens the screen (kVociMenu)
     Passo,     // step `indice` of the calibration wizard
     Scheda,    // the recording data sheet, from the instruments screen
+    Piena,     // the screen of the entry named before "-", once the archives are full
+    Trasferimento, // the programming screen so named during its transfer, the bar showing
     Messaggio, // the program's message box with button set `indice`
     Uscita,    // the system's question whether to leave the program
     Porta,     // the system's box: the serial port cannot be opened (last: it closes the port)
@@ -101,6 +119,18 @@ const Schermo kSchermi[] = {
     {"T_Lambda", Via::Passo, 4},
     {"T_Parametri-wizard", Via::Passo, 5},
     {"Memorf", Via::Scheda},
+    {"ProgSW-full", Via::Piena},
+    {"ProgMappe-full", Via::Piena},
+    {"CreaDiscoSW-full", Via::Piena},
+    {"RipriDiscoSW-full", Via::Piena},
+    {"CancelSW-full", Via::Piena},
+    {"CreaDiscoMappe-full", Via::Piena},
+    {"RipriMappe-full", Via::Piena},
+    {"CancelMappe-full", Via::Piena},
+    {"ReadMappe-full", Via::Piena},
+    {"ProgSW-transfer", Via::Trasferimento},
+    {"ProgMappe-transfer", Via::Trasferimento},
+    {"ReadMappe-transfer", Via::Trasferimento},
     {"MsgBox1-OK", Via::Messaggio, 0},
     {"MsgBox1-OKCancel", Via::Messaggio, 1},
     {"MsgBox1-AbortRetryIgnore", Via::Messaggio, 2},
@@ -125,7 +155,7 @@ const VoceMenu *Voce(const QString &nome)
     for (const VoceMenu &v : kVociMenu)
         if (nome == QLatin1String(v.nome))
             return &v;
-    return nullptr;
+    return nome.contains(u'-') ? Voce(nome.section(u'-', 0, 0)) : nullptr;
 }
 
 // A refusal as the map-set reading screen gives it, naming the map set and
@@ -185,6 +215,110 @@ QString PiuLungo(Applicazione &a, const char *sezione)
         else if (dentro && l.section(u'=', 1).size() > r.size())
             r = a.LeggoTestoLingua(QLatin1String(sezione), l.section(u'=', 0, 0));
     }
+    return r;
+}
+
+// The names as long as the program takes them: a software's 30 characters,
+// a brand's and a model's 50, a map set's 20, of the widest letters.
+QString Lungo(int quanti, int n)
+{
+    const QString numero = QString::number(n);
+    return QString(quanti - numero.size(), u'W') + numero;
+}
+
+// The brand and model whose folder holds the most map sets.
+QString MarcaPiena() { return Lungo(50, 0); }
+QString ModelloPieno() { return Lungo(50, 0); }
+
+// Archives fuller than any list shows: 40 software with the longest name
+// and version and a note of some lines, each a software the ECU takes; 30
+// brands of LPG with the longest names, the first with 30 models, the first
+// of them with 30 map sets, each with a note.
+void RiempioArchivi(Applicazione &a)
+{
+    const QByteArray software = FileS19(Casuali(0x3700, 7));
+    Archivio db;
+    QVERIFY(AproArchivioSoftware(a.percorso(QStringLiteral("SOFTWARE")), QStringLiteral("SOFTWARE.MDB"), db));
+    Tabella t = db.tabella(SchemaSoftware());
+    for (int i = 0; i < 40; ++i) {
+        const QString nome = Lungo(30, i);
+        ScrivoFile(a.percorso(QStringLiteral("SOFTWARE/FILES19/") + nome + QStringLiteral(".S19")), software);
+        QVERIFY(t.Nuovo() && t.Imposta("NomeSW", nome) && t.Imposta("Versione", Lungo(20, i))
+                && t.Imposta("NOTE", QStringLiteral("Injection kit for four and six cylinders, sequential, "
+                                                    "with the pressure sensor and the second lambda probe %1")
+                                         .arg(i))
+                && t.Aggiorna());
+    }
+    db.chiudi();
+
+    ImmagineEsadecimale mappa(BlocchiEsadecimali::BaseMappa, BlocchiEsadecimali::BlocchiMappa);
+    const QByteArray dati = Casuali(BlocchiEsadecimali::BlocchiMappa * 64, 11);
+    for (int n = 1; n <= BlocchiEsadecimali::BlocchiMappa; ++n)
+        mappa.impostoBlocco(n, dati.mid((n - 1) * 64, 64));
+    QList<RecordMappa> record;
+    const QString lpg = a.percorso(QStringLiteral("MAPPATURE/LPG/"));
+    for (int m = 0; m < 30; ++m)
+        QVERIFY(QDir().mkpath(lpg + Lungo(50, m) + u'/' + Lungo(50, 0)));
+    for (int m = 1; m < 30; ++m)
+        QVERIFY(QDir().mkpath(lpg + MarcaPiena() + u'/' + Lungo(50, m)));
+    for (int f = 0; f < 30; ++f) {
+        const QString file = Lungo(20, f);
+        ScrivoFile(lpg + MarcaPiena() + u'/' + ModelloPieno() + u'/' + file + QStringLiteral(".LVT"), mappa.testo());
+        record << RecordMappa{"LPG", MarcaPiena(), ModelloPieno(), file,
+                              QStringLiteral("Calibrated on the rolling road, summer fuel, %1").arg(f)};
+    }
+    ScrivoRecord(a.percorso(QStringLiteral("MAPPATURE")), QStringLiteral("ARCHMAPPE.MDB"), record);
+}
+
+// The node of a tree at that path ("MAPPATURE/LPG/..."), or null.
+QTreeWidgetItem *Nodo(QTreeWidget *albero, const QString &percorso)
+{
+    for (QTreeWidgetItemIterator it(albero); *it; ++it)
+        if (PercorsoNodo(*it).join(u'/') == percorso)
+            return *it;
+    return nullptr;
+}
+
+// Every tree of the screen opened whole and on its fullest entry (the map
+// folder with the most map sets, or the last software), every list on its
+// last entry: what the screen shows beside them follows.
+void ListePiene(QWidget *s)
+{
+    const QString cartella = QStringLiteral("MAPPATURE/LPG/") + MarcaPiena() + u'/' + ModelloPieno();
+    for (QTreeWidget *albero : s->findChildren<QTreeWidget *>()) {
+        albero->expandAll();
+        QTreeWidgetItem *n = Nodo(albero, cartella);
+        if (!n && albero->topLevelItemCount() > 0)
+            n = albero->topLevelItem(albero->topLevelItemCount() - 1);
+        if (n) {
+            albero->setCurrentItem(n);
+            albero->scrollToItem(n);
+        }
+    }
+    for (QListWidget *l : s->findChildren<QListWidget *>())
+        if (l->count() > 0)
+            l->setCurrentRow(l->count() - 1);
+}
+
+// What hides the first line of the status text, or that its band holds a
+// part of a line.
+QStringList PrimaRigaNascosta(SchermataProgrammazione *p, const QString &dove)
+{
+    QLabel *l = p->Segnalazione1();
+    auto *banda = qobject_cast<QScrollArea *>(l->parentWidget()->parentWidget());
+    const int riga = l->fontMetrics().lineSpacing();
+    QStringList r;
+    if (banda->viewport()->height() % riga != 0)
+        r << QStringLiteral("%1: the status band shows %2 px, not whole lines of %3 px")
+                 .arg(dove).arg(banda->viewport()->height()).arg(riga);
+    const QRect area = testi_tagliati::AreaEtichetta(l);
+    const QSize serve =
+        l->fontMetrics().boundingRect(QRect(0, 0, area.width(), 100000), Qt::TextWordWrap, l->text()).size();
+    const QRect testo = testi_tagliati::Allineato(area, serve, l->alignment());
+    const QRect prima(testo.topLeft(), QSize(testo.width(), l->fontMetrics().height()));
+    if (testi_tagliati::Visibile(l, prima, banda) != prima)
+        r << QStringLiteral("%1: the first line of the status is out of view (the band scrolled by %2)")
+                 .arg(dove).arg(banda->verticalScrollBar()->value());
     return r;
 }
 
@@ -264,6 +398,7 @@ void TstImpaginazione::ogniSchermata()
         }, 8000);
     };
 
+    bool piene = false;
     for (const Schermo &voce : kSchermi) {
         const QString nome = QLatin1String(voce.nome);
         QVERIFY2(menuPronto(), qPrintable(nome + ": the menu is not back"));
@@ -282,6 +417,13 @@ void TstImpaginazione::ogniSchermata()
             QVERIFY(BancoTastiera::tasto(Qt::Key_Escape)); // the entries go
             break;
         }
+        case Via::Piena:
+            if (!piene) {
+                RiempioArchivi(t.app());
+                QVERIFY2(!QTest::currentTestFailed(), voce.nome);
+                piene = true;
+            }
+            [[fallthrough]];
         case Via::Voce: {
             const VoceMenu *v = Voce(nome);
             QVERIFY2(v, voce.nome);
@@ -289,6 +431,8 @@ void TstImpaginazione::ogniSchermata()
             const QString registrato = nome.section(u'-', 0, 0);
             Schermata *s = t.attendoPronta(registrato);
             QVERIFY2(s, voce.nome);
+            if (voce.via == Via::Piena)
+                ListePiene(s);
             // The live screens once they show the live values.
             for (const char *vivo : {"ZonaLavoro", "DatiMot(0)"})
                 if (QLabel *l = s->findChild<QLabel *>(QLatin1String(vivo)))
@@ -332,9 +476,18 @@ void TstImpaginazione::ogniSchermata()
                 QStringList righe;
                 for (int i = 0; i < 40; ++i)
                     righe << RifiutoLungo(t.app());
+                // The band read to its end before: a new long text shows
+                // from its first line all the same.
+                auto *banda = qobject_cast<QScrollArea *>(p->Segnalazione1()->parentWidget()->parentWidget());
+                banda->verticalScrollBar()->setValue(banda->verticalScrollBar()->maximum());
                 p->Segnalazione1()->setText(righe.join(u'\n'));
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
                 annoto(nome + QStringLiteral("-40 refusals"), Spostati(prima, Posti(s, p->Segnalazione1())));
+                annoto(nome + QStringLiteral("-40 refusals"), PrimaRigaNascosta(p, nome));
+                banda->verticalScrollBar()->setValue(banda->verticalScrollBar()->maximum());
+                p->Segnalazione1()->setText(RifiutoLungo(t.app()) + u'\n' + righe.join(u'\n'));
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                annoto(nome + QStringLiteral("-41 refusals"), PrimaRigaNascosta(p, nome));
                 QVERIFY(SalvoIstantanea(t.finestra, QStringLiteral("impaginazione-%1-%2-%3-40refusals")
                                                         .arg(lingua, formato, nome)));
                 QLabel *l = p->Segnalazione1();
@@ -346,6 +499,48 @@ void TstImpaginazione::ogniSchermata()
                         && BancoTastiera::tasto(Qt::Key_Escape));
             else
                 qobject_cast<SchermataLive *>(s)->Tasto(QStringLiteral("Esci"))->trigger();
+            QVERIFY2(t.attendoChe([&] { return !t.app().schermate.caricata(registrato); }, 8000), voce.nome);
+            break;
+        }
+        case Via::Trasferimento: {
+            // The transfer holds at its third block: the ECU keeps that
+            // block's answer back, and the request's time-out is held too
+            // while the screen is looked at, so that nothing races the
+            // picture; then both go on and the transfer ends.
+            const QString registrato = nome.section(u'-', 0, 0);
+            QVERIFY2(t.voceDaTastiera(*Voce(nome)), voce.nome);
+            auto *p = qobject_cast<SchermataProgrammazione *>(t.attendoPronta(registrato));
+            QVERIFY2(p, voce.nome);
+            const QString cartella = QStringLiteral("MAPPATURE/LPG/") + MarcaPiena() + u'/' + ModelloPieno();
+            QByteArray lettera("W");
+            if (auto *sw = qobject_cast<ProgSW *>(p)) {
+                t.app().ecu.IdentificazioneCentralina.Campo3 = "HW REV C 2024 ";
+                sw->LSoftware()->setCurrentItem(sw->LSoftware()->topLevelItem(0));
+            } else if (auto *pm = qobject_cast<ProgMappe *>(p)) {
+                pm->LMappe()->setCurrentItem(Nodo(pm->LMappe(), cartella));
+                pm->Mappe()->setCurrentRow(0);
+            } else if (auto *rm = qobject_cast<ReadMappe *>(p)) {
+                lettera = "R";
+                rm->LMappe()->setCurrentItem(Nodo(rm->LMappe(), QStringLiteral("MAPPATURE/LPG")));
+                QTest::keyClicks(rm->NomeMarca(), QStringLiteral("Brand %1").arg(formato));
+                QTest::keyClicks(rm->NomeModello(), QStringLiteral("Model ") + lingua);
+                QTest::keyClicks(rm->NomeZepMod(), QStringLiteral("Read"));
+            }
+            QVERIFY2(t.attendoChe([&] { return BancoTastiera::tastiA(p); }), voce.nome);
+            ecu.holdAnswers(lettera, 2);
+            QVERIFY(BancoTastiera::tasto(Qt::Key_F2));
+            QVERIFY2(t.attendoChe([&] { return ecu.heldAnswers() > 0 && p->BarraPercentuale()->isVisible(); }),
+                     voce.nome);
+            t.app().TimeOutReq.stop();
+            QVERIFY(guardo(p, nome, voce.eccezioni));
+            annoto(nome, PrimaRigaNascosta(p, nome));
+            t.app().TimeOutReq.start();
+            ecu.releaseAnswers();
+            QVERIFY2(t.attendoChe([&] {
+                return p->isEnabled() && t.app().link.RichiestaInCorso == -1 && !t.app().TimeOutReq.isActive();
+            }, 60000), voce.nome);
+            QVERIFY2(!p->BarraPercentuale()->isVisible(), voce.nome);
+            QVERIFY(t.attendoChe([&] { return BancoTastiera::tastiA(p); }) && BancoTastiera::tasto(Qt::Key_Escape));
             QVERIFY2(t.attendoChe([&] { return !t.app().schermate.caricata(registrato); }, 8000), voce.nome);
             break;
         }
