@@ -11,7 +11,11 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QShortcut>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolTip>
@@ -21,6 +25,22 @@
 
 namespace {
 constexpr int kMargineStriscia = 4;
+
+// A word longer than a line (a long file name) may be wrapped anywhere: a
+// break opportunity of zero width after each of its characters.
+QString ACapoOvunque(const QString &testo)
+{
+    constexpr int kParolaLunga = 24;
+    QString r;
+    qsizetype parola = 0;
+    for (const QChar c : testo) {
+        r += c;
+        parola = c.isSpace() ? 0 : parola + 1;
+        if (parola >= kParolaLunga)
+            r += QChar(0x200B);
+    }
+    return r;
+}
 
 // A field of the status strip. A text shown cut to fit keeps its whole form,
 // cut again when the field changes size and offered as the tool tip, for as
@@ -41,16 +61,17 @@ public:
     // The whole text, one line under another, each wrapped to the width.
     void mostroIntero(const QString &testo)
     {
-        m_intero = m_aCapo = testo;
+        m_intero = testo;
+        m_aCapo = ACapoOvunque(testo);
         m_mostrato = QString();
         m_dettaglio = QString();
         setWordWrap(true);
-        setText(testo);
+        setText(m_aCapo);
     }
     // Whether the label still shows a text given whole.
     bool intera() const { return !m_aCapo.isNull() && text() == m_aCapo; }
 
-    QString intero() const { return adattato() ? m_intero : text(); }
+    QString intero() const { return adattato() || intera() ? m_intero : text(); }
 
     QString suggerimento() const
     {
@@ -145,14 +166,33 @@ public:
         const int vista = qMax(0, height() - 2 * marca);
         m_etichetta->resize(qMax(0, larghezza), scorre ? m_etichetta->heightForWidth(larghezza) : vista);
         setFocusPolicy(scorre ? Qt::TabFocus : Qt::NoFocus);
+        setToolTip(scorre ? QStringLiteral("F6") : QString());
         if (!scorre && hasFocus())
-            focusNextChild();
+            restituisco();
         verticalScrollBar()->setSingleStep(m_etichetta->fontMetrics().lineSpacing());
         if (m_altezzaCambiata)
             m_altezzaCambiata();
     }
 
+    // F6: the keys go to the field, when it scrolls, and back to where they were.
+    void scambioFuoco()
+    {
+        if (hasFocus()) {
+            restituisco();
+        } else if (focusPolicy() != Qt::NoFocus) {
+            m_prima = QApplication::focusWidget();
+            setFocus(Qt::ShortcutFocusReason);
+        }
+    }
+
 protected:
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier)
+            restituisco();
+        else
+            QScrollArea::keyPressEvent(e);
+    }
     bool eventFilter(QObject *o, QEvent *e) override
     {
         if (o == viewport() && e->type() == QEvent::LayoutRequest)
@@ -178,9 +218,27 @@ protected:
     }
 
 private:
+    void restituisco()
+    {
+        if (m_prima && m_prima != this && m_prima->isVisible() && m_prima->isEnabled()) {
+            m_prima->setFocus(Qt::ShortcutFocusReason);
+        } else {
+            clearFocus();
+            if (m_altrimenti)
+                m_altrimenti();
+        }
+        m_prima = nullptr;
+    }
+
+public:
+    // Where the keys go back when the field had them and nothing held them before.
+    std::function<void()> m_altrimenti;
+
+private:
     static constexpr int kMarca = 2;
     EtichettaStriscia *m_etichetta;
     std::function<void()> m_altezzaCambiata;
+    QPointer<QWidget> m_prima;
 };
 
 EtichettaStriscia *EtichettaStato(QWidget *parent, const QString &nome)
@@ -234,6 +292,7 @@ VORNTellan::VORNTellan(Applicazione &app, QWidget *parent) : QMainWindow(parent)
     const auto campo = [this, striscia](const char *nome) {
         EtichettaStriscia *l = EtichettaStato(m_box, QLatin1String(nome));
         auto *c = new CampoStriscia(l, m_box, [this] { AdattoStriscia(); });
+        c->m_altrimenti = [this] { m_app.schermate.assicuroFuoco(); };
         c->setMinimumWidth(0);
         c->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         striscia->addWidget(c, 1);
@@ -241,6 +300,15 @@ VORNTellan::VORNTellan(Applicazione &app, QWidget *parent) : QMainWindow(parent)
     };
     m_segnalazione = campo("Segnalazione");
     m_segnalazione1 = campo("Segnalazione1");
+    // F6 takes the keys to a status text longer than its field, and back.
+    auto *f6 = new QShortcut(QKeySequence(Qt::Key_F6), this);
+    connect(f6, &QShortcut::activated, this, [this] {
+        for (QLabel *l : {m_segnalazione1, m_segnalazione})
+            if (auto *c = dynamic_cast<CampoStriscia *>(Campo(l)); c && (c->hasFocus() || c->focusPolicy() != Qt::NoFocus)) {
+                c->scambioFuoco();
+                return;
+            }
+    });
 
     setCentralWidget(centro);
     setWindowIcon(QIcon(":/icons/vorntellan.png"));

@@ -212,7 +212,7 @@ private slots:
     // Thirty entries left alone, with names as long as a folder holds: the
     // status strip says what it left alone first, then names every entry on
     // a line of its own, none cut; it grows by a few lines at most and the
-    // rest is read by the keys alone (Tab reaches the field, Page Down
+    // rest is read by the keys alone (F6 reaches the field, Page Down
     // scrolls it to its last line). Another report puts the strip back to
     // its one line.
     void elencoLungoDeiLasciati()
@@ -243,7 +243,10 @@ private slots:
                                            [&](const QString &r) { return r.startsWith(nome + u' '); });
             QVERIFY2(riga != righe.end(), qPrintable(nome));
         }
-        QCOMPARE(stato->text(), VORNTellan::TestoIntero(stato)); // nothing cut
+        // Nothing cut: a name longer than the line wraps inside it.
+        QVERIFY(stato->fontMetrics().boundingRect(QRect(0, 0, stato->contentsRect().width(), 100000),
+                                                  Qt::TextWordWrap, stato->text()).width()
+                <= stato->contentsRect().width());
 
         // The strip grows by no more than its lines, the label holds the whole
         // text, and the field starts at the top: what was left alone first.
@@ -260,11 +263,14 @@ private slots:
         QCOMPARE(barra->value(), 0);
         QVERIFY(SalvoIstantanea(f, QStringLiteral("Avvio-lasciati-30")));
 
-        // Keys alone: Tab reaches the field, Page Down scrolls it to its end.
+        // Keys alone: F6 takes them to the field, Page Down scrolls it to its
+        // end, F6 gives them back to the menu.
         f->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f));
-        for (int i = 0; i < 60 && !campo->hasFocus(); ++i)
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f, Qt::Key_Tab);
+        QWidget *menu = QApplication::focusWidget();
+        QVERIFY(menu && !campo->isAncestorOf(menu));
+        QCOMPARE(campo->toolTip(), QStringLiteral("F6"));
+        QTest::keyClick(menu, Qt::Key_F6);
         QVERIFY(campo->hasFocus());
         for (int i = 0; i < 100 && barra->value() < barra->maximum(); ++i)
             QTest::keyClick(campo, Qt::Key_PageDown);
@@ -272,6 +278,8 @@ private slots:
         QVERIFY(SalvoIstantanea(f, QStringLiteral("Avvio-lasciati-30-fine")));
         QTest::keyClick(campo, Qt::Key_PageUp);
         QVERIFY(barra->value() < barra->maximum());
+        QTest::keyClick(campo, Qt::Key_F6);
+        QCOMPARE(QApplication::focusWidget(), menu);
 
         // Another report: one line again, and the field takes no focus.
         VORNTellan::MostroAdattato(stato, QStringLiteral("Refused by the ECU"), Qt::ElideRight);
