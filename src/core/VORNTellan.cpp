@@ -120,9 +120,9 @@ private:
 
 // The strip's place for a label: the label fills it; a text given whole that
 // is higher than the strip lets it grow, up to VORNTellan::RigheIntere lines,
-// and scrolls in it past that. Only then does it take the focus (by Tab, not
-// by a click) and scroll by the arrow and Page keys, with the blue frame of a
-// focused field around it.
+// and scrolls in it past that. Only then does it take the keys (F6, see
+// scambioFuoco; F6 or Esc give them back) and scroll by the arrow and Page
+// keys, with the blue frame of a focused field around it.
 class CampoStriscia : public QScrollArea {
 public:
     CampoStriscia(EtichettaStriscia *etichetta, QWidget *parent, std::function<void()> altezzaCambiata)
