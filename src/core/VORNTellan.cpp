@@ -138,6 +138,9 @@ public:
         setWidget(etichetta);
         // A text written into the label asks for a new layout of its parent.
         viewport()->installEventFilter(this);
+        // The label as wide as the field from the start, also in a window
+        // never shown (a text cut to fit is cut to that width).
+        m_etichetta->resize(size());
     }
 
     // The height the field wants: 0 for the strip's own single line.
