@@ -170,11 +170,11 @@ bool Main(Applicazione &app, const QString &cartella)
         finestra->setGeometry(schermo->availableGeometry());
     finestra->showMaximized();
     // What the start-up found at the name of a file of its own and left
-    // alone (a pipe, a link, a read-only file...) is said, naming it.
+    // alone (a pipe, a link, a read-only file...) is said whole in the status
+    // strip, each entry on its own line, named below the program folder.
     if (!rifiutati.isEmpty())
-        VORNTellan::MostroAdattato(finestra->Segnalazione1(),
-                                   app.LeggoTestoLingua("SEGNALAZIONI", "AVVIO_NON_USATI") + u' '
-                                       + rifiutati.join(QStringLiteral("; ")).replace(app.PercorsoProgramma + u'/', QString()),
-                                   Qt::ElideMiddle);
+        VORNTellan::MostroIntero(finestra->Segnalazione1(),
+                                 app.LeggoTestoLingua("SEGNALAZIONI", "AVVIO_NON_USATI") + u'\n'
+                                     + rifiutati.join(u'\n').replace(app.PercorsoProgramma + u'/', QString()));
     return true;
 }

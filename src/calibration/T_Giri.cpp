@@ -182,8 +182,14 @@ bool T_Giri::eventFilter(QObject *o, QEvent *e)
         switch (e->type()) {
         case QEvent::FocusIn:
             if (!StileEditor::fuocoDaIgnorare(e)) {
+                const bool intatto = m_presoDaSblocco && !m_giriTeo->isModified();
                 StileEditor::campo(m_giriTeo, StileEditor::Fuoco);
                 m_giriTeo->setText(m_giriTeo->text().trimmed());
+                // Focused for the unlock, by whatever hands it the focus (the
+                // unlock itself, or the screen enabled again after it): the
+                // live speed is selected, so the first digit replaces it.
+                if (intatto)
+                    m_giriTeo->selectAll();
             }
             break;
         case QEvent::FocusOut:

@@ -1,5 +1,6 @@
 #include "core/VORNTellan.h"
 #include "core/Applicazione.h"
+#include "core/MarcaFuoco.h"
 #include "core/Schermata.h"
 #include "platform/Colori.h"
 #include "platform/SerialControl.h"
@@ -10,10 +11,37 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QShortcut>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
+constexpr int kMargineStriscia = 4;
+
+// A word longer than a line (a long file name) may be wrapped anywhere: a
+// break opportunity of zero width after each of its characters.
+QString ACapoOvunque(const QString &testo)
+{
+    constexpr int kParolaLunga = 24;
+    QString r;
+    qsizetype parola = 0;
+    for (const QChar c : testo) {
+        r += c;
+        parola = c.isSpace() ? 0 : parola + 1;
+        if (parola >= kParolaLunga)
+            r += QChar(0x200B);
+    }
+    return r;
+}
+
 // A field of the status strip. A text shown cut to fit keeps its whole form,
 // cut again when the field changes size and offered as the tool tip, for as
 // long as the field still shows it; so is a detail given with the text (the
@@ -30,7 +58,20 @@ public:
         adatto();
     }
 
-    QString intero() const { return adattato() ? m_intero : text(); }
+    // The whole text, one line under another, each wrapped to the width.
+    void mostroIntero(const QString &testo)
+    {
+        m_intero = testo;
+        m_aCapo = ACapoOvunque(testo);
+        m_mostrato = QString();
+        m_dettaglio = QString();
+        setWordWrap(true);
+        setText(m_aCapo);
+    }
+    // Whether the label still shows a text given whole.
+    bool intera() const { return !m_aCapo.isNull() && text() == m_aCapo; }
+
+    QString intero() const { return adattato() || intera() ? m_intero : text(); }
 
     QString suggerimento() const
     {
@@ -73,11 +114,137 @@ private:
         setText(m_mostrato);
     }
 
-    QString m_intero, m_mostrato, m_dettaglio;
+    QString m_intero, m_mostrato, m_dettaglio, m_aCapo;
     Qt::TextElideMode m_modo = Qt::ElideRight;
 };
 
-QLabel *EtichettaStato(QWidget *parent, const QString &nome)
+// The strip's place for a label: the label fills it; a text given whole that
+// is higher than the strip lets it grow, up to VORNTellan::RigheIntere lines,
+// and scrolls in it past that. Only then does it take the keys (F6, see
+// scambioFuoco; F6 or Esc give them back) and scroll by the arrow and Page
+// keys, with the blue frame of a focused field around it.
+class CampoStriscia : public QScrollArea {
+public:
+    CampoStriscia(EtichettaStriscia *etichetta, QWidget *parent, std::function<void()> altezzaCambiata)
+        : QScrollArea(parent), m_etichetta(etichetta), m_altezzaCambiata(std::move(altezzaCambiata))
+    {
+        setObjectName(etichetta->objectName() + QStringLiteral("Campo"));
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setWidgetResizable(false);
+        setFocusPolicy(Qt::NoFocus);
+        viewport()->setAutoFillBackground(false);
+        setWidget(etichetta);
+        // A text written into the label asks for a new layout of its parent.
+        viewport()->installEventFilter(this);
+        // The label as wide as the field from the start, also in a window
+        // never shown (a text cut to fit is cut to that width).
+        m_etichetta->resize(size());
+    }
+
+    // The height the field wants: 0 for the strip's own single line.
+    int altezzaVoluta() const
+    {
+        if (!m_etichetta->intera())
+            return 0;
+        const int tetto = VORNTellan::RigheIntere * m_etichetta->fontMetrics().lineSpacing()
+                          + 2 * m_etichetta->frameWidth() + 2;
+        const int alta = m_etichetta->heightForWidth(width());
+        return alta > tetto ? tetto + 2 * kMarca : alta;
+    }
+
+    void adatto()
+    {
+        const bool intera = m_etichetta->intera();
+        if (!intera && m_etichetta->wordWrap())
+            m_etichetta->setWordWrap(false); // another text took its place
+        // Scrolled only when the text is higher than the field can grow.
+        int larghezza = width();
+        bool scorre = intera && m_etichetta->heightForWidth(larghezza) > height();
+        const int marca = scorre ? kMarca : 0;
+        setViewportMargins(marca, marca, marca, marca);
+        if (scorre)
+            larghezza -= 2 * marca + verticalScrollBar()->sizeHint().width();
+        const int vista = qMax(0, height() - 2 * marca);
+        m_etichetta->resize(qMax(0, larghezza), scorre ? m_etichetta->heightForWidth(larghezza) : vista);
+        setFocusPolicy(scorre ? Qt::TabFocus : Qt::NoFocus);
+        setToolTip(scorre ? QStringLiteral("F6") : QString());
+        if (!scorre && hasFocus())
+            restituisco();
+        verticalScrollBar()->setSingleStep(m_etichetta->fontMetrics().lineSpacing());
+        if (m_altezzaCambiata)
+            m_altezzaCambiata();
+    }
+
+    // F6: the keys go to the field, when it scrolls, and back to where they were.
+    void scambioFuoco()
+    {
+        if (hasFocus()) {
+            restituisco();
+        } else if (focusPolicy() != Qt::NoFocus) {
+            m_prima = QApplication::focusWidget();
+            setFocus(Qt::ShortcutFocusReason);
+        }
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier)
+            restituisco();
+        else
+            QScrollArea::keyPressEvent(e);
+    }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == viewport() && e->type() == QEvent::LayoutRequest)
+            adatto();
+        return QScrollArea::eventFilter(o, e);
+    }
+    void resizeEvent(QResizeEvent *e) override
+    {
+        QScrollArea::resizeEvent(e);
+        adatto();
+    }
+    bool event(QEvent *e) override
+    {
+        const bool r = QScrollArea::event(e);
+        if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)
+            update();
+        if (e->type() == QEvent::Paint && hasFocus()) {
+            QPainter p(this);
+            p.setPen(QPen(MarcaFuoco::colore(), kMarca));
+            p.drawRect(rect().adjusted(kMarca / 2, kMarca / 2, -kMarca / 2, -kMarca / 2));
+        }
+        return r;
+    }
+
+private:
+    void restituisco()
+    {
+        if (m_prima && m_prima != this && m_prima->isVisible() && m_prima->isEnabled()) {
+            m_prima->setFocus(Qt::ShortcutFocusReason);
+        } else {
+            clearFocus();
+            if (m_altrimenti)
+                m_altrimenti();
+        }
+        m_prima = nullptr;
+    }
+
+public:
+    // Where the keys go back when the field had them and nothing held them before.
+    std::function<void()> m_altrimenti;
+
+private:
+    static constexpr int kMarca = 2;
+    EtichettaStriscia *m_etichetta;
+    std::function<void()> m_altezzaCambiata;
+    QPointer<QWidget> m_prima;
+};
+
+EtichettaStriscia *EtichettaStato(QWidget *parent, const QString &nome)
 {
     auto *l = new EtichettaStriscia(parent);
     l->setObjectName(nome);
@@ -121,18 +288,30 @@ VORNTellan::VORNTellan(Applicazione &app, QWidget *parent) : QMainWindow(parent)
     pb.setColor(QPalette::Window, Colori::bgr(0x00E0E0E0));
     m_box->setPalette(pb);
     layout->addWidget(m_box);
-    m_segnalazione = EtichettaStato(m_box, "Segnalazione");
-    m_segnalazione1 = EtichettaStato(m_box, "Segnalazione1");
     // Left and right halves of the status strip.
     auto *striscia = new QHBoxLayout(m_box);
-    striscia->setContentsMargins(4, 4, 4, 4);
+    striscia->setContentsMargins(kMargineStriscia, kMargineStriscia, kMargineStriscia, kMargineStriscia);
     striscia->setSpacing(8);
-    striscia->addWidget(m_segnalazione, 1);
-    striscia->addWidget(m_segnalazione1, 1);
-    m_segnalazione->setMinimumWidth(0);
-    m_segnalazione1->setMinimumWidth(0);
-    m_segnalazione->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_segnalazione1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    const auto campo = [this, striscia](const char *nome) {
+        EtichettaStriscia *l = EtichettaStato(m_box, QLatin1String(nome));
+        auto *c = new CampoStriscia(l, m_box, [this] { AdattoStriscia(); });
+        c->m_altrimenti = [this] { m_app.schermate.assicuroFuoco(); };
+        c->setMinimumWidth(0);
+        c->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        striscia->addWidget(c, 1);
+        return l;
+    };
+    m_segnalazione = campo("Segnalazione");
+    m_segnalazione1 = campo("Segnalazione1");
+    // F6 takes the keys to a status text longer than its field, and back.
+    auto *f6 = new QShortcut(QKeySequence(Qt::Key_F6), this);
+    connect(f6, &QShortcut::activated, this, [this] {
+        for (QLabel *l : {m_segnalazione1, m_segnalazione})
+            if (auto *c = dynamic_cast<CampoStriscia *>(Campo(l)); c && (c->hasFocus() || c->focusPolicy() != Qt::NoFocus)) {
+                c->scambioFuoco();
+                return;
+            }
+    });
 
     setCentralWidget(centro);
     setWindowIcon(QIcon(":/icons/vorntellan.png"));
@@ -192,6 +371,36 @@ void VORNTellan::MostroAdattato(QLabel *etichetta, const QString &testo, Qt::Tex
         e->mostroAdattato(testo, modo, dettaglio);
     else if (etichetta)
         etichetta->setText(testo);
+}
+
+void VORNTellan::MostroIntero(QLabel *etichetta, const QString &testo)
+{
+    if (auto *e = dynamic_cast<EtichettaStriscia *>(etichetta)) {
+        e->mostroIntero(testo);
+        if (auto *campo = dynamic_cast<CampoStriscia *>(Campo(e)))
+            campo->adatto();
+    } else if (etichetta) {
+        etichetta->setText(testo);
+    }
+}
+
+QAbstractScrollArea *VORNTellan::Campo(const QLabel *etichetta)
+{
+    QWidget *vista = etichetta ? etichetta->parentWidget() : nullptr;
+    return vista ? qobject_cast<QAbstractScrollArea *>(vista->parentWidget()) : nullptr;
+}
+
+void VORNTellan::AdattoStriscia()
+{
+    if (!m_box)
+        return;
+    int voluta = 0;
+    for (QLabel *l : {m_segnalazione, m_segnalazione1})
+        if (auto *campo = dynamic_cast<CampoStriscia *>(Campo(l)))
+            voluta = qMax(voluta, campo->altezzaVoluta());
+    const int altezza = qMax(Twips::px(495), voluta + 2 * kMargineStriscia);
+    if (m_box->height() != altezza || m_box->minimumHeight() != altezza)
+        m_box->setFixedHeight(altezza);
 }
 
 QString VORNTellan::TestoIntero(const QLabel *etichetta)

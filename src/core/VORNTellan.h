@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 class Applicazione;
+class QAbstractScrollArea;
 class QLabel;
 class QMdiArea;
 class QFrame;
@@ -32,6 +33,16 @@ public:
     // again when the label changes size, until another text is written into it.
     static void MostroAdattato(QLabel *etichetta, const QString &testo, Qt::TextElideMode modo,
                                const QString &dettaglio = QString());
+    // Shows a text whole in a status label: its lines one under another, each
+    // wrapped to the field's width. The strip grows to hold it, up to
+    // `RigheIntere` lines; a longer text scrolls in its field, which F6 then
+    // gives the keys (F6 or Esc give them back) and the arrow and Page keys
+    // scroll. The next text written into the label gives the strip its single
+    // line back.
+    static void MostroIntero(QLabel *etichetta, const QString &testo);
+    static constexpr int RigheIntere = 6;
+    // The field that holds a status label and scrolls it (the label's parent's parent).
+    static QAbstractScrollArea *Campo(const QLabel *etichetta);
     // The whole text a status label shows, cut to fit or not.
     static QString TestoIntero(const QLabel *etichetta);
     // The tool tip a status label offers now.
@@ -48,6 +59,8 @@ private:
     void ospita(Schermata *s);
     // The serial device vanished: said once in the status strip, with what to do.
     void PortaPersa(const QString &motivo);
+    // The strip as high as its fields want to be.
+    void AdattoStriscia();
 
     Applicazione &m_app;
     QMdiArea *m_area = nullptr;

@@ -2,6 +2,7 @@
 // settings and language choice.
 
 #include "CartellaProva.h"
+#include "Istantanea.h"
 #include "archives/ArchiviProgramma.h"
 #include "archives/DiscoSoftware.h"
 #include "core/Applicazione.h"
@@ -12,12 +13,15 @@
 #include "core/VORNTellan.h"
 #include "link/Collegamento.h"
 #include "platform/BloccoFile.h"
+#include "platform/Colori.h"
 #include "platform/ScritturaIntera.h"
 #include "platform/SerialControl.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QAbstractScrollArea>
 #include <QLabel>
+#include <QScrollBar>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -205,6 +209,86 @@ private slots:
         const QString riga = VORNTellan::TestoIntero(app.finestraPrincipale->Segnalazione1());
         for (const char *n : {".RIPRISTINO", ".A.S19.NUOVO", ".C.S19.NUOVO"})
             QVERIFY2(riga.contains(n), qPrintable(riga));
+    }
+
+    // Thirty entries left alone, with names as long as a folder holds: the
+    // status strip says what it left alone first, then names every entry on
+    // a line of its own, none cut; it grows by a few lines at most and the
+    // rest is read by the keys alone (F6 reaches the field, Page Down
+    // scrolls it to its last line). Another report puts the strip back to
+    // its one line.
+    void elencoLungoDeiLasciati()
+    {
+        CartellaProva dir;
+        dir.scrivi("VORNTELLAN.INI", portaAssente());
+        QVERIFY(QDir().mkpath(dir.file("SOFTWARE/FILES19")));
+        QStringList nomi;
+        for (int i = 0; i < 30; ++i) {
+            const QString nome = QStringLiteral("SOFTWARE/FILES19/.%1%2.S19.NUOVO")
+                                     .arg(i, 2, 10, QLatin1Char('0'))
+                                     .arg(QString(230, QLatin1Char('x')));
+            dir.scrivi(nome, "read-only");
+            QCOMPARE(::chmod(QFile::encodeName(dir.file(nome)).constData(), 0444), 0);
+            nomi << nome;
+        }
+        Applicazione app;
+        RispondiModale([](QWidget *w) { PremiPulsanteMessaggio(w); });
+        QVERIFY(Main(app, dir.percorso()));
+        VORNTellan *f = app.finestraPrincipale;
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        QLabel *stato = f->Segnalazione1();
+        const QStringList righe = VORNTellan::TestoIntero(stato).split(u'\n');
+        QCOMPARE(righe.size(), 31);
+        QCOMPARE(righe.first(), app.LeggoTestoLingua("SEGNALAZIONI", "AVVIO_NON_USATI"));
+        for (const QString &nome : std::as_const(nomi)) {
+            const auto riga = std::find_if(righe.begin(), righe.end(),
+                                           [&](const QString &r) { return r.startsWith(nome + u' '); });
+            QVERIFY2(riga != righe.end(), qPrintable(nome));
+        }
+        // Nothing cut: a name longer than the line wraps inside it.
+        QVERIFY(stato->fontMetrics().boundingRect(QRect(0, 0, stato->contentsRect().width(), 100000),
+                                                  Qt::TextWordWrap, stato->text()).width()
+                <= stato->contentsRect().width());
+
+        // The strip grows by no more than its lines, the label holds the whole
+        // text, and the field starts at the top: what was left alone first.
+        QAbstractScrollArea *campo = VORNTellan::Campo(stato);
+        QVERIFY(campo);
+        const int riga = stato->fontMetrics().lineSpacing();
+        const int base = Twips::px(495);
+        QTRY_VERIFY(f->BoxMessaggi()->height() > base);
+        QVERIFY(f->BoxMessaggi()->height() <= base + VORNTellan::RigheIntere * riga);
+        QCOMPARE(stato->width(), campo->viewport()->width());
+        QVERIFY(stato->height() >= stato->heightForWidth(stato->width()));
+        QScrollBar *barra = campo->verticalScrollBar();
+        QVERIFY(barra->maximum() > 0);
+        QCOMPARE(barra->value(), 0);
+        QVERIFY(SalvoIstantanea(f, QStringLiteral("Avvio-lasciati-30")));
+
+        // Keys alone: F6 takes them to the field, Page Down scrolls it to its
+        // end, F6 gives them back to the menu.
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        QWidget *menu = QApplication::focusWidget();
+        QVERIFY(menu && !campo->isAncestorOf(menu));
+        QCOMPARE(campo->toolTip(), QStringLiteral("F6"));
+        QTest::keyClick(menu, Qt::Key_F6);
+        QVERIFY(campo->hasFocus());
+        for (int i = 0; i < 100 && barra->value() < barra->maximum(); ++i)
+            QTest::keyClick(campo, Qt::Key_PageDown);
+        QCOMPARE(barra->value(), barra->maximum());
+        QVERIFY(SalvoIstantanea(f, QStringLiteral("Avvio-lasciati-30-fine")));
+        QTest::keyClick(campo, Qt::Key_PageUp);
+        QVERIFY(barra->value() < barra->maximum());
+        QTest::keyClick(campo, Qt::Key_F6);
+        QCOMPARE(QApplication::focusWidget(), menu);
+
+        // Another report: one line again, and the field takes no focus.
+        VORNTellan::MostroAdattato(stato, QStringLiteral("Refused by the ECU"), Qt::ElideRight);
+        QTRY_COMPARE(f->BoxMessaggi()->height(), base);
+        QCOMPARE(campo->focusPolicy(), Qt::NoFocus);
+        QVERIFY(!campo->hasFocus());
+        QCOMPARE(stato->text(), QStringLiteral("Refused by the ECU"));
     }
 
     // A software restore of an update disk killed once the new file was in

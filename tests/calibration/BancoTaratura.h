@@ -11,6 +11,7 @@
 #include "calibration/T_Parametri.h"
 #include "calibration/T_TPS.h"
 #include "calibration/Taratura.h"
+#include "core/Tempi.h"
 #include "livedata/Canali.h"
 
 #include <QImage>
@@ -62,6 +63,23 @@ public:
         Taratura::AvvioPassoTaratura(b.app);
     }
 
+    // The ECU falls silent and the link's watchdog, short now, runs out soon
+    // after: a test of the watchdog waits for what it does, never for the
+    // five seconds a busy machine may stretch. fineSilenzio() gives the live
+    // frames and the watchdog's length back.
+    void silenzio()
+    {
+        m_sorveglianza = Tempi::scalaSorveglianza;
+        Tempi::scalaSorveglianza = 0.1;
+        b.ecu.setSilent(true);
+        b.app.TimeOutDati.start(Tempi::msSorveglianza());
+    }
+    void fineSilenzio()
+    {
+        Tempi::scalaSorveglianza = m_sorveglianza;
+        b.ecu.setSilent(false);
+    }
+
     template <class T> T *schermata(const char *nome) const
     {
         return qobject_cast<T *>(b.app.schermate.trova(QLatin1String(nome)));
@@ -103,6 +121,9 @@ public:
         MainLambda *m = menu();
         return m && m->isEnabled() && finestra->isEnabled() && b.app.link.RichiestaInCorso == -1;
     }
+
+private:
+    double m_sorveglianza = Tempi::scalaSorveglianza;
 };
 
 // Received frames as upper-case hex with blanks ("02 88 3A ...").

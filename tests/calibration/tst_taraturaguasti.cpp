@@ -10,6 +10,7 @@
 
 #include "BancoTaratura.h"
 #include "calibration/IniTaratura.h"
+#include "core/Tempi.h"
 
 class TestTaraturaGuasti : public QObject {
     Q_OBJECT
@@ -28,6 +29,7 @@ private slots:
     void giriTeoTastiDiModifica();
     void giriTeoPresoAlloSblocco_data();
     void giriTeoPresoAlloSblocco();
+    void giriTeoSbloccatoDaDisabilitata();
 };
 
 namespace {
@@ -153,8 +155,8 @@ void TestTaraturaGuasti::fineWizardAzzeraIniTaraturaAperta()
     QVERIFY(t.attendoSchermata<T_Giri>("T_Giri"));
     QVERIFY(t.app().taratura.IniTaraturaAperta);
     // The live data stop: the watchdog ends the wizard.
-    t.ecu().setSilent(true);
-    QVERIFY(t.attendoChe([&] { return t.app().taratura.PassoTaratura == -1 && t.menu(); }));
+    t.silenzio();
+    QVERIFY(t.attendoChe([&] { return t.app().taratura.PassoTaratura == -1 && t.menu(); }, 30000));
     QVERIFY(!t.app().taratura.IniTaraturaAperta);
     QVERIFY(!t.app().schermate.caricata("T_Giri"));
     QVERIFY(t.menu()->isEnabled());
@@ -367,6 +369,47 @@ void TestTaraturaGuasti::giriTeoPresoAlloSblocco()
     BancoEditori::tasto(Qt::Key_F2);
     QVERIFY(t.attendo(g));
     QCOMPARE(InEsa(t.ricevuti()).value(0), QStringLiteral("02 8C 3A F1 57 01 05 02 15 B4 DF 03")); // 5000 x 1000 / 900
+}
+
+// Status 234 unlocks the entry while the screen still waits, disabled, for
+// the factor's read-back: the field gets its focus only when the screen is
+// enabled again, and a digit typed before the next live sample replaces the
+// live speed instead of being added to it. The live frames stop once the
+// unlock is handled, so that no sample comes between the enabling and the key.
+void TestTaraturaGuasti::giriTeoSbloccatoDaDisabilitata()
+{
+    BancoTaratura t;
+    QVERIFY(t.pronta());
+    t.motoreProntoPerWizard();
+    // Neither the held read-back nor the silence after it may run out.
+    Tempi::scala = 50;
+    Tempi::scalaSorveglianza = 1000;
+    t.ecu().holdAnswers("R");
+    t.avvioWizard({{239, 1}, {234, 1}});
+    T_Giri *g = nullptr;
+    QVERIFY(t.attendoChe([&] {
+        g = t.schermata<T_Giri>("T_Giri");
+        return g && t.app().taratura.SottoPassoGiri == 2 && t.ecu().heldAnswers() == 1;
+    }, 10000));
+    QVERIFY(!g->isEnabled());
+    QVERIFY(g->BoxGiri()->isEnabledTo(g));
+    // The last live frame, with a speed of its own: every frame before it is handled.
+    t.ecu().setSilent(true);
+    t.ecu().setEngineSpeed(950);
+    t.ecu().sendLiveFrame();
+    QVERIFY(t.attendoChe([&] { return g->GiriTeo()->text() == "950"; }));
+
+    t.ecu().releaseAnswers();
+    QVERIFY(t.attendoSchermata<T_Giri>("T_Giri"));
+    QVERIFY(g->GiriTeo()->hasFocus());
+    QCOMPARE(g->GiriTeo()->selectedText(), QStringLiteral("950"));
+    BancoEditori::scrivo("1000");
+    QCOMPARE(g->GiriTeo()->text(), QStringLiteral("1000"));
+    BancoEditori::tasto(Qt::Key_Return);
+    t.ricevuti();
+    BancoEditori::tasto(Qt::Key_F2);
+    QVERIFY(t.attendo(g));
+    QCOMPARE(InEsa(t.ricevuti()).value(0), QStringLiteral("02 8C 3A F1 57 01 05 02 14 8F B9 03")); // 5000 x 1000 / 950
 }
 
 QTEST_MAIN(TestTaraturaGuasti)

@@ -214,14 +214,14 @@ void TestTaraturaGuidata::uscitaDalPassoGiriSenzaDatiVivi()
         t.ecu().setNoAnswer(1, "A");
         giri->EsciTar()->click();
         QCOMPARE(t.app().link.RichiestaInCorso, qint16(Codice::UscitaGiri));
-        t.ecu().setSilent(true);
-        QVERIFY(t.attendoChe([&] { return t.app().taratura.PassoTaratura == -1 && t.menu(); }, 15000));
+        t.silenzio();
+        QVERIFY(t.attendoChe([&] { return t.app().taratura.PassoTaratura == -1 && t.menu(); }, 30000));
     }
     QVERIFY(!t.app().schermate.caricata("T_Giri"));
 
     // The live data come back; the next wizard starts its engine-speed step afresh.
-    t.ecu().setSilent(false);
-    QVERIFY(t.attendoChe([&] { return !t.app().ecu.CentralinaDaIdentificare && t.menuUsabile(); }, 15000));
+    t.fineSilenzio();
+    QVERIFY(t.attendoChe([&] { return !t.app().ecu.CentralinaDaIdentificare && t.menuUsabile(); }, 30000));
     t.ricevuti();
     t.voce(4);
     t.schermata<IniTaratura>("IniTaratura")->TastoOK()->click();

@@ -245,12 +245,14 @@ void TestTaraturaSingola::watchdogTerminaETornaIlMenu()
     // silent (once a frame handled behind the box has armed the watchdog).
     QTimer silenzio;
     QObject::connect(&silenzio, &QTimer::timeout, [&] {
-        if (t.app().TimeOutDati.isActive())
-            t.ecu().setSilent(true);
+        if (t.app().TimeOutDati.isActive()) {
+            silenzio.stop();
+            t.silenzio();
+        }
     });
     RisponditoreBox nota(-1, [&](MsgBox1 *) { silenzio.start(5); });
     t.ecu().setStatus(204);
-    QVERIFY(t.attendoChe([&] { return t.app().taratura.PassoTaratura == -1; }));
+    QVERIFY(t.attendoChe([&] { return t.app().taratura.PassoTaratura == -1; }, 30000));
     QVERIFY(!t.app().schermate.caricata("T_Lambda_Single"));
     QVERIFY(!t.app().schermate.caricata("MsgBox1"));
     QCOMPARE(nota.testi, QStringList{t.segnalazione("SEGNALAZIONE_58")});

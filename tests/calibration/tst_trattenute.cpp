@@ -35,14 +35,6 @@ bool SondaEDatoVivo(BancoTaratura &t, int giri)
     return t.attendoChe([&] { return int(t.app().ecu.DatiCentralina[0].Valori[2]) == giri; });
 }
 
-// The ECU falls silent; the link watchdog, short now, runs out.
-void Silenzio(BancoTaratura &t)
-{
-    Tempi::scalaSorveglianza = 0.1;
-    t.ecu().setSilent(true);
-    t.app().TimeOutDati.start(Tempi::msSorveglianza());
-}
-
 // The answers held go out; the probe's brings the link back in step.
 bool Rilascio(BancoTaratura &t)
 {
@@ -58,7 +50,7 @@ bool NessunComandoDopoLaSorveglianza(BancoTaratura &t)
 {
     if (!Rilascio(t) || t.ricevuti() != QList<QByteArray>{FrameSonda()})
         return false;
-    t.ecu().setSilent(false);
+    t.fineSilenzio();
     if (!t.attendoChe([&] { return !t.app().ecu.CentralinaDaIdentificare && t.menuUsabile(); }))
         return false;
     t.ecu().setEngineSpeed(1234);
@@ -105,7 +97,7 @@ void TestTrattenute::giriSingoloDopoLaSorveglianza()
     QCOMPARE(t.app().link.RichiestaInCorso, qint16(Codice::AvvioGiriSingolo));
     QVERIFY(SondaEDatoVivo(t, 1111));
 
-    Silenzio(t);
+    t.silenzio();
     QVERIFY(t.attendoChe([&] { return t.app().taratura.PassoTaratura == -1 && t.menu(); }));
     QVERIFY(!t.app().schermate.caricata("T_Giri_Single"));
     QCOMPARE(t.app().link.RichiestaInCorso, qint16(-1));
@@ -171,7 +163,7 @@ void TestTrattenute::modoTaraturaDopoLaSorveglianza()
     t.avvioWizard();
     QVERIFY(SondaEDatoVivo(t, 1111));
 
-    Silenzio(t);
+    t.silenzio();
     QVERIFY(t.attendoChe([&] { return t.app().link.RichiestaInCorso == -1 && t.finestra->isEnabled(); }));
     QCOMPARE(t.app().taratura.PassoTaratura, qint16(-1));
     QCOMPARE(abbandoni.size(), 1);
