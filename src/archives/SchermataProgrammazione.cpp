@@ -2,6 +2,7 @@
 #include "archives/AlberoMappe.h"
 #include "archives/TrasferimentoBlocchi.h"
 #include "core/Applicazione.h"
+#include "core/MarcaFuoco.h"
 #include "core/VORNTellan.h"
 #include "platform/Colori.h"
 #include "shell/AiutiSchermate.h"
@@ -143,7 +144,7 @@ public:
         setWidgetResizable(true);
         viewport()->setAutoFillBackground(false);
         // A focused band shows the focus mark a focused list shows.
-        setProperty("marcaFuoco", true);
+        MarcaFuoco::segno(this);
         setWidget(etichetta);
         viewport()->installEventFilter(this);
         QScrollBar *v = verticalScrollBar();

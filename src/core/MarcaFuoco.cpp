@@ -83,6 +83,12 @@ bool MarcaFuoco::marcato(const QWidget *lista)
     return c && !c->isHidden();
 }
 
+void MarcaFuoco::segno(QWidget *controllo)
+{
+    if (controllo)
+        controllo->setProperty(kMarcato, true);
+}
+
 void MarcaFuoco::aggiorno(QWidget *w)
 {
     if (!eLista(w))

@@ -5,8 +5,8 @@
 // visible inside it). The mark follows the control that has the focus in its
 // window: a message box or the list's own drop-down opened over it leave the
 // mark where it is. The grids are left alone: their cell editor shows the
-// focus. Any other control whose property "marcaFuoco" is true (a scrolling
-// text that takes the focus) shows the mark too.
+// focus. A control given the mark by `segno` (a scrolling text that takes the
+// focus) shows it too.
 //
 // One object watches the whole application while it lives (the screens'
 // registry makes it, beside the Enter key's filter).
@@ -25,6 +25,9 @@ public:
     static QColor colore();
     // Whether the control shows the mark now.
     static bool marcato(const QWidget *lista);
+    // A control other than a list (a scrolling text that takes the focus)
+    // shows the mark too.
+    static void segno(QWidget *controllo);
 
 private:
     void aggiorno(QWidget *w);

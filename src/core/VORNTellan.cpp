@@ -13,7 +13,6 @@
 #include <QMdiSubWindow>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QShortcut>
 #include <QScrollArea>
@@ -134,6 +133,8 @@ public:
         setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         setWidgetResizable(false);
         setFocusPolicy(Qt::NoFocus);
+        // A focused field shows the focus mark a focused list shows.
+        MarcaFuoco::segno(this);
         viewport()->setAutoFillBackground(false);
         setWidget(etichetta);
         // A text written into the label asks for a new layout of its parent.
@@ -206,18 +207,6 @@ protected:
     {
         QScrollArea::resizeEvent(e);
         adatto();
-    }
-    bool event(QEvent *e) override
-    {
-        const bool r = QScrollArea::event(e);
-        if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)
-            update();
-        if (e->type() == QEvent::Paint && hasFocus()) {
-            QPainter p(this);
-            p.setPen(QPen(MarcaFuoco::colore(), kMarca));
-            p.drawRect(rect().adjusted(kMarca / 2, kMarca / 2, -kMarca / 2, -kMarca / 2));
-        }
-        return r;
     }
 
 private:
