@@ -506,8 +506,10 @@ EsitoRipristino RipristinoDisco(const QString &cartellaProgramma, const QString 
             // this or another program folder sharing FILES19) finishes this
             // restore meanwhile.
             BloccoFile blocco(DiarioArchivi::FileBlocco(PercorsoIn(files19, kDiario)));
-            if (!DiarioArchivi::PrendoPerScrivere(blocco)) {
+            if (QString perche; !DiarioArchivi::PrendoPerScrivere(blocco, &perche)) {
                 e.nonRipristinati << nome;
+                if (!e.motivi.contains(perche))
+                    e.motivi << perche;
                 continue;
             }
             passo();

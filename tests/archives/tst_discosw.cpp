@@ -16,6 +16,7 @@
 #include "archives/SceltaCartella.h"
 #include "core/FileCartelle.h"
 #include "core/VORNTellan.h"
+#include "platform/BloccoFile.h"
 #include "shell/AiutiSchermate.h"
 
 #include <QDirIterator>
@@ -212,6 +213,8 @@ private slots:
     void cancellazione();
     void ripristinoSuSolaLettura_data();
     void ripristinoSuSolaLettura();
+    void ripristinoSenzaBlocco_data();
+    void ripristinoSenzaBlocco();
     void esitoLungoDaTastiera();
 };
 
@@ -1480,6 +1483,58 @@ void TstDiscoSW::ripristinoSuSolaLettura()
     QCOMPARE(QDir(p.b.cartella.file("SOFTWARE/FILES19")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              (QStringList{"ECU1.S19", "ECU2.S19"}));
     QVERIFY(s->isEnabled() && !QApplication::overrideCursor());
+    QVERIFY(p.tempAssente());
+}
+
+void TstDiscoSW::ripristinoSenzaBlocco_data()
+{
+    QTest::addColumn<QString>("lingua");
+    QTest::addColumn<bool>("tenuto");  // another copy holds the lock, else a folder stands at its name
+    QTest::addColumn<QString>("motivo"); // the reason's key in [MOTIVI]
+    QTest::newRow("held, English") << "ENGLISH" << true << "BLOCCO_TENUTO";
+    QTest::newRow("held, Italian") << "ITALIANO" << true << "BLOCCO_TENUTO";
+    QTest::newRow("a folder, English") << "ENGLISH" << false << "NON_FILE";
+    QTest::newRow("a folder, Italian") << "ITALIANO" << false << "NON_FILE";
+}
+
+// A restore that cannot take its lock (another copy restoring, or something
+// that is no plain file at SOFTWARE/FILES19/.RIPRISTINO.lock) restores
+// nothing and says why: the software not restored, then the lock file and the
+// reason, in the screen's language; the archive is left as it was.
+void TstDiscoSW::ripristinoSenzaBlocco()
+{
+    QFETCH(QString, lingua);
+    QFETCH(bool, tenuto);
+    QFETCH(QString, motivo);
+    QTemporaryDir supporto;
+    const QString disco = supporto.filePath("DISK");
+    Aggiungo(disco, "SOFTRIPR.MDB", {{"ECU1", "2.07", "new one"}});
+    ScrivoFile(disco + "/FILES19/ECU1.S19", FileSoftware(11));
+    Banco p({{"ECU1", "1.00", "old"}});
+    QVERIFY(p.inLingua1024(lingua));
+    const QString blocco = p.b.cartella.file("SOFTWARE/FILES19/.RIPRISTINO.lock");
+    BloccoFile altraCopia(blocco, false);
+    if (tenuto)
+        QCOMPARE(altraCopia.provo(), BloccoFile::Stato::Preso);
+    else
+        QVERIFY(QDir().mkdir(blocco));
+    const QByteArray vecchio = Leggo(p.file("ECU1"));
+    auto *s = p.apro<RipriDiscoSW>(4, 2);
+    QVERIFY(s);
+    QVERIFY(s->Scelta()->ImpostoPercorso(disco));
+    QVERIFY(Banco::clicco(s->LSoftware(), "ECU1"));
+    {
+        RisponditoreBox si(0);
+        QTest::keyClick(s->window()->windowHandle(), Qt::Key_F2);
+        QTRY_VERIFY(s->isEnabled());
+    }
+    QCOMPARE(s->Segnalazione1()->text(), p.fineRipristino({}, QStringList{"ECU1"}) + '\n'
+                                             + p.testo("MOTIVI", motivo.toLatin1().constData()).arg(blocco));
+    QVERIFY(SalvoIstantanea(s->window(), "RipriDiscoSW-blocco-" + QString(QTest::currentDataTag()).replace(", ", "-")));
+    QCOMPARE(p.archivio(), QStringList{"ECU1|1.00|old"});
+    QCOMPARE(Leggo(p.file("ECU1")), vecchio);
+    QCOMPARE(QDir(p.b.cartella.file("SOFTWARE/FILES19")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{".RIPRISTINO.lock", "ECU1.S19"}));
     QVERIFY(p.tempAssente());
 }
 
