@@ -30,10 +30,10 @@ inline constexpr char kSezione[] = "MOTIVI";
 // Reads a key of [MOTIVI] in the current language: empty when missing.
 using Lettore = std::function<QString(const QString &chiave)>;
 
-// Installs the reader for `proprietario` (the program's state); a later one
-// takes its place.
+// Installs the reader of `proprietario` (the program's state); the latest
+// installed speaks.
 void ImpostoLettore(const void *proprietario, Lettore lettore);
-// Takes the reader away, when it is still `proprietario`'s.
+// Takes `proprietario`'s reader away; the one installed before it speaks again.
 void TolgoLettore(const void *proprietario);
 
 // The reason of that key in the current language; its English words when

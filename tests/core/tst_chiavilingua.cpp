@@ -241,6 +241,28 @@ private slots:
         QCOMPARE(e.testo(), c.file("X") + " is not a file");
     }
 
+    // Two program states at once (two program folders in one test): the
+    // latest speaks; once it goes, the one before it speaks again.
+    void motiviDellUltimoStato()
+    {
+        CartellaProva c;
+        Cammino::Esito e;
+        e.rifiuto = Cammino::Rifiuto::Manca;
+        e.voce = c.file("X");
+        Applicazione italiano;
+        italiano.PercorsoProgramma = c.percorso();
+        italiano.NomeLingua = "ITALIANO";
+        const QString it = c.file("X") + " non esiste", en = c.file("X") + " is not there";
+        QCOMPARE(e.testo(), it);
+        {
+            Applicazione inglese;
+            inglese.PercorsoProgramma = c.percorso();
+            inglese.NomeLingua = "ENGLISH";
+            QCOMPARE(e.testo(), en);
+        }
+        QCOMPARE(e.testo(), it);
+    }
+
     // No English sentence stands in the code as a literal outside a reason
     // of its own key: a text a screen may show comes from the language
     // files. Left out: what a handler throws (ErroreGestore: the handler
