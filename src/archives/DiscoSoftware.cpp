@@ -487,6 +487,10 @@ EsitoRipristino RipristinoDisco(const QString &cartellaProgramma, const QString 
             const bool cera = Esiste(finale);
             if (cera && (!prima.isFile() || prima.isSymLink())) {
                 e.nonRipristinati << nome;
+                Cammino::Esito lasciato;
+                lasciato.rifiuto = prima.isSymLink() ? Cammino::Rifiuto::Collegamento : Cammino::Rifiuto::NonFile;
+                lasciato.voce = finale;
+                e.motivi << lasciato.testo();
                 continue;
             }
             // The new file beside the archive's one, the note, the new file in

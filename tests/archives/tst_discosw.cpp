@@ -1489,22 +1489,27 @@ void TstDiscoSW::ripristinoSuSolaLettura()
 void TstDiscoSW::ripristinoSenzaBlocco_data()
 {
     QTest::addColumn<QString>("lingua");
-    QTest::addColumn<bool>("tenuto");  // another copy holds the lock, else a folder stands at its name
+    QTest::addColumn<QString>("cosa");   // what stops the restore
     QTest::addColumn<QString>("motivo"); // the reason's key in [MOTIVI]
-    QTest::newRow("held, English") << "ENGLISH" << true << "BLOCCO_TENUTO";
-    QTest::newRow("held, Italian") << "ITALIANO" << true << "BLOCCO_TENUTO";
-    QTest::newRow("a folder, English") << "ENGLISH" << false << "NON_FILE";
-    QTest::newRow("a folder, Italian") << "ITALIANO" << false << "NON_FILE";
+    for (const char *lingua : {"ENGLISH", "ITALIANO"}) {
+        const auto riga = [&](const char *cosa, const char *motivo) {
+            QTest::addRow("%s, %s", cosa, lingua) << lingua << cosa << motivo;
+        };
+        riga("lock held", "BLOCCO_TENUTO");
+        riga("folder at the lock", "NON_FILE");
+        riga("folder at the file", "NON_FILE");
+    }
 }
 
 // A restore that cannot take its lock (another copy restoring, or something
-// that is no plain file at SOFTWARE/FILES19/.RIPRISTINO.lock) restores
-// nothing and says why: the software not restored, then the lock file and the
-// reason, in the screen's language; the archive is left as it was.
+// that is no plain file at SOFTWARE/FILES19/.RIPRISTINO.lock), or that finds
+// no plain file at the archive's name of the software, restores nothing and
+// says why: the software not restored, then the entry and the reason, in the
+// screen's language; the archive is left as it was.
 void TstDiscoSW::ripristinoSenzaBlocco()
 {
     QFETCH(QString, lingua);
-    QFETCH(bool, tenuto);
+    QFETCH(QString, cosa);
     QFETCH(QString, motivo);
     QTemporaryDir supporto;
     const QString disco = supporto.filePath("DISK");
@@ -1514,10 +1519,18 @@ void TstDiscoSW::ripristinoSenzaBlocco()
     QVERIFY(p.inLingua1024(lingua));
     const QString blocco = p.b.cartella.file("SOFTWARE/FILES19/.RIPRISTINO.lock");
     BloccoFile altraCopia(blocco, false);
-    if (tenuto)
+    QString voce = blocco;
+    if (cosa == "lock held") {
         QCOMPARE(altraCopia.provo(), BloccoFile::Stato::Preso);
-    else
+    } else if (cosa == "folder at the lock") {
         QVERIFY(QDir().mkdir(blocco));
+    } else {
+        voce = p.file("ECU1");
+        QVERIFY(QFile::remove(voce));
+        QVERIFY(QDir().mkdir(voce));
+    }
+    const QStringList prima = QDir(p.b.cartella.file("SOFTWARE/FILES19"))
+                                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     const QByteArray vecchio = Leggo(p.file("ECU1"));
     auto *s = p.apro<RipriDiscoSW>(4, 2);
     QVERIFY(s);
@@ -1529,12 +1542,12 @@ void TstDiscoSW::ripristinoSenzaBlocco()
         QTRY_VERIFY(s->isEnabled());
     }
     QCOMPARE(s->Segnalazione1()->text(), p.fineRipristino({}, QStringList{"ECU1"}) + '\n'
-                                             + p.testo("MOTIVI", motivo.toLatin1().constData()).arg(blocco));
-    QVERIFY(SalvoIstantanea(s->window(), "RipriDiscoSW-blocco-" + QString(QTest::currentDataTag()).replace(", ", "-")));
+                                             + p.testo("MOTIVI", motivo.toLatin1().constData()).arg(voce));
+    QVERIFY(SalvoIstantanea(s->window(), "RipriDiscoSW-blocco-" + QString(QTest::currentDataTag()).replace(", ", "-").replace(' ', '_')));
     QCOMPARE(p.archivio(), QStringList{"ECU1|1.00|old"});
     QCOMPARE(Leggo(p.file("ECU1")), vecchio);
     QCOMPARE(QDir(p.b.cartella.file("SOFTWARE/FILES19")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             (QStringList{".RIPRISTINO.lock", "ECU1.S19"}));
+             prima);
     QVERIFY(p.tempAssente());
 }
 
