@@ -756,7 +756,7 @@ void TstDiscoSW::erroriDisco()
 
 // One software whose file cannot be put in place: its record keeps its old
 // version and note, its old file stays, the others come in, and the closing
-// message names both.
+// message names both, and what stands in the way of the one left out.
 void TstDiscoSW::ripristinoInParte()
 {
     QTemporaryDir supporto;
@@ -778,7 +778,10 @@ void TstDiscoSW::ripristinoInParte()
         QTest::keyClick(s, Qt::Key_F2);
         QCOMPARE(box.testi.size(), 2);
     }
-    QCOMPARE(s->Segnalazione1()->text(), p.fineRipristino(QStringList{"A", "C"}, QStringList{"B"}));
+    // Why B was not restored, right after its name.
+    QString attesa = p.fineRipristino(QStringList{"A", "C"}, QStringList{"B"});
+    attesa.insert(attesa.indexOf(u'\n'), u'\n' + p.testo("MOTIVI", "NON_FILE").arg(p.file("B")));
+    QCOMPARE(s->Segnalazione1()->text(), attesa);
     QCOMPARE(p.archivio(), (QStringList{"A|2.0|new a", "B|1.0|old b", "C|2.0|new c"}));
     QCOMPARE(Leggo(p.file("A")), FileSoftware('A'));
     QCOMPARE(Leggo(p.file("C")), FileSoftware('C'));
