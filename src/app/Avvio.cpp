@@ -74,13 +74,17 @@ namespace {
 bool UnicaCopia(Applicazione &app, const QString &cartella)
 {
     app.istanza = std::make_unique<IstanzaUnica>(cartella);
-    const IstanzaUnica::Stato stato = app.istanza->acquisisci();
+    IstanzaUnica::Stato stato = app.istanza->acquisisci();
+    if (stato == IstanzaUnica::Stato::NonBloccabile) {
+        // Only read: the language of the settings, for the box's words; the
+        // test is made again in it, so that its reason is said in it too.
+        app.PercorsoProgramma = NormalizzoPercorso(cartella);
+        LeggoLingua(app);
+        stato = app.istanza->acquisisci();
+    }
     if (stato == IstanzaUnica::Stato::Presa)
         return true;
     if (stato == IstanzaUnica::Stato::NonBloccabile) {
-        // Only read: the language of the settings, for the box's words.
-        app.PercorsoProgramma = NormalizzoPercorso(cartella);
-        LeggoLingua(app);
         QMessageBox::critical(nullptr, app.LeggoTestoLingua("SEGNALAZIONI", "TITOLO_1"),
                               app.LeggoTestoLingua("SEGNALAZIONI", "COPIA_NON_VERIFICABILE") + QStringLiteral("\n\n")
                                   + app.istanza->perche());
@@ -136,6 +140,9 @@ bool Main(Applicazione &app, const QString &cartella)
 
     // 3-5. The base of every path, the archive folders, no leftovers of an earlier run.
     app.PercorsoProgramma = NormalizzoPercorso(cartella);
+    // Only read, and read again in its place below: what the start finds
+    // and leaves alone from here on is named in the technician's language.
+    LeggoLingua(app);
     for (const char *sotto : {"MAPPATURE/LPG/", "MAPPATURE/CNG/", "SOFTWARE/", "DATI/"})
         CreoCartelle(app.percorso(QString::fromLatin1(sotto)));
     QStringList rifiutati;

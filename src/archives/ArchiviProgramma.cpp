@@ -5,6 +5,7 @@
 #include "archives/NomeCartella.h"
 #include "core/FileCartelle.h"
 #include "platform/Cammino.h"
+#include "platform/Motivi.h"
 #include "platform/ScritturaIntera.h"
 
 #include <QDir>
@@ -327,15 +328,15 @@ int AllineoArchivioMappe(const QString &cartellaProgramma, const QString &notaCo
     // a map set under such a name gets no record, and the start names it.
     const auto inadatto = [&lunghezze](const QString &nome, int campo) -> QString {
         if (nome.isEmpty() || nome != nome.trimmed())
-            return QStringLiteral("a blank at its start or end");
+            return Motivi::Testo("NOME_SPAZIO_AI_LATI", "a blank at its start or end");
         if (nome.size() > lunghezze[campo])
-            return QStringLiteral("longer than %1 characters").arg(lunghezze[campo]);
+            return Motivi::Testo("NOME_TROPPO_LUNGO", "longer than %1 characters").arg(lunghezze[campo]);
         switch (ControlloNomeNuovo(nome)) {
         case NomeRifiutato::Nessuno: return {};
-        case NomeRifiutato::Vietato: return QStringLiteral("one of * ? : \" < > | in it");
-        case NomeRifiutato::CodePage: return QStringLiteral("a character of no Western European code page in it");
-        case NomeRifiutato::Controllo: return QStringLiteral("a control character in it");
-        default: return QStringLiteral("a name that is no single name");
+        case NomeRifiutato::Vietato: return Motivi::Testo("NOME_CARATTERE_VIETATO", "one of * ? : \" < > | in it");
+        case NomeRifiutato::CodePage: return Motivi::Testo("NOME_CODE_PAGE", "a character of no Western European code page in it");
+        case NomeRifiutato::Controllo: return Motivi::Testo("NOME_CARATTERE_CONTROLLO", "a control character in it");
+        default: return Motivi::Testo("NOME_NON_SINGOLO", "a name that is no single name");
         }
     };
     // A folder is named only when it holds map-set files (of its models, for a brand).
@@ -348,7 +349,7 @@ int AllineoArchivioMappe(const QString &cartellaProgramma, const QString &notaCo
     };
     const auto lasciato = [&](const QString &percorso, const QString &perche) {
         if (rifiutati)
-            *rifiutati << QStringLiteral("%1: no record of the map archive can hold its name (%2), so it has none")
+            *rifiutati << Motivi::Testo("NOME_SENZA_RECORD", "%1: no record of the map archive can hold its name (%2), so it has none")
                               .arg(QDir::toNativeSeparators(percorso), perche);
     };
     QList<QStringList> mappe;
@@ -382,7 +383,7 @@ int AllineoArchivioMappe(const QString &cartellaProgramma, const QString &notaCo
     if (!diario.perche().isEmpty() && rifiutati)
         *rifiutati << diario.perche();
     if (diario.righeInutili() && rifiutati)
-        *rifiutati << QStringLiteral("%1: a line that is not the program's was left out")
+        *rifiutati << Motivi::Testo("RIGA_ESTRANEA", "%1: a line that is not the program's was left out")
                           .arg(QDir::toNativeSeparators(mappature + u'/' + kDiarioUnione));
     if (mappe.isEmpty()) {
         diario.tolgo();

@@ -3,6 +3,7 @@
 #include "archives/Collazione.h"
 #include "core/FileCartelle.h"
 #include "platform/Cammino.h"
+#include "platform/Motivi.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -83,7 +84,7 @@ bool versioneSchema(const ConnessioneArchivio &c, qint64 *versione, QString *err
         return false;
     if (!q.next()) {
         if (errore)
-            *errore = QStringLiteral("the schema's version cannot be read");
+            *errore = Motivi::Testo("SCHEMA_ILLEGGIBILE", "the schema's version cannot be read");
         return false;
     }
     *versione = q.value(0).toLongLong();
@@ -112,7 +113,7 @@ bool preparaSchemi(const ConnessioneArchivio &c, const QList<const SchemaTabella
     QString danno;
     if (dopo != prima && !c.integra(&danno)) {
         if (errore)
-            *errore = QStringLiteral("adding what it lacks would damage it (%1)").arg(danno);
+            *errore = Motivi::Testo("AGGIUNTA_DANNOSA", "adding what it lacks would damage it (%1)").arg(danno);
         return annulla();
     }
     return c.esegui(QStringLiteral("COMMIT"), errore);
@@ -129,8 +130,8 @@ bool controllaSchemi(const ConnessioneArchivio &c, const QList<const SchemaTabel
         for (const CampoSchema &f : s->campi)
             if (!presenti.contains(f.nome.toUpper())) {
                 if (errore)
-                    *errore = presenti.isEmpty() ? QStringLiteral("the table %1 is missing").arg(s->nome)
-                                                 : QStringLiteral("the field %1 of table %2 is missing")
+                    *errore = presenti.isEmpty() ? Motivi::Testo("TABELLA_MANCANTE", "the table %1 is missing").arg(s->nome)
+                                                 : Motivi::Testo("CAMPO_MANCANTE", "the field %1 of table %2 is missing")
                                                        .arg(f.nome, s->nome);
                 return false;
             }
@@ -188,26 +189,27 @@ bool Archivio::apri(const QString &percorsoFile, const QList<const SchemaTabella
     // created or repaired never through it, and never in its place. Every
     // message names it.
     const bool collegamento = info.isSymLink();
-    const QString nome = collegamento ? QStringLiteral("%1 (a link to %2)")
+    const QString nome = collegamento ? Motivi::Testo("COLLEGAMENTO_A", "%1 (a link to %2)")
                                             .arg(percorsoFile, esiste ? info.canonicalFilePath() : info.symLinkTarget())
                                       : percorsoFile;
     if (collegamento && !esiste)
-        return fallisce(QStringLiteral("%1 leads to no file").arg(nome));
+        return fallisce(Motivi::Testo("COLLEGAMENTO_A_NULLA", "%1 leads to no file").arg(nome));
     if (esiste && !info.isFile())
-        return fallisce(QStringLiteral("%1 is not a file").arg(nome));
+        return fallisce(Motivi::Testo("NON_FILE", "%1 is not a file").arg(nome));
     if (collegamento && modo == ModoApertura::Esclusivo && !(info.permissions() & QFileDevice::WriteOwner))
-        return fallisce(QStringLiteral("%1 leads to a read-only file").arg(nome));
+        return fallisce(Motivi::Testo("COLLEGAMENTO_SOLA_LETTURA", "%1 leads to a read-only file").arg(nome));
     // An empty file (a creation cut short) holds nothing: it is made a new archive.
     const bool vuoto = esiste && info.size() == 0;
 
     QString perche;
     if (modo == ModoApertura::SolaLettura) {
         if (!esiste || vuoto)
-            return fallisce(QStringLiteral("%1 %2").arg(nome, vuoto ? QStringLiteral("is empty")
-                                                                             : QStringLiteral("does not exist")));
+            return fallisce((vuoto ? Motivi::Testo("ARCHIVIO_VUOTO", "%1 is empty")
+                                   : Motivi::Testo("ARCHIVIO_ASSENTE", "%1 does not exist"))
+                                .arg(nome));
         m_conn = ConnessioneArchivio::apri(percorsoFile, Accesso::Lettura, &perche);
         if (!m_conn || !m_conn->integra(&perche) || !controllaSchemi(*m_conn, schemi, &perche))
-            return fallisce(QStringLiteral("%1 cannot be read: %2").arg(nome, perche));
+            return fallisce(Motivi::Testo("NON_LETTO", "%1 cannot be read: %2").arg(nome, perche));
         m_schemi = schemi;
         return true;
     }
@@ -217,7 +219,7 @@ bool Archivio::apri(const QString &percorsoFile, const QList<const SchemaTabella
     if (esiste && !vuoto) {
         m_conn = ConnessioneArchivio::apri(percorsoFile, Accesso::Scrittura, &perche);
         if (!m_conn)
-            return fallisce(QStringLiteral("%1 cannot be opened: %2").arg(nome, perche));
+            return fallisce(Motivi::Testo("NON_APERTO", "%1 cannot be opened: %2").arg(nome, perche));
         if (!m_conn->integra(&perche)) {
             // A damaged file is repaired once on a copy, which replaces the
             // file only once it is sound and has taken the schemas.
@@ -236,24 +238,24 @@ bool Archivio::apri(const QString &percorsoFile, const QList<const SchemaTabella
                     ok = c && c->integra(&p) && controllaSchemi(*c, schemi, &p);
                 }
                 if (!ok)
-                    *errore = QStringLiteral("its repaired copy cannot be prepared: %1").arg(p);
+                    *errore = Motivi::Testo("COPIA_RIPARATA_NON_PRONTA", "its repaired copy cannot be prepared: %1").arg(p);
                 return ok;
             };
             QString riparazione;
             if (!CompattoFile(percorsoFile, &riparazione, prepara))
-                return fallisce(QStringLiteral("%1 is damaged (%2) and cannot be repaired: %3")
+                return fallisce(Motivi::Testo("DANNEGGIATO_NON_RIPARATO", "%1 is damaged (%2) and cannot be repaired: %3")
                                     .arg(nome, perche, riparazione));
             m_conn = ConnessioneArchivio::apri(percorsoFile, Accesso::Scrittura, &perche);
             if (!m_conn || !m_conn->integra(&perche))
-                return fallisce(QStringLiteral("%1 cannot be opened after its repair: %2").arg(nome, perche));
+                return fallisce(Motivi::Testo("NON_APERTO_DOPO_RIPARAZIONE", "%1 cannot be opened after its repair: %2").arg(nome, perche));
         }
     } else {
         m_conn = ConnessioneArchivio::apri(percorsoFile, vuoto ? Accesso::Scrittura : Accesso::Creazione, &perche);
         if (!m_conn)
-            return fallisce(QStringLiteral("%1 cannot be created: %2").arg(nome, perche));
+            return fallisce(Motivi::Testo("NON_CREATO", "%1 cannot be created: %2").arg(nome, perche));
     }
     if (!preparaSchemi(*m_conn, schemi, &perche)) {
-        fallisce(QStringLiteral("%1 cannot be prepared: %2").arg(nome, perche));
+        fallisce(Motivi::Testo("NON_PREPARATO", "%1 cannot be prepared: %2").arg(nome, perche));
         if (!esiste)
             Cammino::Tolgo(percorsoFile); // only the file this open made, which holds nothing
         return false;

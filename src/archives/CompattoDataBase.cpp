@@ -5,6 +5,7 @@
 #include "archives/Archivio.h"
 #include "archives/ConnessioneArchivio.h"
 #include "platform/Cammino.h"
+#include "platform/Motivi.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,16 +112,16 @@ bool CompattoFile(const QString &percorsoDato, QString *errore, const ProvaCopia
     const QString percorsoFile = dato.isSymLink() ? dato.canonicalFilePath() : percorsoDato;
     const QFileInfo info(percorsoFile);
     if (percorsoFile.isEmpty() || !info.isFile() || info.size() == 0)
-        return fallisce(errore, QStringLiteral("%1 is not a database file").arg(percorsoDato));
+        return fallisce(errore, Motivi::Testo("NON_DATABASE", "%1 is not a database file").arg(percorsoDato));
     if (dato.isSymLink() && !(info.permissions() & QFileDevice::WriteOwner))
-        return fallisce(errore, QStringLiteral("%1 is read-only").arg(percorsoFile));
+        return fallisce(errore, Motivi::Testo("SOLA_LETTURA", "%1 is read-only").arg(percorsoFile));
     const QString cartella = info.absolutePath();
     QString perche;
 
     // The file stays locked from the check to its replacement.
     auto originale = ConnessioneArchivio::apri(percorsoFile, Accesso::Scrittura, &perche);
     if (!originale)
-        return fallisce(errore, QStringLiteral("%1 cannot be opened: %2").arg(percorsoFile, perche));
+        return fallisce(errore, Motivi::Testo("NON_APERTO", "%1 cannot be opened: %2").arg(percorsoFile, perche));
 
     // A damaged file gets its indexes rebuilt on a copy; the records are read
     // as they are, so the copy holds every record the file holds.
@@ -143,42 +144,42 @@ bool CompattoFile(const QString &percorsoDato, QString *errore, const ProvaCopia
         const QByteArray dati = Cammino::Leggo(percorsoFile, &letto);
         if (!letto.ok() || dati.size() != info.size()
             || (nomeCopia = copiaDiLavoro(cartella, info.completeBaseName(), dati)).isEmpty())
-            return fallisce(errore, QStringLiteral("no working copy of %1 can be made").arg(percorsoFile));
+            return fallisce(errore, Motivi::Testo("COPIA_DI_LAVORO", "no working copy of %1 can be made").arg(percorsoFile));
         fonte = ConnessioneArchivio::apri(nomeCopia, Accesso::Scrittura, &perche);
         if (!fonte || !fonte->esegui(QStringLiteral("REINDEX"), &perche) || !fonte->integra(&perche))
-            return fallisce(errore, QStringLiteral("%1 is damaged (%2): %3").arg(percorsoFile, danno, perche));
+            return fallisce(errore, Motivi::Testo("DANNEGGIATO", "%1 is damaged (%2): %3").arg(percorsoFile, danno, perche));
     }
     QMap<QString, qint64> prima, dopo;
     if (!conteggi(*fonte, &prima, &perche))
-        return fallisce(errore, QStringLiteral("%1 cannot be read: %2").arg(percorsoFile, perche));
+        return fallisce(errore, Motivi::Testo("NON_LETTO", "%1 cannot be read: %2").arg(percorsoFile, perche));
 
     // The compacted copy beside the file, named like the file with ".REP".
     const QString rep = QDir(cartella).filePath(info.completeBaseName() + QStringLiteral(".REP"));
     if (QFileInfo(rep).absoluteFilePath() == info.absoluteFilePath())
-        return fallisce(errore, QStringLiteral("%1 cannot be compacted into itself").arg(percorsoFile));
+        return fallisce(errore, Motivi::Testo("COMPATTATO_IN_SE", "%1 cannot be compacted into itself").arg(percorsoFile));
     if (!Cammino::Tolgo(rep).ok())
-        return fallisce(errore, QStringLiteral("%1 is in the way and cannot be removed").arg(rep));
+        return fallisce(errore, Motivi::Testo("INGOMBRO", "%1 is in the way and cannot be removed").arg(rep));
     auto togliRep = [&rep, errore](const QString &p) {
         Cammino::Tolgo(rep);
         return fallisce(errore, p);
     };
     QSqlQuery q;
     if (!fonte->esegui(q, QStringLiteral("VACUUM INTO ?"), {rep}, &perche))
-        return togliRep(QStringLiteral("%1 cannot be compacted: %2").arg(percorsoFile, perche));
+        return togliRep(Motivi::Testo("NON_COMPATTATO", "%1 cannot be compacted: %2").arg(percorsoFile, perche));
     {
         auto verifica = ConnessioneArchivio::apri(rep, Accesso::Lettura, &perche);
         if (!verifica || !verifica->integra(&perche) || !conteggi(*verifica, &dopo, &perche))
-            return togliRep(QStringLiteral("the compacted copy of %1 is not sound: %2").arg(percorsoFile, perche));
+            return togliRep(Motivi::Testo("COMPATTATO_NON_INTEGRO", "the compacted copy of %1 is not sound: %2").arg(percorsoFile, perche));
         if (dopo != prima)
-            return togliRep(QStringLiteral("the compacted copy of %1 does not hold every record").arg(percorsoFile));
+            return togliRep(Motivi::Testo("COMPATTATO_INCOMPLETO", "the compacted copy of %1 does not hold every record").arg(percorsoFile));
     }
     if (provaCopia && !provaCopia(rep, &perche))
         return togliRep(perche);
     struct stat st {};
     if (!Cammino::Stato(percorsoFile, &st) || !sincronizza(rep, st.st_mode & 07777))
-        return togliRep(QStringLiteral("the compacted copy of %1 cannot be written out").arg(percorsoFile));
+        return togliRep(Motivi::Testo("COMPATTATO_NON_SCRITTO", "the compacted copy of %1 cannot be written out").arg(percorsoFile));
     if (!Cammino::Rinomino(rep, percorsoFile).ok())
-        return togliRep(QStringLiteral("%1 cannot be replaced by its compacted copy").arg(percorsoFile));
+        return togliRep(Motivi::Testo("COMPATTATO_NON_SOSTITUITO", "%1 cannot be replaced by its compacted copy").arg(percorsoFile));
     Cammino::Esito e;
     Cammino::AproCartella(cartella, &e).sincronizzo();
     return true;

@@ -1,5 +1,6 @@
 #include "archives/ConnessioneArchivio.h"
 #include "archives/Collazione.h"
+#include "platform/Motivi.h"
 
 #include <QAtomicInteger>
 #include <QFileInfo>
@@ -65,7 +66,7 @@ std::shared_ptr<ConnessioneArchivio> ConnessioneArchivio::apri(const QString &pe
                 *errore = testoErrore(db.lastError());
         } else if (!Collazione::Registra(gestoreDi(db))) {
             if (errore)
-                *errore = QStringLiteral("the text order cannot be set up");
+                *errore = Motivi::Testo("ORDINE_TESTI", "the text order cannot be set up");
         } else {
             c->gestore = gestoreDi(db);
             aperta = true;
@@ -113,7 +114,7 @@ bool ConnessioneArchivio::esegui(QSqlQuery &q, const QString &sql, const QVarian
 {
     if (!aperta()) {
         if (errore)
-            *errore = QStringLiteral("the archive is closed");
+            *errore = Motivi::Testo("ARCHIVIO_CHIUSO", "the archive is closed");
         return false;
     }
     q = QSqlQuery(db());
@@ -149,6 +150,6 @@ bool ConnessioneArchivio::integra(QString *errore) const
     if (righe == QStringList{QStringLiteral("ok")})
         return true;
     if (errore)
-        *errore = righe.isEmpty() ? QStringLiteral("the integrity check gave no answer") : righe.join(u"; ");
+        *errore = righe.isEmpty() ? Motivi::Testo("INTEGRITA_SENZA_RISPOSTA", "the integrity check gave no answer") : righe.join(u"; ");
     return false;
 }

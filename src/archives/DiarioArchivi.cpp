@@ -1,6 +1,7 @@
 #include "archives/DiarioArchivi.h"
 #include "archives/AlberoMappe.h"
 #include "archives/ArchiviProgramma.h"
+#include "platform/Motivi.h"
 #include "platform/ScritturaIntera.h"
 
 #include <QDir>
@@ -68,7 +69,7 @@ bool PrendoPerRiprendere(const QString &file, BloccoFile &blocco, QStringList *r
 
 QString Inutile(const QString &file)
 {
-    return QStringLiteral("%1 is not a note of the program's").arg(QDir::toNativeSeparators(file));
+    return Motivi::Testo("NOTA_ESTRANEA", "%1 is not a note of the program's").arg(QDir::toNativeSeparators(file));
 }
 
 QJsonValue Valore(const QVariant &v) { return v.isNull() ? QJsonValue() : QJsonValue(v.toString()); }

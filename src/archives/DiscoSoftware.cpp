@@ -487,6 +487,10 @@ EsitoRipristino RipristinoDisco(const QString &cartellaProgramma, const QString 
             const bool cera = Esiste(finale);
             if (cera && (!prima.isFile() || prima.isSymLink())) {
                 e.nonRipristinati << nome;
+                Cammino::Esito lasciato;
+                lasciato.rifiuto = prima.isSymLink() ? Cammino::Rifiuto::Collegamento : Cammino::Rifiuto::NonFile;
+                lasciato.voce = finale;
+                e.motivi << lasciato.testo();
                 continue;
             }
             // The new file beside the archive's one, the note, the new file in
@@ -506,8 +510,10 @@ EsitoRipristino RipristinoDisco(const QString &cartellaProgramma, const QString 
             // this or another program folder sharing FILES19) finishes this
             // restore meanwhile.
             BloccoFile blocco(DiarioArchivi::FileBlocco(PercorsoIn(files19, kDiario)));
-            if (!DiarioArchivi::PrendoPerScrivere(blocco)) {
+            if (QString perche; !DiarioArchivi::PrendoPerScrivere(blocco, &perche)) {
                 e.nonRipristinati << nome;
+                if (!e.motivi.contains(perche))
+                    e.motivi << perche;
                 continue;
             }
             passo();

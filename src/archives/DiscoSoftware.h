@@ -89,6 +89,7 @@ struct EsitoRipristino {
     bool aperti = false;          // the archive and the disk's copy were both opened
     QStringList ripristinati;     // file and record in the archive
     QStringList nonRipristinati;  // refused, or a file or record that could not be written
+    QStringList motivi;           // why some were not restored, each naming its entry (a lock once)
 };
 
 // Merges the software `nomi` of the disk copied into `temp` into the archive

@@ -1,5 +1,6 @@
 #include "archives/ImmagineEsadecimale.h"
 #include "platform/Cammino.h"
+#include "platform/Motivi.h"
 #include "platform/ScritturaIntera.h"
 
 #include <QFile>
@@ -80,21 +81,21 @@ std::optional<ImmagineEsadecimale> ImmagineEsadecimale::daTesto(const QByteArray
                                                                 int blocchi, QString *errore)
 {
     if (testo.size() != qint64(blocchi) * LunghezzaRecord) {
-        imposto(errore, QStringLiteral("%1 bytes instead of %2").arg(testo.size()).arg(blocchi * LunghezzaRecord));
+        imposto(errore, Motivi::Testo("BYTE_INVECE_DI", "%1 bytes instead of %2").arg(testo.size()).arg(blocchi * LunghezzaRecord));
         return std::nullopt;
     }
     ImmagineEsadecimale immagine(base, blocchi);
     for (int n = 0; n < blocchi; ++n) {
         const char *r = testo.constData() + n * LunghezzaRecord;
         if (r[CifreRecord] != '\r' || r[CifreRecord + 1] != '\n') {
-            imposto(errore, QStringLiteral("record %1: no CR LF after 128 digits").arg(n + 1));
+            imposto(errore, Motivi::Testo("RECORD_SENZA_FINE_RIGA", "record %1: no CR LF after 128 digits").arg(n + 1));
             return std::nullopt;
         }
         for (int i = 0; i < ByteBlocco; ++i) {
             const int alto = ValoreCifraEsadecimale(r[2 * i]);
             const int basso = ValoreCifraEsadecimale(r[2 * i + 1]);
             if (alto < 0 || basso < 0) {
-                imposto(errore, QStringLiteral("record %1: not a hexadecimal digit").arg(n + 1));
+                imposto(errore, Motivi::Testo("RECORD_NON_ESADECIMALE", "record %1: not a hexadecimal digit").arg(n + 1));
                 return std::nullopt;
             }
             immagine.m_memoria[n * ByteBlocco + i] = char(alto * 16 + basso);
@@ -115,7 +116,7 @@ std::optional<ImmagineEsadecimale> ImmagineEsadecimale::daFile(const QString &pe
     }
     // A file of the wrong size is refused before it is read.
     if (f.size() != qint64(blocchi) * LunghezzaRecord) {
-        imposto(errore, QStringLiteral("%1 bytes instead of %2").arg(f.size()).arg(blocchi * LunghezzaRecord));
+        imposto(errore, Motivi::Testo("BYTE_INVECE_DI", "%1 bytes instead of %2").arg(f.size()).arg(blocchi * LunghezzaRecord));
         return std::nullopt;
     }
     return daTesto(f.readAll(), base, blocchi, errore);

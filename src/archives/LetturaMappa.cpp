@@ -6,6 +6,7 @@
 #include "link/Messaggio.h"
 #include "link/TabellaLotto.h"
 #include "platform/Cammino.h"
+#include "platform/Motivi.h"
 #include "platform/ScritturaIntera.h"
 
 #include <QDir>
@@ -94,7 +95,7 @@ bool LetturaMappa::salvo(const QString &percorso, QString *errore)
 {
     if (!completa()) {
         if (errore)
-            *errore = QStringLiteral("the map set has not been read");
+            *errore = Motivi::Testo("MAPPA_NON_LETTA", "the map set has not been read");
         return false;
     }
     if (const Cammino::Esito e = Cammino::CreoCartelle(QFileInfo(percorso).path()); !e.ok()) {

@@ -173,6 +173,8 @@ void RipriDiscoSW::Azione_Click()
             return TestoConNomi(a, nome(), QLatin1String(uno), QLatin1String(molti), nomi);
         };
         fine = elenco("NON_RIPRISTINATO", "NON_RIPRISTINATI", esito.nonRipristinati);
+        for (const QString &perche : std::as_const(esito.motivi))
+            fine += u'\n' + perche;
         if (!esito.ripristinati.isEmpty())
             fine += u'\n' + elenco("RIPRISTINATO", "RIPRISTINATI", esito.ripristinati);
     }

@@ -1,6 +1,7 @@
 #include "archives/Tabella.h"
 #include "archives/Collazione.h"
 #include "archives/ConnessioneArchivio.h"
+#include "platform/Motivi.h"
 
 #include <QSqlQuery>
 
@@ -111,7 +112,7 @@ bool Tabella::Indice(const QString &nome)
 {
     const IndiceSchema *i = m_schema ? m_schema->indice(nome) : nullptr;
     if (!i)
-        return errore(QStringLiteral("the table has no index %1").arg(nome));
+        return errore(Motivi::Testo("TABELLA_SENZA_INDICE", "the table has no index %1").arg(nome));
     m_indice = i;
     dimenticoAvanti();
     return true;
@@ -134,7 +135,7 @@ bool Tabella::leggi(const QString &condizione, const QVariantList &parametri, in
     m_eliminato = false;
     dimenticoAvanti();
     if (!valida())
-        return errore(QStringLiteral("the archive is closed"));
+        return errore(Motivi::Testo("ARCHIVIO_CHIUSO", "the archive is closed"));
     QStringList colonne{QStringLiteral("rowid")}, ordine;
     for (const CampoSchema &c : m_schema->campi)
         colonne << NomeSql(c.nome);
@@ -171,7 +172,7 @@ bool Tabella::Cerca(Ricerca confronto, const QVariantList &chiavi)
     if (!m_indice || chiavi.isEmpty() || chiavi.size() > campi.size()) {
         Annulla();
         m_corrente.reset();
-        return errore(QStringLiteral("the seek does not fit the chosen index"));
+        return errore(Motivi::Testo("RICERCA_FUORI_INDICE", "the seek does not fit the chosen index"));
     }
     QVariantList valori;
     for (qsizetype i = 0; i < chiavi.size(); ++i)
@@ -257,7 +258,7 @@ bool Tabella::Nuovo()
 {
     Annulla();
     if (!valida())
-        return errore(QStringLiteral("the archive is closed"));
+        return errore(Motivi::Testo("ARCHIVIO_CHIUSO", "the archive is closed"));
     m_buffer = QVariantList(m_schema->campi.size());
     m_stato = Stato::Nuovo;
     return true;
@@ -267,9 +268,9 @@ bool Tabella::Modifica()
 {
     Annulla();
     if (!valida())
-        return errore(QStringLiteral("the archive is closed"));
+        return errore(Motivi::Testo("ARCHIVIO_CHIUSO", "the archive is closed"));
     if (Fine())
-        return errore(QStringLiteral("there is no current record"));
+        return errore(Motivi::Testo("NESSUN_RECORD_CORRENTE", "there is no current record"));
     m_buffer = m_corrente->valori;
     m_stato = Stato::Modifica;
     return true;
@@ -279,8 +280,8 @@ bool Tabella::Imposta(const QString &campo, const QVariant &valore)
 {
     const int i = posizione(campo);
     if (m_stato == Stato::Nessuno || i < 0)
-        return errore(i < 0 ? QStringLiteral("the table has no field %1").arg(campo)
-                            : QStringLiteral("no record is being edited"));
+        return errore(i < 0 ? Motivi::Testo("TABELLA_SENZA_CAMPO", "the table has no field %1").arg(campo)
+                            : Motivi::Testo("NESSUN_RECORD_IN_MODIFICA", "no record is being edited"));
     m_buffer[i] = normalizzato(valore);
     return true;
 }
@@ -294,18 +295,18 @@ void Tabella::Annulla()
 bool Tabella::Aggiorna()
 {
     if (m_stato == Stato::Nessuno)
-        return errore(QStringLiteral("no record is being edited"));
+        return errore(Motivi::Testo("NESSUN_RECORD_IN_MODIFICA", "no record is being edited"));
     if (!valida())
-        return errore(QStringLiteral("the archive is closed"));
+        return errore(Motivi::Testo("ARCHIVIO_CHIUSO", "the archive is closed"));
     if (m_conn->solaLettura)
-        return errore(QStringLiteral("the archive is open for reading only"));
+        return errore(Motivi::Testo("ARCHIVIO_SOLA_LETTURA", "the archive is open for reading only"));
     const QList<CampoSchema> &campi = m_schema->campi;
     for (int i = 0; i < campi.size(); ++i) {
         const QVariant &v = m_buffer[i];
         if (nullo(v) && m_schema->obbligatorio(campi[i].nome))
-            return errore(QStringLiteral("the field %1 cannot be empty").arg(campi[i].nome));
+            return errore(Motivi::Testo("CAMPO_VUOTO", "the field %1 cannot be empty").arg(campi[i].nome));
         if (!nullo(v) && !campi[i].memo() && v.toString().size() > campi[i].dimensione)
-            return errore(QStringLiteral("the field %1 holds at most %2 characters")
+            return errore(Motivi::Testo("CAMPO_TROPPO_LUNGO", "the field %1 holds at most %2 characters")
                               .arg(campi[i].nome).arg(campi[i].dimensione));
     }
     const qint64 proprio = m_stato == Stato::Modifica ? m_corrente->rowid : -1;
@@ -331,7 +332,7 @@ bool Tabella::Aggiorna()
         if (!m_conn->esegui(q, sql, valori, &m_errore))
             return false;
         if (q.next() && q.value(0).toInt() != 0)
-            return errore(QStringLiteral("a record with the same %1 exists already").arg(ind.campi.join(u", ")));
+            return errore(Motivi::Testo("RECORD_DOPPIO", "a record with the same %1 exists already").arg(ind.campi.join(u", ")));
     }
     QStringList nomi, segnaposto;
     for (const CampoSchema &c : campi) {
@@ -365,11 +366,11 @@ bool Tabella::Elimina()
 {
     Annulla();
     if (!valida())
-        return errore(QStringLiteral("the archive is closed"));
+        return errore(Motivi::Testo("ARCHIVIO_CHIUSO", "the archive is closed"));
     if (m_conn->solaLettura)
-        return errore(QStringLiteral("the archive is open for reading only"));
+        return errore(Motivi::Testo("ARCHIVIO_SOLA_LETTURA", "the archive is open for reading only"));
     if (Fine())
-        return errore(QStringLiteral("there is no current record"));
+        return errore(Motivi::Testo("NESSUN_RECORD_CORRENTE", "there is no current record"));
     QSqlQuery q;
     if (!m_conn->esegui(q, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(NomeSql(m_schema->nome)),
                         {m_corrente->rowid}, &m_errore))

@@ -4,6 +4,7 @@
 #include "core/VORNTellan.h"
 #include "platform/Cammino.h"
 #include "platform/IstanzaUnica.h"
+#include "platform/Motivi.h"
 #include "platform/SegnaliTermine.h"
 #include "platform/SerialControl.h"
 
@@ -26,10 +27,16 @@ Applicazione::Applicazione(QObject *parent)
     // tests): from then on a file too large for the limit is an error to
     // report, never the end of the program.
     ImpostoSegnaliProgramma();
+    // The reasons of the layers below (the file walk, the locks, the
+    // archives) are said in the language of this program's language file.
+    Motivi::ImpostoLettore(this, [this](const QString &chiave) {
+        return LeggoTestoLingua(QLatin1String(Motivi::kSezione), chiave);
+    });
 }
 
 Applicazione::~Applicazione()
 {
+    Motivi::TolgoLettore(this);
     // Screens go before the state they point at.
     delete finestraPrincipale.data();
     for (Schermata *s : schermate.caricate())

@@ -116,12 +116,13 @@ void LeggoLingua(Applicazione &app, QStringList *rifiutati)
     if (NomeLinguaValido(letto) && !FileNellaCartella(cartella, letto + ".LNG").isEmpty()) {
         app.NomeLingua = letto;
     } else {
-        if (rifiutati && NomeLinguaValido(letto))
-            *rifiutati << NonFileDiNome(cartella, letto + ".LNG");
         QString trovato = PrimoFileTrovato(cartella + "/ENGLISH.LNG", AttrNormale);
         if (trovato.isEmpty())
             trovato = PrimoFileTrovato(cartella + "/*.LNG", AttrNormale);
         app.NomeLingua = trovato.isEmpty() ? QStringLiteral("ITALIANO") : trovato.left(trovato.size() - 4);
+        // Named in the language now chosen.
+        if (rifiutati && NomeLinguaValido(letto))
+            *rifiutati << NonFileDiNome(cartella, letto + ".LNG");
     }
     TraduzioniSistema(app.NomeLingua);
 }

@@ -9,6 +9,7 @@
 #include "platform/Ansi.h"
 #include "platform/Cammino.h"
 #include "platform/Colori.h"
+#include "platform/Motivi.h"
 #include "platform/PrivateProfile.h"
 #include "platform/ScritturaIntera.h"
 #include "shell/AiutiSchermate.h"
@@ -566,7 +567,7 @@ QString Memorf::ControlloScheda(const QString &registro) const
     struct stat sc {};
     if (Cammino::Stato(cartella, &sc) && S_ISDIR(sc.st_mode) && !(sc.st_mode & S_IWUSR))
         return a.LeggoTestoLingua("Memorf", "SEGNALAZIONE.7") + u'\n'
-               + QStringLiteral("%1 is read-only: %2 cannot be deleted from it")
+               + Motivi::Testo("CARTELLA_SOLA_LETTURA", "%1 is read-only: %2 cannot be deleted from it")
                      .arg(QDir::toNativeSeparators(cartella), QDir::toNativeSeparators(registro));
     return {};
 }

@@ -2,6 +2,7 @@
 #include "core/Applicazione.h"
 #include "livedata/FileAcquisizione.h"
 #include "platform/Ansi.h"
+#include "platform/Motivi.h"
 #include "platform/PrivateProfile.h"
 #include "platform/ScritturaIntera.h"
 
@@ -103,7 +104,7 @@ bool ScrivoFileRegistrazione(const Applicazione &app, const QString &percorso, Q
     const QByteArray byte = Ansi::encode(valore);
     if (Ansi::decode(byte) != valore || byte.size() > LunghezzaValore) {
         if (errore)
-            *errore = QStringLiteral("%1: the path %2 cannot be kept there")
+            *errore = Motivi::Testo("PERCORSO_NON_TENUTO", "%1: the path %2 cannot be kept there")
                           .arg(QDir::toNativeSeparators(app.fileImpostazioni()), QDir::toNativeSeparators(valore));
         return false;
     }

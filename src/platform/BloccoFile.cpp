@@ -1,4 +1,5 @@
 #include "platform/BloccoFile.h"
+#include "platform/Motivi.h"
 
 #include <QDir>
 
@@ -43,7 +44,7 @@ BloccoFile::Stato BloccoFile::provo()
             ::close(fd);
             if (errore == EAGAIN || errore == EACCES)
                 return Stato::Tenuto;
-            m_perche = QStringLiteral("%1 cannot be locked: %2")
+            m_perche = Motivi::Testo("BLOCCO_NON_PRESO", "%1 cannot be locked: %2")
                            .arg(QDir::toNativeSeparators(m_cartella.voce(m_nome)),
                                 QString::fromLocal8Bit(std::strerror(errore)));
             return Stato::Rifiutato;
@@ -56,7 +57,7 @@ BloccoFile::Stato BloccoFile::provo()
         }
         ::close(fd);
     }
-    m_perche = QStringLiteral("%1 cannot be locked: it keeps changing").arg(QDir::toNativeSeparators(m_file));
+    m_perche = Motivi::Testo("BLOCCO_INSTABILE", "%1 cannot be locked: it keeps changing").arg(QDir::toNativeSeparators(m_file));
     return Stato::Rifiutato;
 }
 
@@ -72,7 +73,8 @@ BloccoFile::Stato BloccoFile::prendo(int attesaMs)
         const timespec passo{0, passoMs * 1000000L};
         ::nanosleep(&passo, nullptr);
     }
-    m_perche = QStringLiteral("%1 is held by another copy of the program: try again once it has finished")
+    m_perche = Motivi::Testo("BLOCCO_TENUTO",
+                             "%1 is held by another copy of the program: try again once it has finished")
                    .arg(QDir::toNativeSeparators(m_cartella.voce(m_nome)));
     return Stato::Tenuto;
 }

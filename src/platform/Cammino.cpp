@@ -1,4 +1,5 @@
 #include "platform/Cammino.h"
+#include "platform/Motivi.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,34 +93,34 @@ QString Esito::testo() const
         return {};
     case Rifiuto::Collegamento:
         switch (atto) {
-        case Atto::Scrittura: return QStringLiteral("%1 is a link: it is not written through").arg(nome);
-        case Atto::Lettura: return QStringLiteral("%1 is a link: it is not read through").arg(nome);
-        case Atto::Cancellazione: return QStringLiteral("%1 is a link: nothing is deleted through it").arg(nome);
+        case Atto::Scrittura: return Motivi::Testo("COLLEGAMENTO_NON_SCRITTO", "%1 is a link: it is not written through").arg(nome);
+        case Atto::Lettura: return Motivi::Testo("COLLEGAMENTO_NON_LETTO", "%1 is a link: it is not read through").arg(nome);
+        case Atto::Cancellazione: return Motivi::Testo("COLLEGAMENTO_NON_CANCELLATO", "%1 is a link: nothing is deleted through it").arg(nome);
         case Atto::Cartella: break;
         }
-        return QStringLiteral("%1 is a link: it is not followed").arg(nome);
+        return Motivi::Testo("COLLEGAMENTO_NON_SEGUITO", "%1 is a link: it is not followed").arg(nome);
     case Rifiuto::NonFile:
-        return QStringLiteral("%1 is not a file").arg(nome);
+        return Motivi::Testo("NON_FILE", "%1 is not a file").arg(nome);
     case Rifiuto::NonCartella:
-        return QStringLiteral("%1 is not a folder").arg(nome);
+        return Motivi::Testo("NON_CARTELLA", "%1 is not a folder").arg(nome);
     case Rifiuto::SolaLettura:
-        return atto == Atto::Cancellazione ? QStringLiteral("%1 is read-only: it is not deleted").arg(nome)
-                                           : QStringLiteral("%1 is read-only: it is not written").arg(nome);
+        return atto == Atto::Cancellazione ? Motivi::Testo("SOLA_LETTURA_NON_CANCELLATO", "%1 is read-only: it is not deleted").arg(nome)
+                                           : Motivi::Testo("SOLA_LETTURA_NON_SCRITTO", "%1 is read-only: it is not written").arg(nome);
     case Rifiuto::PiuNomi:
-        return QStringLiteral("%1 has more than one name (a hard link): it is not written").arg(nome);
+        return Motivi::Testo("PIU_NOMI", "%1 has more than one name (a hard link): it is not written").arg(nome);
     case Rifiuto::Manca:
-        return QStringLiteral("%1 is not there").arg(nome);
+        return Motivi::Testo("ASSENTE", "%1 is not there").arg(nome);
     case Rifiuto::Sistema:
         break;
     }
     const QString motivo = QString::fromLocal8Bit(std::strerror(codice));
     switch (atto) {
-    case Atto::Lettura: return QStringLiteral("%1 cannot be read: %2").arg(nome, motivo);
-    case Atto::Cancellazione: return QStringLiteral("%1 cannot be deleted: %2").arg(nome, motivo);
-    case Atto::Cartella: return QStringLiteral("The folder %1 cannot be made: %2").arg(nome, motivo);
+    case Atto::Lettura: return Motivi::Testo("NON_LETTO", "%1 cannot be read: %2").arg(nome, motivo);
+    case Atto::Cancellazione: return Motivi::Testo("NON_CANCELLATO", "%1 cannot be deleted: %2").arg(nome, motivo);
+    case Atto::Cartella: return Motivi::Testo("CARTELLA_NON_CREATA", "The folder %1 cannot be made: %2").arg(nome, motivo);
     case Atto::Scrittura: break;
     }
-    return QStringLiteral("%1 cannot be written: %2").arg(nome, motivo);
+    return Motivi::Testo("NON_SCRITTO", "%1 cannot be written: %2").arg(nome, motivo);
 }
 
 void ImpostoRadice(const QString &cartellaProgramma) { g_radice = pulito(cartellaProgramma); }

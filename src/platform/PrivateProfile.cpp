@@ -1,5 +1,6 @@
 #include "PrivateProfile.h"
 #include "platform/Cammino.h"
+#include "platform/Motivi.h"
 #include "platform/ScritturaIntera.h"
 
 #include <QDir>
@@ -443,7 +444,7 @@ bool writeString(const QString &file, const QByteArray &section, const QByteArra
     // than written as extra lines.
     if (rifiutati(section, key, value)) {
         if (errore)
-            *errore = QStringLiteral("%1: a name or value that would break its lines").arg(file);
+            *errore = Motivi::Testo("VALORE_SPEZZA_RIGHE", "%1: a name or value that would break its lines").arg(file);
         return false;
     }
     if (!scrivo(file, section, key, value, errore))

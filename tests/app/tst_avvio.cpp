@@ -1172,7 +1172,38 @@ private slots:
         QVERIFY(!app.LeggoTestoLingua("SEGNALAZIONI", "AVVIO_NON_USATI").isEmpty());
         const QString riga = VORNTellan::TestoIntero(app.finestraPrincipale->Segnalazione1());
         QVERIFY2(riga.startsWith(app.LeggoTestoLingua("SEGNALAZIONI", "AVVIO_NON_USATI")), qPrintable(riga));
-        QVERIFY2(riga.contains("ENGLISH.LNG is not a file"), qPrintable(riga));
+        // Named in the language the start chose instead.
+        QVERIFY2(riga.contains(app.LeggoTestoLingua("MOTIVI", "NON_FILE").arg("ENGLISH.LNG")), qPrintable(riga));
+        QVERIFY2(!riga.contains("is not a file"), qPrintable(riga));
+    }
+
+    // What the start leaves alone is named in the language of the settings,
+    // also what it finds before the point where it reads its texts (a map-set
+    // note that is not the program's, met while finishing what a killed copy
+    // left).
+    void lasciatiInLingua_data()
+    {
+        QTest::addColumn<QString>("lingua");
+        QTest::newRow("ENGLISH") << "ENGLISH";
+        QTest::newRow("ITALIANO") << "ITALIANO";
+    }
+    void lasciatiInLingua()
+    {
+        QFETCH(QString, lingua);
+        CartellaProva dir;
+        dir.scrivi("VORNTELLAN.INI", portaAssente() + "[IMPOSTAZIONI]\r\nLingua=" + lingua.toLatin1() + "\r\n");
+        QVERIFY(QDir().mkpath(dir.file("MAPPATURE")));
+        dir.scrivi("MAPPATURE/.VORNTELLAN-MAPPE", "not a note");
+        Applicazione app;
+        RispondiModale([](QWidget *w) { PremiPulsanteMessaggio(w); });
+        QVERIFY(Main(app, dir.percorso()));
+        QCOMPARE(app.NomeLingua, lingua);
+        const QString motivo = app.LeggoTestoLingua("MOTIVI", "NOTA_ESTRANEA");
+        QVERIFY(motivo.contains("%1"));
+        const QStringList righe = VORNTellan::TestoIntero(app.finestraPrincipale->Segnalazione1()).split(u'\n');
+        QCOMPARE(righe.value(0), app.LeggoTestoLingua("SEGNALAZIONI", "AVVIO_NON_USATI"));
+        QVERIFY2(righe.contains(motivo.arg("MAPPATURE/.VORNTELLAN-MAPPE")), qPrintable(righe.join(u'\n')));
+        QCOMPARE(dir.leggi("MAPPATURE/.VORNTELLAN-MAPPE"), QByteArray("not a note"));
     }
 
     void testiLingua()

@@ -16,6 +16,7 @@
 #include "archives/SceltaCartella.h"
 #include "core/FileCartelle.h"
 #include "core/VORNTellan.h"
+#include "platform/BloccoFile.h"
 #include "shell/AiutiSchermate.h"
 
 #include <QDirIterator>
@@ -212,6 +213,8 @@ private slots:
     void cancellazione();
     void ripristinoSuSolaLettura_data();
     void ripristinoSuSolaLettura();
+    void ripristinoSenzaBlocco_data();
+    void ripristinoSenzaBlocco();
     void esitoLungoDaTastiera();
 };
 
@@ -753,7 +756,7 @@ void TstDiscoSW::erroriDisco()
 
 // One software whose file cannot be put in place: its record keeps its old
 // version and note, its old file stays, the others come in, and the closing
-// message names both.
+// message names both, and what stands in the way of the one left out.
 void TstDiscoSW::ripristinoInParte()
 {
     QTemporaryDir supporto;
@@ -775,7 +778,10 @@ void TstDiscoSW::ripristinoInParte()
         QTest::keyClick(s, Qt::Key_F2);
         QCOMPARE(box.testi.size(), 2);
     }
-    QCOMPARE(s->Segnalazione1()->text(), p.fineRipristino(QStringList{"A", "C"}, QStringList{"B"}));
+    // Why B was not restored, right after its name.
+    QString attesa = p.fineRipristino(QStringList{"A", "C"}, QStringList{"B"});
+    attesa.insert(attesa.indexOf(u'\n'), u'\n' + p.testo("MOTIVI", "NON_FILE").arg(p.file("B")));
+    QCOMPARE(s->Segnalazione1()->text(), attesa);
     QCOMPARE(p.archivio(), (QStringList{"A|2.0|new a", "B|1.0|old b", "C|2.0|new c"}));
     QCOMPARE(Leggo(p.file("A")), FileSoftware('A'));
     QCOMPARE(Leggo(p.file("C")), FileSoftware('C'));
@@ -1480,6 +1486,71 @@ void TstDiscoSW::ripristinoSuSolaLettura()
     QCOMPARE(QDir(p.b.cartella.file("SOFTWARE/FILES19")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              (QStringList{"ECU1.S19", "ECU2.S19"}));
     QVERIFY(s->isEnabled() && !QApplication::overrideCursor());
+    QVERIFY(p.tempAssente());
+}
+
+void TstDiscoSW::ripristinoSenzaBlocco_data()
+{
+    QTest::addColumn<QString>("lingua");
+    QTest::addColumn<QString>("cosa");   // what stops the restore
+    QTest::addColumn<QString>("motivo"); // the reason's key in [MOTIVI]
+    for (const char *lingua : {"ENGLISH", "ITALIANO"}) {
+        const auto riga = [&](const char *cosa, const char *motivo) {
+            QTest::addRow("%s, %s", cosa, lingua) << lingua << cosa << motivo;
+        };
+        riga("lock held", "BLOCCO_TENUTO");
+        riga("folder at the lock", "NON_FILE");
+        riga("folder at the file", "NON_FILE");
+    }
+}
+
+// A restore that cannot take its lock (another copy restoring, or something
+// that is no plain file at SOFTWARE/FILES19/.RIPRISTINO.lock), or that finds
+// no plain file at the archive's name of the software, restores nothing and
+// says why: the software not restored, then the entry and the reason, in the
+// screen's language; the archive is left as it was.
+void TstDiscoSW::ripristinoSenzaBlocco()
+{
+    QFETCH(QString, lingua);
+    QFETCH(QString, cosa);
+    QFETCH(QString, motivo);
+    QTemporaryDir supporto;
+    const QString disco = supporto.filePath("DISK");
+    Aggiungo(disco, "SOFTRIPR.MDB", {{"ECU1", "2.07", "new one"}});
+    ScrivoFile(disco + "/FILES19/ECU1.S19", FileSoftware(11));
+    Banco p({{"ECU1", "1.00", "old"}});
+    QVERIFY(p.inLingua1024(lingua));
+    const QString blocco = p.b.cartella.file("SOFTWARE/FILES19/.RIPRISTINO.lock");
+    BloccoFile altraCopia(blocco, false);
+    QString voce = blocco;
+    if (cosa == "lock held") {
+        QCOMPARE(altraCopia.provo(), BloccoFile::Stato::Preso);
+    } else if (cosa == "folder at the lock") {
+        QVERIFY(QDir().mkdir(blocco));
+    } else {
+        voce = p.file("ECU1");
+        QVERIFY(QFile::remove(voce));
+        QVERIFY(QDir().mkdir(voce));
+    }
+    const QStringList prima = QDir(p.b.cartella.file("SOFTWARE/FILES19"))
+                                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QByteArray vecchio = Leggo(p.file("ECU1"));
+    auto *s = p.apro<RipriDiscoSW>(4, 2);
+    QVERIFY(s);
+    QVERIFY(s->Scelta()->ImpostoPercorso(disco));
+    QVERIFY(Banco::clicco(s->LSoftware(), "ECU1"));
+    {
+        RisponditoreBox si(0);
+        QTest::keyClick(s->window()->windowHandle(), Qt::Key_F2);
+        QTRY_VERIFY(s->isEnabled());
+    }
+    QCOMPARE(s->Segnalazione1()->text(), p.fineRipristino({}, QStringList{"ECU1"}) + '\n'
+                                             + p.testo("MOTIVI", motivo.toLatin1().constData()).arg(voce));
+    QVERIFY(SalvoIstantanea(s->window(), "RipriDiscoSW-blocco-" + QString(QTest::currentDataTag()).replace(", ", "-").replace(' ', '_')));
+    QCOMPARE(p.archivio(), QStringList{"ECU1|1.00|old"});
+    QCOMPARE(Leggo(p.file("ECU1")), vecchio);
+    QCOMPARE(QDir(p.b.cartella.file("SOFTWARE/FILES19")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             prima);
     QVERIFY(p.tempAssente());
 }
 

@@ -180,6 +180,7 @@ private slots:
     void memorizzazioneInterrotta();
     void memorizzazioneConAltraCopia_data();
     void memorizzazioneConAltraCopia();
+    void memorizzazioneBloccoInutile_data();
     void memorizzazioneBloccoInutile();
     void letturaNomiIndistinti_data();
     void letturaNomiIndistinti();
@@ -1016,12 +1017,22 @@ void TstProgrammazione::memorizzazioneConAltraCopia()
     QVERIFY2(nascoste().isEmpty(), qPrintable(nascoste().join(", ")));
 }
 
+void TstProgrammazione::memorizzazioneBloccoInutile_data()
+{
+    QTest::addColumn<QString>("lingua");
+    QTest::newRow("ENGLISH") << "ENGLISH";
+    QTest::newRow("ITALIANO") << "ITALIANO";
+}
+
 // Something at the name of the save's lock that is no plain file the
 // program may write (a folder here): the map set is not saved, the message
-// names the entry, and file and record stay as they were.
+// names the entry in the screen's language, and file and record stay as
+// they were.
 void TstProgrammazione::memorizzazioneBloccoInutile()
 {
+    QFETCH(QString, lingua);
     Banco p;
+    QVERIFY(p.inLingua1024(lingua));
     p.ecu().setBytes(0xC100, Mappa(41).memoria());
     const QString blocco = p.b.cartella.file("MAPPATURE/.VORNTELLAN-MAPPE.lock");
     QVERIFY(QDir().mkdir(blocco));
@@ -1036,7 +1047,8 @@ void TstProgrammazione::memorizzazioneBloccoInutile()
     }
     const QString testo = r->Segnalazione1()->text();
     QVERIFY2(testo.startsWith(p.testo("ReadMappe", "SEGNALAZIONE1.2")), qPrintable(testo));
-    QVERIFY2(testo.contains(blocco + " is not a file"), qPrintable(testo));
+    QVERIFY2(testo.contains(p.testo("MOTIVI", "NON_FILE").arg(blocco)), qPrintable(testo));
+    QVERIFY2(testo.contains(" is not a file") == (lingua == "ENGLISH"), qPrintable(testo));
     QCOMPARE(p.b.cartella.leggi("MAPPATURE/LPG/Fiat/Punto/M1.LVT"), Mappa(11).testo());
     QCOMPARE(p.record(), record);
     QCOMPARE(QDir(p.b.cartella.file("MAPPATURE/LPG/Fiat/Punto")).entryList(QDir::Files | QDir::Hidden),

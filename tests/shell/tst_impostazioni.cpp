@@ -84,8 +84,10 @@ QString ImpostazioniBloccate(ProvaShell &p, const QString &cosa, const QTemporar
 // being `cosa` ("read-only" or "link").
 QString NonSalvate(const ProvaShell &p, const QString &cosa)
 {
-    return p.testo("SEGNALAZIONI", "IMPOSTAZIONI_NON_SALVATE") + u'\n' + p.app.fileImpostazioni()
-           + (cosa == "read-only" ? " is read-only: it is not written" : " is a link: it is not written through");
+    // The reason in the program's language (Italian once the language was changed).
+    return p.testo("SEGNALAZIONI", "IMPOSTAZIONI_NON_SALVATE") + u'\n'
+           + p.testo("MOTIVI", cosa == "read-only" ? "SOLA_LETTURA_NON_SCRITTO" : "COLLEGAMENTO_NON_SCRITTO")
+                 .arg(p.app.fileImpostazioni());
 }
 
 QByteArray Leggo(const QString &file)
@@ -219,6 +221,7 @@ private slots:
 
         QCOMPARE(risposte.testi.size(), 2);
         QCOMPARE(risposte.testi[1], NonSalvate(p, cosa));
+        QVERIFY2(!risposte.testi[1].contains(" is "), qPrintable(risposte.testi[1]));
         QCOMPARE(p.app.NomeLingua, QString("ITALIANO"));
         QCOMPARE(Impostazione(p, "IMPOSTAZIONI", "Lingua"), QByteArray("ITALIANO"));
         QCOMPARE(Leggo(file), prima);
