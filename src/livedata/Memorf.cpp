@@ -32,8 +32,8 @@
 #include <QPushButton>
 
 #include <algorithm>
-#include <optional>
 #include <cerrno>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -379,9 +379,7 @@ QString PrimoCollegamento(const QString &cartella)
     }
     return e.rifiuto == Cammino::Rifiuto::Collegamento ? e.testo() : QString();
 }
-} // namespace
 
-namespace {
 // The folders of a sheet's recording file, each reached once by the walk and
 // held open while the save lasts: DATI, its brand folder and the model folder
 // in it (these two may be missing until the save makes them). Every step of

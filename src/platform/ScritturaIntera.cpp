@@ -413,6 +413,19 @@ bool ScritturaInCoda::fallisco(Errore e, int codice)
     return fallisco(RifiutoDi(m_cartella, m_nome, m_file, e, codice));
 }
 
+namespace {
+// Whether the walk opens the folder by its path, links and all (a top of
+// the program's folders, or a folder outside the program folder).
+bool Cima(const QString &cartella)
+{
+    const QString radice = Cammino::Radice();
+    if (radice.isEmpty() || cartella == radice || !cartella.startsWith(radice + u'/'))
+        return true;
+    const QString sotto = cartella.mid(radice.size() + 1);
+    return Cammino::CimeCollegabili().contains(sotto);
+}
+} // namespace
+
 bool ScritturaInCoda::apro(bool creo)
 {
     chiudo();
@@ -423,8 +436,11 @@ bool ScritturaInCoda::apro(bool creo)
     m_cartella = Cammino::AproCartellaDi(m_file, &m_nome, &e);
     if (!m_cartella.valida())
         return fallisco(Mancante(e, m_file));
+    // A folder below a top is looked for at its path before each addition
+    // (tengo); a top is the folder its path leads to, links and all.
     struct stat cartella {};
-    if (::fstat(m_cartella.fd(), &cartella) != 0)
+    m_guardoCartella = !Cima(m_cartella.percorso());
+    if (m_guardoCartella && ::fstat(m_cartella.fd(), &cartella) != 0)
         return fallisco(Errore::Sistema, errno);
     m_dispositivoCartella = cartella.st_dev;
     m_numeroCartella = cartella.st_ino;
@@ -461,32 +477,22 @@ bool ScritturaInCoda::apro(bool creo)
     return fallisco(Errore::Sistema, EAGAIN);
 }
 
-namespace {
-// Whether the walk opens the folder by its path, links and all (a top of
-// the program's folders, or a folder outside the program folder).
-bool Cima(const QString &cartella)
-{
-    const QString radice = Cammino::Radice();
-    if (radice.isEmpty() || cartella == radice || !cartella.startsWith(radice + u'/'))
-        return true;
-    const QString sotto = cartella.mid(radice.size() + 1);
-    return Cammino::CimeCollegabili().contains(sotto);
-}
-} // namespace
-
 bool ScritturaInCoda::tengo(bool creo)
 {
-    // One look at the folder's path: the folder held open since apro() is
-    // still the one there (one renamed or moved meanwhile is not followed;
-    // the file at the name is written, as the name says: anything else
-    // there, a link too, sends the file back to apro()'s walk), and one at
-    // the name, relative to it: the file is still the one open, and still
-    // one the program writes.
+    // One look at the folder's path (below a top): the folder held open
+    // since apro() is still the one there (one renamed or moved meanwhile is
+    // not followed; the file at the name is written, as the name says:
+    // anything else there, a link too, sends the file back to apro()'s
+    // walk); and one at the name, relative to the folder: the file is still
+    // the one open, and still one the program writes.
     struct stat cartella {}, ora {};
-    if (m_fd >= 0 && m_esito.ok()
-        && ::fstatat(AT_FDCWD, QFile::encodeName(m_cartella.percorso()).constData(), &cartella,
-                     Cima(m_cartella.percorso()) ? 0 : AT_SYMLINK_NOFOLLOW) == 0
-        && cartella.st_dev == m_dispositivoCartella && cartella.st_ino == m_numeroCartella
+    const auto alSuoPosto = [&] {
+        return !m_guardoCartella
+               || (::fstatat(AT_FDCWD, QFile::encodeName(m_cartella.percorso()).constData(), &cartella,
+                             AT_SYMLINK_NOFOLLOW) == 0
+                   && cartella.st_dev == m_dispositivoCartella && cartella.st_ino == m_numeroCartella);
+    };
+    if (m_fd >= 0 && m_esito.ok() && alSuoPosto()
         && m_cartella.stato(m_nome, &ora) && S_ISREG(ora.st_mode)
         && ora.st_dev == m_dispositivo && ora.st_ino == m_numero && ora.st_nlink == 1 && (ora.st_mode & S_IWUSR)) {
         m_creato = m_nuovaApertura = false;

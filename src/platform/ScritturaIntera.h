@@ -176,7 +176,9 @@ private:
     // The open file (device and number), which tengo() looks for at its name.
     dev_t m_dispositivo = 0;
     ino_t m_numero = 0;
-    // Its folder (device and number), which tengo() looks for at its path.
+    // Its folder (device and number), which tengo() looks for at its path
+    // when it lies below a top of the program's folders.
+    bool m_guardoCartella = false;
     dev_t m_dispositivoCartella = 0;
     ino_t m_numeroCartella = 0;
     Cammino::Esito m_esito;
