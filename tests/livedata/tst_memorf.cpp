@@ -384,6 +384,39 @@ private slots:
         QCOMPARE(p.record(), attesi);
     }
 
+    // A link put at the recording's name while the sheet is being saved
+    // (once the sheet is stored) is not removed either: the sheet goes back
+    // to its old note, the link stays with the recording it leads to, and
+    // the message names it.
+    void collegamentoDuranteIlSalvataggio()
+    {
+        ProvaMemorf p;
+        p.catalogo({{"Opel", "Astra", "A1", "opel"}, {"Fiat", "Punto", "R1", "old note"}});
+        QVERIFY(QDir().mkpath(p.dati() + "/Opel/Astra") && QDir().mkpath(p.dati() + "/Fiat/Punto"));
+        p.dir.scrivi("DATI/Opel/Astra/A1.ACQ", "opel recording\r\n");
+        const QString registro = p.dati() + "/Fiat/Punto/R1.ACQ";
+        Memorf *m = p.apri();
+        QVERIFY(m);
+        bool messo = false;
+        Cammino::ImpostoSpia([&](const QString &voce, bool cambia) {
+            if (cambia && voce == registro && !messo)
+                messo = QFile::link("../../Opel/Astra/A1.ACQ", registro);
+        });
+        const QStringList box = ProvaMemorf::salvoScheda(m, {"Fiat", "Punto", "R1", "new note"});
+        Cammino::ImpostoSpia({});
+        QVERIFY(messo);
+        QCOMPARE(box.size(), 1);
+        QCOMPARE(m->Segnalazione()->text(),
+                 p.testo("Memorf", "SEGNALAZIONE.7") + "\n" + registro + " is a link: nothing is deleted through it");
+        QVERIFY(QFileInfo(registro).isSymLink());
+        QCOMPARE(p.dir.leggi("DATI/Opel/Astra/A1.ACQ"), QByteArray("opel recording\r\n"));
+        QVERIFY(p.app.registrazione.FileRegistrazione.isEmpty());
+        QVERIFY(!QFileInfo::exists(p.dati() + "/.VORNTELLAN-SCHEDA"));
+        ProvaShell::tasto(m, Qt::Key_Escape);
+        QTRY_VERIFY(!p.app.schermate.caricata("Memorf"));
+        QCOMPARE(p.record(), (QStringList{"Fiat/Punto/R1/old note", "Opel/Astra/A1/opel"}));
+    }
+
     // A refusal taller than the status band (in Italian, a link in the
     // sheet's path named by a long path) shows from its first line, in whole
     // lines above the list; the keys sent to the window reach the band by
