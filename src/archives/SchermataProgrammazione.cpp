@@ -2,12 +2,11 @@
 #include "archives/AlberoMappe.h"
 #include "archives/TrasferimentoBlocchi.h"
 #include "core/Applicazione.h"
-#include "core/BandaSegnalazione.h"
-#include "core/MarcaFuoco.h"
 #include "core/VORNTellan.h"
 #include "platform/Colori.h"
 #include "shell/AiutiSchermate.h"
 #include "shell/AnteprimaTasti.h"
+#include "shell/BandaSegnalazione.h"
 #include "shell/TastiF2Esc.h"
 
 #include <QApplication>
@@ -20,7 +19,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QStyleOptionProgressBar>
 #include <QStylePainter>
 #include <QTimer>

@@ -4,7 +4,6 @@
 #include "archives/DiarioArchivi.h"
 #include "archives/NomeCartella.h"
 #include "core/Applicazione.h"
-#include "core/BandaSegnalazione.h"
 #include "core/FileCartelle.h"
 #include "livedata/Registrazione.h"
 #include "platform/Ansi.h"
@@ -14,6 +13,7 @@
 #include "platform/ScritturaIntera.h"
 #include "shell/AiutiSchermate.h"
 #include "shell/AnteprimaTasti.h"
+#include "shell/BandaSegnalazione.h"
 #include "shell/MsgBox1.h"
 
 #include <QApplication>
@@ -163,6 +163,14 @@ int AllineoArchivioDati(const QString &cartellaProgramma)
 
 Memorf::Memorf(Applicazione &app) : Schermata(app, QStringLiteral("Memorf"))
 {
+    // The status line in a band of its own above the list: a text taller
+    // than the band scrolls there, read by keys. Made
+    // first, it comes first in the Tab order, before the list below it.
+    auto *banda = new BandaSegnalazione(this, QStringLiteral("Segnalazione"));
+    banda->setObjectName("AreaSegnalazione");
+    m_areaSegnalazione = banda;
+    m_segnalazione = banda->etichetta();
+
     m_elenco = new QListWidget(this);
     m_elenco->setObjectName("ElencoEsi");
     // Brand and model are columns of blanks-filled text: a fixed-pitch font keeps them aligned.
@@ -193,13 +201,6 @@ Memorf::Memorf(Applicazione &app) : Schermata(app, QStringLiteral("Memorf"))
     griglia->setColumnStretch(2, 1);
     m_box[2]->setMaximumWidth(m_box[2]->fontMetrics().horizontalAdvance(QString(14, u'W')));
     m_elenco->installEventFilter(this);
-
-    // The status line in a band of its own above the list: a text taller
-    // than the band scrolls there, read by keys.
-    auto *banda = new BandaSegnalazione(this, QStringLiteral("Segnalazione"));
-    banda->setObjectName("AreaSegnalazione");
-    m_areaSegnalazione = banda;
-    m_segnalazione = banda->etichetta();
 
     m_memorizza = new QPushButton(this);
     m_memorizza->setObjectName("Memorizza");

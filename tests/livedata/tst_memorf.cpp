@@ -456,8 +456,14 @@ private slots:
         QCOMPARE(v->value(), 0);
         QVERIFY(SalvoIstantanea(p.finestra, "Memorf-long-refusal"));
 
-        for (int i = 0; i < 20 && !banda->hasFocus(); ++i)
+        // Tab reaches the band within one round of the sheet's stops, and
+        // from the band the next one is the list below it.
+        for (int i = 0; i < 8 && !banda->hasFocus(); ++i)
             tasto(Qt::Key_Tab);
+        QVERIFY(banda->hasFocus());
+        tasto(Qt::Key_Tab);
+        QVERIFY2(m->ElencoEsi()->hasFocus(), qPrintable(QApplication::focusWidget()->objectName()));
+        tasto(Qt::Key_Backtab);
         QVERIFY(banda->hasFocus());
         tasto(Qt::Key_Down);
         QCOMPARE(v->value(), riga);

@@ -1,4 +1,4 @@
-#include "core/BandaSegnalazione.h"
+#include "shell/BandaSegnalazione.h"
 #include "core/MarcaFuoco.h"
 #include "shell/AiutiSchermate.h"
 
