@@ -18,6 +18,11 @@ bool Scrivo(const QString &file, const QJsonObject &nota, QString *errore)
     return ScrivoIntero(file, QJsonDocument(nota).toJson(QJsonDocument::Compact), errore);
 }
 
+bool Scrivo(const Cammino::Cartella &cartella, const QString &nome, const QJsonObject &nota, QString *errore)
+{
+    return ScrivoIntero(cartella, nome, QJsonDocument(nota).toJson(QJsonDocument::Compact), errore);
+}
+
 std::optional<QJsonObject> Leggo(const QString &file, Cammino::Esito *esito)
 {
     Cammino::Esito e;

@@ -26,6 +26,9 @@ namespace DiarioArchivi {
 
 // Writes the note whole; false (with the reason naming the file) when it cannot be.
 bool Scrivo(const QString &file, const QJsonObject &nota, QString *errore = nullptr);
+// The same for the note `nome` of a folder the caller holds open.
+bool Scrivo(const Cammino::Cartella &cartella, const QString &nome, const QJsonObject &nota,
+            QString *errore = nullptr);
 // The note, when a plain file of the program's stands at the name and holds
 // one; nothing otherwise (*esito says what stands there instead, if anything).
 std::optional<QJsonObject> Leggo(const QString &file, Cammino::Esito *esito = nullptr);

@@ -2,11 +2,11 @@
 #include "archives/AlberoMappe.h"
 #include "archives/TrasferimentoBlocchi.h"
 #include "core/Applicazione.h"
-#include "core/MarcaFuoco.h"
 #include "core/VORNTellan.h"
 #include "platform/Colori.h"
 #include "shell/AiutiSchermate.h"
 #include "shell/AnteprimaTasti.h"
+#include "shell/BandaSegnalazione.h"
 #include "shell/TastiF2Esc.h"
 
 #include <QApplication>
@@ -19,7 +19,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QStyleOptionProgressBar>
 #include <QStylePainter>
 #include <QTimer>
@@ -114,89 +113,6 @@ private:
     Voce *m_primaDelClic = nullptr;
 };
 } // namespace
-
-// The status label: its height whole lines of its text, so that a band of
-// whole lines that scrolls it line by line never shows a line cut.
-class EtichettaSegnalazione : public QLabel {
-public:
-    int heightForWidth(int larghezza) const override
-    {
-        const int h = QLabel::heightForWidth(larghezza);
-        const int riga = fontMetrics().lineSpacing();
-        return riga > 0 ? (h + riga - 1) / riga * riga : h;
-    }
-};
-
-// The band of the status label: a frameless area, the screen's colour showing
-// through, as high as whole lines of the text. A text taller than the band
-// scrolls there by whole lines and shows from its first line whenever it
-// changes; while it scrolls, the band takes the focus (Tab, or a click) and
-// its keys scroll it: the arrows a line, Page Up and Page Down a bandful,
-// Home and End to either end. A text that fits takes no stop in the Tab
-// order, and the focus moves on from a band whose text came to fit.
-class BandaSegnalazione : public QScrollArea {
-public:
-    BandaSegnalazione(QWidget *parent, QLabel *etichetta) : QScrollArea(parent), m_etichetta(etichetta)
-    {
-        setFrameShape(QFrame::NoFrame);
-        setFocusPolicy(Qt::NoFocus);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setWidgetResizable(true);
-        viewport()->setAutoFillBackground(false);
-        // A focused band shows the focus mark a focused list shows.
-        MarcaFuoco::segno(this);
-        setWidget(etichetta);
-        viewport()->installEventFilter(this);
-        QScrollBar *v = verticalScrollBar();
-        connect(v, &QScrollBar::rangeChanged, this, [this](int, int massimo) { Scorrevole(massimo > 0); });
-        // Dragged anywhere, the band comes to rest on a whole line.
-        connect(v, &QScrollBar::valueChanged, this, [this, v](int valore) {
-            const int r = riga();
-            if (valore % r != 0 && valore != v->maximum())
-                v->setValue(qMin(v->maximum(), (valore + r / 2) / r * r));
-        });
-    }
-
-    int riga() const { return qMax(1, m_etichetta->fontMetrics().lineSpacing()); }
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        // A new text posts a layout request to the viewport.
-        if (o == viewport() && e->type() == QEvent::LayoutRequest && m_etichetta->text() != m_testo) {
-            m_testo = m_etichetta->text();
-            verticalScrollBar()->setValue(0);
-        }
-        return QScrollArea::eventFilter(o, e);
-    }
-
-    void keyPressEvent(QKeyEvent *e) override
-    {
-        QScrollBar *v = verticalScrollBar();
-        if (e->modifiers() == Qt::NoModifier && (e->key() == Qt::Key_Home || e->key() == Qt::Key_End)) {
-            v->setValue(e->key() == Qt::Key_Home ? v->minimum() : v->maximum());
-            return;
-        }
-        QScrollArea::keyPressEvent(e);
-    }
-
-    void resizeEvent(QResizeEvent *e) override
-    {
-        QScrollArea::resizeEvent(e);
-        verticalScrollBar()->setSingleStep(riga());
-    }
-
-private:
-    void Scorrevole(bool scorre)
-    {
-        setFocusPolicy(scorre ? Qt::StrongFocus : Qt::NoFocus);
-        if (!scorre && hasFocus())
-            focusNextChild();
-    }
-
-    QLabel *m_etichetta;
-    QString m_testo;
-};
 
 // The transfer's progress bar: drawn as an active control while the screen
 // around it waits disabled, and shown no more often than the eye can follow.
@@ -295,16 +211,10 @@ SchermataProgrammazione::SchermataProgrammazione(Applicazione &app, const QStrin
     connect(m_esci, &QPushButton::clicked, this, [this] { Esci_Click(); });
 
     // The status label in a band of its own.
-    m_segnalazione = new EtichettaSegnalazione;
-    m_segnalazione->setObjectName("Segnalazione1");
-    m_segnalazione->setAlignment(Qt::AlignCenter);
-    m_segnalazione->setWordWrap(true);
-    ColoreTesto(m_segnalazione, Qt::red);
-    QFont f = m_segnalazione->font();
-    f.setBold(true);
-    m_segnalazione->setFont(f);
-    m_areaSegnalazione = new BandaSegnalazione(this, m_segnalazione);
-    m_areaSegnalazione->setObjectName("AreaSegnalazione1");
+    auto *banda = new BandaSegnalazione(this, QStringLiteral("Segnalazione1"));
+    banda->setObjectName("AreaSegnalazione1");
+    m_areaSegnalazione = banda;
+    m_segnalazione = banda->etichetta();
 
     m_barra = m_avanzamento = new BarraAvanzamento(this, m_segnalazione);
     m_barra->setObjectName("BarraPercentuale");

@@ -14,6 +14,7 @@
 #include "platform/ScritturaIntera.h"
 #include "shell/AiutiSchermate.h"
 #include "shell/AnteprimaTasti.h"
+#include "shell/BandaSegnalazione.h"
 #include "shell/MsgBox1.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <sys/stat.h>
 
@@ -39,6 +41,7 @@ namespace {
 constexpr int kLunghezze[4] = {50, 50, 10, 300};
 constexpr int kLarghezzaCampo = 50; // brand and model columns of a list entry
 constexpr int kMargine = 120;       // twips
+constexpr int kRigheSegnalazione = 3; // the status band's height, in lines of its text
 
 QString Riempito(const QString &s, int n) { return s.leftJustified(n, u' ', true); }
 
@@ -113,11 +116,12 @@ bool RiprendoSchedaInterrotta(const Applicazione &app, QStringList *rifiutati)
     Tabella t = db.tabella(SchemaDati());
     t.Indice(CampiDati::PerFile);
     // The sheet stored with its new note is the point of no return: its old
-    // recording goes (a link at its name goes itself), and the settings name
-    // the recording file, as the save does; an old recording that cannot go
-    // gives the sheet its old note back, and the settings stay as they were.
+    // recording goes (a link at its name stays, refused by name), and the
+    // settings name the recording file, as the save does; an old recording
+    // that cannot go gives the sheet its old note back, and the settings
+    // stay as they were.
     if (t.Cerca(Ricerca::Uguale, {chiave[0], chiave[1], chiave[2]}) && t.Testo(CampiDati::Note) == nuova.toString()) {
-        if (const Cammino::Esito e = Cammino::Tolgo(dati + u'/' + registro, false, true); !e.ok()) {
+        if (const Cammino::Esito e = Cammino::Tolgo(dati + u'/' + registro); !e.ok()) {
             if (rifiutati)
                 *rifiutati << e.testo();
             if (!RimettoScheda(t, chiave, prima.toBool(), DiarioArchivi::DaValore(notaPrima)))
@@ -160,6 +164,14 @@ int AllineoArchivioDati(const QString &cartellaProgramma)
 
 Memorf::Memorf(Applicazione &app) : Schermata(app, QStringLiteral("Memorf"))
 {
+    // The status line in a band of its own above the list: a text taller
+    // than the band scrolls there, read by keys. Made
+    // first, it comes first in the Tab order, before the list below it.
+    auto *banda = new BandaSegnalazione(this, QStringLiteral("Segnalazione"));
+    banda->setObjectName("AreaSegnalazione");
+    m_areaSegnalazione = banda;
+    m_segnalazione = banda->etichetta();
+
     m_elenco = new QListWidget(this);
     m_elenco->setObjectName("ElencoEsi");
     // Brand and model are columns of blanks-filled text: a fixed-pitch font keeps them aligned.
@@ -190,15 +202,6 @@ Memorf::Memorf(Applicazione &app) : Schermata(app, QStringLiteral("Memorf"))
     griglia->setColumnStretch(2, 1);
     m_box[2]->setMaximumWidth(m_box[2]->fontMetrics().horizontalAdvance(QString(14, u'W')));
     m_elenco->installEventFilter(this);
-
-    m_segnalazione = new QLabel(this);
-    m_segnalazione->setObjectName("Segnalazione");
-    m_segnalazione->setAlignment(Qt::AlignCenter);
-    m_segnalazione->setWordWrap(true);
-    ColoreTesto(m_segnalazione, Qt::red);
-    QFont fs = m_segnalazione->font();
-    fs.setBold(true);
-    m_segnalazione->setFont(fs);
 
     m_memorizza = new QPushButton(this);
     m_memorizza->setObjectName("Memorizza");
@@ -378,6 +381,91 @@ QString PrimoCollegamento(const QString &cartella)
     }
     return e.rifiuto == Cammino::Rifiuto::Collegamento ? e.testo() : QString();
 }
+
+// The folders of a sheet's recording file, each reached once by the walk and
+// held open while the save lasts: DATI, its brand folder and the model folder
+// in it (these two may be missing until the save makes them). Every step of
+// the save (the look at the recording file, the lock, the note, the folders
+// made, the old recording removed) is made relative to them.
+struct CartelleRegistro {
+    QString percorsoDati;
+    QStringList parti; // the brand and model folders' names
+    QString nome;      // <FILE>.ACQ
+    Cammino::Cartella dati, marca, modello;
+
+    // Opens them (again); a folder not there yet is no refusal.
+    Cammino::Esito apro()
+    {
+        Cammino::Esito e;
+        marca = {};
+        modello = {};
+        dati = Cammino::AproCartella(percorsoDati, &e);
+        if (dati.valida())
+            marca = dati.sotto(parti[0], &e);
+        if (marca.valida())
+            modello = marca.sotto(parti[1], &e);
+        return dati.valida() && e.rifiuto == Cammino::Rifiuto::Manca ? Cammino::Esito{} : e;
+    }
+    // Makes the missing ones.
+    Cammino::Esito creo()
+    {
+        Cammino::Esito e;
+        if (!marca.valida())
+            marca = dati.sotto(parti[0], &e, true);
+        if (marca.valida() && !modello.valida())
+            modello = marca.sotto(parti[1], &e, true);
+        return e;
+    }
+};
+
+// Opens the sheet's folders and looks at its recording file: why it cannot
+// be replaced (naming the entry), or an empty text. A link on the way or at
+// the recording's name, something that is not a plain file there, a
+// read-only recording, or a read-only folder holding an old recording.
+QString ControlloScheda(const Applicazione &a, CartelleRegistro &c)
+{
+    const auto perche = [&a](const char *chiave, const QString &testo) {
+        return a.LeggoTestoLingua(QStringLiteral("Memorf"), QLatin1String(chiave)) + u'\n' + testo;
+    };
+    Cammino::Esito e = c.apro();
+    if (e.rifiuto == Cammino::Rifiuto::Collegamento)
+        return perche("SEGNALAZIONE.11", e.testo());
+    if (!e.ok())
+        return perche("SEGNALAZIONE.7", e.testo());
+    struct stat st {};
+    if (!c.modello.valida())
+        return {};
+    e.voce = c.modello.voce(c.nome);
+    e.atto = Cammino::Atto::Cancellazione;
+    if (!c.modello.stato(c.nome, &st)) {
+        if (errno == ENOENT)
+            return {};
+        e.rifiuto = Cammino::Rifiuto::Sistema;
+        e.codice = errno;
+        return perche("SEGNALAZIONE.7", e.testo());
+    }
+    // A link at the recording's name is the technician's: it stays, and so
+    // does what it leads to.
+    if (S_ISLNK(st.st_mode)) {
+        e.rifiuto = Cammino::Rifiuto::Collegamento;
+        return perche("SEGNALAZIONE.7", e.testo());
+    }
+    if (!S_ISREG(st.st_mode)) {
+        e.rifiuto = Cammino::Rifiuto::NonFile;
+        return perche("SEGNALAZIONE.7", e.testo());
+    }
+    if (!(st.st_mode & S_IWUSR))
+        return perche("SEGNALAZIONE.10", QDir::toNativeSeparators(e.voce));
+    // The old recording goes from its folder: a read-only folder keeps it
+    // (its owner-write bit, whoever runs the program).
+    struct stat sc {};
+    if (::fstat(c.modello.fd(), &sc) == 0 && !(sc.st_mode & S_IWUSR))
+        return perche("SEGNALAZIONE.7",
+                      Motivi::Testo("CARTELLA_SOLA_LETTURA", "%1 is read-only: %2 cannot be deleted from it")
+                          .arg(QDir::toNativeSeparators(c.modello.percorso()),
+                               QDir::toNativeSeparators(e.voce)));
+    return {};
+}
 } // namespace
 
 // Names that become folders and a file: each one a single name inside DATI.
@@ -434,14 +522,20 @@ void Memorf::Memorizza_Click()
     // The recording file and its folders are reached without following a
     // link (a sheet whose brand or model folder is a link to another one
     // would delete that one's recording and point the next recording
-    // there): a link on the way, something that is not a plain file at the
-    // recording's name, a read-only recording, or a read-only folder holding
-    // an old recording, are refused by name before anything changes, and
-    // again after the question (the box lets the technician reach the files
-    // meanwhile).
+    // there), each folder once, held open while the save lasts: a link on
+    // the way or at the recording's name, something that is not a plain file
+    // there, a read-only recording, or a read-only folder holding an old
+    // recording, are refused by name before anything changes, and again
+    // after the question (the box lets the technician reach the files
+    // meanwhile: the folders are opened again).
+    const QString dati = a.percorso(QStringLiteral("DATI"));
     const QString registro = cartella + file.toUpper() + QStringLiteral(".ACQ");
+    CartelleRegistro c;
+    c.percorsoDati = dati;
+    c.parti = cartella.mid(dati.size() + 1).chopped(1).split(u'/');
+    c.nome = file.toUpper() + QStringLiteral(".ACQ");
     const auto rifiutato = [&] {
-        QString perche = ControlloScheda(registro);
+        const QString perche = ControlloScheda(a, c);
         if (perche.isEmpty())
             return false;
         Segnalo(perche, -1);
@@ -474,28 +568,28 @@ void Memorf::Memorizza_Click()
     // note and recording (and the settings as they were), or the next start
     // finishes the new sheet (RiprendoSchedaInterrotta): its new note, no old
     // recording, the settings naming its recording file.
-    const QString dati = a.percorso(QStringLiteral("DATI"));
     const QString note = Riempito(m_box[3]->text(), kLunghezze[3]);
     const bool cera = m_tabella.Cerca(Ricerca::Uguale, {marca, modello, file});
     const QVariant notaPrima = cera ? m_tabella.Valore(CampiDati::Note) : QVariant();
-    const QString diario = DiarioScheda(a.PercorsoProgramma);
+    const QString diario = QFileInfo(DiarioScheda(a.PercorsoProgramma)).fileName();
+    const auto togloDiario = [&] { c.dati.tolgo(diario); };
     // Held until the note is gone: no start (of this or another program
     // folder sharing DATI) finishes this save meanwhile.
-    BloccoFile blocco(DiarioArchivi::FileBlocco(diario));
+    BloccoFile blocco(c.dati, QFileInfo(DiarioArchivi::FileBlocco(diario)).fileName());
     QString perche;
     if (!DiarioArchivi::PrendoPerScrivere(blocco, &perche)
-        || !DiarioArchivi::Scrivo(diario,
-                               {{QStringLiteral("chiave"), DiarioArchivi::Lista({marca, modello, file})},
-                                {QStringLiteral("registro"), registro.mid(dati.size() + 1)},
-                                {QStringLiteral("nota"), note},
-                                {QStringLiteral("prima"), cera},
-                                {QStringLiteral("notaPrima"), DiarioArchivi::Valore(notaPrima)}},
-                               &perche)) {
+        || !DiarioArchivi::Scrivo(c.dati, diario,
+                                  {{QStringLiteral("chiave"), DiarioArchivi::Lista({marca, modello, file})},
+                                   {QStringLiteral("registro"), registro.mid(dati.size() + 1)},
+                                   {QStringLiteral("nota"), note},
+                                   {QStringLiteral("prima"), cera},
+                                   {QStringLiteral("notaPrima"), DiarioArchivi::Valore(notaPrima)}},
+                                  &perche)) {
         Segnalo(a.LeggoTestoLingua("Memorf", "SEGNALAZIONE.6") + u'\n' + perche, -1);
         return;
     }
-    if (const Cammino::Esito e = Cammino::CreoCartelle(cartella); !e.ok()) {
-        DiarioArchivi::Tolgo(diario);
+    if (const Cammino::Esito e = c.creo(); !e.ok()) {
+        togloDiario();
         Segnalo(a.LeggoTestoLingua("Memorf", "SEGNALAZIONE.6") + u'\n' + e.testo(), -1);
         return;
     }
@@ -511,16 +605,17 @@ void Memorf::Memorizza_Click()
     Cammino::Passo(registro);
     if (!m_tabella.Aggiorna()) {
         m_tabella.Annulla();
-        DiarioArchivi::Tolgo(diario);
+        togloDiario();
         Segnalo(a.LeggoTestoLingua("Memorf", "SEGNALAZIONE.6"), -1);
         return;
     }
-    // A link at the recording's name goes itself, never what it leads to.
-    if (const Cammino::Esito e = Cammino::Tolgo(registro, false, true); !e.ok()) {
+    // Only a plain file goes: a link put at the recording's name meanwhile
+    // stays, and so does what it leads to.
+    if (const Cammino::Esito e = c.modello.tolgo(c.nome); !e.ok()) {
         // The next recording would go on in the old file: the sheet goes back
         // as it was, and the current file stays.
         if (RimettoScheda(m_tabella, {marca, modello, file}, cera, notaPrima))
-            DiarioArchivi::Tolgo(diario);
+            togloDiario();
         Segnalo(a.LeggoTestoLingua("Memorf", "SEGNALAZIONE.7") + u'\n' + e.testo(), -1);
         return;
     }
@@ -529,7 +624,7 @@ void Memorf::Memorizza_Click()
     // that a kill in between leaves the next start to name it.
     a.registrazione.FileRegistrazione = registro;
     const bool ricordato = ScrivoFileRegistrazione(a, registro, &perche);
-    DiarioArchivi::Tolgo(diario);
+    togloDiario();
     blocco.lascio();
     if (!ricordato) {
         // The file serves this session; the sheet stays open to say it will
@@ -538,38 +633,6 @@ void Memorf::Memorizza_Click()
         return;
     }
     Esci_Click();
-}
-
-QString Memorf::ControlloScheda(const QString &registro) const
-{
-    const Applicazione &a = app();
-    struct stat st {};
-    Cammino::Esito e;
-    if (!Cammino::Stato(registro, &st, &e)) {
-        if (e.rifiuto == Cammino::Rifiuto::Manca)
-            return {};
-        if (e.rifiuto == Cammino::Rifiuto::Collegamento)
-            return a.LeggoTestoLingua("Memorf", "SEGNALAZIONE.11") + u'\n' + e.testo();
-        return a.LeggoTestoLingua("Memorf", "SEGNALAZIONE.7") + u'\n' + e.testo();
-    }
-    if (S_ISLNK(st.st_mode))
-        return {}; // the link itself goes
-    if (!S_ISREG(st.st_mode)) {
-        e.rifiuto = Cammino::Rifiuto::NonFile;
-        e.voce = registro;
-        return a.LeggoTestoLingua("Memorf", "SEGNALAZIONE.7") + u'\n' + e.testo();
-    }
-    if (!(st.st_mode & S_IWUSR))
-        return a.LeggoTestoLingua("Memorf", "SEGNALAZIONE.10") + u'\n' + QDir::toNativeSeparators(registro);
-    // The old recording goes from its folder: a read-only folder keeps it
-    // (its owner-write bit, whoever runs the program).
-    const QString cartella = QFileInfo(registro).path();
-    struct stat sc {};
-    if (Cammino::Stato(cartella, &sc) && S_ISDIR(sc.st_mode) && !(sc.st_mode & S_IWUSR))
-        return a.LeggoTestoLingua("Memorf", "SEGNALAZIONE.7") + u'\n'
-               + Motivi::Testo("CARTELLA_SOLA_LETTURA", "%1 is read-only: %2 cannot be deleted from it")
-                     .arg(QDir::toNativeSeparators(cartella), QDir::toNativeSeparators(registro));
-    return {};
 }
 
 void Memorf::Esci_Click()
@@ -652,10 +715,11 @@ void Memorf::Form_Resize()
     const int larghezza = qMax(1, width() - 2 * Twips::px(kMargine));
     const int altezza = m_scheda->sizeHint().height();
     m_scheda->setGeometry((width() - larghezza) / 2, qRound(top - 0.2 * h) - altezza, larghezza, altezza);
-    // The status line (two lines of text) above the list, which fills the rest.
+    // The status band (three whole lines of text: a refusal's sentence and
+    // the entry it names) above the list, which fills the rest.
     const int cima = Twips::px(kMargine);
-    const int righe = 2 * m_segnalazione->fontMetrics().lineSpacing() + 4;
-    m_segnalazione->setGeometry(m_scheda->x(), cima, larghezza, righe);
+    const int righe = static_cast<BandaSegnalazione *>(m_areaSegnalazione)->altezza(kRigheSegnalazione);
+    m_areaSegnalazione->setGeometry(m_scheda->x(), cima, larghezza, righe);
     const int cimaElenco = cima + righe + Twips::px(50);
     m_elenco->setGeometry(m_scheda->x(), cimaElenco, larghezza, qMax(1, m_scheda->y() - Twips::px(50) - cimaElenco));
 }

@@ -25,6 +25,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QScrollArea;
 
 // Gives every data sheet of the recordings catalogue whose folder
 // DATI/<brand>/<model> is missing (its storing was cut short, or the folder
@@ -66,6 +67,8 @@ public:
     QLineEdit *Inf_Scheda(int i) const { return m_box[i]; }
     QLabel *LabScheda(int i) const { return m_etichette[i]; }
     QLabel *Segnalazione() const { return m_segnalazione; }
+    // The status line's band, which scrolls a taller text.
+    QScrollArea *AreaSegnalazione() const { return m_areaSegnalazione; }
     QPushButton *Memorizza() const { return m_memorizza; }
     QPushButton *Esci() const { return m_esci; }
 
@@ -82,9 +85,6 @@ private:
     void ImpostoTesto(int i, const QString &testo);
     void TestoModificato(int i, const QString &testo);
     QString CartellaValida();
-    // Why the sheet's recording file cannot be replaced (naming the entry),
-    // or an empty text.
-    QString ControlloScheda(const QString &registro) const;
     void ChiudoArchivioDati();
     void Segnalo(const QString &testo, int box);
 
@@ -99,6 +99,7 @@ private:
     QLineEdit *m_box[4] = {};
     QLabel *m_etichette[4] = {};
     QLabel *m_segnalazione = nullptr;
+    QScrollArea *m_areaSegnalazione = nullptr;
     QPushButton *m_memorizza = nullptr;
     QPushButton *m_esci = nullptr;
 };

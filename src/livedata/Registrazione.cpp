@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 
 namespace {
 constexpr int UltimoSlot = 40;
@@ -22,6 +24,27 @@ void AzzeroRegistrazione(Applicazione &app)
     for (Campione &c : r.Registrazione)
         c.Contatore = -1;
 }
+
+namespace {
+// A data sheet's recording file (DATI/<brand>/<model>/<FILE>.ACQ) whose
+// brand or model folder is gone (renamed or removed while recording) gets
+// it again, reached by the walk from DATI as the data sheet makes it. True
+// when a folder was made.
+bool RifaccioCartellaScheda(const Applicazione &app, const QString &registro)
+{
+    const QString dati = app.percorso(QStringLiteral("DATI"));
+    const QStringList parti = registro.mid(dati.size() + 1).split(u'/');
+    if (!registro.startsWith(dati + u'/') || parti.size() != 3)
+        return false;
+    Cammino::Esito e;
+    const Cammino::Cartella d = Cammino::AproCartella(dati, &e);
+    struct stat st {};
+    if (!d.valida() || (d.stato(parti[0], &st) && d.sotto(parti[0], &e).stato(parti[1], &st)))
+        return false;
+    const Cammino::Cartella marca = d.sotto(parti[0], &e, true);
+    return marca.valida() && marca.sotto(parti[1], &e, true).valida();
+}
+} // namespace
 
 void SalvoRegistrazione(Applicazione &app, bool dalPiuVecchio)
 {
@@ -42,11 +65,16 @@ void SalvoRegistrazione(Applicazione &app, bool dalPiuVecchio)
             righe += FileAcquisizione::Riga(r.Registrazione[i]);
     }
     QString perche;
-    // The file stays open from batch to batch of one recording.
+    // The file stays open from batch to batch of one recording, as long as
+    // it is the file at the recording's name: a folder renamed or moved
+    // while recording keeps the lines it has, and the next batch goes to the
+    // file at the name (its sheet's, in the catalogue), made again.
     if (!r.FileAperto || r.FileAperto->file() != r.FileRegistrazione)
         r.FileAperto = std::make_shared<ScritturaInCoda>(r.FileRegistrazione);
-    const bool scritto =
-        FileAcquisizione::Accodo(*r.FileAperto, righe, FileAcquisizione::Intestazione(app.Canali), &perche);
+    const QByteArray intestazione = FileAcquisizione::Intestazione(app.Canali);
+    bool scritto = FileAcquisizione::Accodo(*r.FileAperto, righe, intestazione, &perche);
+    if (!scritto && RifaccioCartellaScheda(app, r.FileRegistrazione))
+        scritto = FileAcquisizione::Accodo(*r.FileAperto, righe, intestazione, &perche);
     r.IndiceRegistrazione = -1;
     if (!scritto) {
         const Cammino::Rifiuto rifiuto = r.FileAperto->errore();

@@ -12,6 +12,11 @@
 
 BloccoFile::BloccoFile(const QString &file, bool togliAllaFine) : m_file(file), m_togli(togliAllaFine) {}
 
+BloccoFile::BloccoFile(const Cammino::Cartella &cartella, const QString &nome, bool togliAllaFine)
+    : m_file(cartella.voce(nome)), m_nome(nome), m_cartella(cartella.copia()), m_togli(togliAllaFine)
+{
+}
+
 BloccoFile::~BloccoFile() { lascio(); }
 
 BloccoFile::Stato BloccoFile::provo()

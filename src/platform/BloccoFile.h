@@ -28,6 +28,9 @@ public:
     };
 
     explicit BloccoFile(const QString &file, bool togliAllaFine = true);
+    // The lock file `nome` of a folder the caller holds open (the folder is
+    // not reached again by its path).
+    BloccoFile(const Cammino::Cartella &cartella, const QString &nome, bool togliAllaFine = true);
     ~BloccoFile();
     BloccoFile(const BloccoFile &) = delete;
     BloccoFile &operator=(const BloccoFile &) = delete;

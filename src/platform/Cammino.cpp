@@ -177,6 +177,11 @@ QString Cartella::voce(const QString &nome) const
     return m_percorso.endsWith(u'/') ? m_percorso + nome : m_percorso + u'/' + nome;
 }
 
+Cartella Cartella::copia() const
+{
+    return ApriDescrittore(m_fd >= 0 ? ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0) : -1, m_percorso);
+}
+
 Cartella Cartella::sotto(const QString &nome, Esito *esito, bool creo) const
 {
     const QString v = voce(nome);

@@ -83,6 +83,9 @@ public:
     const QString &percorso() const { return m_percorso; }
     // <percorso>/<nome>.
     QString voce(const QString &nome) const;
+    // Another descriptor of this very folder (it is not reached again by
+    // its path): for a step that keeps a folder of its own.
+    Cartella copia() const;
 
     // The folder `nome` of this one (made when missing and `creo`), never through a link.
     Cartella sotto(const QString &nome, Esito *esito, bool creo = false) const;

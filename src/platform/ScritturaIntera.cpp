@@ -200,6 +200,11 @@ Cammino::Esito RifiutoDi(const Cammino::Cartella &cartella, const QString &nome,
 
 ScritturaIntera::ScritturaIntera(const QString &file) : m_file(file) {}
 
+ScritturaIntera::ScritturaIntera(const Cammino::Cartella &cartella, const QString &nome)
+    : m_file(cartella.voce(nome)), m_nome(nome), m_cartella(cartella.copia()), m_cartellaData(true)
+{
+}
+
 ScritturaIntera::~ScritturaIntera() { annullo(); }
 
 bool ScritturaIntera::fallisco(const Cammino::Esito &e)
@@ -218,7 +223,9 @@ bool ScritturaIntera::apro()
     annullo();
     m_esito = {};
     Cammino::Esito e;
-    m_cartella = Cammino::AproCartellaDi(m_file, &m_nome, &e);
+    // A folder given by the caller stays; otherwise the walk reaches it.
+    if (!m_cartellaData)
+        m_cartella = Cammino::AproCartellaDi(m_file, &m_nome, &e);
     if (!m_cartella.valida())
         return fallisco(Mancante(e, m_file));
     if (m_nome.isEmpty() || m_nome == u'.' || m_nome == QLatin1String(".."))
@@ -359,14 +366,27 @@ bool ScritturaIntera::SolaLettura(const QString &file)
     return Cammino::Stato(file, &st) && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR);
 }
 
-bool ScrivoIntero(const QString &file, QByteArrayView dati, QString *errore)
+namespace {
+bool ScrivoTutta(ScritturaIntera &s, QByteArrayView dati, QString *errore)
 {
-    ScritturaIntera s(file);
     if (s.apro() && s.scrivo(dati) && s.confermo())
         return true;
     if (errore)
         *errore = s.testoErrore();
     return false;
+}
+} // namespace
+
+bool ScrivoIntero(const QString &file, QByteArrayView dati, QString *errore)
+{
+    ScritturaIntera s(file);
+    return ScrivoTutta(s, dati, errore);
+}
+
+bool ScrivoIntero(const Cammino::Cartella &cartella, const QString &nome, QByteArrayView dati, QString *errore)
+{
+    ScritturaIntera s(cartella, nome);
+    return ScrivoTutta(s, dati, errore);
 }
 
 int CancelloScrittureInterrotte(const QString &cartella, int livelli)
@@ -393,6 +413,19 @@ bool ScritturaInCoda::fallisco(Errore e, int codice)
     return fallisco(RifiutoDi(m_cartella, m_nome, m_file, e, codice));
 }
 
+namespace {
+// Whether the walk opens the folder by its path, links and all (a top of
+// the program's folders, or a folder outside the program folder).
+bool Cima(const QString &cartella)
+{
+    const QString radice = Cammino::Radice();
+    if (radice.isEmpty() || cartella == radice || !cartella.startsWith(radice + u'/'))
+        return true;
+    const QString sotto = cartella.mid(radice.size() + 1);
+    return Cammino::CimeCollegabili().contains(sotto);
+}
+} // namespace
+
 bool ScritturaInCoda::apro(bool creo)
 {
     chiudo();
@@ -403,6 +436,14 @@ bool ScritturaInCoda::apro(bool creo)
     m_cartella = Cammino::AproCartellaDi(m_file, &m_nome, &e);
     if (!m_cartella.valida())
         return fallisco(Mancante(e, m_file));
+    // A folder below a top is looked for at its path before each addition
+    // (tengo); a top is the folder its path leads to, links and all.
+    struct stat cartella {};
+    m_guardoCartella = !Cima(m_cartella.percorso());
+    if (m_guardoCartella && ::fstat(m_cartella.fd(), &cartella) != 0)
+        return fallisco(Errore::Sistema, errno);
+    m_dispositivoCartella = cartella.st_dev;
+    m_numeroCartella = cartella.st_ino;
     // A name that changes between the two opens is looked at again. A file
     // with another name elsewhere (a hard link) is refused: what is added
     // would reach that file too.
@@ -438,10 +479,21 @@ bool ScritturaInCoda::apro(bool creo)
 
 bool ScritturaInCoda::tengo(bool creo)
 {
-    // One look at the name, relative to the folder held open since apro():
-    // the file is still the one open, and still one the program writes.
-    struct stat ora {};
-    if (m_fd >= 0 && m_esito.ok() && m_cartella.stato(m_nome, &ora) && S_ISREG(ora.st_mode)
+    // One look at the folder's path (below a top): the folder held open
+    // since apro() is still the one there (one renamed or moved meanwhile is
+    // not followed; the file at the name is written, as the name says:
+    // anything else there, a link too, sends the file back to apro()'s
+    // walk); and one at the name, relative to the folder: the file is still
+    // the one open, and still one the program writes.
+    struct stat cartella {}, ora {};
+    const auto alSuoPosto = [&] {
+        return !m_guardoCartella
+               || (::fstatat(AT_FDCWD, QFile::encodeName(m_cartella.percorso()).constData(), &cartella,
+                             AT_SYMLINK_NOFOLLOW) == 0
+                   && cartella.st_dev == m_dispositivoCartella && cartella.st_ino == m_numeroCartella);
+    };
+    if (m_fd >= 0 && m_esito.ok() && alSuoPosto()
+        && m_cartella.stato(m_nome, &ora) && S_ISREG(ora.st_mode)
         && ora.st_dev == m_dispositivo && ora.st_ino == m_numero && ora.st_nlink == 1 && (ora.st_mode & S_IWUSR)) {
         m_creato = m_nuovaApertura = false;
         m_inizio = ora.st_size;

@@ -33,6 +33,9 @@ public:
     using Errore = Cammino::Rifiuto;
 
     explicit ScritturaIntera(const QString &file);
+    // The file `nome` of a folder the caller holds open: the folder is not
+    // reached again by its path.
+    ScritturaIntera(const Cammino::Cartella &cartella, const QString &nome);
     // A write that was not confirmed leaves no scratch file.
     ~ScritturaIntera();
     ScritturaIntera(const ScritturaIntera &) = delete;
@@ -87,6 +90,7 @@ private:
 
     QString m_file, m_nome, m_provvisorio;
     Cammino::Cartella m_cartella;
+    bool m_cartellaData = false; // given by the caller, never reached again
     int m_fd = -1;
     Cammino::Esito m_esito;
 };
@@ -94,6 +98,9 @@ private:
 // `dati` as the whole new content of `file` (ScritturaIntera); the reason of a
 // failure in *errore.
 bool ScrivoIntero(const QString &file, QByteArrayView dati, QString *errore = nullptr);
+// The same for the file `nome` of a folder the caller holds open.
+bool ScrivoIntero(const Cammino::Cartella &cartella, const QString &nome, QByteArrayView dati,
+                  QString *errore = nullptr);
 
 // Removes the scratch files that writes cut short left in `cartella` and,
 // `livelli` levels down, in the folders below it whose names are not hidden:
@@ -125,7 +132,9 @@ public:
     bool apro(bool creo = true);
     // The same for a file kept open across many additions (a log, a
     // recording): opened by apro() the first time, and again only when what
-    // stands at its name is no longer the very file held open, a plain file
+    // stands at its name (its folder's path, then the name in it: a folder
+    // renamed or moved meanwhile is not followed) is no longer the very file
+    // held open, a plain file
     // with one name whose owner may write it (it was removed, replaced,
     // given a second name or made read-only meanwhile): a refusal then names
     // it as apro() does. Each call starts a new addition for ripristino().
@@ -167,5 +176,10 @@ private:
     // The open file (device and number), which tengo() looks for at its name.
     dev_t m_dispositivo = 0;
     ino_t m_numero = 0;
+    // Its folder (device and number), which tengo() looks for at its path
+    // when it lies below a top of the program's folders.
+    bool m_guardoCartella = false;
+    dev_t m_dispositivoCartella = 0;
+    ino_t m_numeroCartella = 0;
     Cammino::Esito m_esito;
 };

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QScrollArea>
 #include <QScrollBar>
 
 #include <sys/stat.h>
@@ -31,7 +32,7 @@ struct Scheda {
 
 class ProvaMemorf : public ProvaShell {
 public:
-    ProvaMemorf()
+    explicit ProvaMemorf(const QByteArray &ini = IniSenzaPorta()) : ProvaShell(ini)
     {
         QDir().mkpath(dati());
         RegistroSchermateLive(app);
@@ -329,6 +330,158 @@ private slots:
         ProvaShell::tasto(m, Qt::Key_Escape);
         QTRY_VERIFY(!p.app.schermate.caricata("Memorf"));
         QCOMPARE(p.record(), QStringList{"Opel/Astra/R1/opel"});
+    }
+
+    // A link standing at the recording file's name (to another sheet's
+    // recording, to a file outside DATI, or leading nowhere) is the
+    // technician's: the sheet is refused naming it, before anything is asked
+    // or changed, and the link stays with what it leads to; the record and
+    // the settings are as they were.
+    void collegamentoAlRegistro_data()
+    {
+        QTest::addColumn<QString>("bersaglio"); // of DATI/Fiat/Punto/R1.ACQ
+        QTest::addColumn<bool>("cera");         // the sheet is in the catalogue already
+        QTest::newRow("another sheet's recording, new sheet") << "../../Opel/Astra/A1.ACQ" << false;
+        QTest::newRow("another sheet's recording, sheet saved again") << "../../Opel/Astra/A1.ACQ" << true;
+        QTest::newRow("a file outside DATI") << "<OUT>/fuori.ACQ" << false;
+        QTest::newRow("nowhere") << "assente.ACQ" << true;
+    }
+    void collegamentoAlRegistro()
+    {
+        QFETCH(QString, bersaglio);
+        QFETCH(bool, cera);
+        ProvaMemorf p;
+        QTemporaryDir fuori;
+        bersaglio.replace("<OUT>", fuori.path());
+        p.catalogo({{"Opel", "Astra", "A1", "opel"}});
+        if (cera)
+            p.catalogo({{"Fiat", "Punto", "R1", "old note"}});
+        QVERIFY(QDir().mkpath(p.dati() + "/Opel/Astra") && QDir().mkpath(p.dati() + "/Fiat/Punto"));
+        p.dir.scrivi("DATI/Opel/Astra/A1.ACQ", "opel recording\r\n");
+        QFile esterno(fuori.filePath("fuori.ACQ"));
+        QVERIFY(esterno.open(QIODevice::WriteOnly) && esterno.write("outside\r\n") == 9);
+        esterno.close();
+        const QString registro = p.dati() + "/Fiat/Punto/R1.ACQ";
+        QVERIFY(QFile::link(bersaglio, registro));
+        Memorf *m = p.apri();
+        QVERIFY(m);
+        QCOMPARE(ProvaMemorf::salvoScheda(m, {"Fiat", "Punto", "R1", "new note"}), QStringList{});
+        QVERIFY(p.app.schermate.caricata("Memorf"));
+        QCOMPARE(m->Segnalazione()->text(),
+                 p.testo("Memorf", "SEGNALAZIONE.7") + "\n" + registro + " is a link: nothing is deleted through it");
+        QVERIFY(QFileInfo(registro).isSymLink());
+        QCOMPARE(p.dir.leggi("DATI/Opel/Astra/A1.ACQ"), QByteArray("opel recording\r\n"));
+        QVERIFY(esterno.open(QIODevice::ReadOnly));
+        QCOMPARE(esterno.readAll(), QByteArray("outside\r\n"));
+        QVERIFY(p.app.registrazione.FileRegistrazione.isEmpty());
+        QCOMPARE(PrivateProfile::getString(p.app.fileImpostazioni(), "MEMORIZZAZIONE", "FileMemor", "-"), "-");
+        QVERIFY(!QFileInfo::exists(p.dati() + "/.VORNTELLAN-SCHEDA"));
+        ProvaShell::tasto(m, Qt::Key_Escape);
+        QTRY_VERIFY(!p.app.schermate.caricata("Memorf"));
+        QStringList attesi{"Opel/Astra/A1/opel"};
+        if (cera)
+            attesi.prepend("Fiat/Punto/R1/old note");
+        QCOMPARE(p.record(), attesi);
+    }
+
+    // A link put at the recording's name while the sheet is being saved
+    // (once the sheet is stored) is not removed either: the sheet goes back
+    // to its old note, the link stays with the recording it leads to, and
+    // the message names it.
+    void collegamentoDuranteIlSalvataggio()
+    {
+        ProvaMemorf p;
+        p.catalogo({{"Opel", "Astra", "A1", "opel"}, {"Fiat", "Punto", "R1", "old note"}});
+        QVERIFY(QDir().mkpath(p.dati() + "/Opel/Astra") && QDir().mkpath(p.dati() + "/Fiat/Punto"));
+        p.dir.scrivi("DATI/Opel/Astra/A1.ACQ", "opel recording\r\n");
+        const QString registro = p.dati() + "/Fiat/Punto/R1.ACQ";
+        Memorf *m = p.apri();
+        QVERIFY(m);
+        bool messo = false;
+        Cammino::ImpostoSpia([&](const QString &voce, bool cambia) {
+            if (cambia && voce == registro && !messo)
+                messo = QFile::link("../../Opel/Astra/A1.ACQ", registro);
+        });
+        const QStringList box = ProvaMemorf::salvoScheda(m, {"Fiat", "Punto", "R1", "new note"});
+        Cammino::ImpostoSpia({});
+        QVERIFY(messo);
+        QCOMPARE(box.size(), 1);
+        QCOMPARE(m->Segnalazione()->text(),
+                 p.testo("Memorf", "SEGNALAZIONE.7") + "\n" + registro + " is a link: nothing is deleted through it");
+        QVERIFY(QFileInfo(registro).isSymLink());
+        QCOMPARE(p.dir.leggi("DATI/Opel/Astra/A1.ACQ"), QByteArray("opel recording\r\n"));
+        QVERIFY(p.app.registrazione.FileRegistrazione.isEmpty());
+        QVERIFY(!QFileInfo::exists(p.dati() + "/.VORNTELLAN-SCHEDA"));
+        ProvaShell::tasto(m, Qt::Key_Escape);
+        QTRY_VERIFY(!p.app.schermate.caricata("Memorf"));
+        QCOMPARE(p.record(), (QStringList{"Fiat/Punto/R1/old note", "Opel/Astra/A1/opel"}));
+    }
+
+    // A refusal taller than the status band (in Italian, a link in the
+    // sheet's path named by a long path) shows from its first line, in whole
+    // lines above the list; the keys sent to the window reach the band by
+    // Tab, and its arrows, Page keys, Home and End scroll it; Esc there
+    // leaves the sheet.
+    void segnalazioneLungaDaTastiera()
+    {
+        ProvaMemorf p(IniSenzaPorta() + "[IMPOSTAZIONI]\r\nLingua=ITALIANO\r\n");
+        QCOMPARE(p.app.NomeLingua, QString("ITALIANO"));
+        const QString marca = "Mercedes-Benz Veicoli Commerciali Italia Divisione";
+        const QString modello = "Sprinter 316 CDI Furgone Tetto Alto Passo Lungo XL";
+        QVERIFY(QDir().mkpath(p.dati() + "/Opel/Astra") && QDir().mkpath(p.dati() + "/" + marca));
+        QVERIFY(QFile::link("../Opel/Astra", p.dati() + "/" + marca + "/" + modello));
+        Memorf *m = p.apri();
+        QVERIFY(m);
+        const auto tasto = [&](int k) {
+            QTest::keyClick(p.finestra->windowHandle(), Qt::Key(k));
+            QCoreApplication::processEvents();
+        };
+        const QStringList testi{marca, modello, "R1"};
+        for (int i = 0; i < 3; ++i)
+            ProvaMemorf::scrivi(m, i, testi[i]);
+        {
+            RisponditoreBox nessuna(0);
+            tasto(Qt::Key_F2);
+            QCOMPARE(nessuna.testi, QStringList{});
+        }
+        QLabel *l = m->Segnalazione();
+        QCOMPARE(l->text(), p.testo("Memorf", "SEGNALAZIONE.11") + "\n"
+                                + p.testo("MOTIVI", "COLLEGAMENTO_NON_SEGUITO")
+                                      .arg(p.dati() + "/" + marca + "/" + modello));
+        QScrollArea *banda = m->AreaSegnalazione();
+        QScrollBar *v = banda->verticalScrollBar();
+        const int riga = l->fontMetrics().lineSpacing();
+        QCOMPARE(banda->viewport()->height() % riga, 0);
+        QVERIFY(banda->geometry().bottom() < m->ElencoEsi()->geometry().top());
+        QTRY_VERIFY2(v->maximum() > 0, "the refusal fits the band: it proves nothing here");
+        QCOMPARE(v->value(), 0);
+        QVERIFY(SalvoIstantanea(p.finestra, "Memorf-long-refusal"));
+
+        // Tab reaches the band within one round of the sheet's stops, and
+        // from the band the next one is the list below it.
+        for (int i = 0; i < 8 && !banda->hasFocus(); ++i)
+            tasto(Qt::Key_Tab);
+        QVERIFY(banda->hasFocus());
+        tasto(Qt::Key_Tab);
+        QVERIFY2(m->ElencoEsi()->hasFocus(), qPrintable(QApplication::focusWidget()->objectName()));
+        tasto(Qt::Key_Backtab);
+        QVERIFY(banda->hasFocus());
+        tasto(Qt::Key_Down);
+        QCOMPARE(v->value(), riga);
+        tasto(Qt::Key_Up);
+        QCOMPARE(v->value(), 0);
+        tasto(Qt::Key_End);
+        QCOMPARE(v->value(), v->maximum());
+        QVERIFY(SalvoIstantanea(p.finestra, "Memorf-long-refusal-end"));
+        tasto(Qt::Key_Home);
+        QCOMPARE(v->value(), 0);
+        tasto(Qt::Key_PageDown);
+        QVERIFY(v->value() > 0 && v->value() % riga == 0);
+        QVERIFY(banda->hasFocus());
+        tasto(Qt::Key_Escape);
+        QTRY_VERIFY(!p.app.schermate.caricata("Memorf"));
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(p.record(), QStringList{});
     }
 
     // A sheet saved again whose folder is read-only (its owner-write bit

@@ -255,6 +255,8 @@ private slots:
     void scritturaFallita();
     void fileNonScrivibile_data();
     void fileNonScrivibile();
+    void cartellaSpostata_data();
+    void cartellaSpostata();
     void scritturaTroncata_data();
     void scritturaTroncata();
     void ultimaRigaTroncata_data();
@@ -615,6 +617,60 @@ void TstRegistrazione::fileNonScrivibile()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), vecchi);
     QCOMPARE(QDir(altrove.path()).entryList(QDir::Files), QStringList{"ALTRO.ACQ"});
+}
+
+void TstRegistrazione::cartellaSpostata_data()
+{
+    QTest::addColumn<QString>("da");    // below DATI, renamed between two batches
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("poi");   // then at the old name: nothing, "folder" (made), "link" (to the moved one)
+    QTest::newRow("model folder renamed") << "FIAT/PUNTO" << "FIAT/PUNTO 2" << "";
+    QTest::newRow("brand folder renamed") << "FIAT" << "FIAT 2" << "";
+    QTest::newRow("model folder moved out of its brand") << "FIAT/PUNTO" << "PUNTO" << "";
+    QTest::newRow("model folder renamed, another made at its name") << "FIAT/PUNTO" << "FIAT/PUNTO 2" << "folder";
+    QTest::newRow("model folder renamed, a link to it at its name") << "FIAT/PUNTO" << "FIAT/PUNTO 2" << "link";
+}
+
+// A data sheet's recording (DATI/<brand>/<model>/<FILE>.ACQ) whose brand or
+// model folder is renamed while it runs: the lines written keep to the
+// moved folder's file, and the next batch goes to the file at the
+// recording's name, the sheet's in the catalogue (its folder made again,
+// the header first). No line is lost or written twice. A link put at the
+// old name is not followed: the recording stops, naming it.
+void TstRegistrazione::cartellaSpostata()
+{
+    QFETCH(QString, da);
+    QFETCH(QString, a);
+    QFETCH(QString, poi);
+    Banco b;
+    const QString dati = b.cartella.file("DATI");
+    QVERIFY(QDir().mkpath(dati + "/FIAT/PUNTO"));
+    const QString registro = dati + "/FIAT/PUNTO/R1.ACQ";
+    b.impostoFile(registro);
+    b.eseguo("S I d41");
+    QCOMPARE(b.segnalazione(), QString());
+    QVERIFY(QDir().rename(dati + "/" + da, dati + "/" + a));
+    if (poi == "folder")
+        QVERIFY(QDir().mkpath(dati + "/" + da));
+    else if (poi == "link")
+        QVERIFY(QFile::link(QFileInfo(a).fileName(), dati + "/" + da));
+    b.eseguo("d41 F");
+
+    const QString spostato = dati + "/" + a + registro.mid(dati.size() + 1 + da.size());
+    QFile vecchio(spostato);
+    QVERIFY2(vecchio.open(QIODevice::ReadOnly), qPrintable(spostato));
+    QCOMPARE(vecchio.readAll(), Intestazione + RigheAttese("1:1:41"));
+    if (poi == "link") {
+        QCOMPARE(b.segnalazione(), "Not a plain file: " + registro);
+        const QString suggerimento = VORNTellan::Suggerimento(b.finestra->Segnalazione1());
+        QVERIFY2(suggerimento.contains(dati + "/" + da + " is a link"), qPrintable(suggerimento));
+        QVERIFY(QFileInfo(dati + "/" + da).isSymLink());
+        return;
+    }
+    QCOMPARE(b.segnalazione(), QString());
+    QFile nuovo(registro);
+    QVERIFY(nuovo.open(QIODevice::ReadOnly));
+    QCOMPARE(nuovo.readAll(), Intestazione + RigheAttese("42:42:41"));
 }
 
 void TstRegistrazione::scritturaTroncata_data()

@@ -35,6 +35,7 @@
 #include "livedata/GraficoCanale.h"
 #include "livedata/SchermataLive.h"
 #include "platform/Ansi.h"
+#include "platform/Cammino.h"
 #include "platform/PrivateProfile.h"
 
 #include <QListWidget>
@@ -562,6 +563,22 @@ void TstImpaginazione::ogniSchermata()
             Schermata *s = t.attendoPronta(nome);
             QVERIFY(s);
             QVERIFY(guardo(s, nome, voce.eccezioni));
+            // The sheet's refusal of a link in its path (the sentence, then
+            // the link's reason) shows whole in its band, in whole lines.
+            auto *l = s->findChild<QLabel *>(QStringLiteral("Segnalazione"));
+            auto *banda = s->findChild<QScrollArea *>(QStringLiteral("AreaSegnalazione"));
+            QVERIFY(l && banda);
+            const Cammino::Esito collegamento{Cammino::Rifiuto::Collegamento, 0,
+                                              t.app().percorso(QStringLiteral("DATI/Fiat/Punto")),
+                                              Cammino::Atto::Cartella};
+            l->setText(t.app().LeggoTestoLingua("Memorf", "SEGNALAZIONE.11") + u'\n' + collegamento.testo());
+            QVERIFY(guardo(s, nome + QStringLiteral("-refusal"), voce.eccezioni));
+            const int riga = l->fontMetrics().lineSpacing();
+            if (banda->viewport()->height() % riga != 0 || banda->verticalScrollBar()->maximum() > 0
+                || l->height() < l->heightForWidth(l->width()))
+                annoto(nome + QStringLiteral("-refusal"),
+                       {QStringLiteral("the refusal takes %1 px, its band shows %2 px (lines of %3 px)")
+                            .arg(l->heightForWidth(l->width())).arg(banda->viewport()->height()).arg(riga)});
             QVERIFY(BancoTastiera::tasto(Qt::Key_Escape));
             QVERIFY(t.attendoChe([&] { return !t.app().schermate.caricata(nome) && live->isEnabled(); }));
             QVERIFY(t.attendoChe([&] { return BancoTastiera::tastiA(live); }) && BancoTastiera::tasto(Qt::Key_Escape));
