@@ -1,6 +1,7 @@
 // Start-up: folders, leftovers, map-set files without a record, second copy, port failure,
 // settings and language choice.
 
+#include "AvvioInAttesa.h"
 #include "CartellaProva.h"
 #include "Istantanea.h"
 #include "archives/ArchiviProgramma.h"
@@ -154,6 +155,10 @@ private slots:
         QTest::newRow("a pipe at the data sheet's note") << "DATI/.VORNTELLAN-SCHEDA" << "pipe";
         QTest::newRow("a pipe at the frame log") << "MESSAGGI.TXT" << "pipe";
         QTest::newRow("a folder at the merge journal") << "MAPPATURE/.VORNTELLAN-UNIONE" << "folder";
+        QTest::newRow("a folder at the map sets' lock") << "MAPPATURE/.VORNTELLAN-MAPPE.lock" << "folder";
+        QTest::newRow("a pipe at the data sheet's lock") << "DATI/.VORNTELLAN-SCHEDA.lock" << "pipe";
+        QTest::newRow("a folder at the restore's lock") << "SOFTWARE/FILES19/.RIPRISTINO.lock" << "folder";
+        QTest::newRow("a pipe at the merge journal's lock") << "MAPPATURE/.VORNTELLAN-UNIONE.lock" << "pipe";
     }
     void nonFileAllAvvio()
     {
@@ -406,6 +411,49 @@ private slots:
         QVERIFY(!QFileInfo::exists(dir.file(nota)));
         QVERIFY(!QFileInfo::exists(dir.file(nota + ".lock")));
         QVERIFY(!intatti());
+    }
+
+    // A start takes each note's lock before it looks at the note, and lets
+    // it go with its file once done: nothing at the notes' names, lock files
+    // a kill left (of any content), or folders shared with another program
+    // folder through links, no lock file is left behind in MAPPATURE, DATI or
+    // SOFTWARE/FILES19, and nothing is named.
+    void nessunBloccoLasciato_data()
+    {
+        QTest::addColumn<QStringList>("prima"); // files there before the start
+        QTest::addColumn<bool>("condivise");    // the three folders shared with another program folder
+        const QStringList blocchi{"MAPPATURE/.VORNTELLAN-MAPPE.lock", "MAPPATURE/.VORNTELLAN-UNIONE.lock",
+                                  "DATI/.VORNTELLAN-SCHEDA.lock", "SOFTWARE/FILES19/.RIPRISTINO.lock"};
+        QTest::newRow("nothing to finish") << QStringList{"SOFTWARE/FILES19/E1.S19"} << false;
+        QTest::newRow("lock files a kill left") << blocchi << false;
+        QTest::newRow("folders shared") << QStringList{"SOFTWARE/FILES19/E1.S19"} << true;
+        QTest::newRow("folders shared, lock files a kill left") << blocchi << true;
+    }
+
+    void nessunBloccoLasciato()
+    {
+        QFETCH(QStringList, prima);
+        QFETCH(bool, condivise);
+        CartellaProva dir, altra;
+        QTemporaryDir altrove;
+        dir.scrivi("VORNTELLAN.INI", portaAssente());
+        const QStringList cartelle{"MAPPATURE", "DATI", "SOFTWARE/FILES19"};
+        for (const QString &c : cartelle) {
+            QVERIFY(QDir().mkpath(dir.file(c)));
+            if (condivise)
+                QVERIFY(!Condivido(dir.percorso(), c, altrove.path(), altra.percorso()).isEmpty());
+        }
+        for (const QString &f : prima)
+            dir.scrivi(f, "4242\n");
+        Applicazione app;
+        RispondiModale([](QWidget *w) { PremiPulsanteMessaggio(w); });
+        QVERIFY(Main(app, dir.percorso()));
+        for (const QString &c : cartelle) {
+            const QStringList blocchi = QDir(dir.file(c)).entryList({"*.lock"}, QDir::Hidden | QDir::AllEntries | QDir::System);
+            QVERIFY2(blocchi.isEmpty(), qPrintable(c + ": " + blocchi.join(", ")));
+        }
+        const QString riga = VORNTellan::TestoIntero(app.finestraPrincipale->Segnalazione1());
+        QVERIFY2(!riga.contains(".lock"), qPrintable(riga));
     }
 
     // Map folders copied in from elsewhere that the archive cannot tell apart
