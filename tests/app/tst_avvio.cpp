@@ -14,6 +14,7 @@
 #include "core/VORNTellan.h"
 #include "link/Collegamento.h"
 #include "platform/BloccoFile.h"
+#include "platform/Cammino.h"
 #include "platform/Colori.h"
 #include "platform/ScritturaIntera.h"
 #include "platform/SerialControl.h"
@@ -662,6 +663,49 @@ private slots:
     // killed there: after any entry came in or went, and between writing down
     // a rename to a free name and doing it): the next start ends where an
     // uninterrupted one does, every copy under a free name with its note.
+    // Two program folders whose MAPPATURE is each a link to one folder, with
+    // map folders to merge. The other copy's start comes to the merge journal
+    // and is held there, its lock taken; this copy starts meanwhile, and its
+    // merge meets that lock. Once the held start has merged (and ended), this
+    // one finds nothing left to merge: the folders are merged once, every
+    // record has its file, and neither the journal nor a lock file is left.
+    void unioneConAvvioTrattenuto_data() { cartelleMappeUnite_data(); }
+
+    void unioneConAvvioTrattenuto()
+    {
+        QFETCH(QStringList, prima);
+        QFETCH(QStringList, dopo);
+        QFETCH(QStringList, record);
+        CartellaProva dir, altra;
+        QTemporaryDir altrove;
+        preparoMappe(dir, prima);
+        QVERIFY(!Condivido(dir.percorso(), "MAPPATURE", altrove.path(), altra.percorso()).isEmpty());
+        Applicazione lingua;
+        lingua.PercorsoProgramma = dir.percorso();
+        LeggoLingua(lingua);
+        const QString tenuta = lingua.LeggoTestoLingua("PROGRAMMAZIONE", "MAPPA_TENUTA");
+        const QString altraCartella = altra.percorso();
+        AvvioInAttesa avvio(altraCartella + "/MAPPATURE/.VORNTELLAN-UNIONE", {}, 1,
+                            [altraCartella, tenuta](QStringList *rifiutati) {
+                                AllineoArchivioMappe(altraCartella, tenuta, rifiutati);
+                            });
+        QVERIFY(avvio.fermo());
+        QVERIFY(avvio.conBlocco());
+        Cammino::ImpostoSpia([&avvio](const QString &voce, bool cambia) { avvio.passo(voce, cambia); });
+        Applicazione app;
+        RispondiModale([](QWidget *w) { PremiPulsanteMessaggio(w); });
+        const bool avviato = Main(app, dir.percorso());
+        Cammino::ImpostoSpia({});
+        QVERIFY(avviato);
+        QVERIFY(avvio.lasciatoDuranteAtto());
+        QVERIFY2(avvio.rifiutati().isEmpty(), qPrintable(avvio.rifiutati().join('\n')));
+        QCOMPARE(contenutoMappe(dir), dopo);
+        QCOMPARE(recordMappe(dir), recordAttesi(record, tenuta));
+        const QStringList nascoste =
+            QDir(dir.file("MAPPATURE")).entryList({".VORNTELLAN*"}, QDir::Hidden | QDir::AllEntries | QDir::System);
+        QVERIFY2(nascoste.isEmpty(), qPrintable(nascoste.join(", ")));
+    }
+
     void unioneInterrotta_data() { cartelleMappeUnite_data(); }
 
     void unioneInterrotta()
