@@ -14,7 +14,6 @@
 #include "core/VORNTellan.h"
 #include "link/Collegamento.h"
 #include "platform/BloccoFile.h"
-#include "platform/Cammino.h"
 #include "platform/Colori.h"
 #include "platform/ScritturaIntera.h"
 #include "platform/SerialControl.h"
@@ -691,11 +690,11 @@ private slots:
                             });
         QVERIFY(avvio.fermo());
         QVERIFY(avvio.conBlocco());
-        Cammino::ImpostoSpia([&avvio](const QString &voce, bool cambia) { avvio.passo(voce, cambia); });
+        avvio.seguoAtto();
         Applicazione app;
         RispondiModale([](QWidget *w) { PremiPulsanteMessaggio(w); });
         const bool avviato = Main(app, dir.percorso());
-        Cammino::ImpostoSpia({});
+        avvio.fineAtto();
         QVERIFY(avviato);
         QVERIFY(avvio.lasciatoDuranteAtto());
         QVERIFY2(avvio.rifiutati().isEmpty(), qPrintable(avvio.rifiutati().join('\n')));

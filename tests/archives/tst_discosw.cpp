@@ -1411,10 +1411,10 @@ void TstDiscoSW::ripristinoConAvvioTrattenuto()
                          files19 + "/A.S19"},
                         1, [altro](QStringList *rifiutati) { AllineoArchivioSoftware(altro, rifiutati); });
     QVERIFY(avvio.fermo());
-    Cammino::ImpostoSpia([&avvio](const QString &voce, bool cambia) { avvio.passo(voce, cambia); });
+    avvio.seguoAtto();
     const EsitoRipristino e = RipristinoDisco(programma, temp, {"A"}, [](const QString &, const QString &) { return true; },
                                               [](const QString &, SoftwareRifiutato) {});
-    Cammino::ImpostoSpia({});
+    avvio.fineAtto();
     QVERIFY(avvio.lasciatoDuranteAtto());
     QCOMPARE(avvio.dopo(), avvio.prima());
     QCOMPARE(avvio.rifiutati(), QStringList());

@@ -1054,13 +1054,13 @@ void TstProgrammazione::memorizzazioneConAvvioTrattenuto()
     AvvioInAttesa avvio(DiarioMappe(altraCartella), {comune, punto, punto + "/M1.LVT"}, 2,
                         [altraCartella](QStringList *rifiutati) { RiprendoMappeInterrotte(altraCartella, rifiutati); });
     QVERIFY(avvio.fermo());
-    Cammino::ImpostoSpia([&avvio](const QString &voce, bool cambia) { avvio.passo(voce, cambia); });
+    avvio.seguoAtto();
     {
         RisponditoreBox si(0);
         QTest::keyClick(r, Qt::Key_F2);
         QVERIFY(p.attendo(r));
     }
-    Cammino::ImpostoSpia({});
+    avvio.fineAtto();
     QVERIFY(avvio.lasciatoDuranteAtto());
     QCOMPARE(avvio.dopo(), avvio.prima());
     QCOMPARE(avvio.rifiutati(), QStringList());

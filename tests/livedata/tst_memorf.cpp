@@ -477,10 +477,10 @@ private slots:
         AvvioInAttesa avvio(DiarioScheda(altra.percorso()), {comune, comune + "/Fiat/Punto/R1.ACQ"}, 2,
                             [&copiaB](QStringList *rifiutati) { RiprendoSchedaInterrotta(copiaB, rifiutati); });
         QVERIFY(avvio.fermo());
-        Cammino::ImpostoSpia([&avvio](const QString &voce, bool cambia) { avvio.passo(voce, cambia); });
+        avvio.seguoAtto();
         QCOMPARE(ProvaMemorf::salvoScheda(m, {"Fiat", "Punto", "R1", "new note"}).size(), 1);
         QTRY_VERIFY(!p.app.schermate.caricata("Memorf"));
-        Cammino::ImpostoSpia({});
+        avvio.fineAtto();
         QVERIFY(avvio.lasciatoDuranteAtto());
         QCOMPARE(avvio.dopo(), avvio.prima());
         QCOMPARE(avvio.rifiutati(), QStringList());

@@ -1,6 +1,7 @@
 #include "AvvioInAttesa.h"
 #include "Arresti.h"
 #include "archives/DiarioArchivi.h"
+#include "platform/Cammino.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,8 +35,22 @@ AvvioInAttesa::~AvvioInAttesa()
         m_cambio.wakeAll();
     }
     m_thread->wait(30000);
+    fineAtto();
     DiarioArchivi::ImpostoSpiaRipresa({});
     delete m_thread;
+}
+
+void AvvioInAttesa::seguoAtto()
+{
+    m_seguo = true;
+    Cammino::ImpostoSpia([this](const QString &voce, bool cambia) { passo(voce, cambia); });
+}
+
+void AvvioInAttesa::fineAtto()
+{
+    if (m_seguo)
+        Cammino::ImpostoSpia({});
+    m_seguo = false;
 }
 
 void AvvioInAttesa::fermoQui(const QString &nota)

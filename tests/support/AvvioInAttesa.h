@@ -38,6 +38,10 @@ public:
     // Waits until the start is held at the note (false when it ends first or
     // is not held within `entroMs`).
     bool fermo(int entroMs = 20000);
+    // The act's steps followed from here on (the walk's spy set to passo()),
+    // until fineAtto() or the end of this object.
+    void seguoAtto();
+    void fineAtto();
     // A step of the act (from the walk's spy, in the test's thread).
     void passo(const QString &voce, bool cambia);
     // Lets the start go and waits for its end.
@@ -67,6 +71,7 @@ private:
     QThread *m_thread = nullptr;
     QMutex m_mutex;
     QWaitCondition m_cambio;
+    bool m_seguo = false;
     bool m_fermo = false, m_via = false, m_finito = false, m_conBlocco = false, m_duranteAtto = false;
     QMap<QString, QByteArray> m_prima, m_dopo;
     QStringList m_rifiutati;
