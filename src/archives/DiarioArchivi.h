@@ -9,8 +9,9 @@
 // The act holds a lock (BloccoFile) on a file beside its note
 // ("<note>.lock") from before the note is written until after it is
 // removed; a start finishes or undoes a note only when it can take that
-// lock at once, and looks at the note only once it holds it. Two program folders may share MAPPATURE or DATI (each a link
-// to one folder): a start never finishes what another copy is doing.
+// lock at once, and looks at the note only once it holds it. Two program
+// folders may share MAPPATURE or DATI (each a link to one folder): a start
+// never finishes what another copy is doing.
 
 #include "platform/BloccoFile.h"
 #include "platform/Cammino.h"
