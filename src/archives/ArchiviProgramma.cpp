@@ -289,15 +289,14 @@ int AllineoArchivioMappe(const QString &cartellaProgramma, const QString &notaCo
     // one leaves both to it. The lock is held until the journal is gone.
     // Nor are map files moved or given records while another copy saves or
     // deletes a map set (its file may be without its record for a moment).
+    // Something at the journal lock's name that cannot be locked is named; a
+    // lock another copy holds is its work. The journal is looked at only
+    // once its lock is taken.
     BloccoFile blocco(DiarioArchivi::FileBlocco(mappature + u'/' + kDiarioUnione));
     BloccoFile bloccoMappe(DiarioArchivi::FileBlocco(DiarioMappe(cartellaProgramma)));
-    if (blocco.provo() != BloccoFile::Stato::Preso || bloccoMappe.provo() == BloccoFile::Stato::Tenuto) {
-        // Something at the journal lock's name that cannot be locked is
-        // named; a lock another copy holds is its work.
-        if (!blocco.perche().isEmpty() && rifiutati)
-            *rifiutati << blocco.perche();
+    if (!DiarioArchivi::PrendoPerRiprendere(mappature + u'/' + kDiarioUnione, blocco, rifiutati)
+        || bloccoMappe.provo() == BloccoFile::Stato::Tenuto)
         return 0;
-    }
     DiarioUnione diario(mappature + u'/' + kDiarioUnione);
     {
         QSet<QString> record;

@@ -13,6 +13,10 @@
 
 namespace DiarioArchivi {
 
+namespace {
+std::function<void(const QString &)> g_spiaRipresa;
+}
+
 bool Scrivo(const QString &file, const QJsonObject &nota, QString *errore)
 {
     return ScrivoIntero(file, QJsonDocument(nota).toJson(QJsonDocument::Compact), errore);
@@ -52,25 +56,34 @@ bool PrendoPerScrivere(BloccoFile &blocco, QString *errore)
 
 bool PrendoPerRiprendere(const QString &file, BloccoFile &blocco, QStringList *rifiutati)
 {
-    const auto assente = [](const QString &p) {
-        struct stat st {};
-        Cammino::Esito e;
-        return !Cammino::Stato(p, &st, &e) && e.rifiuto == Cammino::Rifiuto::Manca;
-    };
-    if (assente(file) && assente(blocco.file()))
-        return true;
+    // The lock first, then the look: a note, or the act's files, seen (or
+    // missed) before the lock is taken prove nothing, since another copy may
+    // begin its act at any moment until then. A start that finds nothing to
+    // do removes the lock file as it lets the lock go.
     switch (blocco.provo()) {
     case BloccoFile::Stato::Preso:
+        if (g_spiaRipresa)
+            g_spiaRipresa(file);
         return true;
     case BloccoFile::Stato::Tenuto:
         return false;
     case BloccoFile::Stato::Rifiutato:
         break;
     }
-    if (rifiutati)
+    // No lock file can be made where there is neither a note nor a lock (a
+    // folder the program may not write in): no act can have begun there,
+    // and there is nothing to say.
+    const auto assente = [](const QString &p) {
+        struct stat st {};
+        Cammino::Esito e;
+        return !Cammino::Stato(p, &st, &e) && e.rifiuto == Cammino::Rifiuto::Manca;
+    };
+    if (rifiutati && !(assente(blocco.file()) && assente(file)))
         *rifiutati << blocco.perche();
     return false;
 }
+
+void ImpostoSpiaRipresa(std::function<void(const QString &)> spia) { g_spiaRipresa = std::move(spia); }
 
 QString Inutile(const QString &file)
 {

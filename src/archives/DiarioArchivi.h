@@ -9,8 +9,9 @@
 // The act holds a lock (BloccoFile) on a file beside its note
 // ("<note>.lock") from before the note is written until after it is
 // removed; a start finishes or undoes a note only when it can take that
-// lock at once. Two program folders may share MAPPATURE or DATI (each a link
-// to one folder): a start never finishes what another copy is doing.
+// lock at once, and looks at the note only once it holds it. Two program
+// folders may share MAPPATURE or DATI (each a link to one folder): a start
+// never finishes what another copy is doing.
 
 #include "platform/BloccoFile.h"
 #include "platform/Cammino.h"
@@ -20,6 +21,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 namespace DiarioArchivi {
@@ -41,11 +43,17 @@ QString FileBlocco(const QString &file);
 // reason naming the lock file in *errore, when it cannot.
 bool PrendoPerScrivere(BloccoFile &blocco, QString *errore = nullptr);
 // For a start about to finish or undo what the note `file` says: true when
-// it may (its lock taken into *blocco at once, or nothing at the note's
-// name nor at its lock's). False when another copy is making that act (its
-// note and the scratch files it names are that copy's: nothing is said), or
-// when the lock cannot be taken (named in *rifiutati); the note then stays.
+// it may, the note's lock taken into *blocco at once; the start then looks
+// at the note and at the act's files (nothing it saw before proves
+// anything), and the lock file goes with the lock when nothing is left to
+// do. False when another copy is making that act (its note and the files it
+// names are that copy's: nothing is said), or when the lock cannot be taken
+// (named in *rifiutati, unless nothing stands at the note's name nor at the
+// lock's); the note then stays.
 bool PrendoPerRiprendere(const QString &file, BloccoFile &blocco, QStringList *rifiutati = nullptr);
+// For tests: called with the note's name once a start holds its lock, before
+// it looks at the note. Null: nothing is called.
+void ImpostoSpiaRipresa(std::function<void(const QString &nota)> spia);
 // The words of a refusal of a note that cannot be used (not one the program
 // wrote, or damaged), naming it.
 QString Inutile(const QString &file);

@@ -416,13 +416,10 @@ bool AllineoArchivioSoftware(const QString &cartellaProgramma, QStringList *rifi
     if (!QFileInfo(files19).isDir())
         return true;
     // A restore that another copy is making (FILES19 shared with it) is left
-    // to it, with its note and the files it has set aside.
+    // to it, with its note and the files it has set aside: they are looked
+    // at only once the lock is taken.
     const QString diario = PercorsoIn(files19, kDiario);
     BloccoFile blocco(DiarioArchivi::FileBlocco(diario));
-    const QFileInfoList voci = VociFiles19(files19);
-    const bool resti = std::any_of(voci.cbegin(), voci.cend(), [](const QFileInfo &v) { return Resto(v.fileName()); });
-    if (!resti && !Esiste(blocco.file()))
-        return true;
     if (!DiarioArchivi::PrendoPerRiprendere(diario, blocco, rifiutati))
         return true;
     return Allineo(cartellaProgramma, files19, rifiutati);

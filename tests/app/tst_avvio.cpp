@@ -1,6 +1,7 @@
 // Start-up: folders, leftovers, map-set files without a record, second copy, port failure,
 // settings and language choice.
 
+#include "AvvioInAttesa.h"
 #include "CartellaProva.h"
 #include "Istantanea.h"
 #include "archives/ArchiviProgramma.h"
@@ -154,6 +155,10 @@ private slots:
         QTest::newRow("a pipe at the data sheet's note") << "DATI/.VORNTELLAN-SCHEDA" << "pipe";
         QTest::newRow("a pipe at the frame log") << "MESSAGGI.TXT" << "pipe";
         QTest::newRow("a folder at the merge journal") << "MAPPATURE/.VORNTELLAN-UNIONE" << "folder";
+        QTest::newRow("a folder at the map sets' lock") << "MAPPATURE/.VORNTELLAN-MAPPE.lock" << "folder";
+        QTest::newRow("a pipe at the data sheet's lock") << "DATI/.VORNTELLAN-SCHEDA.lock" << "pipe";
+        QTest::newRow("a folder at the restore's lock") << "SOFTWARE/FILES19/.RIPRISTINO.lock" << "folder";
+        QTest::newRow("a pipe at the merge journal's lock") << "MAPPATURE/.VORNTELLAN-UNIONE.lock" << "pipe";
     }
     void nonFileAllAvvio()
     {
@@ -408,6 +413,49 @@ private slots:
         QVERIFY(!intatti());
     }
 
+    // A start takes each note's lock before it looks at the note, and lets
+    // it go with its file once done: nothing at the notes' names, lock files
+    // a kill left (of any content), or folders shared with another program
+    // folder through links, no lock file is left behind in MAPPATURE, DATI or
+    // SOFTWARE/FILES19, and nothing is named.
+    void nessunBloccoLasciato_data()
+    {
+        QTest::addColumn<QStringList>("prima"); // files there before the start
+        QTest::addColumn<bool>("condivise");    // the three folders shared with another program folder
+        const QStringList blocchi{"MAPPATURE/.VORNTELLAN-MAPPE.lock", "MAPPATURE/.VORNTELLAN-UNIONE.lock",
+                                  "DATI/.VORNTELLAN-SCHEDA.lock", "SOFTWARE/FILES19/.RIPRISTINO.lock"};
+        QTest::newRow("nothing to finish") << QStringList{"SOFTWARE/FILES19/E1.S19"} << false;
+        QTest::newRow("lock files a kill left") << blocchi << false;
+        QTest::newRow("folders shared") << QStringList{"SOFTWARE/FILES19/E1.S19"} << true;
+        QTest::newRow("folders shared, lock files a kill left") << blocchi << true;
+    }
+
+    void nessunBloccoLasciato()
+    {
+        QFETCH(QStringList, prima);
+        QFETCH(bool, condivise);
+        CartellaProva dir, altra;
+        QTemporaryDir altrove;
+        dir.scrivi("VORNTELLAN.INI", portaAssente());
+        const QStringList cartelle{"MAPPATURE", "DATI", "SOFTWARE/FILES19"};
+        for (const QString &c : cartelle) {
+            QVERIFY(QDir().mkpath(dir.file(c)));
+            if (condivise)
+                QVERIFY(!Condivido(dir.percorso(), c, altrove.path(), altra.percorso()).isEmpty());
+        }
+        for (const QString &f : prima)
+            dir.scrivi(f, "4242\n");
+        Applicazione app;
+        RispondiModale([](QWidget *w) { PremiPulsanteMessaggio(w); });
+        QVERIFY(Main(app, dir.percorso()));
+        for (const QString &c : cartelle) {
+            const QStringList blocchi = QDir(dir.file(c)).entryList({"*.lock"}, QDir::Hidden | QDir::AllEntries | QDir::System);
+            QVERIFY2(blocchi.isEmpty(), qPrintable(c + ": " + blocchi.join(", ")));
+        }
+        const QString riga = VORNTellan::TestoIntero(app.finestraPrincipale->Segnalazione1());
+        QVERIFY2(!riga.contains(".lock"), qPrintable(riga));
+    }
+
     // Map folders copied in from elsewhere that the archive cannot tell apart
     // (a type folder "lpg", brand folders "Fiat" and "FIAT") become one at the
     // start, so that every record has its one file. Nothing is lost: a file
@@ -614,6 +662,49 @@ private slots:
     // killed there: after any entry came in or went, and between writing down
     // a rename to a free name and doing it): the next start ends where an
     // uninterrupted one does, every copy under a free name with its note.
+    // Two program folders whose MAPPATURE is each a link to one folder, with
+    // map folders to merge. The other copy's start comes to the merge journal
+    // and is held there, its lock taken; this copy starts meanwhile, and its
+    // merge meets that lock. Once the held start has merged (and ended), this
+    // one finds nothing left to merge: the folders are merged once, every
+    // record has its file, and neither the journal nor a lock file is left.
+    void unioneConAvvioTrattenuto_data() { cartelleMappeUnite_data(); }
+
+    void unioneConAvvioTrattenuto()
+    {
+        QFETCH(QStringList, prima);
+        QFETCH(QStringList, dopo);
+        QFETCH(QStringList, record);
+        CartellaProva dir, altra;
+        QTemporaryDir altrove;
+        preparoMappe(dir, prima);
+        QVERIFY(!Condivido(dir.percorso(), "MAPPATURE", altrove.path(), altra.percorso()).isEmpty());
+        Applicazione lingua;
+        lingua.PercorsoProgramma = dir.percorso();
+        LeggoLingua(lingua);
+        const QString tenuta = lingua.LeggoTestoLingua("PROGRAMMAZIONE", "MAPPA_TENUTA");
+        const QString altraCartella = altra.percorso();
+        AvvioInAttesa avvio(altraCartella + "/MAPPATURE/.VORNTELLAN-UNIONE", {}, 1,
+                            [altraCartella, tenuta](QStringList *rifiutati) {
+                                AllineoArchivioMappe(altraCartella, tenuta, rifiutati);
+                            });
+        QVERIFY(avvio.fermo());
+        QVERIFY(avvio.conBlocco());
+        avvio.seguoAtto();
+        Applicazione app;
+        RispondiModale([](QWidget *w) { PremiPulsanteMessaggio(w); });
+        const bool avviato = Main(app, dir.percorso());
+        avvio.fineAtto();
+        QVERIFY(avviato);
+        QVERIFY(avvio.lasciatoDuranteAtto());
+        QVERIFY2(avvio.rifiutati().isEmpty(), qPrintable(avvio.rifiutati().join('\n')));
+        QCOMPARE(contenutoMappe(dir), dopo);
+        QCOMPARE(recordMappe(dir), recordAttesi(record, tenuta));
+        const QStringList nascoste =
+            QDir(dir.file("MAPPATURE")).entryList({".VORNTELLAN*"}, QDir::Hidden | QDir::AllEntries | QDir::System);
+        QVERIFY2(nascoste.isEmpty(), qPrintable(nascoste.join(", ")));
+    }
+
     void unioneInterrotta_data() { cartelleMappeUnite_data(); }
 
     void unioneInterrotta()

@@ -6,12 +6,15 @@
 
 #include "../editors/BancoEditori.h"
 #include "Arresti.h"
+#include "AvvioInAttesa.h"
+#include "CartellaProva.h"
 #include "RecordIn.h"
 #include "Istantanea.h"
 #include "TestiTagliati.h"
 #include "archives/AlberoMappe.h"
 #include "archives/ArchiviProgramma.h"
 #include "archives/CancelMappe.h"
+#include "archives/DiarioArchivi.h"
 #include "archives/SceltaMappe.h"
 #include "core/VORNTellan.h"
 #include "platform/Cammino.h"
@@ -571,6 +574,52 @@ private slots:
             QVERIFY(intere > 0 && andate > 0);
         }
         Cammino::ImpostoRadice(p.b.cartella.percorso());
+    }
+
+    // Two program folders whose MAPPATURE is each a link to one folder. The
+    // other copy's start comes to the map-set note while nothing is there,
+    // and is held there; this copy deletes a brand's map sets meanwhile,
+    // until it meets that start (at the note's lock) or is halfway through (a
+    // record gone), and the start goes on. The start leaves the deletion
+    // alone and says nothing; the map sets go, files and records, and
+    // nothing of the deletion nor of the start (a lock file) is left.
+    void cancellazioneConAvvioTrattenuto()
+    {
+        Banco p;
+        const QStringList mappe{"LPG/Fiat/Punto/M1", "LPG/Fiat/Punto/M2", "LPG/Opel/Astra/A1"};
+        p.record(mappe);
+        p.file({"LPG/Fiat/Punto/M1.LVT", "LPG/Fiat/Punto/M2.LVT", "LPG/Opel/Astra/A1.LVT"});
+        QTemporaryDir condivisa;
+        CartellaProva altra;
+        const QString comune = Condivido(p.b.cartella.percorso(), "MAPPATURE", condivisa.path(), altra.percorso());
+        QVERIFY(!comune.isEmpty());
+        Cammino::ImpostoRadice(p.b.cartella.percorso());
+        auto *s = p.apro();
+        QVERIFY(s && Banco::scelgo(s->ElencoMM(), "MAPPATURE/LPG/Fiat", s->scelta()->Aggiungi(1)));
+        const QString altraCartella = altra.percorso();
+        AvvioInAttesa avvio(DiarioMappe(altraCartella),
+                            {comune, comune + "/LPG/Fiat/Punto/M1.LVT", comune + "/LPG/Fiat/Punto/M2.LVT"}, 2,
+                            [altraCartella](QStringList *rifiutati) { RiprendoMappeInterrotte(altraCartella, rifiutati); });
+        QVERIFY(avvio.fermo());
+        avvio.seguoAtto();
+        {
+            RisponditoreBox si(0);
+            QTest::keyClick(s, Qt::Key_F2);
+            QCOMPARE(si.testi.size(), 1);
+        }
+        avvio.fineAtto();
+        QVERIFY(avvio.lasciatoDuranteAtto());
+        QCOMPARE(avvio.dopo(), avvio.prima());
+        QCOMPARE(avvio.rifiutati(), QStringList());
+        QCOMPARE(s->Segnalazione()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_29"));
+        QCOMPARE(p.record(), QStringList{"LPG/Opel/Astra/A1"});
+        QVERIFY(!QFileInfo::exists(comune + "/LPG/Fiat/Punto/M1.LVT"));
+        QVERIFY(!QFileInfo::exists(comune + "/LPG/Fiat/Punto/M2.LVT"));
+        const QStringList nascoste = QDir(comune).entryList({".*"}, QDir::Hidden | QDir::AllEntries | QDir::System
+                                                                        | QDir::NoDotAndDotDot);
+        QVERIFY2(nascoste.isEmpty(), qPrintable(nascoste.join(", ")));
+        // The start looked with the note's lock held.
+        QVERIFY(avvio.conBlocco());
     }
 
     // A link beside the map-set file that bears its name in another spelling

@@ -5,12 +5,14 @@
 // paths, from a read-only medium, names on a disk that the archive cannot
 // hold, drive errors; software deleted from the archive.
 
+#include "AvvioInAttesa.h"
 #include "BancoArchivi.h"
 #include "Istantanea.h"
 #include "TestiTagliati.h"
 #include "archives/ArchiviProgramma.h"
 #include "archives/CancelSW.h"
 #include "archives/CreaDiscoSW.h"
+#include "archives/DiarioArchivi.h"
 #include "archives/DiscoSoftware.h"
 #include "archives/RipriDiscoSW.h"
 #include "archives/SceltaCartella.h"
@@ -210,6 +212,7 @@ private slots:
     void ripristinoInterrotto_data();
     void ripristinoInterrotto();
     void ripristinoConAltraCopia();
+    void ripristinoConAvvioTrattenuto();
     void cancellazione();
     void ripristinoSuSolaLettura_data();
     void ripristinoSuSolaLettura();
@@ -1385,6 +1388,49 @@ void TstDiscoSW::ripristinoConAltraCopia()
     QCOMPARE(Record(programma + "/SOFTWARE/SOFTWARE.MDB"), QStringList{"A|2.0|new a"});
     QCOMPARE(Leggo(files19 + "/A.S19"), FileSoftware('A'));
     QCOMPARE(voci(), QStringList{"A.S19"});
+}
+
+// Two program folders whose SOFTWARE/FILES19 is each a link to one folder,
+// with a file set aside by a restore killed before it wrote its note. The
+// other copy's start comes to the restore's note while nothing but that file
+// is there, and is held there; this copy's restore goes ahead meanwhile
+// until it meets that start (at the note's lock) or has begun to move its
+// files, and the start goes on. The start leaves the restore alone (its
+// note, its files, the archive's file); the restore goes through, record and
+// file together, and nothing is left but the restored file: neither the
+// earlier restore's file nor a lock file.
+void TstDiscoSW::ripristinoConAvvioTrattenuto()
+{
+    QTemporaryDir t;
+    const QString programma = t.filePath("PROGRAM"), altro = t.filePath("OTHER"), temp = t.filePath("TEMP");
+    const QString files19 = programma + "/SOFTWARE/FILES19";
+    Aggiungo(temp, "SOFTRIPR.MDB", {{"A", "2.0", "new a"}});
+    ScrivoFile(temp + "/FILES19/A.S19", FileSoftware('A'));
+    ScrivoFile(files19 + "/A.S19", FileSoftware(1));
+    ScrivoFile(files19 + "/.B.S19.NUOVO", FileSoftware('B'));
+    Aggiungo(programma + "/SOFTWARE", "SOFTWARE.MDB", {{"A", "1.0", "old a"}});
+    Aggiungo(altro + "/SOFTWARE", "SOFTWARE.MDB", {{"A", "1.0", "old a"}});
+    QVERIFY(!Condivido(programma, "SOFTWARE/FILES19", t.path(), altro).isEmpty());
+
+    AvvioInAttesa avvio(altro + "/SOFTWARE/FILES19/.RIPRISTINO",
+                        {files19 + "/.RIPRISTINO", files19 + "/.A.S19.NUOVO", files19 + "/.A.S19.VECCHIO",
+                         files19 + "/A.S19"},
+                        1, [altro](QStringList *rifiutati) { AllineoArchivioSoftware(altro, rifiutati); });
+    QVERIFY(avvio.fermo());
+    avvio.seguoAtto();
+    const EsitoRipristino e = RipristinoDisco(programma, temp, {"A"}, [](const QString &, const QString &) { return true; },
+                                              [](const QString &, SoftwareRifiutato) {});
+    avvio.fineAtto();
+    QVERIFY(avvio.lasciatoDuranteAtto());
+    QCOMPARE(avvio.dopo(), avvio.prima());
+    QCOMPARE(avvio.rifiutati(), QStringList());
+    QCOMPARE(e.ripristinati, QStringList{"A"});
+    QCOMPARE(Record(programma + "/SOFTWARE/SOFTWARE.MDB"), QStringList{"A|2.0|new a"});
+    QCOMPARE(Leggo(files19 + "/A.S19"), FileSoftware('A'));
+    QCOMPARE(QDir(files19).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{"A.S19"});
+    // The start looked with the note's lock held.
+    QVERIFY(avvio.conBlocco());
 }
 
 void TstDiscoSW::cancellazione()

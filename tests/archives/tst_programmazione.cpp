@@ -5,12 +5,14 @@
 // folders, and the map trees built from folders and records.
 
 #include "Arresti.h"
+#include "AvvioInAttesa.h"
 #include "BancoArchivi.h"
 #include "FrameGuasti.h"
 #include "Istantanea.h"
 #include "Trattenuta.h"
 #include "archives/AlberoMappe.h"
 #include "archives/ArchiviProgramma.h"
+#include "archives/DiarioArchivi.h"
 #include "archives/ImmagineSoftware.h"
 #include "archives/LetturaMappa.h"
 #include "archives/ProgMappe.h"
@@ -123,6 +125,22 @@ public:
     }
 };
 
+// This program folder and another whose MAPPATURE is each a link to one
+// folder (`comune`); the ECU holds a map set other than those stored.
+struct DueCopieMappe {
+    Banco p;
+    QTemporaryDir condivisa;
+    CartellaProva altra;
+    QString comune;
+
+    DueCopieMappe()
+    {
+        p.ecu().setBytes(0xC100, Mappa(41).memoria());
+        comune = Condivido(p.b.cartella.percorso(), "MAPPATURE", condivisa.path(), altra.percorso());
+        Cammino::ImpostoRadice(p.b.cartella.percorso());
+    }
+};
+
 // PROGRAMMA on the map-set writing screen, the ECU's map area emptied
 // before: the ECU gets the map set of `seme` whole and the status says so,
 // or (`seme` 0) it gets nothing at all.
@@ -182,6 +200,7 @@ private slots:
     void memorizzazioneConAltraCopia();
     void memorizzazioneBloccoInutile_data();
     void memorizzazioneBloccoInutile();
+    void memorizzazioneConAvvioTrattenuto();
     void letturaNomiIndistinti_data();
     void letturaNomiIndistinti();
     void letturaSuCollegamenti_data();
@@ -953,17 +972,12 @@ void TstProgrammazione::memorizzazioneConAltraCopia_data() { memorizzazioneInter
 void TstProgrammazione::memorizzazioneConAltraCopia()
 {
     QFETCH(QString, nome);
-    Banco p;
-    p.ecu().setBytes(0xC100, Mappa(41).memoria());
-    QTemporaryDir condivisa;
-    const QString comune = condivisa.filePath("MAPPATURE");
-    QVERIFY(QDir().rename(p.b.cartella.file("MAPPATURE"), comune));
-    QVERIFY(QFile::link(comune, p.b.cartella.file("MAPPATURE")));
-    CartellaProva altra;
-    QVERIFY(QFile::link(comune, altra.file("MAPPATURE")));
+    DueCopieMappe d;
+    Banco &p = d.p;
+    const QString &comune = d.comune;
+    QVERIFY(!comune.isEmpty());
     Applicazione copiaB;
-    copiaB.PercorsoProgramma = altra.percorso();
-    Cammino::ImpostoRadice(p.b.cartella.percorso());
+    copiaB.PercorsoProgramma = d.altra.percorso();
 
     const QString punto = comune + "/LPG/Fiat/Punto";
     const QString nota = comune + "/.VORNTELLAN-MAPPE";
@@ -989,7 +1003,7 @@ void TstProgrammazione::memorizzazioneConAltraCopia()
             QByteArray mappa;
             if (QFile f(punto + "/" + nome + ".LVT"); f.open(QIODevice::ReadOnly))
                 mappa = f.readAll();
-            Cammino::ImpostoRadice(altra.percorso());
+            Cammino::ImpostoRadice(d.altra.percorso());
             QStringList rifiutati;
             RiprendoFile(copiaB, &rifiutati);
             Cammino::ImpostoRadice(p.b.cartella.percorso());
@@ -1022,6 +1036,52 @@ void TstProgrammazione::memorizzazioneBloccoInutile_data()
     QTest::addColumn<QString>("lingua");
     QTest::newRow("ENGLISH") << "ENGLISH";
     QTest::newRow("ITALIANO") << "ITALIANO";
+}
+
+// Two program folders whose MAPPATURE is each a link to one folder. The
+// other copy's start comes to the map-set note while nothing is there, and
+// is held there (as a debugger holds it); this copy's save of a second
+// reading into M1, with a new note, goes ahead meanwhile until it meets that
+// start (at the note's lock) or is halfway through (its record committed),
+// and the start goes on. The start leaves the save alone and says nothing;
+// the save goes through: M1.LVT holds the new map set and the record its new
+// note, and nothing of the save nor of the start (a lock file) is left.
+void TstProgrammazione::memorizzazioneConAvvioTrattenuto()
+{
+    DueCopieMappe d;
+    Banco &p = d.p;
+    const QString &comune = d.comune;
+    QVERIFY(!comune.isEmpty());
+    const QString punto = comune + "/LPG/Fiat/Punto";
+
+    auto *r = qobject_cast<ReadMappe *>(p.aproPronta(2, QString()));
+    QVERIFY(r);
+    Banco::scrivo(r->NomeZepMod(), "M1");
+    Banco::scrivo(r->Note(), "new note");
+    const QString altraCartella = d.altra.percorso();
+    AvvioInAttesa avvio(DiarioMappe(altraCartella), {comune, punto, punto + "/M1.LVT"}, 2,
+                        [altraCartella](QStringList *rifiutati) { RiprendoMappeInterrotte(altraCartella, rifiutati); });
+    QVERIFY(avvio.fermo());
+    avvio.seguoAtto();
+    {
+        RisponditoreBox si(0);
+        QTest::keyClick(r, Qt::Key_F2);
+        QVERIFY(p.attendo(r));
+    }
+    avvio.fineAtto();
+    QVERIFY(avvio.lasciatoDuranteAtto());
+    QCOMPARE(avvio.dopo(), avvio.prima());
+    QCOMPARE(avvio.rifiutati(), QStringList());
+    QCOMPARE(r->Segnalazione1()->text(), p.testo("ReadMappe", "SEGNALAZIONE1.4"));
+    QFile f(punto + "/M1.LVT");
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), Mappa(41).testo());
+    QVERIFY(p.record().contains("LPG/Fiat/Punto/M1/new note"));
+    const QStringList resti = QDir(punto).entryList({".*"}, QDir::Hidden | QDir::Files)
+                              + QDir(comune).entryList({".VORNTELLAN*"}, QDir::Hidden | QDir::Files);
+    QVERIFY2(resti.isEmpty(), qPrintable(resti.join(", ")));
+    // The start looked at the note with its lock held.
+    QVERIFY(avvio.conBlocco());
 }
 
 // Something at the name of the save's lock that is no plain file the

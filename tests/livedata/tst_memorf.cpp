@@ -4,6 +4,8 @@
 
 #include "../shell/ProvaShell.h"
 #include "Arresti.h"
+#include "AvvioInAttesa.h"
+#include "CartellaProva.h"
 #include "Istantanea.h"
 #include "TestiTagliati.h"
 #include "app/Avvio.h"
@@ -19,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -600,6 +603,49 @@ private slots:
         QCOMPARE(PrivateProfile::getString(p.app.fileImpostazioni(), "MEMORIZZAZIONE", "FileMemor", "-"), "-");
         m->Esci_Click();
         QCOMPARE(p.record(), QStringList{});
+    }
+
+    // Two program folders whose DATI is each a link to one folder. The other
+    // copy's start comes to the sheet's note while nothing is there, and is
+    // held there; this copy saves sheet R1 again with a new note meanwhile,
+    // until it meets that start (at the note's lock) or has stored the sheet,
+    // and the start goes on. The start leaves the save alone and says
+    // nothing; the sheet has its new note, its old recording is gone, the
+    // settings name its recording file, and nothing of the save nor of the
+    // start (a lock file) is left in DATI.
+    void salvataggioConAvvioTrattenuto()
+    {
+        ProvaMemorf p;
+        p.catalogo({{"Fiat", "Punto", "R1", "old note"}});
+        QVERIFY(QDir().mkpath(p.dati() + "/Fiat/Punto"));
+        p.dir.scrivi("DATI/Fiat/Punto/R1.ACQ", "old recording\r\n");
+        QTemporaryDir condivisa;
+        CartellaProva altra;
+        const QString comune = Condivido(p.dir.percorso(), "DATI", condivisa.path(), altra.percorso());
+        QVERIFY(!comune.isEmpty());
+        Applicazione copiaB;
+        copiaB.PercorsoProgramma = altra.percorso();
+        Memorf *m = p.apri();
+        QVERIFY(m);
+        AvvioInAttesa avvio(DiarioScheda(altra.percorso()), {comune, comune + "/Fiat/Punto/R1.ACQ"}, 2,
+                            [&copiaB](QStringList *rifiutati) { RiprendoSchedaInterrotta(copiaB, rifiutati); });
+        QVERIFY(avvio.fermo());
+        avvio.seguoAtto();
+        QCOMPARE(ProvaMemorf::salvoScheda(m, {"Fiat", "Punto", "R1", "new note"}).size(), 1);
+        QTRY_VERIFY(!p.app.schermate.caricata("Memorf"));
+        avvio.fineAtto();
+        QVERIFY(avvio.lasciatoDuranteAtto());
+        QCOMPARE(avvio.dopo(), avvio.prima());
+        QCOMPARE(avvio.rifiutati(), QStringList());
+        QCOMPARE(p.record(), QStringList{"Fiat/Punto/R1/new note"});
+        QVERIFY(!QFileInfo::exists(comune + "/Fiat/Punto/R1.ACQ"));
+        QCOMPARE(PrivateProfile::getString(p.app.fileImpostazioni(), "MEMORIZZAZIONE", "FileMemor", "-"),
+                 "DATI/Fiat/Punto/R1.ACQ");
+        const QStringList nascoste = QDir(comune).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot)
+                                         .filter(QRegularExpression("^\\."));
+        QVERIFY2(nascoste.isEmpty(), qPrintable(nascoste.join(", ")));
+        // The start looked with the note's lock held.
+        QVERIFY(avvio.conBlocco());
     }
 
     // The same sheet saved again over a recording that stays: a read-only

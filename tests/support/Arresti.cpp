@@ -15,9 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-// Whether someone holds the lock of the file `file` (an act's lock beside its note).
-bool Tenuto(const QString &file)
+bool BloccoTenuto(const QString &file)
 {
     const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -29,7 +27,6 @@ bool Tenuto(const QString &file)
     ::close(fd);
     return tenuto;
 }
-} // namespace
 
 bool CopioComeSta(const QString &da, const QString &a)
 {
@@ -77,7 +74,7 @@ void Arresti::copio()
     // start (of a program folder sharing the folder) takes the note then.
     for (const char *nota : {"MAPPATURE/.VORNTELLAN-MAPPE", "DATI/.VORNTELLAN-SCHEDA", "SOFTWARE/FILES19/.RIPRISTINO"}) {
         const QString file = m_cartella + u'/' + QLatin1String(nota);
-        QVERIFY2(!QFileInfo(file).isFile() || Tenuto(file + QStringLiteral(".lock")),
+        QVERIFY2(!QFileInfo(file).isFile() || BloccoTenuto(file + QStringLiteral(".lock")),
                  qPrintable(QStringLiteral("step %1: %2 without its lock held").arg(m_copie.size() + 1).arg(nota)));
     }
     const QString copia = m_dir.path() + u'/' + QString::number(m_copie.size());

@@ -36,6 +36,9 @@ private:
     bool m_attivo = true;
 };
 
+// Whether someone holds the lock of the file `file` (an act's lock beside its note).
+bool BloccoTenuto(const QString &file);
+
 // Copies a folder with everything in it as it stands: files with their
 // modes, folders, links as links, pipes as pipes.
 bool CopioComeSta(const QString &da, const QString &a);
