@@ -299,19 +299,25 @@ void TastoAllaFinestra(int tasto, Qt::KeyboardModifiers m = Qt::NoModifier)
 
 void TstStrumenti::escDopoIlMenu_data()
 {
+    QTest::addColumn<bool>("grafici");  // the charts screen, where Esc does nothing
     QTest::addColumn<int>("volte");     // the File menu opened (Alt+F) and closed (Esc) by the keys
     QTest::addColumn<bool>("persa");    // the adapter pulled out first
     for (const bool persa : {false, true})
         for (const int volte : {0, 1, 2, 3})
-            QTest::addRow("%s, File menu used %d times", persa ? "port lost" : "port there", volte) << volte << persa;
+            QTest::addRow("instruments, %s, File menu used %d times", persa ? "port lost" : "port there", volte)
+                << false << volte << persa;
+    QTest::addRow("charts, File menu used twice") << true << 2 << false;
+    QTest::addRow("charts, port lost, File menu used twice") << true << 2 << true;
 }
 
 // Esc leaves the instruments wherever the focus is on the screen: the screen
 // sees the keys first. Once the File menu was opened and closed by the keys,
 // its title still lit has the first Esc, the next leaves; however often the
-// menu was used, with the port there or after it was lost.
+// menu was used, with the port there or after it was lost. On the charts
+// screen Esc does nothing, whatever came before.
 void TstStrumenti::escDopoIlMenu()
 {
+    QFETCH(bool, grafici);
     QFETCH(int, volte);
     QFETCH(bool, persa);
     BancoLive b;
@@ -319,7 +325,8 @@ void TstStrumenti::escDopoIlMenu()
     b.finestra->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(b.finestra));
     RisponditoreBox boxes(-1);
-    QPointer<Strumenti> s = b.aproStrumenti();
+    const QString nome = grafici ? QStringLiteral("Grafici") : QStringLiteral("Strumenti");
+    QPointer<SchermataLive> s = grafici ? static_cast<SchermataLive *>(b.aproGrafici()) : b.aproStrumenti();
     QVERIFY(s && b.attendo(s));
     if (persa) {
         QVERIFY(b.tolgoDispositivo());
@@ -338,12 +345,17 @@ void TstStrumenti::escDopoIlMenu()
     QCOMPARE(titoloAcceso, volte > 0);
     TastoAllaFinestra(Qt::Key_Escape);
     if (titoloAcceso) {
-        QVERIFY(s && b.app().schermate.caricata("Strumenti"));
+        QVERIFY(s && b.app().schermate.caricata(nome));
         QVERIFY(!s->BarraMenu()->activeAction());
         TastoAllaFinestra(Qt::Key_Escape);
     }
+    if (grafici) {
+        TastoAllaFinestra(Qt::Key_Escape);
+        QVERIFY(s && b.app().schermate.caricata(nome));
+        s->Tasto(QStringLiteral("Esci"))->trigger();
+    }
     QTRY_VERIFY(b.menu());
-    QVERIFY(!b.app().schermate.caricata("Strumenti"));
+    QVERIFY(!b.app().schermate.caricata(nome));
     QCOMPARE(boxes.testi, QStringList{});
 }
 

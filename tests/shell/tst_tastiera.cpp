@@ -11,6 +11,8 @@
 #include "livedata/SchermataLive.h"
 #include "shell/PulsanteGrafico.h"
 
+#include "core/VORNTellan.h"
+
 #include <QAbstractButton>
 #include <QLineEdit>
 
@@ -38,6 +40,8 @@ private slots:
     void ogniSchermataDelMenu();
     void campoIniziale_data();
     void campoIniziale();
+    void escDopoLaPortaPersa_data();
+    void escDopoLaPortaPersa();
     void domandaDiUscitaGuidata();
     void invioDalMenuAlPrimoPasso();
     void passiDellaTaraturaGuidata();
@@ -116,6 +120,41 @@ void TstTastiera::ogniSchermataDelMenu()
             QVERIFY2(t.menuConITasti(), r.nome);
         }
     }
+}
+
+void TstTastiera::escDopoLaPortaPersa_data()
+{
+    QTest::addColumn<int>("voce"); // index in kVociMenu
+    for (const VoceMenu &r : kVociMenu)
+        if (r.esc == VoceMenu::Esc::Menu)
+            QTest::newRow(r.nome) << int(&r - kVociMenu);
+}
+
+// The adapter pulled out while a screen is open: Esc typed into the window
+// (with what it queues run) still leaves it, and the menu has the keys.
+void TstTastiera::escDopoLaPortaPersa()
+{
+    QFETCH(int, voce);
+    const VoceMenu &r = kVociMenu[voce];
+    const QString nome = QLatin1String(r.nome);
+    BancoTastiera t;
+    QVERIFY(t.pronta());
+    QVERIFY(t.voceDaTastiera(r));
+    QPointer<Schermata> s = t.attendoPronta(nome);
+    QVERIFY(s);
+    QVERIFY2(t.attendoChe([&] { return BancoTastiera::tastiA(s); }, 3000), qPrintable(Dove()));
+
+    t.ecu().vanish();
+    const QString detto = t.app().LeggoTestoLingua("VORNTELLAN", "PORTA_PERSA");
+    QVERIFY(t.attendoChe([&] { return VORNTellan::TestoIntero(t.finestra->Segnalazione()) == detto; }));
+    QVERIFY(s && t.app().schermate.caricata(nome));
+    QWidget *finestra = QApplication::activeWindow();
+    QVERIFY2(finestra && finestra->windowHandle(), qPrintable(Dove()));
+    QTest::keyClick(finestra->windowHandle(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QVERIFY2(t.menuConITasti() && !t.app().schermate.caricata(nome),
+             qPrintable(nome + QStringLiteral(" after Esc: ") + Dove()));
 }
 
 void TstTastiera::campoIniziale_data()
