@@ -14,9 +14,23 @@
 #include "core/VORNTellan.h"
 
 #include <QAbstractButton>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLineEdit>
 
 namespace {
+
+// A key as the technician types it: into the active window, which hands it
+// on; what the key queued runs before anything is looked at.
+void TastoAllaFinestra(int tasto)
+{
+    QWidget *finestra = QApplication::activeWindow();
+    QTEST_ASSERT(finestra && finestra->windowHandle());
+    QTest::keyClick(finestra->windowHandle(), Qt::Key(tasto));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
 
 QString Dove()
 {
@@ -42,6 +56,8 @@ private slots:
     void campoIniziale();
     void escDopoLaPortaPersa_data();
     void escDopoLaPortaPersa();
+    void bandaDiSegnalazione_data();
+    void bandaDiSegnalazione();
     void domandaDiUscitaGuidata();
     void invioDalMenuAlPrimoPasso();
     void passiDellaTaraturaGuidata();
@@ -148,11 +164,59 @@ void TstTastiera::escDopoLaPortaPersa()
     const QString detto = t.app().LeggoTestoLingua("VORNTELLAN", "PORTA_PERSA");
     QVERIFY(t.attendoChe([&] { return VORNTellan::TestoIntero(t.finestra->Segnalazione()) == detto; }));
     QVERIFY(s && t.app().schermate.caricata(nome));
-    QWidget *finestra = QApplication::activeWindow();
-    QVERIFY2(finestra && finestra->windowHandle(), qPrintable(Dove()));
-    QTest::keyClick(finestra->windowHandle(), Qt::Key_Escape);
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
+    QVERIFY2(QApplication::activeWindow(), qPrintable(Dove()));
+    TastoAllaFinestra(Qt::Key_Escape);
+    QVERIFY2(t.menuConITasti() && !t.app().schermate.caricata(nome),
+             qPrintable(nome + QStringLiteral(" after Esc: ") + Dove()));
+}
+
+void TstTastiera::bandaDiSegnalazione_data()
+{
+    QTest::addColumn<int>("voce"); // index in kVociMenu
+    for (const VoceMenu &r : kVociMenu)
+        for (const char *n : {"ProgSW", "ProgMappe", "ReadMappe", "CreaDiscoSW", "RipriDiscoSW", "CancelSW"})
+            if (qstrcmp(r.nome, n) == 0)
+                QTest::newRow(r.nome) << int(&r - kVociMenu);
+}
+
+// A status text longer than its band, on each screen that has one: Tab
+// typed into the window reaches the band, which keeps the keys (the screen's
+// focus rule leaves it alone) and scrolls by them; Esc there leaves the
+// screen, as everywhere on it.
+void TstTastiera::bandaDiSegnalazione()
+{
+    QFETCH(int, voce);
+    const VoceMenu &r = kVociMenu[voce];
+    const QString nome = QLatin1String(r.nome);
+    BancoTastiera t;
+    QVERIFY(t.pronta());
+    QVERIFY(t.voceDaTastiera(r));
+    QPointer<Schermata> s = t.attendoPronta(nome);
+    QVERIFY(s);
+    auto *banda = s->findChild<QScrollArea *>(QStringLiteral("AreaSegnalazione1"));
+    QVERIFY(banda);
+    auto *etichetta = qobject_cast<QLabel *>(banda->widget());
+    QVERIFY(etichetta);
+    QStringList righe;
+    for (int i = 1; i <= 30; ++i)
+        righe << QStringLiteral("line %1 of a long report").arg(i);
+    etichetta->setText(righe.join(u'\n'));
+    QScrollBar *v = banda->verticalScrollBar();
+    QTRY_VERIFY(v->maximum() > 0 && banda->focusPolicy() != Qt::NoFocus);
+
+    for (int i = 0; i < 30 && !banda->hasFocus(); ++i)
+        TastoAllaFinestra(Qt::Key_Tab);
+    QVERIFY2(banda->hasFocus(), qPrintable(Dove()));
+    TastoAllaFinestra(Qt::Key_End);
+    QCOMPARE(v->value(), v->maximum());
+    TastoAllaFinestra(Qt::Key_Home);
+    QCOMPARE(v->value(), 0);
+    TastoAllaFinestra(Qt::Key_PageDown);
+    QVERIFY(v->value() > 0);
+    TastoAllaFinestra(Qt::Key_Down);
+    TastoAllaFinestra(Qt::Key_Up);
+    QVERIFY2(banda->hasFocus(), qPrintable(Dove()));
+    TastoAllaFinestra(Qt::Key_Escape);
     QVERIFY2(t.menuConITasti() && !t.app().schermate.caricata(nome),
              qPrintable(nome + QStringLiteral(" after Esc: ") + Dove()));
 }
