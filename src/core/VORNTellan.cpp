@@ -179,7 +179,7 @@ public:
         const int vista = qMax(0, height() - 2 * marca);
         m_etichetta->resize(qMax(0, larghezza), scorre ? m_etichetta->heightForWidth(larghezza) : vista);
         setFocusPolicy(scorre ? Qt::TabFocus : Qt::NoFocus);
-        setToolTip(scorre ? m_suggerimento : QString());
+        setToolTip(scorre && m_suggerimento ? m_suggerimento() : QString());
         if (!scorre && hasFocus())
             restituisco();
         verticalScrollBar()->setSingleStep(riga());
@@ -199,9 +199,6 @@ public:
             setFocus(Qt::ShortcutFocusReason);
         }
     }
-
-    // What the tool tip of a field that scrolls says (what F6 does).
-    void impostoSuggerimento(const QString &testo) { m_suggerimento = testo; }
 
 protected:
     void keyPressEvent(QKeyEvent *e) override
@@ -257,13 +254,15 @@ public:
     // The screens' registry: the active screen leaves the keys to the field
     // while it has them, and gets them back when nothing held them before.
     RegistroSchermate *m_registro = nullptr;
+    // What the tool tip of a field that scrolls says (what F6 does), in the
+    // language of the moment.
+    std::function<QString()> m_suggerimento;
 
 private:
     static constexpr int kMarca = 2;
     EtichettaStriscia *m_etichetta;
     std::function<void()> m_altezzaCambiata;
     QPointer<QWidget> m_prima;
-    QString m_suggerimento;
 };
 
 EtichettaStriscia *EtichettaStato(QWidget *parent, const QString &nome)
@@ -318,8 +317,10 @@ VORNTellan::VORNTellan(Applicazione &app, QWidget *parent) : QMainWindow(parent)
         EtichettaStriscia *l = EtichettaStato(m_box, QLatin1String(nome));
         auto *c = new CampoStriscia(l, m_box, [this] { AdattoStriscia(); });
         c->m_registro = &m_app.schermate;
-        const QString f6 = m_app.LeggoTestoLingua("VORNTELLAN", "CAMPO_F6");
-        c->impostoSuggerimento(f6.isEmpty() ? QStringLiteral("F6") : f6);
+        c->m_suggerimento = [this] {
+            const QString f6 = m_app.LeggoTestoLingua("VORNTELLAN", "CAMPO_F6");
+            return f6.isEmpty() ? QStringLiteral("F6") : f6;
+        };
         c->setMinimumWidth(0);
         c->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         striscia->addWidget(c, 1);

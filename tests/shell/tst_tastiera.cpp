@@ -19,6 +19,8 @@
 #include <QScrollBar>
 #include <QLineEdit>
 
+#include <functional>
+
 namespace {
 
 // A key as the technician types it: into the active window, which hands it
@@ -43,6 +45,34 @@ QString Dove()
         if (auto *sc = qobject_cast<Schermata *>(p))
             return s + QStringLiteral(" in ") + sc->nome();
     return s;
+}
+
+// One row per entry of the menus that `scelta` takes: its index in kVociMenu.
+void RigheVoci(const std::function<bool(const VoceMenu &)> &scelta)
+{
+    QTest::addColumn<int>("voce");
+    for (const VoceMenu &r : kVociMenu)
+        if (scelta(r))
+            QTest::newRow(r.nome) << int(&r - kVociMenu);
+}
+
+// The entry's screen opened by the menu's keys, ready and with the keys;
+// null when it never is.
+Schermata *ApertaDaiTasti(BancoTastiera &t, const VoceMenu &r)
+{
+    if (!t.pronta() || !t.voceDaTastiera(r))
+        return nullptr;
+    Schermata *s = t.attendoPronta(QLatin1String(r.nome));
+    return s && t.attendoChe([&] { return BancoTastiera::tastiA(s); }, 3000) ? s : nullptr;
+}
+
+// Esc typed into the window: the screen goes and the menu is back with the keys.
+bool EscTornaAlMenu(BancoTastiera &t, const QString &nome)
+{
+    if (!QApplication::activeWindow())
+        return false;
+    TastoAllaFinestra(Qt::Key_Escape);
+    return t.menuConITasti() && !t.app().schermate.caricata(nome);
 }
 
 } // namespace
@@ -140,10 +170,7 @@ void TstTastiera::ogniSchermataDelMenu()
 
 void TstTastiera::escDopoLaPortaPersa_data()
 {
-    QTest::addColumn<int>("voce"); // index in kVociMenu
-    for (const VoceMenu &r : kVociMenu)
-        if (r.esc == VoceMenu::Esc::Menu)
-            QTest::newRow(r.nome) << int(&r - kVociMenu);
+    RigheVoci([](const VoceMenu &r) { return r.esc == VoceMenu::Esc::Menu; });
 }
 
 // The adapter pulled out while a screen is open: Esc typed into the window
@@ -151,32 +178,26 @@ void TstTastiera::escDopoLaPortaPersa_data()
 void TstTastiera::escDopoLaPortaPersa()
 {
     QFETCH(int, voce);
-    const VoceMenu &r = kVociMenu[voce];
-    const QString nome = QLatin1String(r.nome);
+    const QString nome = QLatin1String(kVociMenu[voce].nome);
     BancoTastiera t;
-    QVERIFY(t.pronta());
-    QVERIFY(t.voceDaTastiera(r));
-    QPointer<Schermata> s = t.attendoPronta(nome);
-    QVERIFY(s);
-    QVERIFY2(t.attendoChe([&] { return BancoTastiera::tastiA(s); }, 3000), qPrintable(Dove()));
+    QPointer<Schermata> s = ApertaDaiTasti(t, kVociMenu[voce]);
+    QVERIFY2(s, qPrintable(Dove()));
 
     t.ecu().vanish();
     const QString detto = t.app().LeggoTestoLingua("VORNTELLAN", "PORTA_PERSA");
     QVERIFY(t.attendoChe([&] { return VORNTellan::TestoIntero(t.finestra->Segnalazione()) == detto; }));
     QVERIFY(s && t.app().schermate.caricata(nome));
-    QVERIFY2(QApplication::activeWindow(), qPrintable(Dove()));
-    TastoAllaFinestra(Qt::Key_Escape);
-    QVERIFY2(t.menuConITasti() && !t.app().schermate.caricata(nome),
-             qPrintable(nome + QStringLiteral(" after Esc: ") + Dove()));
+    QVERIFY2(EscTornaAlMenu(t, nome), qPrintable(nome + QStringLiteral(" after Esc: ") + Dove()));
 }
 
 void TstTastiera::bandaDiSegnalazione_data()
 {
-    QTest::addColumn<int>("voce"); // index in kVociMenu
-    for (const VoceMenu &r : kVociMenu)
+    RigheVoci([](const VoceMenu &r) {
         for (const char *n : {"ProgSW", "ProgMappe", "ReadMappe", "CreaDiscoSW", "RipriDiscoSW", "CancelSW"})
             if (qstrcmp(r.nome, n) == 0)
-                QTest::newRow(r.nome) << int(&r - kVociMenu);
+                return true;
+        return false;
+    });
 }
 
 // A status text longer than its band, on each screen that has one: Tab
@@ -186,13 +207,10 @@ void TstTastiera::bandaDiSegnalazione_data()
 void TstTastiera::bandaDiSegnalazione()
 {
     QFETCH(int, voce);
-    const VoceMenu &r = kVociMenu[voce];
-    const QString nome = QLatin1String(r.nome);
+    const QString nome = QLatin1String(kVociMenu[voce].nome);
     BancoTastiera t;
-    QVERIFY(t.pronta());
-    QVERIFY(t.voceDaTastiera(r));
-    QPointer<Schermata> s = t.attendoPronta(nome);
-    QVERIFY(s);
+    QPointer<Schermata> s = ApertaDaiTasti(t, kVociMenu[voce]);
+    QVERIFY2(s, qPrintable(Dove()));
     auto *banda = s->findChild<QScrollArea *>(QStringLiteral("AreaSegnalazione1"));
     QVERIFY(banda);
     auto *etichetta = qobject_cast<QLabel *>(banda->widget());
@@ -216,9 +234,7 @@ void TstTastiera::bandaDiSegnalazione()
     TastoAllaFinestra(Qt::Key_Down);
     TastoAllaFinestra(Qt::Key_Up);
     QVERIFY2(banda->hasFocus(), qPrintable(Dove()));
-    TastoAllaFinestra(Qt::Key_Escape);
-    QVERIFY2(t.menuConITasti() && !t.app().schermate.caricata(nome),
-             qPrintable(nome + QStringLiteral(" after Esc: ") + Dove()));
+    QVERIFY2(EscTornaAlMenu(t, nome), qPrintable(nome + QStringLiteral(" after Esc: ") + Dove()));
 }
 
 void TstTastiera::campoIniziale_data()
