@@ -159,7 +159,11 @@ CancelMappe::CancelMappe(Applicazione &app) : Schermata(app, QStringLiteral("Can
     m_immagini.impostoImmagine(1, style()->standardIcon(QStyle::SP_DirIcon));
     m_immagini.impostoImmagine(2, style()->standardIcon(QStyle::SP_FileIcon));
     CaricoMarchi(app.PercorsoProgramma, m_immagini);
-    RiempioAlbero();
+    // An archive that cannot be opened is said at once, with why: the list
+    // stays empty and the buttons grey.
+    QString perche;
+    if (!RiempioAlbero(&perche))
+        m_segnalazione->setText(perche);
 }
 
 CancelMappe::~CancelMappe() = default;
@@ -168,8 +172,8 @@ QTreeWidget *CancelMappe::ElencoMM() const { return m_scelta->ElencoMM(); }
 QTreeWidget *CancelMappe::ElencoAll() const { return m_scelta->ElencoAll(); }
 
 // The left tree from the archive; the buttons that add and delete work only
-// when the archive opened. Answers whether it did.
-bool CancelMappe::RiempioAlbero()
+// when the archive opened. Answers whether it did, and why not in `perche`.
+bool CancelMappe::RiempioAlbero(QString *perche)
 {
     Archivio db;
     const bool aperto = AproArchivioMappe(app().percorso(QStringLiteral("MAPPATURE")), kArchivio, db);
@@ -179,6 +183,9 @@ bool CancelMappe::RiempioAlbero()
         ElencoMM()->expandToDepth(1);
     } else {
         ElencoMM()->clear();
+        if (perche)
+            *perche = app().LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("SEGNALAZIONE_28")) + u'\n'
+                      + QString(db.errore()).replace(app().PercorsoProgramma + u'/', QString());
     }
     db.chiudi();
     m_scelta->Aggiungi(0)->setEnabled(aperto);

@@ -61,7 +61,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
-    bool RiempioAlbero();
+    bool RiempioAlbero(QString *perche = nullptr);
     struct Cancellazione {
         QString nome;               // the node's path below the root, as the tree shows it
         QString perche;             // why it stays (empty: it can go)

@@ -61,6 +61,10 @@ CreaDiscoMappe::CreaDiscoMappe(Applicazione &app)
     m_scelta->Aggiungi(0)->setEnabled(aperto);
     m_scelta->Aggiungi(1)->setEnabled(aperto);
     m_azione->setEnabled(aperto);
+    // Said at once, with why: the list stays empty and the buttons grey.
+    if (!aperto)
+        m_segnalazione->setText(app.LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("SEGNALAZIONE_28"))
+                                + u'\n' + QString(db.errore()).replace(app.PercorsoProgramma + u'/', QString()));
 
     connect(m_cartelle, &SceltaCartella::discoScelto, this, &CreaDiscoMappe::DiscoScelto);
     m_cartelle->Inizio(app.PercorsoProgramma);

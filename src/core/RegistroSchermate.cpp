@@ -1,6 +1,7 @@
 #include "core/RegistroSchermate.h"
 #include "core/MarcaFuoco.h"
 #include "core/Schermata.h"
+#include "core/TastiAltrove.h"
 #include "core/TastoInvio.h"
 
 #include <QApplication>
@@ -10,9 +11,13 @@ RegistroSchermate::RegistroSchermate(Applicazione &app) : m_app(app)
     // The focus left the active screen (a control of it disabled or hidden,
     // a box or another screen gone, the frame of its sub-window clicked).
     if (auto *qa = qobject_cast<QApplication *>(QCoreApplication::instance()))
-        connect(qa, &QApplication::focusChanged, this, [this](QWidget *, QWidget *ora) {
+        connect(qa, &QApplication::focusChanged, this, [this](QWidget *prima, QWidget *ora) {
+            // The control given the keys on purpose keeps them until the focus
+            // moves on in its window (a box over the window leaves them there).
+            if (TastiAltrove::tenuti(prima) && ora && ora->window() == prima->window())
+                TastiAltrove::tengo(prima, false);
             Schermata *s = m_attiva.data();
-            if (s && (!ora || (ora != s && !s->isAncestorOf(ora))))
+            if (s && (!ora || (ora != s && !TastiAltrove::tenuti(ora) && !s->isAncestorOf(ora))))
                 assicuroFuocoDopo();
         });
     // Enter presses the focused button, on every screen and box.
@@ -129,7 +134,7 @@ void RegistroSchermate::assicuroFuoco()
     if (!s->isActiveWindow() || QApplication::activePopupWidget())
         return;
     QWidget *f = QApplication::focusWidget();
-    if (f && (f == s || s->isAncestorOf(f)))
+    if (f && (f == s || TastiAltrove::tenuti(f) || s->isAncestorOf(f)))
         return;
     // Not the reason of a window's activation: the control's GotFocus runs,
     // as when the technician moves into it.

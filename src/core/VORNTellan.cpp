@@ -1,6 +1,8 @@
 #include "core/VORNTellan.h"
 #include "core/Applicazione.h"
 #include "core/MarcaFuoco.h"
+#include "core/RegistroSchermate.h"
+#include "core/TastiAltrove.h"
 #include "core/Schermata.h"
 #include "platform/Colori.h"
 #include "platform/SerialControl.h"
@@ -119,9 +121,10 @@ private:
 
 // The strip's place for a label: the label fills it; a text given whole that
 // is higher than the strip lets it grow, up to VORNTellan::RigheIntere lines,
-// and scrolls in it past that. Only then does it take the keys (F6, see
-// scambioFuoco; F6 or Esc give them back) and scroll by the arrow and Page
-// keys, with the blue frame of a focused field around it.
+// and scrolls in it past that, by whole lines. Only then does it take the
+// keys (F6, see scambioFuoco; F6 or Esc give them back, and it keeps them
+// until then) and scroll by the arrow and Page keys and Home/End, with the
+// blue frame of a focused field around it.
 class CampoStriscia : public QScrollArea {
 public:
     CampoStriscia(EtichettaStriscia *etichetta, QWidget *parent, std::function<void()> altezzaCambiata)
@@ -142,6 +145,14 @@ public:
         // The label as wide as the field from the start, also in a window
         // never shown (a text cut to fit is cut to that width).
         m_etichetta->resize(size());
+        // The view holds whole lines and comes to rest on a whole line,
+        // however it was scrolled (a page, the bar dragged).
+        QScrollBar *v = verticalScrollBar();
+        connect(v, &QScrollBar::valueChanged, this, [this, v](int valore) {
+            const int r = riga();
+            if (valore % r != 0 && valore != v->maximum())
+                v->setValue(qMin(v->maximum(), (valore + r / 2) / r * r));
+        });
     }
 
     // The height the field wants: 0 for the strip's own single line.
@@ -149,10 +160,8 @@ public:
     {
         if (!m_etichetta->intera())
             return 0;
-        const int tetto = VORNTellan::RigheIntere * m_etichetta->fontMetrics().lineSpacing()
-                          + 2 * m_etichetta->frameWidth() + 2;
         const int alta = m_etichetta->heightForWidth(width());
-        return alta > tetto ? tetto + 2 * kMarca : alta;
+        return alta > vistaIntera() ? vistaIntera() + 2 * kMarca : alta;
     }
 
     void adatto()
@@ -170,10 +179,10 @@ public:
         const int vista = qMax(0, height() - 2 * marca);
         m_etichetta->resize(qMax(0, larghezza), scorre ? m_etichetta->heightForWidth(larghezza) : vista);
         setFocusPolicy(scorre ? Qt::TabFocus : Qt::NoFocus);
-        setToolTip(scorre ? QStringLiteral("F6") : QString());
+        setToolTip(scorre && m_suggerimento ? m_suggerimento() : QString());
         if (!scorre && hasFocus())
             restituisco();
-        verticalScrollBar()->setSingleStep(m_etichetta->fontMetrics().lineSpacing());
+        verticalScrollBar()->setSingleStep(riga());
         if (m_altezzaCambiata)
             m_altezzaCambiata();
     }
@@ -185,6 +194,8 @@ public:
             restituisco();
         } else if (focusPolicy() != Qt::NoFocus) {
             m_prima = QApplication::focusWidget();
+            // The active screen lets the field keep them.
+            TastiAltrove::tengo(this, true);
             setFocus(Qt::ShortcutFocusReason);
         }
     }
@@ -192,10 +203,17 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *e) override
     {
-        if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier)
+        QScrollBar *v = verticalScrollBar();
+        if (e->modifiers() != Qt::NoModifier)
+            QScrollArea::keyPressEvent(e);
+        else if (e->key() == Qt::Key_Escape)
             restituisco();
+        else if (e->key() == Qt::Key_Home || e->key() == Qt::Key_End)
+            v->setValue(e->key() == Qt::Key_Home ? v->minimum() : v->maximum());
         else
             QScrollArea::keyPressEvent(e);
+        // The field keeps every key while it has them: none goes on to the window.
+        e->accept();
     }
     bool eventFilter(QObject *o, QEvent *e) override
     {
@@ -208,23 +226,37 @@ protected:
         QScrollArea::resizeEvent(e);
         adatto();
     }
+    // Tab does not take the keys out of the field: F6 or Esc give them back.
+    bool focusNextPrevChild(bool avanti) override
+    {
+        return hasFocus() ? false : QScrollArea::focusNextPrevChild(avanti);
+    }
 
 private:
+    int riga() const { return qMax(1, m_etichetta->fontMetrics().lineSpacing()); }
+    // The most the view shows: whole lines, and the label's frame.
+    int vistaIntera() const { return VORNTellan::RigheIntere * riga() + 2 * m_etichetta->frameWidth(); }
+
     void restituisco()
     {
+        TastiAltrove::tengo(this, false);
         if (m_prima && m_prima != this && m_prima->isVisible() && m_prima->isEnabled()) {
             m_prima->setFocus(Qt::ShortcutFocusReason);
         } else {
             clearFocus();
-            if (m_altrimenti)
-                m_altrimenti();
+            if (m_registro)
+                m_registro->assicuroFuoco();
         }
         m_prima = nullptr;
     }
 
 public:
-    // Where the keys go back when the field had them and nothing held them before.
-    std::function<void()> m_altrimenti;
+    // The screens' registry: the active screen leaves the keys to the field
+    // while it has them, and gets them back when nothing held them before.
+    RegistroSchermate *m_registro = nullptr;
+    // What the tool tip of a field that scrolls says (what F6 does), in the
+    // language of the moment.
+    std::function<QString()> m_suggerimento;
 
 private:
     static constexpr int kMarca = 2;
@@ -284,7 +316,11 @@ VORNTellan::VORNTellan(Applicazione &app, QWidget *parent) : QMainWindow(parent)
     const auto campo = [this, striscia](const char *nome) {
         EtichettaStriscia *l = EtichettaStato(m_box, QLatin1String(nome));
         auto *c = new CampoStriscia(l, m_box, [this] { AdattoStriscia(); });
-        c->m_altrimenti = [this] { m_app.schermate.assicuroFuoco(); };
+        c->m_registro = &m_app.schermate;
+        c->m_suggerimento = [this] {
+            const QString f6 = m_app.LeggoTestoLingua("VORNTELLAN", "CAMPO_F6");
+            return f6.isEmpty() ? QStringLiteral("F6") : f6;
+        };
         c->setMinimumWidth(0);
         c->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         striscia->addWidget(c, 1);

@@ -35,10 +35,11 @@ public:
                                const QString &dettaglio = QString());
     // Shows a text whole in a status label: its lines one under another, each
     // wrapped to the field's width. The strip grows to hold it, up to
-    // `RigheIntere` lines; a longer text scrolls in its field, which F6 then
-    // gives the keys (F6 or Esc give them back) and the arrow and Page keys
-    // scroll. The next text written into the label gives the strip its single
-    // line back.
+    // `RigheIntere` lines; a longer text scrolls by whole lines in its field,
+    // which F6 then gives the keys (F6 or Esc give them back; the active
+    // screen leaves them there meanwhile) and the arrow and Page keys and
+    // Home/End scroll. The next text written into the label gives the strip
+    // its single line back.
     static void MostroIntero(QLabel *etichetta, const QString &testo);
     static constexpr int RigheIntere = 6;
     // The field that holds a status label and scrolls it (the label's parent's parent).

@@ -11,12 +11,14 @@
 #include "platform/SerialControl.h"
 #include "platform/Vb.h"
 #include "shell/AiutiSchermate.h"
+#include "shell/AnteprimaTasti.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenuBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -227,6 +229,18 @@ Strumenti::Strumenti(Applicazione &app)
     // short, the captions of the threshold rows take two lines.
     griglia->setRowStretch(0, 1);
 
+    // The screen sees the keys first, wherever the focus is inside it: Esc,
+    // without Shift, Ctrl or Alt, leaves. A menu title still lit, once its
+    // menu was opened and closed by the keys, has the first Esc itself (the
+    // menu bar lets the keys go).
+    new AnteprimaTasti(this, [this](QKeyEvent *e) {
+        if (e->key() != Qt::Key_Escape || AnteprimaTasti::Maiuscole(e) != Qt::NoModifier || !isEnabled()
+            || BarraMenu()->activeAction())
+            return false;
+        MenuPrinc_ButtonClick(QStringLiteral("ESCI"));
+        return true;
+    });
+
     resize(Twips::px(15105), Twips::px(9960));
 }
 
@@ -425,15 +439,4 @@ void Strumenti::VisDati_Timer()
         prima.Valori[k] = ora.Valori[k];
     a.ecu.DatiValidi = false;
     m_ridisegnati = ridisegnati;
-}
-
-void Strumenti::keyPressEvent(QKeyEvent *e)
-{
-    // Esc leaves, but not with Shift, Ctrl or Alt held.
-    if (e->key() == Qt::Key_Escape
-        && !(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
-        MenuPrinc_ButtonClick(QStringLiteral("ESCI"));
-        return;
-    }
-    SchermataLive::keyPressEvent(e);
 }

@@ -47,7 +47,6 @@ public:
     bool etichettaSegueFile() const override { return false; }
 
 protected:
-    void keyPressEvent(QKeyEvent *e) override;
     void PortaPersa() override;
 
 private:

@@ -2,11 +2,13 @@
 #include "core/Applicazione.h"
 #include "core/VORNTellan.h"
 #include "platform/Colori.h"
+#include "shell/AnteprimaTasti.h"
 #include "shell/Navigazione.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -181,6 +183,15 @@ MsgBox1::MsgBox1(Applicazione &app, const QString &messaggio, int stile, const Q
             b->move(b->x(), b->y() + crescita);
         setFixedSize(width(), height() + crescita);
     }
+
+    // A box with OK alone is answered OK by Esc too, wherever the focus is in it.
+    if (m_tasti.size() == 1)
+        new AnteprimaTasti(this, [this](QKeyEvent *e) {
+            if (e->key() != Qt::Key_Escape || AnteprimaTasti::Maiuscole(e) != Qt::NoModifier)
+                return false;
+            m_tasti.first()->click();
+            return true;
+        });
 
     m_predefinito = m_tasti.value(tastoPredefinito >= 0 && tastoPredefinito < m_tasti.size() ? tastoPredefinito : 0);
     // Tab walks the buttons starting from the default one.

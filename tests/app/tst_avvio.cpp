@@ -270,22 +270,29 @@ private slots:
         QCOMPARE(barra->value(), 0);
         QVERIFY(SalvoIstantanea(f, QStringLiteral("Avvio-lasciati-30")));
 
-        // Keys alone: F6 takes them to the field, Page Down scrolls it to its
-        // end, F6 gives them back to the menu.
+        // Keys alone, typed into the window with what they queue run: F6
+        // takes them to the field and it keeps them, Page Down scrolls it to
+        // its end, F6 gives them back to the menu.
+        const auto tasto = [f](Qt::Key k) {
+            QTest::keyClick(f->windowHandle(), k);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        };
         f->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f));
         QWidget *menu = QApplication::focusWidget();
         QVERIFY(menu && !campo->isAncestorOf(menu));
-        QCOMPARE(campo->toolTip(), QStringLiteral("F6"));
-        QTest::keyClick(menu, Qt::Key_F6);
+        QCOMPARE(campo->toolTip(), app.LeggoTestoLingua("VORNTELLAN", "CAMPO_F6"));
+        tasto(Qt::Key_F6);
         QVERIFY(campo->hasFocus());
         for (int i = 0; i < 100 && barra->value() < barra->maximum(); ++i)
-            QTest::keyClick(campo, Qt::Key_PageDown);
+            tasto(Qt::Key_PageDown);
         QCOMPARE(barra->value(), barra->maximum());
+        QVERIFY(campo->hasFocus());
         QVERIFY(SalvoIstantanea(f, QStringLiteral("Avvio-lasciati-30-fine")));
-        QTest::keyClick(campo, Qt::Key_PageUp);
+        tasto(Qt::Key_PageUp);
         QVERIFY(barra->value() < barra->maximum());
-        QTest::keyClick(campo, Qt::Key_F6);
+        tasto(Qt::Key_F6);
         QCOMPARE(QApplication::focusWidget(), menu);
 
         // Another report: one line again, and the field takes no focus.

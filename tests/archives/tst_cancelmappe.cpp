@@ -283,7 +283,7 @@ private slots:
 
     // The archive is busy when CANCELLA opens it: nothing is deleted and the
     // choice stays. An archive that cannot be opened at all leaves the screen
-    // with an empty tree and nothing to press.
+    // with an empty tree and nothing to press, and says why.
     void archivioNonApribile()
     {
         Banco p;
@@ -314,10 +314,13 @@ private slots:
         QVERIFY(!s->scelta()->Aggiungi(1)->isEnabled());
         QVERIFY(!s->Cancella()->isEnabled());
         QVERIFY(s->scelta()->Rimuovi(0)->isEnabled() && s->scelta()->Rimuovi(1)->isEnabled());
+        // Said as it opens, and still said after F2 on the grey button.
+        const QString detto = s->Segnalazione()->text();
+        QVERIFY2(detto.startsWith(p.testo("SEGNALAZIONI", "SEGNALAZIONE_28") + u'\n'), qPrintable(detto));
         RisponditoreBox nota(-1);
         QTest::keyClick(s, Qt::Key_F2);
         QVERIFY(nota.testi.isEmpty());
-        QCOMPARE(s->Segnalazione()->text(), QString());
+        QCOMPARE(s->Segnalazione()->text(), detto);
         QCOMPARE(p.b.cartella.leggi("MAPPATURE/ARCHMAPPE.MDB"), QByteArray(4096, 'x'));
     }
 

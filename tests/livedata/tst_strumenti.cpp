@@ -12,6 +12,8 @@
 #include "livedata/Memorf.h"
 
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 
 class TstStrumenti : public QObject {
     Q_OBJECT
@@ -23,6 +25,8 @@ private slots:
     void letturaSenzaRisposta();
     void chiusaDuranteLettura();
     void uscitaETasti();
+    void escDopoIlMenu_data();
+    void escDopoIlMenu();
     void schedaRegistrazione();
     void portaPersa_data();
     void portaPersa();
@@ -277,6 +281,82 @@ void TstStrumenti::uscitaETasti()
     QVERIFY(!s->Tasto("Esci")->toolTip().isEmpty());
     QCOMPARE(b.finestra->windowTitle().left(b.app().LeggoTestoLingua("Strumenti", "CAPTION").size()),
              b.app().LeggoTestoLingua("Strumenti", "CAPTION"));
+}
+
+namespace {
+// A key as the technician types it: into the active window, which hands it
+// on (shortcuts first, an open menu, then the control with the focus); what
+// the key queued runs before anything is looked at.
+void TastoAllaFinestra(int tasto, Qt::KeyboardModifiers m = Qt::NoModifier)
+{
+    QWidget *finestra = QApplication::activeWindow();
+    QTEST_ASSERT(finestra && finestra->windowHandle());
+    QTest::keyClick(finestra->windowHandle(), Qt::Key(tasto), m);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+}
+
+void TstStrumenti::escDopoIlMenu_data()
+{
+    QTest::addColumn<bool>("grafici");  // the charts screen, where Esc does nothing
+    QTest::addColumn<int>("volte");     // the File menu opened (Alt+F) and closed (Esc) by the keys
+    QTest::addColumn<bool>("persa");    // the adapter pulled out first
+    for (const bool persa : {false, true})
+        for (const int volte : {0, 1, 2, 3})
+            QTest::addRow("instruments, %s, File menu used %d times", persa ? "port lost" : "port there", volte)
+                << false << volte << persa;
+    QTest::addRow("charts, File menu used twice") << true << 2 << false;
+    QTest::addRow("charts, port lost, File menu used twice") << true << 2 << true;
+}
+
+// Esc leaves the instruments wherever the focus is on the screen: the screen
+// sees the keys first. Once the File menu was opened and closed by the keys,
+// its title still lit has the first Esc, the next leaves; however often the
+// menu was used, with the port there or after it was lost. On the charts
+// screen Esc does nothing, whatever came before.
+void TstStrumenti::escDopoIlMenu()
+{
+    QFETCH(bool, grafici);
+    QFETCH(int, volte);
+    QFETCH(bool, persa);
+    BancoLive b;
+    QVERIFY(b.pronta());
+    b.finestra->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(b.finestra));
+    RisponditoreBox boxes(-1);
+    const QString nome = grafici ? QStringLiteral("Grafici") : QStringLiteral("Strumenti");
+    QPointer<SchermataLive> s = grafici ? static_cast<SchermataLive *>(b.aproGrafici()) : b.aproStrumenti();
+    QVERIFY(s && b.attendo(s));
+    if (persa) {
+        QVERIFY(b.tolgoDispositivo());
+        QVERIFY(b.quietaDopoPerdita());
+    }
+    QMenu *file = s->TitoloMenu(0);
+    for (int i = 0; i < volte; ++i) {
+        TastoAllaFinestra(Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY2(file->isVisible(), qPrintable(QString::number(i)));
+        TastoAllaFinestra(Qt::Key_Escape);
+        QTRY_VERIFY(!file->isVisible());
+        QVERIFY(s);
+    }
+    // A title still lit takes the first Esc; then the screen has it.
+    const bool titoloAcceso = s->BarraMenu()->activeAction();
+    QCOMPARE(titoloAcceso, volte > 0);
+    TastoAllaFinestra(Qt::Key_Escape);
+    if (titoloAcceso) {
+        QVERIFY(s && b.app().schermate.caricata(nome));
+        QVERIFY(!s->BarraMenu()->activeAction());
+        TastoAllaFinestra(Qt::Key_Escape);
+    }
+    if (grafici) {
+        TastoAllaFinestra(Qt::Key_Escape);
+        QVERIFY(s && b.app().schermate.caricata(nome));
+        s->Tasto(QStringLiteral("Esci"))->trigger();
+    }
+    QTRY_VERIFY(b.menu());
+    QVERIFY(!b.app().schermate.caricata(nome));
+    QCOMPARE(boxes.testi, QStringList{});
 }
 
 void TstStrumenti::schedaRegistrazione()

@@ -116,6 +116,44 @@ private slots:
         QTRY_VERIFY(!p.app.schermate.caricata("MsgBox1"));
     }
 
+    void escSoloConOk_data()
+    {
+        QTest::addColumn<int>("stile");
+        QTest::addColumn<int>("maiuscole");
+        QTest::addColumn<bool>("chiude"); // Esc answers OK
+        QTest::newRow("OK alone") << 0 << int(Qt::NoModifier) << true;
+        QTest::newRow("OK alone, style 64") << 64 << int(Qt::NoModifier) << true;
+        QTest::newRow("OK alone, Shift+Esc") << 0 << int(Qt::ShiftModifier) << false;
+        QTest::newRow("OK and Cancel") << 1 << int(Qt::NoModifier) << false;
+        QTest::newRow("Yes and No") << 36 << int(Qt::NoModifier) << false;
+        QTest::newRow("Yes, No and Cancel") << 35 << int(Qt::NoModifier) << false;
+    }
+
+    // Esc typed into the box's window answers OK where OK is the only
+    // button, also with the focus off the button; elsewhere it does nothing.
+    void escSoloConOk()
+    {
+        QFETCH(int, stile);
+        QFETCH(int, maiuscole);
+        QFETCH(bool, chiude);
+        ProvaShell p;
+        bool rimasta = false;
+        RispondiModale([&](QWidget *w) {
+            auto *box = qobject_cast<MsgBox1 *>(w);
+            QVERIFY(box);
+            box->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(w->windowHandle(), Qt::Key_Escape, Qt::KeyboardModifiers(maiuscole));
+            QCoreApplication::processEvents();
+            rimasta = p.app.schermate.caricata("MsgBox1");
+            if (rimasta)
+                box->Tasti().last()->click();
+        });
+        const int r = MostroMessaggio(p.app, "?", stile, "T", 0);
+        QCOMPARE(rimasta, !chiude);
+        if (chiude)
+            QCOMPARE(r, int(MsgBox1::OK));
+    }
+
     void tastieraSulTastoPredefinito()
     {
         ProvaShell p;
@@ -125,7 +163,8 @@ private slots:
             QVERIFY(box->focusWidget() && box->isAncestorOf(box->focusWidget()));
             QTest::keyClick(box->focusWidget(), tasto, m);
         };
-        // Esc does nothing; Enter presses the focused button (the default one).
+        // Esc does nothing where there is more than OK; Enter presses the
+        // focused button (the default one).
         RispondiModale([&](QWidget *w) {
             premo(w, Qt::Key_Escape);
             QVERIFY(w->isVisible());

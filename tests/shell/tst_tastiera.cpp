@@ -11,10 +11,28 @@
 #include "livedata/SchermataLive.h"
 #include "shell/PulsanteGrafico.h"
 
+#include "core/VORNTellan.h"
+
 #include <QAbstractButton>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLineEdit>
 
+#include <functional>
+
 namespace {
+
+// A key as the technician types it: into the active window, which hands it
+// on; what the key queued runs before anything is looked at.
+void TastoAllaFinestra(int tasto)
+{
+    QWidget *finestra = QApplication::activeWindow();
+    QTEST_ASSERT(finestra && finestra->windowHandle());
+    QTest::keyClick(finestra->windowHandle(), Qt::Key(tasto));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
 
 QString Dove()
 {
@@ -29,6 +47,34 @@ QString Dove()
     return s;
 }
 
+// One row per entry of the menus that `scelta` takes: its index in kVociMenu.
+void RigheVoci(const std::function<bool(const VoceMenu &)> &scelta)
+{
+    QTest::addColumn<int>("voce");
+    for (const VoceMenu &r : kVociMenu)
+        if (scelta(r))
+            QTest::newRow(r.nome) << int(&r - kVociMenu);
+}
+
+// The entry's screen opened by the menu's keys, ready and with the keys;
+// null when it never is.
+Schermata *ApertaDaiTasti(BancoTastiera &t, const VoceMenu &r)
+{
+    if (!t.pronta() || !t.voceDaTastiera(r))
+        return nullptr;
+    Schermata *s = t.attendoPronta(QLatin1String(r.nome));
+    return s && t.attendoChe([&] { return BancoTastiera::tastiA(s); }, 3000) ? s : nullptr;
+}
+
+// Esc typed into the window: the screen goes and the menu is back with the keys.
+bool EscTornaAlMenu(BancoTastiera &t, const QString &nome)
+{
+    if (!QApplication::activeWindow())
+        return false;
+    TastoAllaFinestra(Qt::Key_Escape);
+    return t.menuConITasti() && !t.app().schermate.caricata(nome);
+}
+
 } // namespace
 
 class TstTastiera : public QObject {
@@ -38,6 +84,10 @@ private slots:
     void ogniSchermataDelMenu();
     void campoIniziale_data();
     void campoIniziale();
+    void escDopoLaPortaPersa_data();
+    void escDopoLaPortaPersa();
+    void bandaDiSegnalazione_data();
+    void bandaDiSegnalazione();
     void domandaDiUscitaGuidata();
     void invioDalMenuAlPrimoPasso();
     void passiDellaTaraturaGuidata();
@@ -116,6 +166,75 @@ void TstTastiera::ogniSchermataDelMenu()
             QVERIFY2(t.menuConITasti(), r.nome);
         }
     }
+}
+
+void TstTastiera::escDopoLaPortaPersa_data()
+{
+    RigheVoci([](const VoceMenu &r) { return r.esc == VoceMenu::Esc::Menu; });
+}
+
+// The adapter pulled out while a screen is open: Esc typed into the window
+// (with what it queues run) still leaves it, and the menu has the keys.
+void TstTastiera::escDopoLaPortaPersa()
+{
+    QFETCH(int, voce);
+    const QString nome = QLatin1String(kVociMenu[voce].nome);
+    BancoTastiera t;
+    QPointer<Schermata> s = ApertaDaiTasti(t, kVociMenu[voce]);
+    QVERIFY2(s, qPrintable(Dove()));
+
+    t.ecu().vanish();
+    const QString detto = t.app().LeggoTestoLingua("VORNTELLAN", "PORTA_PERSA");
+    QVERIFY(t.attendoChe([&] { return VORNTellan::TestoIntero(t.finestra->Segnalazione()) == detto; }));
+    QVERIFY(s && t.app().schermate.caricata(nome));
+    QVERIFY2(EscTornaAlMenu(t, nome), qPrintable(nome + QStringLiteral(" after Esc: ") + Dove()));
+}
+
+void TstTastiera::bandaDiSegnalazione_data()
+{
+    RigheVoci([](const VoceMenu &r) {
+        for (const char *n : {"ProgSW", "ProgMappe", "ReadMappe", "CreaDiscoSW", "RipriDiscoSW", "CancelSW"})
+            if (qstrcmp(r.nome, n) == 0)
+                return true;
+        return false;
+    });
+}
+
+// A status text longer than its band, on each screen that has one: Tab
+// typed into the window reaches the band, which keeps the keys (the screen's
+// focus rule leaves it alone) and scrolls by them; Esc there leaves the
+// screen, as everywhere on it.
+void TstTastiera::bandaDiSegnalazione()
+{
+    QFETCH(int, voce);
+    const QString nome = QLatin1String(kVociMenu[voce].nome);
+    BancoTastiera t;
+    QPointer<Schermata> s = ApertaDaiTasti(t, kVociMenu[voce]);
+    QVERIFY2(s, qPrintable(Dove()));
+    auto *banda = s->findChild<QScrollArea *>(QStringLiteral("AreaSegnalazione1"));
+    QVERIFY(banda);
+    auto *etichetta = qobject_cast<QLabel *>(banda->widget());
+    QVERIFY(etichetta);
+    QStringList righe;
+    for (int i = 1; i <= 30; ++i)
+        righe << QStringLiteral("line %1 of a long report").arg(i);
+    etichetta->setText(righe.join(u'\n'));
+    QScrollBar *v = banda->verticalScrollBar();
+    QTRY_VERIFY(v->maximum() > 0 && banda->focusPolicy() != Qt::NoFocus);
+
+    for (int i = 0; i < 30 && !banda->hasFocus(); ++i)
+        TastoAllaFinestra(Qt::Key_Tab);
+    QVERIFY2(banda->hasFocus(), qPrintable(Dove()));
+    TastoAllaFinestra(Qt::Key_End);
+    QCOMPARE(v->value(), v->maximum());
+    TastoAllaFinestra(Qt::Key_Home);
+    QCOMPARE(v->value(), 0);
+    TastoAllaFinestra(Qt::Key_PageDown);
+    QVERIFY(v->value() > 0);
+    TastoAllaFinestra(Qt::Key_Down);
+    TastoAllaFinestra(Qt::Key_Up);
+    QVERIFY2(banda->hasFocus(), qPrintable(Dove()));
+    QVERIFY2(EscTornaAlMenu(t, nome), qPrintable(nome + QStringLiteral(" after Esc: ") + Dove()));
 }
 
 void TstTastiera::campoIniziale_data()
