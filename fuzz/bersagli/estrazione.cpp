@@ -11,6 +11,9 @@
 // false start that claims more bytes than come before the line falls
 // silent), handed over cut at points of their own, the line falling silent
 // now and then: every good frame comes out, whole, in order, and nothing else.
+// In modes 1 and 3 every byte is accounted for: the bytes the extraction
+// reports dropped and the frames it hands out, in their order, and what the
+// buffer still holds, are the bytes received less the echoes of our frames.
 //
 // After every read: the buffer is a tail of the bytes received and holds
 // nothing that could be judged now - it is empty, a start byte whose address
@@ -79,16 +82,19 @@ void verificoSilenzio(const QByteArray &buffer)
 
 // One read: the bytes join the buffer and every frame is taken out. The
 // buffer only ever loses bytes at its front, so it stays a tail of all the
-// bytes received.
+// bytes received. `uscito` (when given) gets the bytes reported dropped and
+// the frames, in the order they left the buffer.
 QList<QByteArray> leggo(QByteArray &buffer, QByteArray &ricevuti, const QByteArray &arrivati,
-                        Linea linea = Linea::Attiva)
+                        Linea linea = Linea::Attiva, QByteArray *uscito = nullptr)
 {
     buffer += arrivati;
     ricevuti += arrivati;
     QList<QByteArray> frame;
-    while (const auto m = EstraggoMessaggio(buffer, linea)) {
+    while (const auto m = EstraggoMessaggio(buffer, linea, uscito)) {
         verificoFrame(*m);
         frame << *m;
+        if (uscito)
+            *uscito += *m;
     }
     verificoAttesa(buffer);
     if (linea == Linea::Silenziosa)
@@ -117,7 +123,7 @@ void grezzo(Proprieta::Lettore &in)
 void frameInteri(Proprieta::Lettore &in)
 {
     QList<QByteArray> inviati, presi;
-    QByteArray buffer, ricevuti;
+    QByteArray buffer, ricevuti, uscito;
     QByteArray pendente; // bytes of frames not yet handed over
     while (!in.fine()) {
         const int lunghezza = 1 + in.byte() % 121;
@@ -126,12 +132,13 @@ void frameInteri(Proprieta::Lettore &in)
         inviati << frame;
         pendente += frame;
         const qsizetype taglio = qsizetype(in.byte()) % (pendente.size() + 1);
-        presi += leggo(buffer, ricevuti, pendente.left(taglio));
+        presi += leggo(buffer, ricevuti, pendente.left(taglio), Linea::Attiva, &uscito);
         pendente.remove(0, taglio);
     }
-    presi += leggo(buffer, ricevuti, pendente);
+    presi += leggo(buffer, ricevuti, pendente, Linea::Attiva, &uscito);
     VT_VERIFICA(presi == inviati, QStringLiteral("%1 frames sent, %2 taken").arg(inviati.size()).arg(presi.size()));
     VT_VERIFICA(buffer.isEmpty(), esa(buffer));
+    VT_VERIFICA(uscito == ricevuti, esa(uscito)); // nothing reported dropped
 }
 
 // A payload of 1 .. 121 bytes with no start byte in it: a damaged frame
@@ -155,7 +162,8 @@ char altroByte(char vecchio, char proposto)
 void frameTraGuasti(Proprieta::Lettore &in)
 {
     QList<QByteArray> buoni, presi;
-    QByteArray buffer, ricevuti, pendente;
+    QByteArray buffer, ricevuti, pendente, uscito;
+    QByteArray dallaCentralina; // every piece but the echoes of ours
     while (!in.fine()) {
         const std::uint8_t tipo = in.byte();
         QByteArray pezzo;
@@ -211,16 +219,20 @@ void frameTraGuasti(Proprieta::Lettore &in)
         }
         }
         pendente += pezzo;
+        if (tipo % 8 != 3)
+            dallaCentralina += pezzo;
         // Silence is only where nothing is on its way: a frame still coming
         // may hold a whole frame in its data.
         const qsizetype taglio = silenzio ? pendente.size() : qsizetype(in.byte()) % (pendente.size() + 1);
         silenzio = silenzio || ((tipo & 0x80) && taglio == pendente.size());
-        presi += leggo(buffer, ricevuti, pendente.left(taglio), silenzio ? Linea::Silenziosa : Linea::Attiva);
+        presi += leggo(buffer, ricevuti, pendente.left(taglio), silenzio ? Linea::Silenziosa : Linea::Attiva,
+                       &uscito);
         pendente.remove(0, taglio);
     }
-    presi += leggo(buffer, ricevuti, pendente, Linea::Silenziosa);
+    presi += leggo(buffer, ricevuti, pendente, Linea::Silenziosa, &uscito);
     VT_VERIFICA(presi == buoni, QStringLiteral("%1 good frames sent, %2 taken").arg(buoni.size()).arg(presi.size()));
     VT_VERIFICA(buffer.size() < 4, esa(buffer));
+    VT_VERIFICA(uscito + buffer == dallaCentralina, esa(uscito + buffer));
 }
 
 void coda(Proprieta::Lettore &in)

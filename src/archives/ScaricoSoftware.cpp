@@ -16,6 +16,7 @@ ScaricoSoftware::ScaricoSoftware(Collegamento &collegamento, QObject *parent)
       m_immagine(BaseSoftware, BlocchiSoftware)
 {
     connect(&collegamento, &Collegamento::fineVerificata, this, &ScaricoSoftware::verificata);
+    connect(&collegamento, &Collegamento::rispostaIgnota, this, &ScaricoSoftware::ignota);
 }
 
 QString ScaricoSoftware::testoErrore(const LetturaS19 &l) const
@@ -130,4 +131,12 @@ void ScaricoSoftware::verificata(qint16 codice, const QByteArray &risposta)
         testo += u'\n' + TestoRifiuto(collegamento(), stato);
     }
     termino(FineTrasferimento::NonConfermato, testo, stato);
+}
+
+void ScaricoSoftware::ignota(qint16)
+{
+    // No block is named: the answer may refuse any frame since the last one
+    // known to be through.
+    if (inCorso())
+        termino(FineTrasferimento::NonConfermato, app().LeggoTestoLingua("SEGNALAZIONI", "SCARICO_NON_CONFERMATO"));
 }

@@ -11,7 +11,10 @@
 // may have its answers one frame behind (see PassoRisposte): the end
 // command's acknowledgement counts only once a whole time-out passes with
 // no further answer. An answer then ends the download as NonConfermato: it
-// must be repeated. A download in step ends on that acknowledgement.
+// must be repeated. So does an answer that comes damaged or cut short while
+// the start is paired, while the answers are in doubt or in that check: it
+// may be a refusal of any frame since the last one known to be through. A
+// download in step ends on that acknowledgement.
 //
 // Signals (TrasferimentoBlocchi): avanzamento(0, 220, "converted...") once
 // the image is built, avanzamento(n, 220, "Block n") as block n goes out,
@@ -50,6 +53,9 @@ private:
     void accettato(qint16 codice);
     // The checked end (Collegamento::fineVerificata).
     void verificata(qint16 codice, const QByteArray &risposta);
+    // An answer of unknown content while the answers were in doubt
+    // (Collegamento::rispostaIgnota).
+    void ignota(qint16 codice);
 
     ImmagineEsadecimale m_immagine;
     int m_blocco = 0;

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QProperty>
 #include <QTimer>
+#include <utility>
 
 Collegamento::Collegamento(Applicazione &app) : QObject(&app), m_app(app)
 {
@@ -66,12 +67,36 @@ void Collegamento::ElaboroRicezione(Linea linea)
 {
     // The buffer is reread at each pass: a handler that waits in a modal box
     // lets a nested receive event take frames out of the same buffer.
-    while (const auto messaggio = EstraggoMessaggio(m_app.link.BufferRicezione, linea)) {
+    QByteArray scartati;
+    while (const auto messaggio = EstraggoMessaggio(m_app.link.BufferRicezione, linea, &scartati)) {
+        // What was dropped came ahead of the frame.
+        if (!scartati.isEmpty())
+            RispostaIllegibile(std::exchange(scartati, QByteArray()));
         ScrivoMessaggi(*messaggio);
         const QByteArray payload = PayloadDi(*messaggio);
         ScrivoSegnalazionePrincipale(CreoStringaEsadecimale(payload));
         if (Appaio(payload))
             Smisto(payload);
+    }
+    if (!scartati.isEmpty())
+        RispostaIllegibile(scartati);
+}
+
+void Collegamento::RispostaIllegibile(const QByteArray &byte)
+{
+    switch (m_passo.illeggibile()) {
+    case PassoRisposte::Destino::InSospeso:
+        // Perhaps the start's own answer: the silence is counted again from here.
+        ScrivoMessaggi(byte);
+        m_app.TimeOutReq.stop();
+        m_app.TimeOutReq.start();
+        return;
+    case PassoRisposte::Destino::Ignota:
+        ScrivoMessaggi(byte);
+        ConcludoIgnota();
+        return;
+    default:
+        return; // line noise: the request's time-out tells that no answer came
     }
 }
 
@@ -96,6 +121,9 @@ bool Collegamento::Appaio(const QByteArray &payload)
         return false;
     case PassoRisposte::Destino::Sonda:
         break;
+    case PassoRisposte::Destino::Scartata:
+    case PassoRisposte::Destino::Ignota:
+        return false; // never for a whole frame
     }
     // Every answer to the earlier requests is through.
     InvioTrattenuto(m_passo.prendoTrattenuto());
@@ -229,6 +257,16 @@ void Collegamento::ConcludoVerifica(const QByteArray &risposta)
     // Nobody took the end (the exchange's owner is gone): it ends here.
     if (m_app.link.RichiestaInCorso == codice)
         ChiudoRichiesta(false);
+}
+
+void Collegamento::ConcludoIgnota()
+{
+    m_app.TimeOutReq.stop();
+    const qint16 codice = m_app.link.RichiestaInCorso;
+    emit rispostaIgnota(codice);
+    // Nobody took it (the exchange's owner is gone): given up, the screen usable.
+    if (m_app.link.RichiestaInCorso == codice && codice != Codice::Nessuna)
+        AbbandonoRichiesta(StatoSenzaRisposta);
 }
 
 void Collegamento::PercorsoErrore(qint16 codiceIniziale)

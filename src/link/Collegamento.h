@@ -67,6 +67,9 @@ public:
     // Extracts, checks, logs, shows and dispatches every whole frame of the
     // buffer, in order, bad frames among them costing only their own bytes
     // (see EstraggoMessaggio; `linea` Silenziosa once a timer ran out).
+    // Bytes that form no frame count for nothing, except while the answers
+    // of a download are in doubt (see PassoRisposte): there they are an
+    // answer of unknown content, logged as they came (RispostaIllegibile).
     void ElaboroRicezione(Linea linea = Linea::Attiva);
     // Dispatch of one accepted frame's payload by its command letter.
     void Smisto(const QByteArray &payload);
@@ -199,6 +202,14 @@ signals:
     // the probe before the next request. A receiver ends the exchange; when
     // none does, the link ends it (ChiudoRichiesta).
     void fineVerificata(qint16 codice, const QByteArray &risposta);
+    // While the answers of the exchange under `codice` were in doubt (its
+    // start paired by silence, its answers maybe one frame behind, or its
+    // end checked), the ECU's answer came damaged or cut short: its content
+    // is unknown, so the exchange cannot be confirmed, and the link waits
+    // for the probe before the next request. A receiver ends the exchange;
+    // when none does, the link gives it up as by its time-out (the waiting
+    // screen shows that, and is enabled).
+    void rispostaIgnota(qint16 codice);
     // An editor's write batch (apply, restore or exit write) was acknowledged
     // to its last frame. Emitted before the screen is closed by an exit write.
     void scritturaConclusa(qint16 codice);
@@ -230,6 +241,12 @@ private:
     void AbbandonoRichiesta(int stato);
     // The end check is over (risposta empty: it holds); see fineVerificata.
     void ConcludoVerifica(const QByteArray &risposta);
+    // Bytes from the ECU that form no frame (dropped by the extraction, or
+    // left cut short at a silence): while the answers are in doubt they are
+    // logged and count as an answer (see PassoRisposte::illeggibile).
+    void RispostaIllegibile(const QByteArray &byte);
+    // The exchange in doubt got an answer of unknown content; see rispostaIgnota.
+    void ConcludoIgnota();
     // A screen was unloaded: a frame held behind the probe for it never goes out.
     void SchermataScaricata();
 

@@ -66,16 +66,23 @@ MessaggioEstratto TolgoMessaggioDaCoda(QByteArray &coda)
     return r;
 }
 
-std::optional<QByteArray> EstraggoMessaggio(QByteArray &buffer, Linea linea)
+std::optional<QByteArray> EstraggoMessaggio(QByteArray &buffer, Linea linea, QByteArray *scartati)
 {
     // The candidates are looked at in place; the bytes judged are dropped
-    // from the front once, when this call answers.
+    // from the front once, when this call answers. The bytes from `scarto`
+    // to `pos` are dropped as no frame.
     qsizetype pos = 0;
+    qsizetype scarto = 0;
+    const auto scartoFinoA = [&](qsizetype fine) {
+        if (scartati && fine > scarto)
+            scartati->append(buffer.constData() + scarto, fine - scarto);
+    };
     for (;;) {
         // The next start byte; without one, none of the bytes can start a
         // frame (a device that never sends one must not fill memory).
         pos = buffer.indexOf(FormatoMessaggio::InizioMessaggio, pos);
         if (pos < 0) {
+            scartoFinoA(buffer.size());
             buffer.clear();
             return std::nullopt;
         }
@@ -105,13 +112,17 @@ std::optional<QByteArray> EstraggoMessaggio(QByteArray &buffer, Linea linea)
             continue;
         }
         if (da == Mittente::Eco) {
+            scartoFinoA(pos);
             pos += lunghezza; // our own frame, heard back: all of it goes
+            scarto = pos;
             continue;
         }
+        scartoFinoA(pos);
         QByteArray messaggio = buffer.mid(pos, lunghezza);
         buffer.remove(0, pos + lunghezza);
         return messaggio;
     }
+    scartoFinoA(pos);
     buffer.remove(0, pos);
     return std::nullopt;
 }

@@ -53,7 +53,12 @@ constexpr qsizetype MassimoBufferRicezione = FormatoMessaggio::LunghezzaMassima 
 // up to that frame are dropped and the frames behind it are handed out. (A
 // frame of the ECU still on its way at that moment, whose bytes so far hold a
 // whole frame in its data, would be cut; it is late by then anyway.)
-std::optional<QByteArray> EstraggoMessaggio(QByteArray &buffer, Linea linea = Linea::Attiva);
+// With `scartati`, the bytes that this call dropped as no frame (every byte
+// that leaves the buffer other than the frame answered and the echoes of our
+// own frames) are appended to it, in their order on the line: they came
+// ahead of the frame answered.
+std::optional<QByteArray> EstraggoMessaggio(QByteArray &buffer, Linea linea = Linea::Attiva,
+                                            QByteArray *scartati = nullptr);
 
 // The payload of a whole frame: the bytes between the address pair and the checksum.
 QByteArray PayloadDi(const QByteArray &messaggio);

@@ -52,6 +52,7 @@ QByteArray PassoRisposte::invio(const QByteArray &frame)
     m_abbandonato = false;
     m_incerto = false;
     m_ultima.clear();
+    m_ultimaIgnota = false;
     m_trattenuto.clear();
     if (!fuoriPasso) {
         m_inVolo = frame;
@@ -89,6 +90,7 @@ PassoRisposte::Destino PassoRisposte::risposta(const QByteArray &payload)
     if (m_incerto) {
         // The probe's answer after all: every older answer is through, and
         // the next one is the start's own (those heard so far were older).
+        m_ultimaIgnota = false;
         if (lettera == Risposta::RispostaVersione) {
             m_incerto = false;
             m_ultima.clear();
@@ -124,6 +126,25 @@ PassoRisposte::Destino PassoRisposte::risposta(const QByteArray &payload)
     return Destino::Gestita;
 }
 
+PassoRisposte::Destino PassoRisposte::illeggibile()
+{
+    if (m_incerto) {
+        // The last answer heard so far, and it may be the start's own.
+        m_ultima.clear();
+        m_ultimaIgnota = true;
+        return Destino::InSospeso;
+    }
+    if (!m_dubbio)
+        return Destino::Scartata;
+    // The answer of the frame in flight or of the one before it (or, at the
+    // end check, of the end command): it may refuse either, so nothing after
+    // the last frame known to be through can be told done.
+    m_inVolo.clear();
+    m_abbandonato = false;
+    dubbioIrrisolto();
+    return Destino::Ignota;
+}
+
 bool PassoRisposte::verifico()
 {
     if (!m_dubbio)
@@ -156,6 +177,7 @@ void PassoRisposte::abbandono()
     m_trattenuto.clear();
     m_incerto = false;
     m_ultima.clear();
+    m_ultimaIgnota = false;
     if (!m_inVolo.isEmpty())
         m_abbandonato = true;
 }
@@ -178,6 +200,16 @@ PassoRisposte::Silenzio PassoRisposte::silenzio()
         m_verifica = false;
         m_dubbio = false;
         return Silenzio::Conferma;
+    }
+    if (m_incerto && m_ultimaIgnota) {
+        // The answer taken for the start's came damaged: whether the ECU
+        // took the start is not known, and an answer may still be owed.
+        m_incerto = false;
+        m_ultimaIgnota = false;
+        m_inVolo.clear();
+        m_abbandonato = false;
+        dubbioIrrisolto();
+        return Silenzio::Ignota;
     }
     if (m_incerto && !m_ultima.isEmpty()) {
         // Nothing more after the last answer: it is taken for the start's

@@ -34,6 +34,17 @@
 // time-out of silence follows it (verifico()); an answer in that time means
 // that the answers ran behind, and the end is not confirmed.
 //
+// In each of these decisions an answer that came damaged (bytes that form no
+// frame: a wrong checksum or end byte, or a frame cut short before a
+// silence) is an answer all the same, whose content is unknown; it is never
+// taken for silence. While a start is paired it may be the start's own: the
+// last answer heard before the silence being such, nothing can be told of
+// the start. While the answers are in doubt, or the end is checked, it may
+// be a refusal of any frame: the exchange ends there, not confirmed, and the
+// link stays out of step. Outside these decisions a damaged answer counts
+// for nothing, as ever (the request's time-out tells that no whole answer
+// came).
+//
 // Plain state, no I/O: the link asks it what to write and what to do with
 // each answer.
 
@@ -55,9 +66,21 @@ public:
                       // until a whole time-out of silence (see silenzio())
         Ritardo,      // an answer while the end of a download in doubt is checked: the
                       // answers ran behind, the end is not confirmed (logged only)
+        Scartata,     // (illeggibile()) damaged bytes outside any doubt: dropped
+        Ignota,       // (illeggibile()) damaged bytes while the answers are in doubt or
+                      // the end is checked: an answer of unknown content; the exchange
+                      // is not confirmed and the link stays out of step
     };
     Destino risposta(const QByteArray &payload);
     Destino risposta(char lettera) { return risposta(QByteArray(1, lettera)); }
+    // Bytes from the ECU that form no frame arrived (or were left cut short
+    // at a silence): InSospeso while a start is paired (perhaps its own
+    // answer, kept as the last heard), Ignota while its answers are in doubt
+    // or its end is checked, Scartata otherwise.
+    Destino illeggibile();
+    // Damaged bytes would count as an answer now (illeggibile() would not
+    // answer Scartata).
+    bool illeggibiliContano() const { return m_incerto || m_dubbio; }
     // The frame held behind the probe (empty when none), taken.
     QByteArray prendoTrattenuto();
 
@@ -81,6 +104,8 @@ public:
                      // the answers that follow are in doubt (inDubbio())
         Conferma,    // the end of a download in doubt is checked: nothing more came,
                      // the answers were in step
+        Ignota,      // the last answer heard since that start, which would be its own,
+                     // came damaged: nothing can be told of the start; out of step
     };
     Silenzio silenzio();
     // The answer that the silence gave to the start, taken.
@@ -116,6 +141,7 @@ private:
     QByteArray m_trattenuto;    // the request waiting for the probe's answer
     bool m_incerto = false;     // m_inVolo went out after a silent probe: older answers may come first
     QByteArray m_ultima;        // the last answer heard since, which the silence makes its own
+    bool m_ultimaIgnota = false; // ... that answer came damaged (m_ultima then empty)
     bool m_dubbio = false;      // the answers since that start may run one frame behind
     bool m_verifica = false;    // the last answer in doubt waits for a whole time-out of silence
     bool m_fuoriPasso = false;  // an exchange ended in doubt: out of step until a probe's answer

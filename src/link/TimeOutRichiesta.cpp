@@ -17,6 +17,8 @@
 #include "link/Controlli.h"
 #include "link/RicevoEsito.h"
 
+#include <utility>
+
 namespace {
 
 QString testoSegnalazione(Applicazione &app, const char *chiave)
@@ -100,6 +102,17 @@ void Collegamento::TimeOutReq_Timer()
 {
     if (RicevutoPrimaDi(m_app.TimeOutReq))
         return;
+    // Bytes still short of a whole frame after a whole time-out were cut
+    // short: while the answers are in doubt, an answer all the same (the
+    // last one heard before this silence).
+    if (QByteArray &resto = m_app.link.BufferRicezione; !resto.isEmpty() && m_passo.illeggibiliContano()) {
+        const QByteArray tagliato = std::exchange(resto, QByteArray());
+        ScrivoMessaggi(tagliato);
+        if (m_passo.illeggibile() == PassoRisposte::Destino::Ignota) {
+            ConcludoIgnota();
+            return;
+        }
+    }
     // A download's start held behind an unanswered probe goes out now; a
     // start sent so gets the last answer heard before this silence; the
     // checked end of a download in doubt holds; any other exchange is given
@@ -118,6 +131,9 @@ void Collegamento::TimeOutReq_Timer()
         return;
     case PassoRisposte::Silenzio::Conferma:
         ConcludoVerifica({});
+        return;
+    case PassoRisposte::Silenzio::Ignota:
+        ConcludoIgnota();
         return;
     case PassoRisposte::Silenzio::Abbandono:
         break;

@@ -30,12 +30,18 @@ QByteArray conChecksumErrato(QByteArray m)
 }
 
 // One receive event: the bytes join the buffer, then every frame comes out.
-QByteArrayList evento(QByteArray &buffer, const QByteArray &arrivati, Linea linea = Linea::Attiva)
+// `flusso` gets the bytes as they left the buffer: those dropped as no
+// frame, each ahead of the frame they came before, and the frames.
+QByteArrayList evento(QByteArray &buffer, const QByteArray &arrivati, Linea linea = Linea::Attiva,
+                      QByteArray *flusso = nullptr)
 {
     buffer += arrivati;
     QByteArrayList r;
-    while (const auto m = EstraggoMessaggio(buffer, linea))
+    while (const auto m = EstraggoMessaggio(buffer, linea, flusso)) {
         r << *m;
+        if (flusso)
+            *flusso += *m;
+    }
     return r;
 }
 
@@ -60,6 +66,12 @@ QByteArray conByte(QByteArray m, int posizione, quint8 valore)
 }
 
 const QByteArray EcoR = CreoMessaggio(Esa("52 00 A0 02")); // our own 'R' 00A0, heard back
+
+// What came from the ECU: the bytes without the whole echoes of our frames.
+QByteArray dallaCentralina(QByteArray arrivati)
+{
+    return arrivati.replace(EcoV, {}).replace(EcoR, {});
+}
 
 } // namespace
 
@@ -127,10 +139,13 @@ void TstEstrazione::estrazione()
     QFETCH(QByteArrayList, letture);
     QFETCH(QList<QByteArrayList>, attesi);
     QFETCH(QByteArray, resto);
-    QByteArray buffer;
+    QByteArray buffer, flusso;
     for (int i = 0; i < letture.size(); ++i)
-        QCOMPARE(evento(buffer, letture[i]), attesi[i]);
+        QCOMPARE(evento(buffer, letture[i], Linea::Attiva, &flusso), attesi[i]);
     QCOMPARE(buffer.toHex(' '), resto.toHex(' '));
+    // Every byte from the ECU is accounted for, in order: dropped as no
+    // frame, taken in a frame, or still waiting.
+    QCOMPARE((flusso + buffer).toHex(' '), dallaCentralina(letture.join()).toHex(' '));
 }
 
 // A rejected frame costs only its own bytes: an echo of ours goes whole, any
@@ -192,12 +207,15 @@ void TstEstrazione::risincronizzazione()
     QFETCH(QByteArray, resto);
     QFETCH(QByteArrayList, inSilenzio);
     QFETCH(QByteArray, restoFinale);
-    QByteArray buffer;
-    QCOMPARE(evento(buffer, arrivati), presi);
+    QByteArray buffer, flusso;
+    QCOMPARE(evento(buffer, arrivati, Linea::Attiva, &flusso), presi);
     QCOMPARE(buffer.toHex(' '), resto.toHex(' '));
     QVERIFY(buffer.size() <= MassimoBufferRicezione);
-    QCOMPARE(evento(buffer, {}, Linea::Silenziosa), inSilenzio);
+    QCOMPARE(evento(buffer, {}, Linea::Silenziosa, &flusso), inSilenzio);
     QCOMPARE(buffer.toHex(' '), restoFinale.toHex(' '));
+    // Every byte from the ECU is accounted for, in order: a damaged frame
+    // among them is reported dropped, never lost without a trace.
+    QCOMPARE((flusso + buffer).toHex(' '), dallaCentralina(arrivati).toHex(' '));
 }
 
 // Whatever a device sends, the buffer keeps less than one frame's worth of

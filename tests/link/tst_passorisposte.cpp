@@ -7,7 +7,9 @@
 // stands for the answer to its end command. When the start's own answer
 // comes later than a time-out after an older one, the download is not
 // reported completed: its end is checked by one more time-out of silence.
-// The request time-out never runs out before its interval.
+// While that is in doubt, an answer that comes damaged or cut short is an
+// answer whose content is unknown, never silence: the download is not
+// confirmed. The request time-out never runs out before its interval.
 
 #include "BancoCollegamento.h"
 #include "RigaS19.h"
@@ -49,17 +51,28 @@ QByteArray lettera(const QByteArray &frame)
     return SimulatedEcu::payloadOf(frame).left(1);
 }
 
+// The letters of the frames the ECU received since the last call.
+QByteArray lettereRicevute(SimulatedEcu &e)
+{
+    QByteArray lettere;
+    for (const QByteArray &f : ricevuti(e))
+        lettere += lettera(f);
+    return lettere;
+}
+
 // The link's pairing rules played on their own: each step of `passi` is a
 // request written ('W' a write, 'I' a download's start, 'M' the set-up
 // command 'A' 2, 'V' the identification request), an answer received ('e',
-// 'x' a refusal, 'r', 'v', or 'd' a live frame), 'T' the request time-out in
-// silence, 'C' the exchange closed by the program or 'K' the end of the
-// exchange checked. What comes of them: the letter of each frame written,
-// '+' an answer handled, '-' one only logged, '!' the probe's answer (the
-// frame held behind it is written next), '?' one kept until the silence
-// ('T' then hands the last one kept to its handler: '+'), 'k' an end to
-// check (the answers in doubt), '=' the checked end confirmed by the
-// silence, '>' an answer after the checked end (the answers ran behind).
+// 'x' a refusal, 'r', 'v', or 'd' a live frame, 'z' bytes that form no
+// frame), 'T' the request time-out in silence, 'C' the exchange closed by the
+// program or 'K' the end of the exchange checked. What comes of them: the
+// letter of each frame written, '+' an answer handled, '-' one only logged,
+// '!' the probe's answer (the frame held behind it is written next), '?' one
+// kept until the silence ('T' then hands the last one kept to its handler:
+// '+'), 'k' an end to check (the answers in doubt), '=' the checked end
+// confirmed by the silence, '>' an answer after the checked end (the answers
+// ran behind), '.' damaged bytes dropped, '#' an answer of unknown content
+// that ends the exchange unconfirmed (also 'T', when the one kept was such).
 QByteArray Gioco(const QByteArray &passi)
 {
     PassoRisposte p;
@@ -82,6 +95,7 @@ QByteArray Gioco(const QByteArray &passi)
                     esito += '+';
                 break;
             case PassoRisposte::Silenzio::Conferma: esito += '='; break;
+            case PassoRisposte::Silenzio::Ignota: esito += '#'; break;
             case PassoRisposte::Silenzio::Abbandono: break;
             }
             break;
@@ -91,7 +105,7 @@ QByteArray Gioco(const QByteArray &passi)
                 esito += 'k';
             break;
         default:
-            switch (p.risposta(c == 'x' ? QByteArray("e\x04", 2) : QByteArray(1, c))) {
+            switch (c == 'z' ? p.illeggibile() : p.risposta(c == 'x' ? QByteArray("e\x04", 2) : QByteArray(1, c))) {
             case PassoRisposte::Destino::Gestita: esito += '+'; break;
             case PassoRisposte::Destino::SoloRegistro: esito += '-'; break;
             case PassoRisposte::Destino::Sonda:
@@ -100,11 +114,50 @@ QByteArray Gioco(const QByteArray &passi)
                 break;
             case PassoRisposte::Destino::InSospeso: esito += '?'; break;
             case PassoRisposte::Destino::Ritardo: esito += '>'; break;
+            case PassoRisposte::Destino::Scartata: esito += '.'; break;
+            case PassoRisposte::Destino::Ignota: esito += '#'; break;
             }
         }
     }
     return esito;
 }
+
+// A software download on the bench's ECU in its loader, deaf to 'V': its
+// screen, its software file, and each end it reported with the block last
+// sent then.
+struct ScaricoInLoader {
+    BancoCollegamento b;
+    SchermataProva *s;
+    ScaricoSoftware scarico;
+    QList<EsitoTrasferimento> esiti;
+    QList<int> blocchi;
+
+    explicit ScaricoInLoader(double scalaTempi)
+        : b(false, scalaTempi), s(b.apro("ProgSW")), scarico(*b.link)
+    {
+        b.cartella.scrivi("ECU1.S19", RigaS1(0xC000, QByteArray(32, '\x5A')) + "\r\nS9030000FC\r\n");
+        QObject::connect(&scarico, &TrasferimentoBlocchi::terminato, &scarico, [this](const EsitoTrasferimento &e) {
+            esiti << e;
+            blocchi << scarico.blocco();
+        });
+        b.ecu.setLoaderAnswersVersion(false);
+    }
+    bool avvio() { return scarico.avvio(b.cartella.file("ECU1.S19"), s); }
+    // Over: nothing pending, the screen usable again.
+    bool finito() const
+    {
+        return b.app.link.RichiestaInCorso == -1 && s->isEnabled() && !scarico.inCorso();
+    }
+    // A download stopped by the time-out of its sixth block, whose
+    // acknowledgement the ECU still holds back.
+    bool fermatoAlSestoBlocco()
+    {
+        b.ecu.holdAnswers("W", 5);
+        return avvio() && QTest::qWaitFor([this] { return !esiti.isEmpty(); }, 10000)
+               && esiti.size() == 1 && esiti[0].fine == FineTrasferimento::TimeOut && blocchi[0] == 6
+               && b.ecu.heldAnswers() == 1;
+    }
+};
 
 // The ECU identified, nothing pending, and a stand-in for the sample-count
 // editor open (null when the ECU was not identified).
@@ -129,6 +182,8 @@ private slots:
     void rispostaTardivaDopoLAvvio();
     void avvioRispostoTardi_data();
     void avvioRispostoTardi();
+    void rispostaGuasta_data();
+    void rispostaGuasta();
     void timeOutMaiCorto_data();
     void timeOutMaiCorto();
 };
@@ -179,6 +234,21 @@ void TstPassoRisposte::regole_data()
         << QByteArray("WTITxTWve") << QByteArray("WVI?+V!W+");
     QTest::newRow("download in doubt closed while its end is checked: the next request probes")
         << QByteArray("WTITeTWeKCWve") << QByteArray("WVI?+W+kV!W+");
+    QTest::newRow("damaged bytes in step count for nothing") << QByteArray("WzeWze") << QByteArray("W.+W.+");
+    QTest::newRow("damaged bytes behind the probe count for nothing") << QByteArray("WTWzve")
+        << QByteArray("WV.!W+");
+    QTest::newRow("download in step: damaged bytes count for nothing, no end check")
+        << QByteArray("IzeWzeKWe") << QByteArray("I.+W.+W+");
+    QTest::newRow("download start, a damaged answer last before the silence: nothing told, the next probes")
+        << QByteArray("WTITezTWve") << QByteArray("WVI??#V!W+");
+    QTest::newRow("download start, a damaged answer then a whole one: the whole one is its own")
+        << QByteArray("WTITzeTWe") << QByteArray("WVI??+W+");
+    QTest::newRow("download start, a damaged answer then the probe's: the next answer is its own")
+        << QByteArray("WTITzveWe") << QByteArray("WVI?-+W+");
+    QTest::newRow("download in doubt: a damaged answer ends it, what is still owed only logged")
+        << QByteArray("WTITeTWzeWve") << QByteArray("WVI?+W#-V!W+");
+    QTest::newRow("download in doubt: a damaged answer at the end check, the next request probes")
+        << QByteArray("WTITeTWeKzWve") << QByteArray("WVI?+W+k#V!W+");
 }
 
 void TstPassoRisposte::regole()
@@ -290,10 +360,7 @@ void TstPassoRisposte::scaricoNelLoader()
     QTRY_COMPARE_WITH_TIMEOUT(esiti.size(), 2, 60000);
     QCOMPARE(esiti[1].fine, FineTrasferimento::Rifiutato);
     QCOMPARE(esiti[1].stato, quint8(0x05));
-    QByteArray lettere;
-    for (const QByteArray &f : ricevuti(b.ecu))
-        lettere += lettera(f);
-    QCOMPARE(lettere, "VI" + QByteArray(BlocchiEsadecimali::BlocchiSoftware, 'W') + "F");
+    QCOMPARE(lettereRicevute(b.ecu), "VI" + QByteArray(BlocchiEsadecimali::BlocchiSoftware, 'W') + "F");
     QCOMPARE(b.app.link.RichiestaInCorso, qint16(-1));
     QVERIFY(s->isEnabled());
 }
@@ -326,23 +393,9 @@ void TstPassoRisposte::rispostaTardivaDopoLAvvio()
     QFETCH(int, dopo);
     QFETCH(int, fine);
     QFETCH(int, blocco);
-    BancoCollegamento b(false, 0.1);
-    SchermataProva *s = b.apro("ProgSW");
-    b.cartella.scrivi("ECU1.S19", RigaS1(0xC000, QByteArray(32, '\x5A')) + "\r\nS9030000FC\r\n");
-    ScaricoSoftware scarico(*b.link);
-    QList<EsitoTrasferimento> esiti;
-    QList<int> blocchi;
-    connect(&scarico, &TrasferimentoBlocchi::terminato, this, [&](const EsitoTrasferimento &e) {
-        esiti << e;
-        blocchi << scarico.blocco();
-    });
-    b.ecu.setLoaderAnswersVersion(false);
-    b.ecu.holdAnswers("W", 5);
-    QVERIFY(scarico.avvio(b.cartella.file("ECU1.S19"), s));
-    QTRY_COMPARE_WITH_TIMEOUT(esiti.size(), 1, 10000);
-    QCOMPARE(esiti[0].fine, FineTrasferimento::TimeOut);
-    QCOMPARE(blocchi[0], 6);
-    QCOMPARE(b.ecu.heldAnswers(), 1);
+    ScaricoInLoader d(0.1);
+    auto &[b, s, scarico, esiti, blocchi] = d;
+    QVERIFY(d.fermatoAlSestoBlocco());
 
     // PROGRAMMA again: the late acknowledgement goes when the start reaches the ECU.
     ricevuti(b.ecu);
@@ -350,7 +403,7 @@ void TstPassoRisposte::rispostaTardivaDopoLAvvio()
     b.ecu.releaseAnswersOnNextRequest("I");
     if (!rifiuto.isEmpty())
         b.ecu.setRefusal(0x04, 1, rifiuto, dopo);
-    QVERIFY(scarico.avvio(b.cartella.file("ECU1.S19"), s));
+    QVERIFY(d.avvio());
     QTRY_COMPARE_WITH_TIMEOUT(esiti.size(), 2, 60000);
     QCOMPARE(int(esiti[1].fine), fine);
     QCOMPARE(blocchi[1], blocco);
@@ -371,10 +424,7 @@ void TstPassoRisposte::rispostaTardivaDopoLAvvio()
     // answers (the late one and its own), each frame follows the answer of
     // the one before and is followed by its own.
     const bool finale = rifiuto != "W";
-    QByteArray lettere;
-    for (const QByteArray &f : ricevuti(b.ecu))
-        lettere += lettera(f);
-    QCOMPARE(lettere, "VI" + QByteArray(blocco, 'W') + (finale ? "F" : ""));
+    QCOMPARE(lettereRicevute(b.ecu), "VI" + QByteArray(blocco, 'W') + (finale ? "F" : ""));
     QByteArray registro;
     for (const QByteArray &riga : b.righeRegistroSenzaDati())
         if (!riga.isEmpty())
@@ -439,27 +489,16 @@ void TstPassoRisposte::avvioRispostoTardi()
     QFETCH(QByteArray, rifiuto);
     QFETCH(int, fine);
     QFETCH(int, blocco);
-    BancoCollegamento b(false, 0.5);
+    ScaricoInLoader d(0.5);
+    auto &[b, s, scarico, esiti, blocchi] = d;
     const int t = CodiciRichiesta::timeOut(Codice::InizioProgrammazione);
-    SchermataProva *s = b.apro("ProgSW");
-    b.cartella.scrivi("ECU1.S19", RigaS1(0xC000, QByteArray(32, '\x5A')) + "\r\nS9030000FC\r\n");
-    ScaricoSoftware scarico(*b.link);
-    QList<EsitoTrasferimento> esiti;
-    QList<int> blocchi;
     QElapsedTimer dallaFine; // from the end command's arrival at the ECU
     qint64 finito = -1;      // ns from there to the end of the download
-    connect(&scarico, &TrasferimentoBlocchi::terminato, this, [&](const EsitoTrasferimento &e) {
-        esiti << e;
-        blocchi << scarico.blocco();
+    connect(&scarico, &TrasferimentoBlocchi::terminato, this, [&] {
         if (dallaFine.isValid())
             finito = dallaFine.nsecsElapsed();
     });
-    b.ecu.setLoaderAnswersVersion(false);
-    b.ecu.holdAnswers("W", 5);
-    QVERIFY(scarico.avvio(b.cartella.file("ECU1.S19"), s));
-    QTRY_COMPARE_WITH_TIMEOUT(esiti.size(), 1, 10000);
-    QCOMPARE(esiti[0].fine, FineTrasferimento::TimeOut);
-    QCOMPARE(b.ecu.heldAnswers(), 1);
+    QVERIFY(d.fermatoAlSestoBlocco());
 
     // PROGRAMMA again. The ECU lets the old acknowledgement go as the start
     // reaches it, and its answer to the start after the delay: counted from
@@ -484,7 +523,7 @@ void TstPassoRisposte::avvioRispostoTardi()
             dallaFine.start();
         }
     });
-    QVERIFY(scarico.avvio(b.cartella.file("ECU1.S19"), s));
+    QVERIFY(d.avvio());
     QTRY_COMPARE_WITH_TIMEOUT(esiti.size(), 2, 60000);
     const EsitoTrasferimento &e = esiti[1];
     QCOMPARE(int(e.fine), fine);
@@ -513,18 +552,13 @@ void TstPassoRisposte::avvioRispostoTardi()
     }
     // In step again only once the end was confirmed.
     QCOMPARE(b.link->InPasso(), e.fine == FineTrasferimento::Completato);
-    QCOMPARE(b.app.link.RichiestaInCorso, qint16(-1));
-    QVERIFY(s->isEnabled());
-    QVERIFY(!scarico.inCorso());
+    QVERIFY(d.finito());
 
     // What went out: the probe, the start, the blocks, and 'F' once the last
     // block was taken for acknowledged. A block refused was not written;
     // where the answers ran behind, the block after it was.
     const bool finale = blocco == BlocchiEsadecimali::BlocchiSoftware;
-    QByteArray lettere;
-    for (const QByteArray &f : ricevuti(b.ecu))
-        lettere += lettera(f);
-    QCOMPARE(lettere, "VI" + QByteArray(blocco, 'W') + (finale ? "F" : ""));
+    QCOMPARE(lettereRicevute(b.ecu), "VI" + QByteArray(blocco, 'W') + (finale ? "F" : ""));
     const ImmagineEsadecimale &im = scarico.immagine();
     if (finale)
         QCOMPARE(b.ecu.bytes(BlocchiEsadecimali::BaseSoftware, im.memoria().size()), im.memoria());
@@ -533,6 +567,139 @@ void TstPassoRisposte::avvioRispostoTardi()
         QCOMPARE(b.ecu.bytes(im.indirizzoBlocco(100), 64), QByteArray(64, '\0'));
         QCOMPARE(b.ecu.bytes(im.indirizzoBlocco(101), 64),
                  blocco == 101 ? im.blocco(101) : QByteArray(64, '\0'));
+    }
+}
+
+// The download stopped by the time-out of its sixth block, on an ECU in its
+// loader, deaf to 'V', whose acknowledgement of that block is late; the
+// download started again: the probe gets no answer, the start goes out after
+// its silence, and the old acknowledgement comes as the start reaches the
+// ECU. The start's own answer comes right behind it (the answers in step),
+// or only once the first block has reached the ECU (every answer one frame
+// behind). Then the ECU refuses a frame and that refusal comes damaged (a
+// wrong checksum) or cut short (its last bytes never come; nothing follows
+// it, or a live frame does): an answer all the same, of unknown
+// content. The download is not confirmed and names no block; the frame log
+// shows the bytes. Clean downloads end as before, and a download in step
+// from its start (no late answer) still takes a damaged answer for none.
+void TstPassoRisposte::rispostaGuasta_data()
+{
+    QTest::addColumn<bool>("tardi");          // the start after a download stopped by a late answer
+    QTest::addColumn<bool>("dietro");         // the start's own answer after the first block went
+    QTest::addColumn<QByteArray>("rifiuto");  // the frame refused: "I", "W" (block 100), "F" or none
+    QTest::addColumn<int>("danno");           // SimulatedEcu::Damage of the refusal
+    QTest::addColumn<bool>("vivi");           // a live frame right behind the refusal
+    QTest::addColumn<int>("fine");            // FineTrasferimento
+    QTest::addColumn<int>("blocco");          // the block last sent
+    constexpr int tutti = BlocchiEsadecimali::BlocchiSoftware;
+    using D = SimulatedEcu::Damage;
+    using F = FineTrasferimento;
+    const auto riga = [](const char *nome, bool tardi, bool dietro, const QByteArray &rifiuto, D danno, bool vivi,
+                         F fine, int blocco) {
+        QTest::newRow(nome) << tardi << dietro << rifiuto << int(danno) << vivi << int(fine) << blocco;
+    };
+    riga("start refused damaged, right behind the old answer", true, false, "I", D::Checksum, false,
+         F::NonConfermato, 0);
+    riga("start refused cut short, right behind the old answer", true, false, "I", D::Cut, false,
+         F::NonConfermato, 0);
+    riga("start refused cut short, a live frame behind it", true, false, "I", D::Cut, true, F::NonConfermato, 0);
+    riga("start refused damaged, one behind", true, true, "I", D::Checksum, false, F::NonConfermato, 1);
+    riga("block 100 refused damaged, one behind", true, true, "W", D::Checksum, false, F::NonConfermato, 101);
+    riga("block 100 refused cut short, one behind", true, true, "W", D::Cut, false, F::NonConfermato, 101);
+    riga("'F' refused damaged, one behind", true, true, "F", D::Checksum, false, F::NonConfermato, tutti);
+    riga("'F' refused cut short, one behind", true, true, "F", D::Cut, false, F::NonConfermato, tutti);
+    riga("'F' refused cut short, a live frame behind it", true, true, "F", D::Cut, true, F::NonConfermato, tutti);
+    riga("'F' refused damaged, in step after the late start", true, false, "F", D::Checksum, false,
+         F::NonConfermato, tutti);
+    riga("all accepted, in step after the late start", true, false, {}, D::None, false, F::Completato, tutti);
+    riga("all accepted, one behind", true, true, {}, D::None, false, F::NonConfermato, tutti);
+    riga("no late start: 'F' refused damaged is no answer", false, false, "F", D::Checksum, false, F::TimeOut,
+         tutti);
+}
+
+void TstPassoRisposte::rispostaGuasta()
+{
+    QFETCH(bool, tardi);
+    QFETCH(bool, dietro);
+    QFETCH(QByteArray, rifiuto);
+    QFETCH(int, danno);
+    QFETCH(bool, vivi);
+    QFETCH(int, fine);
+    QFETCH(int, blocco);
+    ScaricoInLoader d(0.2);
+    auto &[b, s, scarico, esiti, blocchi] = d;
+    // Identified: a live frame after the end starts no identification.
+    b.app.ecu.CentralinaDaIdentificare = false;
+    if (tardi) {
+        QVERIFY(d.fermatoAlSestoBlocco());
+        esiti.clear();
+        blocchi.clear();
+    }
+
+    ricevuti(b.ecu);
+    b.cancelloRegistro();
+    const int dopo = rifiuto == "W" ? 99 : 0;
+    if (!rifiuto.isEmpty()) {
+        b.ecu.setRefusal(0x04, 1, rifiuto, dopo);
+        b.ecu.setDamagedAnswer(SimulatedEcu::Damage(danno), 1, rifiuto, dopo);
+    }
+    // The old acknowledgement goes as the start reaches the ECU; the start's
+    // own right behind it, or once the first block has reached the ECU.
+    int scritture = 0;
+    int richiesteRifiutate = 0;
+    connect(&b.ecu, &SimulatedEcu::frameReceived, this, [&](const QByteArray &f) {
+        const char l = lettera(f).at(0);
+        // The live frame goes once the answer has gone (the ECU answers
+        // after this signal).
+        if (vivi && rifiuto == lettera(f) && ++richiesteRifiutate == dopo + 1)
+            QTimer::singleShot(0, &b.ecu, [&b] { b.ecu.sendLiveFrame(); });
+        if (l == Comando::ComandoInizioProgrammazione) {
+            b.ecu.releaseFirstAnswer();
+            if (!dietro)
+                b.ecu.releaseAnswers();
+        } else if (l == Comando::RichiestaScrittura && ++scritture == 1) {
+            b.ecu.releaseAnswers();
+        }
+    });
+    QVERIFY(d.avvio());
+    QTRY_COMPARE_WITH_TIMEOUT(esiti.size(), 1, 60000);
+    const EsitoTrasferimento &e = esiti[0];
+    QCOMPARE(int(e.fine), fine);
+    QCOMPARE(blocchi[0], blocco);
+    switch (e.fine) {
+    case FineTrasferimento::NonConfermato:
+        // The refusal's content is not known: no status, no block.
+        QCOMPARE(e.testo, b.app.LeggoTestoLingua("SEGNALAZIONI", "SCARICO_NON_CONFERMATO"));
+        QCOMPARE(e.stato, quint8(0));
+        break;
+    case FineTrasferimento::Completato:
+        QCOMPARE(e.testo, b.app.LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_12"));
+        break;
+    default:
+        QCOMPARE(e.testo, b.app.LeggoTestoLingua("SEGNALAZIONI", "SEGNALAZIONE_10"));
+        break;
+    }
+    QCOMPARE(b.link->InPasso(), e.fine == FineTrasferimento::Completato);
+    QVERIFY(d.finito());
+
+    // What went out: the probe (after the late answer), the start, the
+    // blocks, and 'F' once the last block was taken for acknowledged.
+    QCOMPARE(lettereRicevute(b.ecu), (tardi ? "VI" : "I") + QByteArray(blocco, 'W')
+                          + (blocco == BlocchiEsadecimali::BlocchiSoftware ? "F" : ""));
+    if (rifiuto == "W") {
+        const ImmagineEsadecimale &im = scarico.immagine();
+        QCOMPARE(b.ecu.bytes(im.indirizzoBlocco(100), 64), QByteArray(64, '\0'));
+    }
+
+    // The damaged refusal in the frame log where it counted, as it came.
+    if (!rifiuto.isEmpty()) {
+        QByteArray guasta = CreoMessaggio(QByteArray("e\x04", 2), 0);
+        if (SimulatedEcu::Damage(danno) == SimulatedEcu::Damage::Cut)
+            guasta.chop(3);
+        else
+            guasta[guasta.size() - 2] = char(guasta[guasta.size() - 2] + 1);
+        QCOMPARE(b.righeRegistroSenzaDati().contains(guasta.toHex().toUpper()),
+                 e.fine == FineTrasferimento::NonConfermato);
     }
 }
 

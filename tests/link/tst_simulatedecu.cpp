@@ -219,6 +219,33 @@ private slots:
         QCOMPARE(b.ricevuti, CreoMessaggio(QByteArray("r\x0A"), 0));
     }
 
+    // The answer to the chosen request goes damaged or cut short, also when
+    // it was held back behind a late one; the others go whole.
+    void damagedAnswer()
+    {
+        Banco b;
+        QVERIFY(b.apri());
+        const QByteArray accettato = CreoMessaggio(QByteArray("e\xFF", 2), 0);
+        b.ecu.setDamagedAnswer(SimulatedEcu::Damage::Cut, 1, "F", 1);
+        QVERIFY(b.chiedo("F", 8));
+        QCOMPARE(b.ricevuti, accettato);
+        QVERIFY(b.chiedo("I", 8)); // not an 'F': whole
+        QCOMPARE(b.ricevuti, accettato);
+        b.ricevuti.clear();
+        QVERIFY(b.porta.output(CreoMessaggio("F")));
+        QTRY_COMPARE(b.ricevuti, accettato.left(5));
+
+        b.ecu.setDamagedAnswer(SimulatedEcu::Damage::Checksum, 1, "W");
+        b.ecu.holdAnswers("I");
+        b.ricevuti.clear();
+        QVERIFY(b.porta.output(CreoMessaggio("I") + CreoMessaggio(esadecimale("57 01 01 01 20"))));
+        QTRY_COMPARE(b.ecu.heldAnswers(), 2);
+        b.ecu.releaseAnswers();
+        QByteArray guasta = accettato;
+        guasta[6] = char(guasta[6] + 1);
+        QTRY_COMPARE(b.ricevuti, accettato + guasta);
+    }
+
     void splitReplyArrivesInPieces()
     {
         Banco b;

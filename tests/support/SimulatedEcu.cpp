@@ -391,26 +391,30 @@ void SimulatedEcu::rispondo(const QByteArray &payload)
         giocoTaratura(char(gioco));
     }
 
+    const Damage danno = m_guastoRisposta.applico(lettera) ? Damage(m_guastoRisposta.codice) : Damage::None;
     if (m_occupazione.applico(lettera))
         m_occupata = true;
     if (m_occupata) {
-        m_trattenute.append(risposta);
+        m_trattenute.append({risposta, danno});
         return;
     }
     if (m_ritardo > 0) {
-        QTimer::singleShot(m_ritardo, this, [this, risposta] { invioRisposta(risposta); });
+        QTimer::singleShot(m_ritardo, this, [this, risposta, danno] { invioRisposta(risposta, danno); });
         return;
     }
-    invioRisposta(risposta);
+    invioRisposta(risposta, danno);
 }
 
-void SimulatedEcu::invioRisposta(const QByteArray &payload)
+void SimulatedEcu::invioRisposta(const QByteArray &payload, Damage danno)
 {
     QByteArray messaggio = CreoMessaggio(payload, 0);
-    if (m_checksumErrati > 0 && messaggio.size() >= 2) {
-        --m_checksumErrati;
+    if ((danno == Damage::Checksum || m_checksumErrati > 0) && messaggio.size() >= 2) {
+        if (danno != Damage::Checksum)
+            --m_checksumErrati;
         messaggio[messaggio.size() - 2] = char(quint8(messaggio[messaggio.size() - 2]) + 1);
     }
+    if (danno == Damage::Cut)
+        messaggio.chop(3);
     const int pezzi = qBound(1, m_pezzi, int(messaggio.size()));
     const int dimensione = (int(messaggio.size()) + pezzi - 1) / pezzi;
     for (int da = 0; da < messaggio.size(); da += dimensione)
@@ -443,14 +447,21 @@ void SimulatedEcu::releaseAnswers()
 {
     m_occupata = false;
     m_occupazione = {};
-    for (const QByteArray &risposta : std::exchange(m_trattenute, {}))
-        invioRisposta(risposta);
+    for (const Trattenuta &t : std::exchange(m_trattenute, {}))
+        invioRisposta(t.payload, t.danno);
 }
 
 void SimulatedEcu::releaseFirstAnswer()
 {
-    if (!m_trattenute.isEmpty())
-        invioRisposta(m_trattenute.takeFirst());
+    if (!m_trattenute.isEmpty()) {
+        const Trattenuta t = m_trattenute.takeFirst();
+        invioRisposta(t.payload, t.danno);
+    }
+}
+
+void SimulatedEcu::setDamagedAnswer(Damage damage, int count, const QByteArray &letters, int after)
+{
+    m_guastoRisposta = {damage == Damage::None ? 0 : count, letters, quint8(damage), after};
 }
 
 void SimulatedEcu::setBadChecksum(int count)

@@ -16,7 +16,8 @@
 // in that order, see holdAnswers).
 // Live-data frames ('d' + 14 bytes) go out on their own every livePeriod() ms.
 // Faults can be injected: no answer, a refusal code, a bad checksum, a 'g'
-// reply, silence, the device vanishing, replies split over several writes.
+// reply, an answer damaged or cut short, silence, the device vanishing,
+// replies split over several writes.
 
 #include <QByteArray>
 #include <QList>
@@ -170,6 +171,16 @@ public:
     void setRestrictedMode(int count = Sempre, const QByteArray &letters = {}, int after = 0);
     // The next `count` replies (not live frames) carry a wrong checksum.
     void setBadChecksum(int count = 1);
+    // How an answer is damaged on the line.
+    enum class Damage {
+        None,
+        Checksum, // a wrong checksum
+        Cut,      // cut short: its last three bytes never go out
+    };
+    // The answer to `count` requests of `letters` (any when empty), after
+    // `after` of them answered normally, goes out damaged, whenever it goes
+    // (an answer held back keeps its damage); Damage::None clears.
+    void setDamagedAnswer(Damage damage, int count = 1, const QByteArray &letters = {}, int after = 0);
     // Stops the live frames without changing their period; false resumes.
     void setSilent(bool silent);
     bool isSilent() const { return m_silenzio; }
@@ -244,7 +255,7 @@ private:
     void ricevo(const QByteArray &bytes);
     void estraggoMessaggi();
     void rispondo(const QByteArray &payload);
-    void invioRisposta(const QByteArray &payload);
+    void invioRisposta(const QByteArray &payload, Damage danno = Damage::None);
     void accodo(const QByteArray &bytes, int attesa);
     void svuotoUscita();
     void aggiornoTimerDati();
@@ -302,7 +313,12 @@ private:
     bool m_occupata = false;       // answers are being held
     bool m_rilascioAllaRichiesta = false;
     QByteArray m_lettereRilascio;  // the requests that release them (empty: any)
-    QList<QByteArray> m_trattenute; // their payloads, in order
+    struct Trattenuta {
+        QByteArray payload;
+        Damage danno;
+    };
+    QList<Trattenuta> m_trattenute; // their payloads, in order
+    Guasto m_guastoRisposta;       // the answers that go damaged (codice: the Damage)
     bool m_versioneInLoader = true;
 
     QList<Uscita> m_uscita;

@@ -1,6 +1,7 @@
 // vorntellan-simecu: runs the simulated ECU on a pseudo-terminal.
 //
 //   vorntellan-simecu [--link PATH] [--loader-deaf] [--late LETTER N MS [--behind MS2]]
+//                     [--refuse LETTER N CODE] [--damage LETTER N] [--cut LETTER N]
 //       Starts the ECU with live data on and its calibrations played as the
 //       ECU reports them, prints the terminal's device path and, with
 //       --link, makes PATH a symbolic link to it. Runs until SIGINT or
@@ -12,6 +13,12 @@
 //       behind it, in order (once); with --behind, the answers held behind
 //       it go MS2 ms after it (a slow ECU: the start of a download started
 //       again is answered that long after the old answer).
+//       --refuse, the N-th request of LETTER is refused with the status
+//       CODE (hexadecimal, 01..FE) and not carried out; --damage, the answer
+//       to the N-th request of LETTER goes out with a wrong checksum; --cut,
+//       it goes out cut short (its last three bytes never sent). Requests
+//       are counted from the start of the run; each fault strikes once, and
+//       each option is given once at most.
 //   vorntellan-simecu --write-ini INI COMn DEVICE
 //       Writes [PORTE] COMn=DEVICE and [SERIALE] Porta=COMn into the settings
 //       file INI (the rest of the file is kept) and exits.
@@ -27,6 +34,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -44,6 +52,7 @@ int uso()
 {
     std::fprintf(stderr,
                  "usage: vorntellan-simecu [--link PATH] [--loader-deaf] [--late LETTER N MS [--behind MS2]]\n"
+                 "                         [--refuse LETTER N CODE] [--damage LETTER N] [--cut LETTER N]\n"
                  "       vorntellan-simecu --write-ini INI COMn DEVICE\n");
     return 2;
 }
@@ -67,6 +76,26 @@ int scrivoIni(const QStringList &argomenti)
     return 0;
 }
 
+// A request named on the command line: its letter and which of them (from 1).
+struct RichiestaNominata {
+    QByteArray lettera;
+    int numero = 0;
+};
+
+// Takes LETTER N off the arguments; nothing when they are not a letter of
+// the requests the ECU answers and a number from 1.
+std::optional<RichiestaNominata> prendoRichiesta(QStringList &argomenti)
+{
+    if (argomenti.size() < 2)
+        return std::nullopt;
+    RichiestaNominata r{argomenti.takeFirst().toLatin1()};
+    bool ok = false;
+    r.numero = argomenti.takeFirst().toInt(&ok);
+    if (r.lettera.size() != 1 || !QByteArray("WRAIFV").contains(r.lettera[0]) || !ok || r.numero < 1)
+        return std::nullopt;
+    return r;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -86,6 +115,16 @@ int main(int argc, char *argv[])
     int numeroTardiva = 0;
     int ritardoTardiva = 0;
     int ritardoDietro = -1;
+    struct Rifiuto {
+        RichiestaNominata richiesta;
+        quint8 codice;
+    };
+    std::optional<Rifiuto> rifiuto;
+    struct Danno {
+        RichiestaNominata richiesta;
+        SimulatedEcu::Damage danno;
+    };
+    std::optional<Danno> danno;
     while (!argomenti.isEmpty()) {
         const QString opzione = argomenti.takeFirst();
         if (opzione == QLatin1String("--link") && !argomenti.isEmpty()) {
@@ -93,13 +132,26 @@ int main(int argc, char *argv[])
         } else if (opzione == QLatin1String("--loader-deaf")) {
             loaderSordo = true;
         } else if (opzione == QLatin1String("--late") && argomenti.size() >= 3) {
-            letteraTardiva = argomenti.takeFirst().toLatin1();
-            bool n = false, r = false;
-            numeroTardiva = argomenti.takeFirst().toInt(&n);
-            ritardoTardiva = argomenti.takeFirst().toInt(&r);
-            if (letteraTardiva.size() != 1 || !QByteArray("WRAIFV").contains(letteraTardiva[0]) || !n
-                || numeroTardiva < 1 || !r || ritardoTardiva < 0)
+            const auto r = prendoRichiesta(argomenti);
+            bool ok = false;
+            ritardoTardiva = argomenti.takeFirst().toInt(&ok);
+            if (!r || !ok || ritardoTardiva < 0)
                 return uso();
+            letteraTardiva = r->lettera;
+            numeroTardiva = r->numero;
+        } else if (opzione == QLatin1String("--refuse")) {
+            const auto r = prendoRichiesta(argomenti);
+            bool ok = false;
+            const uint codice = argomenti.isEmpty() ? 0 : argomenti.takeFirst().toUInt(&ok, 16);
+            if (!r || !ok || codice < 1 || codice > 0xFE || rifiuto)
+                return uso();
+            rifiuto = Rifiuto{*r, quint8(codice)};
+        } else if (opzione == QLatin1String("--damage") || opzione == QLatin1String("--cut")) {
+            const auto r = prendoRichiesta(argomenti);
+            if (!r || danno)
+                return uso();
+            danno = Danno{*r, opzione == QLatin1String("--cut") ? SimulatedEcu::Damage::Cut
+                                                                 : SimulatedEcu::Damage::Checksum};
         } else if (opzione == QLatin1String("--behind") && !argomenti.isEmpty()) {
             bool d = false;
             ritardoDietro = argomenti.takeFirst().toInt(&d);
@@ -123,6 +175,10 @@ int main(int argc, char *argv[])
     // calibration screen can be tried.
     ecu.setCalibrationPlay(true);
     ecu.setLoaderAnswersVersion(!loaderSordo);
+    if (rifiuto)
+        ecu.setRefusal(rifiuto->codice, 1, rifiuto->richiesta.lettera, rifiuto->richiesta.numero - 1);
+    if (danno)
+        ecu.setDamagedAnswer(danno->danno, 1, danno->richiesta.lettera, danno->richiesta.numero - 1);
     // The late answer: held from the N-th request of its letter, and let go
     // MS ms after it was held, with those held behind it or (--behind) MS2
     // ms before them.
