@@ -77,7 +77,10 @@ private slots:
         QCOMPARE(righe.size(), 2);
         QCOMPARE(righe.first(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_28"));
         QVERIFY(!righe.first().isEmpty());
-        QVERIFY2(righe.last().startsWith(QStringLiteral("MAPPATURE/ARCHMAPPE.MDB")), qPrintable(righe.last()));
+        // The archive's reason in the screen's language, the system's own words after it.
+        const QString motivo = p.testo("MOTIVI", "NON_APERTO").arg(QStringLiteral("MAPPATURE/ARCHMAPPE.MDB"), QString());
+        QVERIFY(!motivo.isEmpty());
+        QVERIFY2(righe.last().startsWith(motivo), qPrintable(righe.last()));
         QVERIFY(!righe.last().contains(p.b.cartella.percorso()));
         QVERIFY(v.segnalazione->isVisible());
         QVERIFY2(v.segnalazione->heightForWidth(v.segnalazione->width()) <= v.segnalazione->height(),
