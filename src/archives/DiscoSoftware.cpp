@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 #include <optional>
 
@@ -148,13 +149,15 @@ ContenutoDiscoSW LeggoDiscoSW(const QString &disco)
         return c;
     }
     c.nonUsati << cartelle.mid(1);
-    QStringList usati;
+    // The folder is listed once for all its software.
+    QSet<QString> usati;
     QStringList collegatiFile;
+    FileSoftwareIn fileSW(files19);
     for (const QString &n : SoftwareInCartella(files19, &collegatiFile)) {
-        const QString file = FileSoftware(files19, n);
+        const QString file = fileSW.file(n);
         if (FileSemplice(file)) {
             c.software << n;
-            usati << QFileInfo(file).fileName();
+            usati.insert(QFileInfo(file).fileName());
         }
     }
     const auto voci = QDir(files19).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
