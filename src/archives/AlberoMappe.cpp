@@ -96,7 +96,6 @@ void CreoAlberoCartelle(const QString &cartellaProgramma, const QString &cartell
     AggiungoSottocartelle(radice, inizio, QStringLiteral("1"), immagini, true, conLPG, conCNG);
 }
 
-
 void CaricoAlberoMappe(Tabella &t, QTreeWidget *albero, const ImmaginiAlbero &immagini)
 {
     albero->clear();

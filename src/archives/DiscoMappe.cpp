@@ -106,7 +106,6 @@ std::optional<QString> Passo(const QString &cartella, const QString &p, PassiDis
         return *fatto;
     const QStringList uguali = d.voci.Voci(cartella, p);
     QString cartellaVoce, fileVoce;
-    std::optional<QString> r;
     for (const QString &v : uguali) {
         struct stat st {};
         if (::lstat(QFile::encodeName(cartella + u'/' + v).constData(), &st) != 0)
