@@ -11,6 +11,8 @@
 //   (RipriDiscoSW): the folder of a disk of N software files chosen, until
 //   its software are listed; the files named "<n>.S19" as the program writes
 //   them, or "<n>.s19" as another tool may.
+// - BM_RipristinoDiscoSW: that disk restored (F2) into an empty software
+//   archive: every software new to it.
 // All are meant to grow with N, not with N squared: the list of 10,000 sets
 // (and of 4,000 in one folder) shown in under a second. The screen is the
 // program's own, on a program folder given to the application as the start
@@ -203,15 +205,11 @@ void RipristinoDisco(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * quanti);
 }
 
-void ElencoDiscoSW(benchmark::State &state)
+// A software disk of `quanti` files (an empty SOFTRIPR.MDB made by the
+// program's own opener: each software is restored without a version).
+bool FaccioDiscoSW(const QString &disco, int quanti, const QString &estensione)
 {
-    const int quanti = int(state.range(0));
-    const QString estensione = state.range(1) ? QStringLiteral(".s19") : QStringLiteral(".S19");
-    QTemporaryDir programma, fuori;
-    Applicazione app;
-    app.PercorsoProgramma = programma.path();
-    const QString disco = fuori.path() + QStringLiteral("/stick"), vuota = fuori.path() + QStringLiteral("/empty");
-    bool ok = QDir().mkpath(disco + QStringLiteral("/FILES19")) && QDir().mkpath(vuota);
+    bool ok = QDir().mkpath(disco + QStringLiteral("/FILES19"));
     {
         Archivio db;
         ok = ok && db.apri(disco + QStringLiteral("/SOFTRIPR.MDB"), {&SchemaSoftware()}, ModoApertura::Esclusivo);
@@ -221,7 +219,18 @@ void ElencoDiscoSW(benchmark::State &state)
         QFile f(disco + QStringLiteral("/FILES19/SW%1").arg(n) + estensione);
         ok = f.open(QIODevice::WriteOnly) && f.write(s19) == s19.size();
     }
-    if (!ok) {
+    return ok;
+}
+
+void ElencoDiscoSW(benchmark::State &state)
+{
+    const int quanti = int(state.range(0));
+    QTemporaryDir programma, fuori;
+    Applicazione app;
+    app.PercorsoProgramma = programma.path();
+    const QString disco = fuori.path() + QStringLiteral("/stick"), vuota = fuori.path() + QStringLiteral("/empty");
+    if (!QDir().mkpath(vuota)
+        || !FaccioDiscoSW(disco, quanti, state.range(1) ? QStringLiteral(".s19") : QStringLiteral(".S19"))) {
         state.SkipWithError("the disk cannot be made");
         return;
     }
@@ -256,6 +265,54 @@ BENCHMARK(ElencoDiscoSW)
     ->Args({500, 1})
     ->Args({2000, 1})
     ->Args({10000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+void RipristinoDiscoSW(benchmark::State &state)
+{
+    const int quanti = int(state.range(0));
+    QTemporaryDir programma, fuori;
+    Applicazione app;
+    app.PercorsoProgramma = programma.path();
+    const QString disco = fuori.path() + QStringLiteral("/stick");
+    if (!FaccioDiscoSW(disco, quanti, state.range(1) ? QStringLiteral(".s19") : QStringLiteral(".S19"))) {
+        state.SkipWithError("the disk cannot be made");
+        return;
+    }
+    RipriDiscoSW schermata(app);
+    if (!schermata.Scelta()->ImpostoPercorso(disco) || schermata.LSoftware()->topLevelItemCount() != quanti) {
+        state.SkipWithError("the disk is not listed");
+        return;
+    }
+    schermata.LSoftware_NodeClick(schermata.LSoftware()->topLevelItem(0));
+    const QString software = app.percorso(QStringLiteral("SOFTWARE"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        // An empty archive: every software is new, and no question is asked.
+        QDir(software).removeRecursively();
+        QDir().mkpath(software + QStringLiteral("/FILES19"));
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        Segno("/vorntellan-bench-inizio");
+        schermata.Azione_Click();
+        Segno("/vorntellan-bench-fine");
+        state.PauseTiming();
+        const qsizetype n = QDir(software + QStringLiteral("/FILES19")).entryList(QDir::Files).size();
+        if (n != quanti) {
+            state.SkipWithError(qPrintable(QStringLiteral("%1 software restored, %2 on the disk").arg(n).arg(quanti)));
+            return;
+        }
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * quanti);
+}
+BENCHMARK(RipristinoDiscoSW)
+    ->Name("BM_RipristinoDiscoSW")
+    ->ArgNames({"files", "small_ext"})
+    ->Args({500, 0})
+    ->Args({2000, 0})
+    ->Args({500, 1})
+    ->Args({2000, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
