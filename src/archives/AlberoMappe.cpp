@@ -4,10 +4,12 @@
 #include "archives/Collazione.h"
 #include "archives/NomeCartella.h"
 #include "archives/Tabella.h"
+#include "core/FileCartelle.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 #include <QPair>
 #include <QPixmap>
@@ -94,16 +96,6 @@ void CreoAlberoCartelle(const QString &cartellaProgramma, const QString &cartell
     AggiungoSottocartelle(radice, inizio, QStringLiteral("1"), immagini, true, conLPG, conCNG);
 }
 
-namespace {
-QTreeWidgetItem *Figlio(QTreeWidgetItem *padre, const QString &chiave)
-{
-    for (int i = 0; i < padre->childCount(); ++i)
-        if (padre->child(i)->data(0, ChiaveRuolo).toString().compare(chiave, Qt::CaseInsensitive) == 0)
-            return padre->child(i);
-    return nullptr;
-}
-}
-
 void CaricoAlberoMappe(Tabella &t, QTreeWidget *albero, const ImmaginiAlbero &immagini)
 {
     albero->clear();
@@ -114,6 +106,9 @@ void CaricoAlberoMappe(Tabella &t, QTreeWidget *albero, const ImmaginiAlbero &im
     auto *radice = NuovoNodo(nullptr, albero, radiceChiave, QStringLiteral("MAPPATURE"),
                              immagini.perChiave(QStringLiteral("MAPPATURE")));
     const QChar tab(u'\t');
+    // The nodes by their parent and their key without regard to letter case:
+    // a record finds its nodes without going through their siblings.
+    QHash<const QTreeWidgetItem *, QHash<QString, QTreeWidgetItem *>> figli;
     do {
         const QVariant campi[4] = {t.Valore(CampiMappe::TipoImpianto), t.Valore(CampiMappe::Marca),
                                    t.Valore(CampiMappe::Modello), t.Valore(CampiMappe::File)};
@@ -132,7 +127,7 @@ void CaricoAlberoMappe(Tabella &t, QTreeWidget *albero, const ImmaginiAlbero &im
                                 immagini.immagine(2)};
         QTreeWidgetItem *padre = radice;
         for (int i = 0; i < 4; ++i) {
-            QTreeWidgetItem *n = Figlio(padre, chiavi[i]);
+            QTreeWidgetItem *&n = figli[padre][chiavi[i].toCaseFolded()];
             if (!n)
                 n = NuovoNodo(padre, nullptr, chiavi[i], testi[i], icone[i]);
             padre = n;
@@ -261,7 +256,7 @@ std::optional<VoceMappe> Voce(const QString &cartella, const QString &nome)
 }
 } // namespace
 
-PostoMappa CercoMappa(const QString &radice, const QStringList &nomi)
+PostoMappa CercoMappa(const QString &radice, const QStringList &nomi, VociCartelle *voci)
 {
     const auto dentro = [&radice](const QStringList &parti) {
         return parti.isEmpty() ? radice : radice + u'/' + parti.join(u'/');
@@ -283,9 +278,11 @@ PostoMappa CercoMappa(const QString &radice, const QStringList &nomi)
         QList<VoceMappe> trovate;
         for (const QStringList &c : std::as_const(cammini)) {
             const QString cartella = dentro(c);
-            const auto voci = QDir(cartella).entryList(
-                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-            for (const QString &n : voci) {
+            const QStringList uguali =
+                voci ? voci->Voci(cartella, nome, ChiaveVoceMappe)
+                     : QDir(cartella).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                                QDir::Name);
+            for (const QString &n : uguali) {
                 const std::optional<VoceMappe> v = ChiaveVoceMappe(n) == chiave ? Voce(cartella, n) : std::nullopt;
                 if (!v || (!file && !v->cartella))
                     continue;

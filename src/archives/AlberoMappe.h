@@ -21,6 +21,7 @@
 class QTreeWidget;
 class QTreeWidgetItem;
 class Tabella;
+class VociCartelle;
 
 // A screen's image list: image 1 (a node without a picture of its own),
 // image 2 (a map-set file node) and the brand pictures by key.
@@ -101,7 +102,9 @@ QString ChiaveVoceMappe(const QString &nome);
 // without its extension) stands below `radice`: each folder and the file
 // matched by ChiaveVoceMappe at every level, in every folder that matches.
 // Names are only compared, never taken for patterns; a name that cannot be one
-// component of a path (ControlloNome) matches nothing.
+// component of a path (ControlloNome) matches nothing. An act that looks up
+// many maps below one `radice` gives `voci`, so that each folder is listed
+// once for all of them (and tells it what it adds there).
 struct PostoMappa {
     // The parts below `radice`, as spelled there, of every entry that bears
     // the names (a file, or whatever else stands there). One: the map set's
@@ -112,7 +115,7 @@ struct PostoMappa {
     // and the file "<file>.LVT".
     QStringList nuova;
 };
-PostoMappa CercoMappa(const QString &radice, const QStringList &nomi);
+PostoMappa CercoMappa(const QString &radice, const QStringList &nomi, VociCartelle *voci = nullptr);
 // The first of the paths radice/parti[0], radice/parti[0]/parti[1], ... that
 // is a link, as parts below `radice` (empty when none is): a map set is never
 // written through one.

@@ -7,12 +7,16 @@
 #include "core/FileCartelle.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QTreeWidget>
 
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -83,14 +87,52 @@ QString DatabaseDisco(const QString &disco, const QString &nome, QStringList *no
 
 namespace {
 
+// What the look-ups of one act keep: each folder of the disk listed once,
+// and each step already taken (its folder and name), to the entry it
+// leads to, or to nothing when a link bears the name.
+struct PassiDisco {
+    VociCartelle voci;
+    QHash<QString, std::optional<QString>> passi;
+};
+
+// The entry that the name `p` of the folder leads to (NomeInCartella: the
+// name as spelled when it stands there, else a folder of that name in any
+// letter case, else a file); none when any entry of that name is a link
+// (VoceCollegata).
+std::optional<QString> Passo(const QString &cartella, const QString &p, PassiDisco &d)
+{
+    const QString chiave = cartella + u'/' + p;
+    if (const auto fatto = d.passi.constFind(chiave); fatto != d.passi.cend())
+        return *fatto;
+    const QStringList uguali = d.voci.Voci(cartella, p);
+    QString cartellaVoce, fileVoce;
+    for (const QString &v : uguali) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(cartella + u'/' + v).constData(), &st) != 0)
+            continue;
+        if (S_ISLNK(st.st_mode))
+            return *d.passi.insert(chiave, std::nullopt);
+        if (S_ISDIR(st.st_mode) && cartellaVoce.isEmpty())
+            cartellaVoce = v;
+        else if (S_ISREG(st.st_mode) && fileVoce.isEmpty())
+            fileVoce = v;
+    }
+    const QString seguito = uguali.contains(p) || QFileInfo::exists(chiave) ? p
+                            : !cartellaVoce.isEmpty()                     ? cartellaVoce
+                            : !fileVoce.isEmpty()                         ? fileVoce
+                                                                          : p;
+    return *d.passi.insert(chiave, seguito);
+}
+
 // The map's file on the disk, or a folder on its way, is a link.
-bool PerCollegamento(const QString &disco, const MappaDisco &m)
+bool PerCollegamento(const QString &disco, const MappaDisco &m, PassiDisco &d)
 {
     QString cartella = disco;
     for (const QString &p : {m.tipo, m.marca, m.modello, m.file + QStringLiteral(".LVT")}) {
-        if (VoceCollegata(cartella, p))
+        const std::optional<QString> seguito = Passo(cartella, p, d);
+        if (!seguito)
             return true;
-        cartella += u'/' + NomeInCartella(cartella, p);
+        cartella += u'/' + *seguito;
     }
     return false;
 }
@@ -101,6 +143,7 @@ QList<MappaDisco> MappeValide(Tabella &t, int *rifiutate, const QString &disco)
 {
     QList<MappaDisco> r;
     int no = 0;
+    PassiDisco passi;
     t.Indice(QLatin1String(CampiMappe::PerNome));
     for (bool ok = t.Primo(); ok; ok = t.Successivo()) {
         const QVariant campi[4] = {t.Valore(CampiMappe::TipoImpianto), t.Valore(CampiMappe::Marca),
@@ -116,7 +159,7 @@ QList<MappaDisco> MappeValide(Tabella &t, int *rifiutate, const QString &disco)
         }
         const MappaDisco m{campi[0].toString().toUpper(), campi[1].toString().trimmed(),
                            campi[2].toString().trimmed(), campi[3].toString().trimmed(), t.Valore(CampiMappe::Note)};
-        if (!disco.isEmpty() && PerCollegamento(disco, m)) {
+        if (!disco.isEmpty() && PerCollegamento(disco, m, passi)) {
             ++no;
             continue;
         }
@@ -162,9 +205,9 @@ void TengoSoloMappe(QTreeWidget *albero, const QList<MappaDisco> &mappe)
 }
 
 QString FileMappaIn(const QString &radice, const QString &tipo, const QString &marca, const QString &modello,
-                    const QString &file)
+                    const QString &file, VociCartelle *voci)
 {
-    const PostoMappa posto = CercoMappa(radice, {tipo, marca, modello, file});
+    const PostoMappa posto = CercoMappa(radice, {tipo, marca, modello, file}, voci);
     if (posto.trovate.size() > 1)
         return {};
     const QStringList parti = posto.trovate.value(0, posto.nuova);
@@ -173,9 +216,9 @@ QString FileMappaIn(const QString &radice, const QString &tipo, const QString &m
     return radice + u'/' + parti.join(u'/');
 }
 
-FileDiscoMappa FileMappaDisco(const QString &disco, const QStringList &nomi)
+FileDiscoMappa FileMappaDisco(const QString &disco, const QStringList &nomi, VociCartelle *voci)
 {
-    const PostoMappa posto = CercoMappa(disco, nomi);
+    const PostoMappa posto = CercoMappa(disco, nomi, voci);
     QStringList esatto;
     for (const QString &n : nomi)
         esatto << n.trimmed();

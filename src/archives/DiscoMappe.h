@@ -15,6 +15,7 @@
 
 class QTreeWidget;
 class Tabella;
+class VociCartelle;
 struct ChiaveMappa;
 
 // The disk's database file and the folders of its map-set files.
@@ -50,7 +51,8 @@ MappaDisco MappaScelta(const ChiaveMappa &chiave);
 // The records of a MAPPE table that ControlloMappaDisco accepts, in PER_NOME
 // order; `rifiutate` gets how many it refused. With `disco` (the disk's
 // folder) a map whose file there is a link, or lies under a folder that is
-// one, is refused too: nothing of a disk is read through a link.
+// one, is refused too: nothing of a disk is read through a link. Each folder
+// of the disk is listed once for all the records.
 QList<MappaDisco> MappeValide(Tabella &tabella, int *rifiutate, const QString &disco = {});
 
 // An entry of the folder named `nome`, in any letter case, is a link (one
@@ -75,9 +77,10 @@ void TengoSoloMappe(QTreeWidget *albero, const QList<MappaDisco> &mappe);
 // matched against what exists as CercoMappa matches it (letter case and
 // blanks around a name aside); empty when the path would leave `radice`, when
 // a link stands on it (the file or a folder above it), or when more than one
-// file bears those names.
+// file bears those names. An act that looks up many maps gives `voci`, its
+// listings of the folders below `radice` (CercoMappa).
 QString FileMappaIn(const QString &radice, const QString &tipo, const QString &marca, const QString &modello,
-                    const QString &file);
+                    const QString &file, VociCartelle *voci = nullptr);
 
 // The map-set file of a map on a disk (or on its copy in TEMP), for the
 // record's names as the record spells them (trimmed; the file without its
@@ -87,12 +90,12 @@ QString FileMappaIn(const QString &radice, const QString &tipo, const QString &m
 // folders the record names (as a disk is written), is the map's file, and
 // none when no entry is spelled so. Whatever is not taken is named in
 // `nonUsati`, as its path below `disco` ("lpg/Fiat/Punto/M1.LVT"): no twin's
-// bytes are ever taken in silence.
+// bytes are ever taken in silence. `voci` as for FileMappaIn.
 struct FileDiscoMappa {
     QString file;          // the path of the map's file; empty when there is none to take
     QStringList nonUsati;  // the other entries that bear the map's names
 };
-FileDiscoMappa FileMappaDisco(const QString &disco, const QStringList &nomi);
+FileDiscoMappa FileMappaDisco(const QString &disco, const QStringList &nomi, VociCartelle *voci = nullptr);
 
 // Copies the disk in `disco` (its database as DatabaseDisco finds it and its
 // LPG and CNG folders, names matched as CercoMappa matches them) into

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 #include <optional>
 
@@ -148,13 +149,15 @@ ContenutoDiscoSW LeggoDiscoSW(const QString &disco)
         return c;
     }
     c.nonUsati << cartelle.mid(1);
-    QStringList usati;
+    // The folder is listed once for all its software.
+    QSet<QString> usati;
     QStringList collegatiFile;
+    FileSoftwareIn fileSW(files19);
     for (const QString &n : SoftwareInCartella(files19, &collegatiFile)) {
-        const QString file = FileSoftware(files19, n);
+        const QString file = fileSW.file(n);
         if (FileSemplice(file)) {
             c.software << n;
-            usati << QFileInfo(file).fileName();
+            usati.insert(QFileInfo(file).fileName());
         }
     }
     const auto voci = QDir(files19).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -183,7 +186,7 @@ bool DiscoSWCollegato(const QString &disco)
 }
 
 SoftwareRifiutato ControlloSoftwareDisco(const QString &files19Archivio, const QString &nome,
-                                         const QVariant &versione)
+                                         const QVariant &versione, FileSoftwareIn *archivio)
 {
     const SchemaTabella &s = SchemaSoftware();
     if (nome.trimmed().isEmpty() || nome != nome.trimmed() || ControlloNome(nome) != NomeRifiutato::Nessuno)
@@ -195,7 +198,7 @@ SoftwareRifiutato ControlloSoftwareDisco(const QString &files19Archivio, const Q
         return SoftwareRifiutato::VersioneLunga;
     // A link in the archive's place, even one that leads nowhere yet, is never written through.
     if (ControlloPercorso(files19Archivio, {nome + QStringLiteral(".S19")}) != NomeRifiutato::Nessuno
-        || QFileInfo(FileSoftware(files19Archivio, nome)).isSymLink())
+        || QFileInfo(archivio ? archivio->file(nome) : FileSoftware(files19Archivio, nome)).isSymLink())
         return SoftwareRifiutato::FuoriCartella;
     return SoftwareRifiutato::Nessuno;
 }
@@ -445,18 +448,20 @@ EsitoRipristino RipristinoDisco(const QString &cartellaProgramma, const QString 
         Tabella d = disco.tabella(SchemaSoftware());
         a.Indice(QLatin1String(PerNome));
         d.Indice(QLatin1String(PerNome));
+        // The copy's FILES19 and the archive's listed once for all the software.
+        FileSoftwareIn sulDisco(PercorsoIn(temp, kFiles19)), inArchivio(files19);
         for (const QString &nome : nomi) {
             QVariant versione, note;
             if (d.Cerca(Ricerca::Uguale, {nome})) {
                 versione = d.Valore(Versione);
                 note = d.Valore(Note);
             }
-            const QString origine = FileSoftware(PercorsoIn(temp, kFiles19), nome);
+            const QString origine = sulDisco.file(nome);
             if (!QFileInfo(origine).isFile()) {
                 e.nonRipristinati << nome; // not on the disk (or a link there)
                 continue;
             }
-            if (const SoftwareRifiutato r = ControlloSoftwareDisco(files19, nome, versione);
+            if (const SoftwareRifiutato r = ControlloSoftwareDisco(files19, nome, versione, &inArchivio);
                 r != SoftwareRifiutato::Nessuno) {
                 rifiutato(nome, r);
                 e.nonRipristinati << nome;
@@ -464,7 +469,7 @@ EsitoRipristino RipristinoDisco(const QString &cartellaProgramma, const QString 
             }
             // A read-only file of the archive is its owner's: it is never
             // replaced (nor asked about), and it keeps its record.
-            const QString finale = FileSoftware(files19, nome);
+            const QString finale = inArchivio.file(nome);
             const auto solaLettura = [&] {
                 if (!ScritturaIntera::SolaLettura(finale))
                     return false;

@@ -16,6 +16,8 @@
 
 #include <functional>
 
+class FileSoftwareIn;
+
 inline constexpr const char *kDbDiscoSW = "SOFTRIPR.MDB";
 
 
@@ -76,8 +78,10 @@ enum class SoftwareRifiutato {
     FuoriCartella, // its file would lie outside the archive's FILES19
     SolaLettura,   // the archive's file of that name is read-only: it is not replaced
 };
+// `archivio`: the look-ups of the archive's FILES19 that a restore of many
+// software keeps (FileSoftwareIn).
 SoftwareRifiutato ControlloSoftwareDisco(const QString &files19Archivio, const QString &nome,
-                                         const QVariant &versione);
+                                         const QVariant &versione, FileSoftwareIn *archivio = nullptr);
 
 // The overwrite question: the text's first "XXX" (any letter case) replaced
 // by name\version (each as NomeInMessaggio shows it), the parts around it

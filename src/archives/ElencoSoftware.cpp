@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QLabel>
+#include <QSet>
 #include <QStyle>
 #include <QTreeWidget>
 
@@ -58,27 +59,48 @@ QString NomeDaFile(const QFileInfo &f) { return f.fileName().chopped(4).trimmed(
 
 } // namespace
 
-QString FileSoftware(const QString &files19, const QString &nome)
+QString FileSoftware(const QString &files19, const QString &nome) { return FileSoftwareIn(files19).file(nome); }
+
+QString FileSoftwareIn::file(const QString &nome)
 {
-    const QString esatto = NomeInCartella(files19, nome + QStringLiteral(".S19"));
-    if (!QFileInfo::exists(PercorsoIn(files19, esatto)))
-        for (const QFileInfo &f : FileS19In(files19))
-            if (NomeDaFile(f).compare(nome, Qt::CaseInsensitive) == 0)
-                return PercorsoIn(files19, f.fileName());
-    return PercorsoIn(files19, esatto);
+    // NomeInCartella: the name as spelled when it stands there, else the
+    // first entry of that name in any letter case, a folder first.
+    QString esatto = nome + QStringLiteral(".S19");
+    if (!QFileInfo::exists(PercorsoIn(m_files19, esatto))) {
+        if (!m_elencate) {
+            m_elencate = true;
+            const auto voci = QDir(m_files19).entryInfoList(QDir::Dirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                                                            QDir::DirsFirst | QDir::Name);
+            // The first of each name, as the listings give them.
+            for (const QFileInfo &v : voci)
+                if (const QString k = v.fileName().toCaseFolded(); !m_voci.contains(k))
+                    m_voci.insert(k, v.fileName());
+            for (const QFileInfo &f : FileS19In(m_files19))
+                if (const QString k = NomeDaFile(f).toCaseFolded(); !m_perSoftware.contains(k))
+                    m_perSoftware.insert(k, f.fileName());
+        }
+        esatto = m_voci.value(esatto.toCaseFolded(), esatto);
+        // Else the first software file whose name, trimmed, is the software's.
+        if (!QFileInfo::exists(PercorsoIn(m_files19, esatto)) && m_perSoftware.contains(nome.toCaseFolded()))
+            return PercorsoIn(m_files19, m_perSoftware.value(nome.toCaseFolded()));
+    }
+    return PercorsoIn(m_files19, esatto);
 }
 
 QStringList SoftwareInCartella(const QString &files19, QStringList *collegati)
 {
     QStringList r;
+    QSet<QString> visti;
     for (const QFileInfo &f : FileS19In(files19)) {
         if (collegati && f.isSymLink()) {
             *collegati << f.fileName();
             continue;
         }
         const QString n = NomeDaFile(f);
-        if (!n.isEmpty() && !r.contains(n, Qt::CaseInsensitive))
+        if (!n.isEmpty() && !visti.contains(n.toCaseFolded())) {
+            visti.insert(n.toCaseFolded());
             r << n;
+        }
     }
     return r;
 }

@@ -9,6 +9,7 @@
 
 #include "archives/Archivio.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -29,6 +30,19 @@ QString CartellaSoftwareArchivio(const QString &cartellaProgramma);
 // name trimmed is the software's (as "sp .S19" is listed as "sp"); the path
 // of a new <nome>.S19 when there is neither.
 QString FileSoftware(const QString &files19, const QString &nome);
+// The same for many software of one folder: the folder is listed once, the
+// first time a name is not found as spelled, and kept for the others.
+class FileSoftwareIn {
+public:
+    explicit FileSoftwareIn(const QString &files19) : m_files19(files19) {}
+    QString file(const QString &nome);
+
+private:
+    QString m_files19;
+    bool m_elencate = false;
+    QHash<QString, QString> m_voci;        // the first entry of each name, letter case aside
+    QHash<QString, QString> m_perSoftware; // the first "*.S19" file of each software
+};
 
 // The software of a FILES19 folder: every "*.S19" file (any letter case) less
 // its extension, trimmed, in the order of their names; a name comes once

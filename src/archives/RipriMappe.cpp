@@ -179,6 +179,8 @@ void RipriMappe::Azione_Click()
         Tabella disco = dbDisco.tabella(SchemaMappe());
         mappe.Indice(QLatin1String(CampiMappe::PerNome));
         disco.Indice(QLatin1String(CampiMappe::PerNome));
+        // Each folder of the copy and of the archive listed once for all the maps.
+        VociCartelle vociTemp, vociArchivio;
         for (const ChiaveMappa &k : m_scelta->MappeScelte()) {
             const MappaDisco m = MappaScelta(k);
             const QVariantList chiavi{m.tipo, m.marca, m.modello, m.file};
@@ -193,7 +195,8 @@ void RipriMappe::Azione_Click()
             // The file in the folders the record names; its twins are named, never taken.
             const FileDiscoMappa sulDisco =
                 FileMappaDisco(temp, {disco.Testo(CampiMappe::TipoImpianto), disco.Testo(CampiMappe::Marca),
-                                      disco.Testo(CampiMappe::Modello), disco.Testo(CampiMappe::File)});
+                                      disco.Testo(CampiMappe::Modello), disco.Testo(CampiMappe::File)},
+                               &vociTemp);
             nonUsati << sulDisco.nonUsati;
             const QString origine = sulDisco.file;
             if (!QFileInfo(origine).isFile()) {
@@ -202,7 +205,9 @@ void RipriMappe::Azione_Click()
             }
             // A read-only map-set file of the archive is its owner's: it is
             // never replaced (nor asked about), and it keeps its record.
-            const QString destinazione = FileMappaIn(archivio, m.tipo, m.marca, m.modello, m.file);
+            const QString destinazione = FileMappaIn(archivio, m.tipo, m.marca, m.modello, m.file, &vociArchivio);
+            // What the restore makes there is found by the maps after this one.
+            vociArchivio.Aggiunta(destinazione);
             const auto solaLettura = [&] {
                 if (!ScritturaIntera::SolaLettura(destinazione))
                     return false;

@@ -360,6 +360,50 @@ QStringList VociIn(const QString &cartella, const QStringList &nomi)
 }
 
 namespace {
+QString Piegato(const QString &nome) { return nome.toCaseFolded(); }
+} // namespace
+
+QStringList VociCartelle::Voci(const QString &cartella, const QString &nome, Chiave chiave)
+{
+    if (!chiave)
+        chiave = Piegato;
+    auto e = m_cartelle.find(cartella);
+    if (e == m_cartelle.end()) {
+        Elenco nuovo;
+        nuovo.nomi = QDir(cartella).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                              QDir::Name);
+        nuovo.presenti = QSet<QString>(nuovo.nomi.cbegin(), nuovo.nomi.cend());
+        e = m_cartelle.insert(cartella, nuovo);
+    }
+    auto indice = e->indici.find(chiave);
+    if (indice == e->indici.end()) {
+        indice = e->indici.insert(chiave, {});
+        for (qsizetype i = 0; i < e->nomi.size(); ++i)
+            (*indice)[chiave(e->nomi[i])] << i;
+    }
+    QStringList r;
+    for (qsizetype i : indice->value(chiave(nome)))
+        r << e->nomi[i];
+    return r;
+}
+
+void VociCartelle::Aggiunta(const QString &percorso)
+{
+    QString p = percorso;
+    for (qsizetype barra = p.lastIndexOf(u'/'); barra > 0; barra = p.lastIndexOf(u'/')) {
+        const QString cartella = p.left(barra), nome = p.mid(barra + 1);
+        auto e = m_cartelle.find(cartella);
+        if (e != m_cartelle.end() && !nome.isEmpty() && !e->presenti.contains(nome)) {
+            e->presenti.insert(nome);
+            e->nomi << nome;
+            for (auto i = e->indici.begin(); i != e->indici.end(); ++i)
+                (*i)[i.key()(nome)] << e->nomi.size() - 1;
+        }
+        p = cartella;
+    }
+}
+
+namespace {
 
 // Moves entries from one folder to another of the same volume; on a failure
 // the entries moved so far go back and the answer is false.

@@ -4,8 +4,10 @@
 // Windows directory search, and names match case-insensitively.
 
 #include <QString>
+#include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -56,6 +58,36 @@ bool CopioFileSicuro(const QString &origine, const QString &destinazione);
 // The entries of a folder with one of the names given (matched without regard
 // to letter case), as they are spelled there.
 QStringList VociIn(const QString &cartella, const QStringList &nomi);
+// The entries of folders, each folder listed once and kept: an act that looks
+// many names up in the same folders (the list of an update disk, a restore)
+// lists each of them once, so that its work grows with the entries and not
+// with their square. A name is looked up by a key: by default the name
+// without regard to letter case (as VociIn matches names), or the key a
+// caller gives (the same function for every look-up of one kind). The
+// entries of a key come in the order of the folder's listing by name. A
+// folder is listed as it stands when first asked about (one that cannot be
+// listed has no entries); what the act itself adds afterwards is told by
+// Aggiunta. The listing only names entries: whatever is done with one is
+// checked on the entry itself.
+class VociCartelle {
+public:
+    using Chiave = QString (*)(const QString &);
+    // The entries of `cartella` (of every kind, hidden ones too) whose key is
+    // the key of `nome`.
+    QStringList Voci(const QString &cartella, const QString &nome, Chiave chiave = nullptr);
+    // The entry at `percorso` was made by the act (with the folders above it
+    // that it needed): each name on its way joins the listing of its folder,
+    // where that folder is kept and lacks it.
+    void Aggiunta(const QString &percorso);
+
+private:
+    struct Elenco {
+        QStringList nomi;
+        QSet<QString> presenti;
+        QHash<Chiave, QHash<QString, QList<qsizetype>>> indici;
+    };
+    QHash<QString, Elenco> m_cartelle;
+};
 // True when `copia` has the bytes of the file `originale`, or, for a folder,
 // when every file below `copia` has the bytes of the same file below
 // `originale` and no file is missing or extra: a copy that a full medium cut

@@ -254,6 +254,9 @@ private slots:
     void mappeMancanti();
     void erroriDisco();
     void collegamentiSulDisco();
+    void collegamentiTraMolte_data();
+    void collegamentiTraMolte();
+    void cartelleFatteDalRipristino();
     void discoNonLetto_data();
     void discoNonLetto();
     void databaseDoppio();
@@ -912,6 +915,121 @@ void TstDiscoMappe::collegamentiSulDisco()
     QCOMPARE(s->Segnalazione()->text(), q.testo("SEGNALAZIONI", "DISCO_COLLEGAMENTO"));
     QCOMPARE(RecordIn(q.archivio() + "/ARCHMAPPE.MDB"), QStringList({"LPG/Fiat/Punto/M1/good"}));
     QVERIFY(q.b.app.chiaviMancanti.isEmpty());
+}
+
+void TstDiscoMappe::collegamentiTraMolte_data()
+{
+    QTest::addColumn<QString>("voce");        // what is put on the disk: "kind:path", the kind link or folder
+    QTest::addColumn<QStringList>("rifiutate"); // the maps refused for it
+    QTest::newRow("a file link in small letters beside the map's file")
+        << "link:LPG/Fiat/Punto/m05.lvt" << QStringList{"M05"};
+    QTest::newRow("the first map's file a link") << "link:LPG/Fiat/Punto/M00.LVT" << QStringList{"M00"};
+    QTest::newRow("the last map's file a link") << "link:LPG/Fiat/Punto/M15.LVT" << QStringList{"M15"};
+    QTest::newRow("a model folder link in capitals beside the model's folder")
+        << "link:LPG/Fiat/PANDA" << QStringList{"P0", "P1", "P2", "P3", "P4", "P5", "P6", "P7"};
+    QTest::newRow("a folder in small letters beside a map's file") << "folder:LPG/Fiat/Punto/m07.lvt" << QStringList{};
+}
+
+// A disk of many maps in two model folders, with one link (or one entry that
+// is no file) among the entries: the maps a link bears the names of (in any
+// letter case, their file or a folder on their way) are refused and counted,
+// every other map of the same folders is listed and restored.
+void TstDiscoMappe::collegamentiTraMolte()
+{
+    QFETCH(QString, voce);
+    QFETCH(QStringList, rifiutate);
+    QTemporaryDir fuori;
+    ScrivoFile(fuori.path() + "/elsewhere/file", "bytes of a file outside the disk");
+    ScrivoFile(fuori.path() + "/elsewhere/folder/P0.LVT", "outside");
+    const QString d = fuori.path() + "/disk";
+    QList<RecordMappa> record;
+    QMap<QString, QByteArray> file;
+    QStringList attese;
+    for (int i = 0; i < 24; ++i) {
+        const QString modello = i < 16 ? "Punto" : "Panda";
+        const QString nome = i < 16 ? QString("M%1").arg(i, 2, 10, QChar('0')) : QString("P%1").arg(i - 16);
+        record << RecordMappa{"LPG", "Fiat", modello, nome, "note " + nome};
+        const QString percorso = "LPG/Fiat/" + modello + '/' + nome + ".LVT";
+        if (voce != "link:" + percorso)
+            file[percorso] = Casuali(600, 100 + i);
+        if (!rifiutate.contains(nome))
+            attese << "MAPPATURE/LPG/Fiat/" + modello + '/' + nome;
+    }
+    attese.sort();
+    FaccioDisco(d, record, file);
+    const QString tipo = voce.section(':', 0, 0), percorso = d + '/' + voce.section(':', 1);
+    if (tipo == "link")
+        QVERIFY(QFile::link(fuori.path() + (percorso.endsWith("PANDA") ? "/elsewhere/folder" : "/elsewhere/file"),
+                            percorso));
+    else
+        QVERIFY(QDir().mkpath(percorso));
+
+    Banco q(50, false);
+    RipriMappe *s = q.ripristino();
+    QVERIFY(s);
+    Banco::vadoIn(s, d);
+    QCOMPARE(Banco::foglie(s->Scelta()->ElencoMM()), attese);
+    QCOMPARE(s->Segnalazione()->text(),
+             rifiutate.isEmpty()
+                 ? QString()
+                 : TestoUnoOMolti(q.b.app, "RipriMappe", "MAPPA_NON_VALIDA", "MAPPE_NON_VALIDE", int(rifiutate.size()),
+                                  QString::number(rifiutate.size())));
+    Banco::aggiungo(s);
+    {
+        RisponditoreBox box(0);
+        QTest::keyClick(s->Scelta()->ElencoAll(), Qt::Key_F1);
+        QCOMPARE(box.testi, QStringList{});
+    }
+    QCOMPARE(RecordIn(q.archivio() + "/ARCHMAPPE.MDB").size(), attese.size());
+    QMap<QString, QByteArray> archivio = Contenuto(q.archivio());
+    archivio.remove("ARCHMAPPE.MDB");
+    QMap<QString, QByteArray> restaurati;
+    for (const QString &a : attese) {
+        const QString f = a.mid(QString("MAPPATURE/").size()) + ".LVT";
+        restaurati[f] = file.value(f);
+    }
+    QCOMPARE(archivio, restaurati);
+    QVERIFY(!QFileInfo::exists(q.temp()));
+}
+
+// Maps whose brand and model the disk's records spell in other letter cases
+// ("Fiat/Punto", "fiat/punto", "FIAT/Punto") restored into an archive that
+// has none of them: the first makes the folders, and the others find them,
+// as the technician sees one brand and one model, instead of making folders
+// of their own beside them.
+void TstDiscoMappe::cartelleFatteDalRipristino()
+{
+    QTemporaryDir fuori;
+    const QString d = fuori.path() + "/disk";
+    FaccioDisco(d,
+                {{"LPG", "Fiat", "Punto", "M1", "one"}, {"LPG", "fiat", "punto", "M2", "two"},
+                 {"LPG", "FIAT", "Punto", "M3", "three"}},
+                {{"LPG/Fiat/Punto/M1.LVT", "m1"}, {"LPG/fiat/punto/M2.LVT", "m2"}, {"LPG/FIAT/Punto/M3.LVT", "m3"}});
+    Banco q(50, false);
+    RipriMappe *s = q.ripristino();
+    QVERIFY(s);
+    Banco::vadoIn(s, d);
+    QCOMPARE(Banco::foglie(s->Scelta()->ElencoMM()).size(), 3);
+    Banco::aggiungo(s);
+    {
+        RisponditoreBox box(0);
+        QTest::keyClick(s->Scelta()->ElencoAll(), Qt::Key_F1);
+        QCOMPARE(box.testi, QStringList{});
+    }
+    QCOMPARE(s->Segnalazione()->text(), q.testo("RipriMappe", "SEGNALAZIONE_3"));
+    QMap<QString, QByteArray> archivio = Contenuto(q.archivio());
+    archivio.remove("ARCHMAPPE.MDB");
+    QCOMPARE(archivio.size(), 3);
+    QStringList cartelle, byte;
+    for (auto i = archivio.cbegin(); i != archivio.cend(); ++i) {
+        cartelle << QFileInfo(i.key()).path();
+        byte << QFileInfo(i.key()).fileName() + '=' + i.value();
+    }
+    cartelle.removeDuplicates();
+    QCOMPARE(cartelle.size(), 1);
+    QCOMPARE(byte, QStringList({"M1.LVT=m1", "M2.LVT=m2", "M3.LVT=m3"}));
+    QCOMPARE(RecordIn(q.archivio() + "/ARCHMAPPE.MDB").size(), 3);
+    QVERIFY(!QFileInfo::exists(q.temp()));
 }
 
 void TstDiscoMappe::discoNonLetto_data()

@@ -953,6 +953,11 @@ void TstDiscoSW::vociNonUsate_data()
     QTest::newRow("one name twice") << QStringList{"file:FILES19/sp .S19", "file:FILES19/sp.S19"}
                                     << QStringList{"sp"} << nessuno << QStringList{"sp .S19"} << "SEGNALAZIONE1.3"
                                     << QStringList{"sp|<null>|<null>"};
+    QTest::newRow("a software file in small letters among others")
+        << QStringList{"file:FILES19/A1.S19", "file:FILES19/zz7.s19", good, "pipe:FILES19/PIPE.S19",
+                       "file:FILES19/Z9.S19"}
+        << QStringList{"A1", "GOOD", "Z9", "zz7"} << nessuno << QStringList{"PIPE.S19"} << "SEGNALAZIONE1.3"
+        << QStringList{"A1|<null>|<null>", "GOOD|<null>|<null>", "Z9|<null>|<null>", "zz7|<null>|<null>"};
     QTest::newRow("the database a pipe in small letters")
         << QStringList{good, "pipe:softripr.mdb"} << soloGood << nessuno << QStringList{"softripr.mdb"}
         << "SEGNALAZIONE1.4" << QStringList{};
