@@ -9,6 +9,7 @@
 
 #include "Arresti.h"
 #include "BancoArchivi.h"
+#include "Istantanea.h"
 #include "RisponditoreBox.h"
 #include "archives/CreaDiscoMappe.h"
 #include "archives/DiscoMappe.h"
@@ -92,6 +93,7 @@ private slots:
             copie = arresti.copie();
         }
         QCOMPARE(s->Segnalazione()->text(), q.testo("RipriMappe", "SEGNALAZIONE_3"));
+        QVERIFY(SalvoIstantanea(s->window(), QString("RipriMappe_Interrotto_%1").arg(QTest::currentDataTag())));
         // The archive's own files and records, the scratch files of each
         // map, its rename and the one commit: steps enough to see the act
         // in its middle.
@@ -179,6 +181,7 @@ private slots:
         }
         Cammino::ImpostoSpia({});
         QCOMPARE(s->Segnalazione()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_20"));
+        QVERIFY(SalvoIstantanea(s->window(), "CreaDiscoMappe_Interrotta"));
         QVERIFY2(copie.size() >= 6, qPrintable(QString::number(copie.size())));
         QMap<QString, QByteArray> nuovo = Contenuto(d);
         bool vistoVecchio = false;
