@@ -367,7 +367,7 @@ bool ScritturaIntera::SolaLettura(const QString &file)
 }
 
 namespace {
-LottoScritture *g_lotto = nullptr;
+thread_local LottoScritture *g_lotto = nullptr;
 } // namespace
 
 LottoScritture::LottoScritture(Modo modo) : m_modo(modo), m_prima(g_lotto) { g_lotto = this; }

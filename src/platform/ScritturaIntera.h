@@ -97,17 +97,17 @@ private:
 
 // The whole-file writes of one act (a disk written, a disk restored: many
 // files) made durable together rather than each on its own. While a batch is
-// open (batches nest; the innermost one takes the writes), a ScritturaIntera
-// works as always (confermo() puts the whole new content in place, so that a
-// program killed at any moment leaves the old file or the new one), but
-// neither its content nor its folder is flushed to the disk then: scarico()
-// flushes everything written since, once for each file system written (so
-// preparo() only keeps the content in its scratch file until then). An act
-// calls scarico() before whatever must not reach the disk ahead of those
-// files (the scratch files put in place, a record that names them, a swap).
-// A batch SenzaScarico is for a scratch copy that nothing needs once the
-// machine has stopped (TEMP): it never flushes. A batch that ends with
-// writes not yet flushed flushes them.
+// open in a thread (batches nest; the innermost one takes that thread's
+// writes), a ScritturaIntera works as always (confermo() puts the whole new
+// content in place, so that a program killed at any moment leaves the old
+// file or the new one), but neither its content nor its folder is flushed to
+// the disk then: scarico() flushes everything written since, once for each
+// file system written (so preparo() only keeps the content in its scratch
+// file until then). An act calls scarico() before whatever must not reach
+// the disk ahead of those files (the scratch files put in place, a record
+// that names them, a swap). A batch SenzaScarico is for a scratch copy that
+// nothing needs once the machine has stopped (TEMP): it never flushes. A
+// batch that ends with writes not yet flushed flushes them.
 class LottoScritture {
 public:
     enum class Modo { Scarico, SenzaScarico };
