@@ -102,6 +102,7 @@ void ConnessioneArchivio::chiudi()
     if (nome.isEmpty())
         return;
     gestore = nullptr;
+    m_preparate.clear(); // before the connection goes
     {
         QSqlDatabase db = QSqlDatabase::database(nome, false);
         db.close();
@@ -126,6 +127,41 @@ bool ConnessioneArchivio::esegui(QSqlQuery &q, const QString &sql, const QVarian
     if (!ok && errore)
         *errore = testoErrore(q.lastError());
     return ok;
+}
+
+QSqlQuery *ConnessioneArchivio::preparata(const QString &sql, const QVariantList &valori, QString *errore)
+{
+    if (!aperta()) {
+        if (errore)
+            *errore = QStringLiteral("the archive is closed");
+        return nullptr;
+    }
+    // A recordset's texts are few (a seek, a walk's steps, an insert, an
+    // update); the bound keeps odd uses from holding many.
+    constexpr size_t Massimo = 64;
+    auto i = m_preparate.find(sql);
+    if (i == m_preparate.end()) {
+        if (m_preparate.size() >= Massimo)
+            m_preparate.clear();
+        auto q = std::make_unique<QSqlQuery>(db());
+        q->setForwardOnly(true);
+        if (!q->prepare(sql)) {
+            if (errore)
+                *errore = testoErrore(q->lastError());
+            return nullptr;
+        }
+        i = m_preparate.emplace(sql, std::move(q)).first;
+    }
+    QSqlQuery *q = i->second.get();
+    for (int n = 0; n < valori.size(); ++n)
+        q->bindValue(n, valori[n]);
+    if (!q->exec()) {
+        if (errore)
+            *errore = testoErrore(q->lastError());
+        q->finish();
+        return nullptr;
+    }
+    return q;
 }
 
 bool ConnessioneArchivio::esegui(const QString &sql, QString *errore) const

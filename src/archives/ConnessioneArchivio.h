@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariantList>
 #include <memory>
+#include <unordered_map>
 
 struct sqlite3;
 
@@ -29,6 +30,12 @@ struct ConnessioneArchivio {
     // Runs one statement with bound values; false (reason in *errore) on failure.
     bool esegui(QSqlQuery &q, const QString &sql, const QVariantList &valori = {}, QString *errore = nullptr) const;
     bool esegui(const QString &sql, QString *errore = nullptr) const;
+    // The same for a statement that a recordset runs again and again (a seek,
+    // an insert, an update): it is prepared once while the connection is
+    // open and only its values are bound again. The answer (null on failure,
+    // reason in *errore) is good until the next call; the caller reads what
+    // it needs and then calls finish() on it.
+    QSqlQuery *preparata(const QString &sql, const QVariantList &valori, QString *errore = nullptr);
     // True when the whole-database integrity check answers "ok".
     bool integra(QString *errore) const;
     // How many records this connection has added, changed or deleted since it
@@ -39,6 +46,10 @@ struct ConnessioneArchivio {
     QString nome; // Qt connection name; empty once closed
     bool solaLettura = false;
     sqlite3 *gestore = nullptr; // the database handle while open
+
+private:
+    // The statements prepared by preparata(), by their text.
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_preparate;
 };
 
 // A name from the program's schemas, quoted for SQL text.

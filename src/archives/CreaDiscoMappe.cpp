@@ -7,6 +7,7 @@
 #include "core/FileCartelle.h"
 #include "core/VORNTellan.h"
 #include "platform/Colori.h"
+#include "platform/ScritturaIntera.h"
 #include "shell/MsgBox1.h"
 
 #include <QComboBox>
@@ -159,17 +160,25 @@ bool CreaDiscoMappe::CreoImmagine(QStringList *mancanti)
     if (!CancelloTemp(temp))
         return false;
     Archivio dbArchivio, dbDisco;
-    const bool aperti = AproArchivioMappe(archivio, QStringLiteral("ARCHMAPPE.MDB"), dbArchivio)
-                        && AproArchivioMappe(temp, QLatin1String(FileDiscoMappe), dbDisco);
+    bool aperti = AproArchivioMappe(archivio, QStringLiteral("ARCHMAPPE.MDB"), dbArchivio)
+                  && AproArchivioMappe(temp, QLatin1String(FileDiscoMappe), dbDisco);
     if (aperti) {
+        // TEMP is a scratch image, read back at once by the copy to the
+        // destination: nothing in it is flushed to the disk on its own, and
+        // its records go in together, in one write of its database.
+        LottoScritture lotto(LottoScritture::Modo::SenzaScarico);
+        const bool insieme = dbDisco.Inizio();
         Tabella mappe = dbArchivio.tabella(SchemaMappe());
         Tabella disco = dbDisco.tabella(SchemaMappe());
         mappe.Indice(QLatin1String(CampiMappe::PerNome));
         disco.Indice(QLatin1String(CampiMappe::PerNome));
+        // Each folder of the archive listed once for all the maps (the
+        // creation only reads there).
+        VociCartelle vociArchivio;
         for (const ChiaveMappa &k : m_scelta->MappeScelte()) {
             // The type in capitals on the disk, whatever its letter case in the archive.
             const MappaDisco m = MappaScelta(k);
-            const QString origine = FileMappaIn(archivio, k.tipo, m.marca, m.modello, m.file);
+            const QString origine = FileMappaIn(archivio, k.tipo, m.marca, m.modello, m.file, &vociArchivio);
             if (ControlloMappaDisco(k.tipo, k.marca, k.modello, k.file) != MappaRifiutata::Nessuna
                 || !QFileInfo(origine).isFile()) {
                 *mancanti << m.nome();
@@ -192,6 +201,10 @@ bool CreaDiscoMappe::CreoImmagine(QStringList *mancanti)
             if (!disco.Aggiorna() || !CreoCartelle(cartella + u'/')
                 || !CopioFileSicuro(origine, cartella + u'/' + m.file + QStringLiteral(".LVT")))
                 *mancanti << m.nome();
+        }
+        if (insieme && !dbDisco.Confermo()) {
+            dbDisco.Annullo();
+            aperti = false;
         }
     }
     dbArchivio.chiudi();

@@ -24,6 +24,114 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// A chosen map on its way into the archive: its names and the disk's note,
+// its file in TEMP and the archive's file it replaces or makes.
+struct MappaRipristinata {
+    MappaDisco m;
+    QVariant nota;
+    QString origine, destinazione;
+    bool nuovoFile = false;
+};
+
+// The new content of `w` (opened) read from the file `origine`, never through a link.
+bool CopioIn(const QString &origine, ScritturaIntera &w)
+{
+    Cammino::Esito e;
+    QFile in;
+    if (!Cammino::AproPerLeggere(in, origine, &e, false))
+        return false;
+    while (!in.atEnd()) {
+        const QByteArray blocco = in.read(1 << 16);
+        if (blocco.isEmpty() || !w.scrivo(blocco))
+            return false;
+    }
+    return true;
+}
+
+// Writes the maps' files and then their records. Each file is written
+// whole into a scratch file beside its place, then put in its place; the
+// records follow in one write of the archive. Nothing is flushed to the
+// disk file by file: the scratch files are flushed together before any of
+// them takes a file's place, and the files in place before the records are
+// committed, so that whenever the program or the machine stops each record
+// has a whole file, the old one or the new. A map whose file or record
+// could not be written is named in `mancate` (and its file, when new, goes).
+void RipristinoMappe(Archivio &db, Tabella &mappe, QList<MappaRipristinata> &scelte, QStringList *mancate)
+{
+    // Files held open at once (each with its folder) while their content waits to be flushed.
+    constexpr qsizetype Gruppo = 128;
+    LottoScritture lotto;
+    QList<MappaRipristinata> scritte;
+    for (qsizetype inizio = 0; inizio < scelte.size(); inizio += Gruppo) {
+        std::vector<std::pair<MappaRipristinata *, std::unique_ptr<ScritturaIntera>>> gruppo;
+        for (qsizetype i = inizio; i < qMin(inizio + Gruppo, scelte.size()); ++i) {
+            MappaRipristinata &s = scelte[i];
+            s.nuovoFile = !QFileInfo::exists(s.destinazione);
+            auto w = std::make_unique<ScritturaIntera>(s.destinazione);
+            if (s.destinazione.isEmpty() || !CreoCartelle(QFileInfo(s.destinazione).path() + u'/') || !w->apro()
+                || !CopioIn(s.origine, *w) || !w->preparo()) {
+                *mancate << s.m.nome();
+                continue;
+            }
+            gruppo.emplace_back(&s, std::move(w));
+        }
+        const bool scaricato = lotto.scarico();
+        for (auto &[s, w] : gruppo) {
+            if (!scaricato || !w->confermo()) {
+                *mancate << s->m.nome();
+                continue;
+            }
+            TolgoSolaLettura(s->destinazione);
+            scritte << *s;
+        }
+    }
+    // A file not surely on the disk gets no record.
+    if (!lotto.scarico()) {
+        for (const MappaRipristinata &s : std::as_const(scritte))
+            *mancate << s.m.nome();
+        return;
+    }
+    const bool insieme = db.Inizio();
+    QList<const MappaRipristinata *> registrate;
+    for (const MappaRipristinata &s : std::as_const(scritte)) {
+        const MappaDisco &m = s.m;
+        const bool presente = mappe.Cerca(Ricerca::Uguale, {m.tipo, m.marca, m.modello, m.file});
+        if (presente ? mappe.Modifica() : mappe.Nuovo()) {
+            mappe.Imposta(CampiMappe::TipoImpianto, m.tipo);
+            mappe.Imposta(CampiMappe::Marca, m.marca);
+            mappe.Imposta(CampiMappe::Modello, m.modello);
+            mappe.Imposta(CampiMappe::File, m.file);
+            mappe.Imposta(CampiMappe::Note, s.nota);
+        }
+        if (mappe.Aggiorna()) {
+            registrate << &s;
+            continue;
+        }
+        if (s.nuovoFile)
+            Cammino::Tolgo(s.destinazione);
+        *mancate << m.nome();
+    }
+    if (!insieme)
+        return;
+    Cammino::Passo(db.percorso());
+    if (db.Confermo())
+        return;
+    db.Annullo();
+    for (const MappaRipristinata *s : std::as_const(registrate)) {
+        if (s->nuovoFile)
+            Cammino::Tolgo(s->destinazione);
+        *mancate << s->m.nome();
+    }
+}
+
+} // namespace
+
 RipriMappe::RipriMappe(Applicazione &app)
     : SchermataDiscoMappe(app, QStringLiteral("RipriMappe"), false, QStringLiteral("DiscoDest"),
                           QStringLiteral("Directory"), QStringLiteral("LabSalva"), QStringLiteral("Ripristina"),
@@ -169,7 +277,12 @@ void RipriMappe::Azione_Click()
     const QString archivio = a.percorso(QStringLiteral("MAPPATURE"));
     CancelloTemp(temp);
     RiparoDiscoMappe(p);
-    const bool copiato = CopioDiscoMappe(p, temp);
+    // TEMP is a scratch copy, read at once and removed at the end: nothing
+    // in it is flushed to the disk.
+    const bool copiato = [&] {
+        LottoScritture senzaScarico(LottoScritture::Modo::SenzaScarico);
+        return CopioDiscoMappe(p, temp);
+    }();
     Archivio dbArchivio, dbDisco;
     const bool aperti = copiato && AproArchivioMappe(archivio, QStringLiteral("ARCHMAPPE.MDB"), dbArchivio)
                         && AproArchivioMappe(temp, QLatin1String(FileDiscoMappe), dbDisco);
@@ -181,6 +294,9 @@ void RipriMappe::Azione_Click()
         disco.Indice(QLatin1String(CampiMappe::PerNome));
         // Each folder of the copy and of the archive listed once for all the maps.
         VociCartelle vociTemp, vociArchivio;
+        // What each chosen map brings is decided first (the questions
+        // asked); the files and records are then written together.
+        QList<MappaRipristinata> scelte;
         for (const ChiaveMappa &k : m_scelta->MappeScelte()) {
             const MappaDisco m = MappaScelta(k);
             const QVariantList chiavi{m.tipo, m.marca, m.modello, m.file};
@@ -228,28 +344,10 @@ void RipriMappe::Azione_Click()
                     break;
                 if (r != MsgBox1::Si || solaLettura())
                     continue;
-                mappe.Cerca(Ricerca::Uguale, chiavi);
             }
-            // The file first, safely in place, then its record.
-            const bool nuovoFile = !QFileInfo::exists(destinazione);
-            if (destinazione.isEmpty() || !CreoCartelle(QFileInfo(destinazione).path() + u'/')
-                || !CopioFileSicuro(origine, destinazione)) {
-                mancate << m.nome();
-                continue;
-            }
-            if (presente ? mappe.Modifica() : mappe.Nuovo()) {
-                mappe.Imposta(CampiMappe::TipoImpianto, m.tipo);
-                mappe.Imposta(CampiMappe::Marca, m.marca);
-                mappe.Imposta(CampiMappe::Modello, m.modello);
-                mappe.Imposta(CampiMappe::File, m.file);
-                mappe.Imposta(CampiMappe::Note, nota);
-            }
-            if (!mappe.Aggiorna()) {
-                if (nuovoFile)
-                    Cammino::Tolgo(destinazione);
-                mancate << m.nome();
-            }
+            scelte << MappaRipristinata{m, nota, origine, destinazione};
         }
+        RipristinoMappe(dbArchivio, mappe, scelte, &mancate);
     }
     dbArchivio.chiudi();
     dbDisco.chiudi();

@@ -145,21 +145,22 @@ bool Tabella::leggi(const QString &condizione, const QVariantList &parametri, in
     const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT %5")
                             .arg(colonne.join(u", "), NomeSql(m_schema->nome), condizione, ordine.join(u", "))
                             .arg(quanti);
-    QSqlQuery q;
-    if (!m_conn->esegui(q, sql, parametri, &m_errore))
+    QSqlQuery *q = m_conn->preparata(sql, parametri, &m_errore);
+    if (!q)
         return false;
     int letti = 0;
-    while (q.next()) {
+    while (q->next()) {
         Riga r;
-        r.rowid = q.value(0).toLongLong();
+        r.rowid = q->value(0).toLongLong();
         r.valori.reserve(m_schema->campi.size());
         for (int i = 0; i < m_schema->campi.size(); ++i)
-            r.valori << (q.isNull(i + 1) ? QVariant() : q.value(i + 1));
+            r.valori << (q->isNull(i + 1) ? QVariant() : q->value(i + 1));
         if (letti++ == 0)
             m_corrente = std::move(r);
         else
             m_avanti.push_back(std::move(r));
     }
+    q->finish();
     m_avantiFino = letti < quanti;
     m_modificheAvanti = m_conn->modifiche();
     return m_corrente.has_value();
@@ -326,12 +327,14 @@ bool Tabella::Aggiorna()
             }
         }
         valori << proprio;
-        QSqlQuery q;
         const QString sql = QStringLiteral("SELECT EXISTS(SELECT 1 FROM %1 WHERE %2 AND rowid <> ?)")
                                 .arg(NomeSql(m_schema->nome), parti.join(QStringLiteral(" AND ")));
-        if (!m_conn->esegui(q, sql, valori, &m_errore))
+        QSqlQuery *q = m_conn->preparata(sql, valori, &m_errore);
+        if (!q)
             return false;
-        if (q.next() && q.value(0).toInt() != 0)
+        const bool doppio = q->next() && q->value(0).toInt() != 0;
+        q->finish();
+        if (doppio)
             return errore(Motivi::Testo("RECORD_DOPPIO", "a record with the same %1 exists already").arg(ind.campi.join(u", ")));
     }
     QStringList nomi, segnaposto;
@@ -339,12 +342,15 @@ bool Tabella::Aggiorna()
         nomi << NomeSql(c.nome);
         segnaposto << QStringLiteral("?");
     }
-    QSqlQuery q;
+    // The statements are prepared once while the archive is open: an act
+    // that writes many records binds only their values.
     if (m_stato == Stato::Nuovo) {
         const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                 .arg(NomeSql(m_schema->nome), nomi.join(u", "), segnaposto.join(u", "));
-        if (!m_conn->esegui(q, sql, m_buffer, &m_errore))
+        QSqlQuery *q = m_conn->preparata(sql, m_buffer, &m_errore);
+        if (!q)
             return false;
+        q->finish();
         Annulla();
         return true;
     }
@@ -355,8 +361,10 @@ bool Tabella::Aggiorna()
     valori << m_corrente->rowid;
     const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
                             .arg(NomeSql(m_schema->nome), assegnazioni.join(u", "));
-    if (!m_conn->esegui(q, sql, valori, &m_errore))
+    QSqlQuery *q = m_conn->preparata(sql, valori, &m_errore);
+    if (!q)
         return false;
+    q->finish();
     m_corrente->valori = m_buffer;
     Annulla();
     return true;
@@ -371,10 +379,11 @@ bool Tabella::Elimina()
         return errore(Motivi::Testo("ARCHIVIO_SOLA_LETTURA", "the archive is open for reading only"));
     if (Fine())
         return errore(Motivi::Testo("NESSUN_RECORD_CORRENTE", "there is no current record"));
-    QSqlQuery q;
-    if (!m_conn->esegui(q, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(NomeSql(m_schema->nome)),
-                        {m_corrente->rowid}, &m_errore))
+    QSqlQuery *q = m_conn->preparata(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(NomeSql(m_schema->nome)),
+                                     {m_corrente->rowid}, &m_errore);
+    if (!q)
         return false;
+    q->finish();
     m_eliminato = true;
     return true;
 }

@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include <algorithm>
+#include <optional>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -834,6 +835,9 @@ bool SostituiscoVoci(const QString &immagine, const QString &destinazione, const
     if (nuovo.isEmpty())
         return false;
     const QStringList nuove = VociIn(immagine, voci);
+    // The copies reach the disk together, all of them before the swap (whose
+    // own list of names is flushed as it is written).
+    std::optional<LottoScritture> lotto(std::in_place);
     for (const QString &n : nuove) {
         passo();
         const QString da = dentroCartella(immagine, n), a = dentroCartella(nuovo, n);
@@ -843,6 +847,12 @@ bool SostituiscoVoci(const QString &immagine, const QString &destinazione, const
             CancelloTemp(nuovo);
             return false;
         }
+    }
+    const bool scaricato = lotto->scarico();
+    lotto.reset();
+    if (!scaricato) {
+        CancelloTemp(nuovo);
+        return false;
     }
     // The old entries aside (with the list of their names, so that a swap cut
     // short can tell them from the new ones), the new ones in, the old ones gone.

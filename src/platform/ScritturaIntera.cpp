@@ -276,6 +276,11 @@ bool ScritturaIntera::scarico()
 {
     if (m_fd < 0)
         return m_esito.rifiuto != Errore::Nessuno ? false : fallisco(Errore::Sistema, EBADF);
+    // In a batch the content reaches the disk with the batch's flush.
+    if (LottoScritture *lotto = LottoScritture::Attivo()) {
+        lotto->annoto(m_cartella.fd());
+        return true;
+    }
     if (::fsync(m_fd) != 0) {
         const int e = errno;
         annullo();
@@ -289,7 +294,8 @@ bool ScritturaIntera::preparo()
     // The scratch file's name too reaches the disk: a note may name it.
     if (!scarico())
         return false;
-    m_cartella.sincronizzo();
+    if (!LottoScritture::Attivo())
+        m_cartella.sincronizzo();
     return true;
 }
 
@@ -315,7 +321,8 @@ bool ScritturaIntera::confermo()
     ::close(m_fd);
     m_fd = -1;
     m_provvisorio.clear();
-    m_cartella.sincronizzo();
+    if (!LottoScritture::Attivo())
+        m_cartella.sincronizzo();
     return true;
 }
 
@@ -364,6 +371,45 @@ bool ScritturaIntera::SolaLettura(const QString &file)
 {
     struct stat st {};
     return Cammino::Stato(file, &st) && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR);
+}
+
+namespace {
+thread_local LottoScritture *g_lotto = nullptr;
+} // namespace
+
+LottoScritture::LottoScritture(Modo modo) : m_modo(modo), m_prima(g_lotto) { g_lotto = this; }
+
+LottoScritture::~LottoScritture()
+{
+    scarico();
+    g_lotto = m_prima;
+}
+
+LottoScritture *LottoScritture::Attivo() { return g_lotto; }
+
+void LottoScritture::annoto(int cartella)
+{
+    struct stat st {};
+    if (m_modo == Modo::SenzaScarico || cartella < 0 || ::fstat(cartella, &st) != 0)
+        return;
+    for (const auto &[dispositivo, fd] : std::as_const(m_daScaricare))
+        if (dispositivo == st.st_dev)
+            return;
+    const int copia = ::fcntl(cartella, F_DUPFD_CLOEXEC, 0);
+    if (copia >= 0)
+        m_daScaricare.append({st.st_dev, copia});
+}
+
+bool LottoScritture::scarico()
+{
+    // One flush of each file system: the files' contents and the folders' entries.
+    bool ok = true;
+    for (const auto &[dispositivo, fd] : std::as_const(m_daScaricare)) {
+        ok = ::syncfs(fd) == 0 && ok;
+        ::close(fd);
+    }
+    m_daScaricare.clear();
+    return ok;
 }
 
 namespace {

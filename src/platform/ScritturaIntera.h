@@ -22,7 +22,11 @@
 #include "platform/Cammino.h"
 
 #include <QByteArrayView>
+#include <QList>
+#include <QPair>
 #include <QString>
+
+#include <sys/types.h>
 
 class ScritturaIntera {
 public:
@@ -93,6 +97,42 @@ private:
     bool m_cartellaData = false; // given by the caller, never reached again
     int m_fd = -1;
     Cammino::Esito m_esito;
+};
+
+// The whole-file writes of one act (a disk written, a disk restored: many
+// files) made durable together rather than each on its own. While a batch is
+// open in a thread (batches nest; the innermost one takes that thread's
+// writes), a ScritturaIntera works as always (confermo() puts the whole new
+// content in place, so that a program killed at any moment leaves the old
+// file or the new one), but neither its content nor its folder is flushed to
+// the disk then: scarico() flushes everything written since, once for each
+// file system written (so preparo() only keeps the content in its scratch
+// file until then). An act calls scarico() before whatever must not reach
+// the disk ahead of those files (the scratch files put in place, a record
+// that names them, a swap). A batch SenzaScarico is for a scratch copy that
+// nothing needs once the machine has stopped (TEMP): it never flushes. A
+// batch that ends with writes not yet flushed flushes them.
+class LottoScritture {
+public:
+    enum class Modo { Scarico, SenzaScarico };
+    explicit LottoScritture(Modo modo = Modo::Scarico);
+    ~LottoScritture();
+    LottoScritture(const LottoScritture &) = delete;
+    LottoScritture &operator=(const LottoScritture &) = delete;
+
+    // Flushes what was written since the last flush; false when the system
+    // reports that something could not reach the disk.
+    bool scarico();
+    // The batch that takes the writes now, or none.
+    static LottoScritture *Attivo();
+    // For the writers: a file was written in the open folder `cartella`.
+    void annoto(int cartella);
+
+private:
+    Modo m_modo;
+    LottoScritture *m_prima;
+    // One open folder (and its device) of each file system written since the last flush.
+    QList<QPair<dev_t, int>> m_daScaricare;
 };
 
 // `dati` as the whole new content of `file` (ScritturaIntera); the reason of a

@@ -10,8 +10,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QTest>
@@ -36,6 +38,19 @@ inline QByteArray FileS19(const QByteArray &dati)
     for (int i = 0; i < dati.size(); i += 32)
         f += RigaS1(0xC000 + i, dati.mid(i, 32)) + "\r\n";
     return f + "S9030000FC\r\n";
+}
+
+// Every file below a folder as "path relative to it" -> bytes.
+inline QMap<QString, QByteArray> Contenuto(const QString &cartella)
+{
+    QMap<QString, QByteArray> r;
+    QDirIterator it(cartella, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        QFile f(it.filePath());
+        r[QDir(cartella).relativeFilePath(it.filePath())] = f.open(QIODevice::ReadOnly) ? f.readAll() : "<unreadable>";
+    }
+    return r;
 }
 
 // Writes a file whole, making its folders.

@@ -35,19 +35,6 @@
 
 namespace {
 
-// Every file below a folder as "path relative to it" -> bytes.
-QMap<QString, QByteArray> Contenuto(const QString &cartella)
-{
-    QMap<QString, QByteArray> r;
-    QDirIterator it(cartella, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        QFile f(it.filePath());
-        r[QDir(cartella).relativeFilePath(it.filePath())] = f.open(QIODevice::ReadOnly) ? f.readAll() : "<unreadable>";
-    }
-    return r;
-}
-
 // Every entry below a folder with its mode and modification time.
 QStringList Stato(const QString &cartella)
 {

@@ -1,0 +1,212 @@
+// A map update disk restored, or written, with the program killed at each
+// step of the act (simulated by a copy of the folders as they stood then):
+// records and files agree in every copy. A restore into the map archive
+// leaves each record with a whole file, the old one or the new, and never a
+// record ahead of its file (the disk's note only with the disk's bytes); a
+// file without its record gets one at the next start. A disk whose writing
+// was cut short holds, once put back together, the older disk or the new one
+// whole: no record whose file is not whole on it.
+
+#include "Arresti.h"
+#include "BancoArchivi.h"
+#include "Istantanea.h"
+#include "RisponditoreBox.h"
+#include "archives/CreaDiscoMappe.h"
+#include "archives/DiscoMappe.h"
+#include "archives/RipriMappe.h"
+#include "archives/SceltaCartella.h"
+#include "archives/SceltaMappe.h"
+#include "platform/Cammino.h"
+#include "platform/ScritturaIntera.h"
+
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace {
+
+// A map: its path below MAPPATURE (or a disk) without ".LVT", its note, its bytes.
+struct Mappa {
+    QString nome;
+    QVariant nota;
+    QByteArray byte;
+};
+
+void Scrivo(const QString &cartella, const QString &database, const QList<Mappa> &mappe)
+{
+    for (const Mappa &m : mappe) {
+        const QStringList p = m.nome.split('/');
+        ScrivoFile(cartella + '/' + m.nome + ".LVT", m.byte);
+        ScrivoRecord(cartella, database, {{p[0], p[1], p[2], p[3], m.nota}});
+    }
+}
+
+QString Record(const Mappa &m) { return m.nome + '/' + (m.nota.isNull() ? QString("<null>") : m.nota.toString()); }
+
+} // namespace
+
+class TstDiscoMappeInterrotti : public QObject {
+    Q_OBJECT
+private slots:
+    void ripristinoInterrotto_data()
+    {
+        QTest::addColumn<int>("risposta"); // to the question about the map the archive holds
+        QTest::newRow("replaced") << 0;
+        QTest::newRow("kept") << 1;
+    }
+
+    void ripristinoInterrotto()
+    {
+        QFETCH(int, risposta);
+        const bool sostituita = risposta == 0;
+        const Mappa vecchia{"LPG/Fiat/Punto/M1", "archive note", Casuali(1040, 1)};
+        const Mappa altra{"LPG/Fiat/Punto/M2", QVariant(), Casuali(1040, 2)};
+        const Mappa nuova{"LPG/Fiat/Punto/M1", "disk note", Casuali(1040, 3)};
+        const QList<Mappa> aggiunte{{"LPG/Fiat/Punto/N1", "n1", Casuali(1040, 4)},
+                                    {"LPG/Fiat/Uno/N2", QVariant(), Casuali(1040, 5)},
+                                    {"CNG/Opel/Astra/A1", "gas", Casuali(1040, 6)}};
+        QTemporaryDir fuori;
+        const QString d = fuori.path() + "/stick";
+        Scrivo(d, "DBTEMP.MDB", QList<Mappa>{nuova} + aggiunte);
+
+        BancoArchivi q;
+        const QString archivio = q.b.cartella.file("MAPPATURE");
+        Scrivo(archivio, "ARCHMAPPE.MDB", {vecchia, altra});
+        auto *s = q.apro<RipriMappe>(4, 5);
+        QVERIFY(s);
+        QVERIFY(s->Cartelle()->ImpostoPercorso(d));
+        QTRY_COMPARE(s->Scelta()->ElencoMM()->topLevelItemCount(), 1);
+        QTest::mouseClick(s->Scelta()->Aggiungi(0), Qt::LeftButton);
+        QStringList copie;
+        Arresti arresti(q.b.cartella.percorso());
+        {
+            RisponditoreBox box(risposta);
+            s->Scelta()->ElencoAll()->setFocus(Qt::TabFocusReason);
+            BancoEditori::tasto(Qt::Key_F1);
+            QTRY_VERIFY(s->isEnabled());
+            QCOMPARE(box.testi.size(), 1);
+            arresti.fine();
+            copie = arresti.copie();
+        }
+        QCOMPARE(s->Segnalazione()->text(), q.testo("RipriMappe", "SEGNALAZIONE_3"));
+        QVERIFY(SalvoIstantanea(s->window(), QString("RipriMappe_Interrotto_%1").arg(QTest::currentDataTag())));
+        // The archive's own files and records, the scratch files of each
+        // map, its rename and the one commit: steps enough to see the act
+        // in its middle.
+        QVERIFY2(copie.size() >= 8, qPrintable(QString::number(copie.size())));
+        bool vistaMeta = false;
+        for (int i = 0; i < copie.size(); ++i) {
+            const QString &copia = copie[i];
+            const QByteArray dove = "killed before step " + QByteArray::number(i + 1);
+            QVERIFY2(AvvioSu(copia), dove);
+            const QStringList record = RecordIn(copia + "/MAPPATURE/ARCHMAPPE.MDB");
+            const QMap<QString, QByteArray> file = Contenuto(copia + "/MAPPATURE");
+            // Nothing but the archive and map-set files: no scratch file stays.
+            for (const QString &f : file.keys())
+                QVERIFY2(f == "ARCHMAPPE.MDB" || f.endsWith(".LVT"), dove + ": " + f.toUtf8());
+            // The map the archive held: its record always with a whole
+            // file; the disk's note only with the disk's bytes.
+            QVERIFY2(record.contains(Record(altra)) && file.value(altra.nome + ".LVT") == altra.byte, dove);
+            const QByteArray m1 = file.value(vecchia.nome + ".LVT");
+            if (record.contains(Record(nuova)))
+                QVERIFY2(sostituita && m1 == nuova.byte, dove);
+            else
+                QVERIFY2(record.contains(Record(vecchia)) && (m1 == vecchia.byte || (sostituita && m1 == nuova.byte)),
+                         dove + ": " + record.join(", ").toUtf8());
+            // The maps the archive lacked: a record exactly when a whole file.
+            for (const Mappa &m : aggiunte) {
+                const bool conFile = file.contains(m.nome + ".LVT");
+                const bool conRecord = record.contains(Record(m)) || record.contains(m.nome + "/<null>");
+                QVERIFY2(conFile == conRecord, dove + ": " + m.nome.toUtf8() + " " + record.join(", ").toUtf8());
+                if (conFile)
+                    QVERIFY2(file.value(m.nome + ".LVT") == m.byte, dove + ": " + m.nome.toUtf8());
+                vistaMeta = vistaMeta || (i + 1 < copie.size() && conFile);
+            }
+            QCOMPARE(record.size(), 2 + int(std::count_if(aggiunte.cbegin(), aggiunte.cend(), [&](const Mappa &m) {
+                                                 return file.contains(m.nome + ".LVT");
+                                             })));
+        }
+        QVERIFY(vistaMeta);
+        // Killed at no step: everything restored.
+        const QStringList fine = RecordIn(copie.last() + "/MAPPATURE/ARCHMAPPE.MDB");
+        QCOMPARE(fine.contains(Record(nuova)), sostituita);
+        for (const Mappa &m : aggiunte)
+            QVERIFY(fine.contains(Record(m)));
+        Cammino::ImpostoRadice(q.b.cartella.percorso());
+    }
+
+    // A disk written over an older one, the program killed at each step that
+    // changes the destination: once put back together (as the restore screen
+    // does before it reads a disk) it is the older disk or the new one, each
+    // record with its file whole.
+    void creazioneInterrotta()
+    {
+        const QList<Mappa> mappe{{"LPG/Fiat/Punto/M1", "first", Casuali(1040, 11)},
+                                 {"LPG/Fiat/Punto/M2", QVariant(), Casuali(1040, 12)},
+                                 {"CNG/Opel/Astra/A1", "gas", Casuali(1040, 13)}};
+        const Mappa vecchia{"LPG/Lancia/Delta/OLD", "older disk", Casuali(1040, 14)};
+        QTemporaryDir fuori, istantanee;
+        const QString d = fuori.path() + "/stick";
+        Scrivo(d, "DBTEMP.MDB", {vecchia});
+        ScrivoFile(d + "/README.TXT", "other things on the stick");
+        const QMap<QString, QByteArray> primo = Contenuto(d);
+
+        BancoArchivi p;
+        Scrivo(p.b.cartella.file("MAPPATURE"), "ARCHMAPPE.MDB", mappe);
+        auto *s = p.apro<CreaDiscoMappe>(4, 4);
+        QVERIFY(s);
+        QTest::mouseClick(s->Scelta()->Aggiungi(0), Qt::LeftButton);
+        QLineEdit *nome = s->Cartelle()->Nome();
+        nome->setFocus(Qt::TabFocusReason);
+        nome->selectAll();
+        BancoEditori::tasto(Qt::Key_Delete);
+        BancoEditori::scrivo(d);
+        QCOMPARE(nome->text(), d);
+        QStringList copie;
+        Cammino::ImpostoSpia([&](const QString &voce, bool cambia) {
+            if (!cambia || !(voce == d || voce.startsWith(d + '/')))
+                return;
+            const QString copia = istantanee.path() + '/' + QString::number(copie.size());
+            QVERIFY(CopioComeSta(d, copia));
+            copie << copia;
+        });
+        {
+            RisponditoreBox box(0);
+            BancoEditori::tasto(Qt::Key_F2);
+            QCOMPARE(box.testi.size(), 1);
+        }
+        Cammino::ImpostoSpia({});
+        QCOMPARE(s->Segnalazione()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_20"));
+        QVERIFY(SalvoIstantanea(s->window(), "CreaDiscoMappe_Interrotta"));
+        QVERIFY2(copie.size() >= 6, qPrintable(QString::number(copie.size())));
+        QMap<QString, QByteArray> nuovo = Contenuto(d);
+        bool vistoVecchio = false;
+        for (int i = 0; i < copie.size(); ++i) {
+            const QString &copia = copie[i];
+            const QByteArray dove = "killed before step " + QByteArray::number(i + 1);
+            QVERIFY2(RiparoDiscoMappe(copia), dove);
+            const QMap<QString, QByteArray> c = Contenuto(copia);
+            QVERIFY2(c == primo || c == nuovo, dove + ": " + c.keys().join(", ").toUtf8());
+            vistoVecchio = vistoVecchio || c == primo;
+            QVERIFY2(QDir(copia).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty(),
+                     dove);
+        }
+        QVERIFY(vistoVecchio);
+        // The new disk: each record with its map's bytes.
+        QStringList attesi;
+        for (const Mappa &m : mappe) {
+            attesi << Record(m);
+            QCOMPARE(nuovo.value(m.nome + ".LVT"), m.byte);
+        }
+        attesi.sort();
+        QCOMPARE(RecordIn(d + "/DBTEMP.MDB"), attesi);
+        QCOMPARE(nuovo.value("README.TXT"), QByteArray("other things on the stick"));
+    }
+};
+
+QTEST_MAIN(TstDiscoMappeInterrotti)
+#include "tst_discomappe_interrotti.moc"
