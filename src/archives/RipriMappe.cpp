@@ -322,7 +322,12 @@ void RipriMappe::Azione_Click()
             // A read-only map-set file of the archive is its owner's: it is
             // never replaced (nor asked about), and it keeps its record.
             const QString destinazione = FileMappaIn(archivio, m.tipo, m.marca, m.modello, m.file, &vociArchivio);
-            // What the restore makes there is found by the maps after this one.
+            // What the restore makes there is found by the maps after this
+            // one: its folders are made now (the files come once all are
+            // chosen), so that a brand or model spelled otherwise by a later
+            // record goes into the same folder.
+            if (!destinazione.isEmpty())
+                CreoCartelle(QFileInfo(destinazione).path() + u'/');
             vociArchivio.Aggiunta(destinazione);
             const auto solaLettura = [&] {
                 if (!ScritturaIntera::SolaLettura(destinazione))
