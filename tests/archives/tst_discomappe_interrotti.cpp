@@ -165,6 +165,50 @@ private slots:
         Cammino::ImpostoRadice(q.b.cartella.percorso());
     }
 
+    // The act's note cannot be written (a folder stands at its name): the
+    // restore stops before any record, every map is named as not restored,
+    // and the archive keeps its files and records as they were, with no
+    // scratch file left.
+    void notaNonScritta()
+    {
+        const Mappa vecchia{"LPG/Fiat/Punto/M1", "archive note", Casuali(1040, 21)};
+        const QList<Mappa> disco{{"LPG/Fiat/Punto/M1", "disk note", Casuali(1040, 22)},
+                                 {"CNG/Opel/Astra/A1", "gas", Casuali(1040, 23)}};
+        QTemporaryDir fuori;
+        const QString d = fuori.path() + "/stick";
+        Scrivo(d, "DBTEMP.MDB", disco);
+        BancoArchivi q;
+        const QString archivio = q.b.cartella.file("MAPPATURE");
+        Scrivo(archivio, "ARCHMAPPE.MDB", {vecchia});
+        QVERIFY(QDir().mkpath(archivio + "/.VORNTELLAN-MAPPE"));
+        const QMap<QString, QByteArray> prima = Contenuto(archivio);
+        const QStringList recordPrima = RecordIn(archivio + "/ARCHMAPPE.MDB");
+        auto *s = q.apro<RipriMappe>(4, 5);
+        QVERIFY(s);
+        QVERIFY(s->Cartelle()->ImpostoPercorso(d));
+        QTRY_COMPARE(s->Scelta()->ElencoMM()->topLevelItemCount(), 1);
+        QTest::mouseClick(s->Scelta()->Aggiungi(0), Qt::LeftButton);
+        {
+            RisponditoreBox box(0);
+            s->Scelta()->ElencoAll()->setFocus(Qt::TabFocusReason);
+            BancoEditori::tasto(Qt::Key_F1);
+            QTRY_VERIFY(s->isEnabled());
+            QCOMPARE(box.testi.size(), 1);
+        }
+        QVERIFY(SalvoIstantanea(s->window(), "RipriMappe_NotaNonScritta"));
+        const QString testo = s->Segnalazione()->text();
+        QVERIFY2(testo.startsWith(q.testo("RipriMappe", "MAPPE_NON_RIPRISTINATE").section("XXX", 0, 0)),
+                 qPrintable(testo));
+        for (const QString &nome : {"LPG\\Fiat\\Punto\\M1", "CNG\\Opel\\Astra\\A1"})
+            QVERIFY2(testo.contains(nome), qPrintable(testo));
+        QMap<QString, QByteArray> dopo = Contenuto(archivio);
+        dopo.remove(".VORNTELLAN-MAPPE.lock");
+        QCOMPARE(dopo.keys(), prima.keys());
+        QCOMPARE(dopo, prima);
+        QCOMPARE(RecordIn(archivio + "/ARCHMAPPE.MDB"), recordPrima);
+        QVERIFY(QFileInfo(archivio + "/.VORNTELLAN-MAPPE").isDir());
+    }
+
     // A disk written over an older one, the program killed at each step that
     // changes the destination: once put back together (as the restore screen
     // does before it reads a disk) it is the older disk or the new one, each
