@@ -163,6 +163,12 @@ void RipristinoMappe(const QString &programma, const QString &archivio, Archivio
         }
         TolgoSolaLettura(s->destinazione);
     }
+    // The renames on the disk before the note goes (the map folders are
+    // MAPPATURE's file system's).
+    Cammino::Esito e;
+    const Cammino::Cartella cartella = Cammino::AproCartella(archivio, &e);
+    if (cartella.valida())
+        lotto.annoto(cartella.fd());
     if (lotto.scarico() && finito)
         DiarioArchivi::Tolgo(diario);
 }
