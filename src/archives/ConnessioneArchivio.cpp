@@ -133,7 +133,7 @@ QSqlQuery *ConnessioneArchivio::preparata(const QString &sql, const QVariantList
 {
     if (!aperta()) {
         if (errore)
-            *errore = QStringLiteral("the archive is closed");
+            *errore = Motivi::Testo("ARCHIVIO_CHIUSO", "the archive is closed");
         return nullptr;
     }
     // A recordset's texts are few (a seek, a walk's steps, an insert, an
