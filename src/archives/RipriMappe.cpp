@@ -364,7 +364,10 @@ void RipriMappe::Azione_Click()
             // A read-only map-set file of the archive is its owner's: it is
             // never replaced (nor asked about), and it keeps its record.
             const QString destinazione = FileMappaIn(archivio, m.tipo, m.marca, m.modello, m.file, &vociArchivio);
-            // What the restore makes there is found by the maps after this one.
+            // What the restore makes there is found by the maps after this
+            // one: its folders, made now, and its file.
+            if (!destinazione.isEmpty())
+                CreoCartelle(QFileInfo(destinazione).path() + u'/');
             vociArchivio.Aggiunta(destinazione);
             const auto solaLettura = [&] {
                 if (!ScritturaIntera::SolaLettura(destinazione))
