@@ -30,7 +30,9 @@ bool Scrivo(const Cammino::Cartella &cartella, const QString &nome, const QJsonO
 std::optional<QJsonObject> Leggo(const QString &file, Cammino::Esito *esito)
 {
     Cammino::Esito e;
-    const QByteArray testo = Cammino::Leggo(file, &e, 1 << 20);
+    // A restore's note names every map it restores (some hundred bytes
+    // each, tens of thousands of maps).
+    const QByteArray testo = Cammino::Leggo(file, &e, qint64(1) << 28);
     if (esito)
         *esito = e;
     if (!e.ok())
