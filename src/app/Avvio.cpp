@@ -96,9 +96,11 @@ bool UnicaCopia(Applicazione &app, const QString &cartella)
 
 void RiprendoFile(Applicazione &app, QStringList *rifiutati)
 {
-    // A map-set save or deletion, or a data sheet's saving, that a kill cut
-    // short is finished or undone first: a save's new content waits in a
-    // scratch file that the clean-up below would otherwise take.
+    // A map-set save, deletion or restore, or a data sheet's saving, that a
+    // kill cut short is finished or undone first: a save's new content waits
+    // in a scratch file that the clean-up below would otherwise take (the
+    // map archive's folders are cleaned up by the map sets' own, under their
+    // note's lock).
     RiprendoMappeInterrotte(app.PercorsoProgramma, rifiutati);
     RiprendoSchedaInterrotta(app, rifiutati);
     CancelloSeEsiste(app.percorso("MESSAGGI.TXT"));
@@ -106,15 +108,14 @@ void RiprendoFile(Applicazione &app, QStringList *rifiutati)
     CancelloSeEsiste(app.percorso("VTMAPPA.TMP"));
     // A write cut short (the program killed) leaves its new content beside
     // the file under the writer's own scratch name: those go from the folders
-    // the program replaces files in (the program folder itself, the map
-    // archive's folder and its map folders of type, brand and model, the
-    // software files, the data sheets' folder). A scratch file that a writer holds (another copy of
+    // the program replaces files in (the program folder itself, the software
+    // files, the data sheets' folder; the map archive's folder and its map
+    // folders of type, brand and model above). A scratch file that a writer holds (another copy of
     // the program saving into a map folder shared through a link) stays;
     // hidden folders and deeper ones are no map folders, and no link below
     // those folders is followed. Copies the technician made of a file stay,
     // whatever their names.
     CancelloScrittureInterrotte(app.PercorsoProgramma);
-    CancelloScrittureInterrotte(app.percorso(QStringLiteral("MAPPATURE")), 3);
     CancelloScrittureInterrotte(CartellaSoftwareArchivio(app.PercorsoProgramma));
     CancelloScrittureInterrotte(app.percorso(QStringLiteral("DATI")));
 }

@@ -30,7 +30,9 @@ bool Scrivo(const Cammino::Cartella &cartella, const QString &nome, const QJsonO
 std::optional<QJsonObject> Leggo(const QString &file, Cammino::Esito *esito)
 {
     Cammino::Esito e;
-    const QByteArray testo = Cammino::Leggo(file, &e, 1 << 20);
+    // A restore's note names every map it restores (some hundred bytes
+    // each, tens of thousands of maps).
+    const QByteArray testo = Cammino::Leggo(file, &e, qint64(1) << 28);
     if (esito)
         *esito = e;
     if (!e.ok())
@@ -125,6 +127,8 @@ bool StessoValore(const QVariant &a, const QVariant &b)
 struct MappaNotata {
     QStringList parti, chiave;
     QJsonValue nota;
+    // The scratch file that holds its new content (a save's, a restore's).
+    QString provvisorio;
     // Each part one name inside MAPPATURE, and the file the record's own:
     // the record's names in any letter case and with blanks around them, as
     // the map screens find a map set's file.
@@ -141,18 +145,44 @@ struct MappaNotata {
                 return false;
         return ChiaveVoceMappe(parti[3]) == ChiaveVoceMappe(chiave[3] + QStringLiteral(".LVT"));
     }
+    // Valid, and its scratch file one of the program's for its file.
+    bool conProvvisorio() const { return valida() && ScritturaIntera::Provvisorio(provvisorio, parti[3]); }
 };
 
 MappaNotata Mappa(const QJsonObject &o)
 {
     return {DaLista(o.value(QStringLiteral("parti"))), DaLista(o.value(QStringLiteral("chiave"))),
-            o.value(QStringLiteral("nota"))};
+            o.value(QStringLiteral("nota")), o.value(QStringLiteral("provvisorio")).toString()};
 }
 
 bool Cerco(Tabella &t, const MappaNotata &m)
 {
     t.Indice(QLatin1String(CampiMappe::PerNome));
     return t.Cerca(Ricerca::Uguale, {m.chiave[0], m.chiave[1], m.chiave[2], m.chiave[3]});
+}
+
+// A map set's new content waiting in its scratch file goes in when its
+// record holds the note's new note, and goes away otherwise (the old file
+// stays). A read-only file is never replaced (the act would not have
+// replaced it): it stays, named. False when a file cannot be put in agreement.
+bool FiniscoScrittura(Tabella &t, const QString &mappature, const MappaNotata &m,
+                      const std::function<void(const QString &)> &rifiuto)
+{
+    const QString cartella = mappature + u'/' + m.parti.first(3).join(u'/');
+    const QString mappa = cartella + u'/' + m.parti[3];
+    const bool solaLettura = ScritturaIntera::SolaLettura(mappa);
+    const bool scritto = Cerco(t, m) && StessoValore(t.Valore(CampiMappe::Note), DaValore(m.nota)) && !solaLettura;
+    struct stat st {};
+    if (!Cammino::Stato(cartella + u'/' + m.provvisorio, &st))
+        return true;
+    if (solaLettura)
+        rifiuto(Cammino::Esito{Cammino::Rifiuto::SolaLettura, 0, mappa, Cammino::Atto::Scrittura}.testo());
+    const Cammino::Esito e = scritto ? Cammino::Rinomino(cartella + u'/' + m.provvisorio, mappa)
+                                     : Cammino::Tolgo(cartella + u'/' + m.provvisorio);
+    if (e.ok())
+        return true;
+    rifiuto(e.testo());
+    return false;
 }
 
 } // namespace
@@ -165,10 +195,18 @@ bool RiprendoMappeInterrotte(const QString &cartellaProgramma, QStringList *rifi
         if (rifiutati)
             *rifiutati << perche;
     };
-    // A save or deletion that another copy is making is left to it.
+    // A save, deletion or restore that another copy is making is left to
+    // it, and so are the scratch files below MAPPATURE (a restore leaves its
+    // new contents there, unlocked, until they take their places).
     BloccoFile blocco(FileBlocco(file));
     if (!PrendoPerRiprendere(file, blocco, rifiutati))
         return true;
+    // Once nothing is left to finish, the scratch files that writes cut
+    // short left in MAPPATURE and its map folders go, the lock still held.
+    const auto pulito = [&] {
+        CancelloScrittureInterrotte(mappature, 3);
+        return true;
+    };
     Cammino::Esito letto;
     const std::optional<QJsonObject> nota = DiarioArchivi::Leggo(file, &letto);
     if (!nota) {
@@ -176,25 +214,28 @@ bool RiprendoMappeInterrotte(const QString &cartellaProgramma, QStringList *rifi
         // and is named.
         if (letto.rifiuto != Cammino::Rifiuto::Manca)
             rifiuto(letto.ok() ? Inutile(file) : letto.testo());
-        return true;
+        return pulito();
     }
     // A note that does not say what to finish (a damaged one) changes
     // nothing: it stays, and is named.
     const QString atto = nota->value(QStringLiteral("atto")).toString();
-    const QString provvisorio = nota->value(QStringLiteral("provvisorio")).toString();
     const MappaNotata salvata = Mappa(*nota);
     QList<MappaNotata> cancellate;
     for (const QJsonValue &v : nota->value(QStringLiteral("mappe")).toArray())
         cancellate << Mappa(v.toObject());
+    const bool lista = nota->value(QStringLiteral("mappe")).isArray();
     const bool usabile =
-        atto == u"salvo" ? salvata.valida() && ScritturaIntera::Provvisorio(provvisorio, salvata.parti[3])
+        atto == u"salvo" ? salvata.conProvvisorio()
         : atto == u"cancello"
-            ? nota->value(QStringLiteral("mappe")).isArray()
-                  && std::all_of(cancellate.cbegin(), cancellate.cend(), [](const MappaNotata &m) { return m.valida(); })
+            ? lista && std::all_of(cancellate.cbegin(), cancellate.cend(), [](const MappaNotata &m) { return m.valida(); })
+        : atto == u"ripristino"
+            ? lista
+                  && std::all_of(cancellate.cbegin(), cancellate.cend(),
+                                 [](const MappaNotata &m) { return m.conProvvisorio(); })
             : false;
     if (!usabile) {
         rifiuto(Inutile(file));
-        return true;
+        return pulito();
     }
     Archivio db;
     if (!AproArchivioMappe(mappature, QStringLiteral("ARCHMAPPE.MDB"), db))
@@ -205,24 +246,13 @@ bool RiprendoMappeInterrotte(const QString &cartellaProgramma, QStringList *rifi
         // The record committed is the point of no return: the new content
         // waiting in its scratch file goes in; otherwise it goes away and the
         // old file stays. A record that already held the note typed gives the
-        // same map set either way. A read-only file is never replaced (the
-        // save would not have replaced it): it stays, named.
-        const MappaNotata &m = salvata;
-        const QString cartella = mappature + u'/' + m.parti.first(3).join(u'/');
-        const QString mappa = cartella + u'/' + m.parti[3];
-        const bool solaLettura = ScritturaIntera::SolaLettura(mappa);
-        const bool scritto = Cerco(t, m) && StessoValore(t.Valore(CampiMappe::Note), DaValore(m.nota)) && !solaLettura;
-        struct stat st {};
-        if (Cammino::Stato(cartella + u'/' + provvisorio, &st)) {
-            if (solaLettura)
-                rifiuto(Cammino::Esito{Cammino::Rifiuto::SolaLettura, 0, mappa, Cammino::Atto::Scrittura}.testo());
-            const Cammino::Esito e = scritto ? Cammino::Rinomino(cartella + u'/' + provvisorio, mappa)
-                                             : Cammino::Tolgo(cartella + u'/' + provvisorio);
-            if (!e.ok()) {
-                ok = false;
-                rifiuto(e.testo());
-            }
-        }
+        // same map set either way.
+        ok = FiniscoScrittura(t, mappature, salvata, rifiuto);
+    } else if (atto == u"ripristino") {
+        // The maps of an update disk: each as a save, the one commit of all
+        // their records the point of no return.
+        for (const MappaNotata &m : std::as_const(cancellate))
+            ok = FiniscoScrittura(t, mappature, m, rifiuto) && ok;
     } else {
         // A map set whose record went loses its file too; one whose file
         // cannot go gets its record back.
@@ -244,5 +274,5 @@ bool RiprendoMappeInterrotte(const QString &cartellaProgramma, QStringList *rifi
         }
     }
     db.chiudi();
-    return ok && DiarioArchivi::Tolgo(file);
+    return ok && DiarioArchivi::Tolgo(file) && pulito();
 }

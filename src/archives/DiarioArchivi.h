@@ -66,14 +66,17 @@ QStringList DaLista(const QJsonValue &v);
 
 } // namespace DiarioArchivi
 
-// Finishes or undoes a map-set save or deletion that a kill cut short, as its
-// note MAPPATURE/.VORNTELLAN-MAPPE tells (see ReadMappe and CancelMappe): a
-// map set saved whose record was committed gets its new file, any other keeps
-// its old file and record; a map set whose record a deletion removed loses its
-// file too, any other keeps both. A note that does not say what to finish
-// (damaged, or naming a file that is not its record's own) changes nothing,
-// stays and is named. Run at start-up before the scratch files
-// are cleaned up (a save's new content waits in one). False (the note kept
+// Finishes or undoes a map-set save, deletion or update-disk restore that a
+// kill cut short, as its note MAPPATURE/.VORNTELLAN-MAPPE tells (see
+// ReadMappe, CancelMappe and RipriMappe): a map set saved or restored whose
+// record was committed (with the note's new note) gets its new file, any
+// other keeps its old file and record (a new one: neither); a map set whose
+// record a deletion removed loses its file too, any other keeps both. A note
+// that does not say what to finish (damaged, or naming a file that is not its
+// record's own) changes nothing, stays and is named. Then, the note's lock
+// still held, the scratch files that writes cut short left in MAPPATURE and
+// its map folders go (CancelloScrittureInterrotte); while another copy holds
+// the lock, or while a note is kept, they stay. False (the note kept
 // for the next start) when the archive cannot be opened or a file cannot be
 // put in agreement; refusals naming the entries in *rifiutati.
 bool RiprendoMappeInterrotte(const QString &cartellaProgramma, QStringList *rifiutati = nullptr);

@@ -1,5 +1,6 @@
 #include "archives/RipriMappe.h"
 #include "archives/ArchiviProgramma.h"
+#include "archives/DiarioArchivi.h"
 #include "archives/DiscoMappe.h"
 #include "archives/SceltaCartella.h"
 #include "archives/SceltaMappe.h"
@@ -18,15 +19,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTreeView>
 #include <QTreeWidget>
 
-#include <memory>
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -36,7 +37,8 @@ struct MappaRipristinata {
     MappaDisco m;
     QVariant nota;
     QString origine, destinazione;
-    bool nuovoFile = false;
+    // The scratch file beside `destinazione` that holds the new content.
+    QString provvisorio;
 };
 
 // The new content of `w` (opened) read from the file `origine`, never through a link.
@@ -54,82 +56,122 @@ bool CopioIn(const QString &origine, ScritturaIntera &w)
     return true;
 }
 
-// Writes the maps' files and then their records. Each file is written
-// whole into a scratch file beside its place, then put in its place; the
-// records follow in one write of the archive. Nothing is flushed to the
-// disk file by file: the scratch files are flushed together before any of
-// them takes a file's place, and the files in place before the records are
-// committed, so that whenever the program or the machine stops each record
-// has a whole file, the old one or the new. A map whose file or record
-// could not be written is named in `mancate` (and its file, when new, goes).
-void RipristinoMappe(Archivio &db, Tabella &mappe, QList<MappaRipristinata> &scelte, QStringList *mancate)
+// Writes the maps' files and their records as one act that a kill leaves
+// whole or undone, each map with its old file and record or with the new
+// ones. Each map's new content is written whole into a scratch file beside
+// its file, and all of them flushed together; a note (MAPPATURE's
+// .VORNTELLAN-MAPPE, under its lock) then names each map, its new note and
+// its scratch file; the records follow in one transaction, whose commit is
+// the point of no return; the scratch files then take their files' places,
+// are flushed together, and the note goes. A start after a kill finishes or
+// undoes the act as the note says (RiprendoMappeInterrotte). A map whose
+// file or record could not be written is named in `mancate`.
+void RipristinoMappe(const QString &programma, const QString &archivio, Archivio &db, Tabella &mappe,
+                     QList<MappaRipristinata> &scelte, QStringList *mancate)
 {
-    // Files held open at once (each with its folder) while their content waits to be flushed.
-    constexpr qsizetype Gruppo = 128;
-    LottoScritture lotto;
-    QList<MappaRipristinata> scritte;
-    for (qsizetype inizio = 0; inizio < scelte.size(); inizio += Gruppo) {
-        std::vector<std::pair<MappaRipristinata *, std::unique_ptr<ScritturaIntera>>> gruppo;
-        for (qsizetype i = inizio; i < qMin(inizio + Gruppo, scelte.size()); ++i) {
-            MappaRipristinata &s = scelte[i];
-            s.nuovoFile = !QFileInfo::exists(s.destinazione);
-            auto w = std::make_unique<ScritturaIntera>(s.destinazione);
-            if (s.destinazione.isEmpty() || !CreoCartelle(QFileInfo(s.destinazione).path() + u'/') || !w->apro()
-                || !CopioIn(s.origine, *w) || !w->preparo()) {
-                *mancate << s.m.nome();
-                continue;
-            }
-            gruppo.emplace_back(&s, std::move(w));
-        }
-        const bool scaricato = lotto.scarico();
-        for (auto &[s, w] : gruppo) {
-            if (!scaricato || !w->confermo()) {
-                *mancate << s->m.nome();
-                continue;
-            }
-            TolgoSolaLettura(s->destinazione);
-            scritte << *s;
-        }
-    }
-    // A file not surely on the disk gets no record.
-    if (!lotto.scarico()) {
-        for (const MappaRipristinata &s : std::as_const(scritte))
+    const QString diario = DiarioMappe(programma);
+    // Held from the first scratch file until the note is gone: no start
+    // (of another copy sharing MAPPATURE) cleans up or finishes meanwhile.
+    BloccoFile blocco(DiarioArchivi::FileBlocco(diario));
+    if (!scelte.isEmpty() && !DiarioArchivi::PrendoPerScrivere(blocco)) {
+        for (const MappaRipristinata &s : std::as_const(scelte))
             *mancate << s.m.nome();
         return;
     }
-    const bool insieme = db.Inizio();
+    LottoScritture lotto;
+    QList<const MappaRipristinata *> pronte;
+    for (MappaRipristinata &s : scelte) {
+        ScritturaIntera w(s.destinazione);
+        if (s.destinazione.isEmpty() || !CreoCartelle(QFileInfo(s.destinazione).path() + u'/') || !w.apro()
+            || !CopioIn(s.origine, w) || !w.preparo()) {
+            *mancate << s.m.nome();
+            continue;
+        }
+        s.provvisorio = w.lascio();
+        pronte << &s;
+    }
+    if (pronte.isEmpty())
+        return;
+    const auto provvisorio = [](const MappaRipristinata &s) {
+        return QFileInfo(s.destinazione).path() + u'/' + s.provvisorio;
+    };
+    // Nothing restored: the scratch files go, then the note.
+    const auto nessuna = [&](const QList<const MappaRipristinata *> &scritte, bool nota) {
+        for (const MappaRipristinata *s : scritte) {
+            Cammino::Tolgo(provvisorio(*s));
+            *mancate << s->m.nome();
+        }
+        if (nota)
+            DiarioArchivi::Tolgo(diario);
+    };
+    QJsonArray lista;
+    for (const MappaRipristinata *s : std::as_const(pronte)) {
+        const MappaDisco &m = s->m;
+        lista << QJsonObject{{QStringLiteral("parti"), DiarioArchivi::Lista(QDir(archivio).relativeFilePath(s->destinazione).split(u'/'))},
+                             {QStringLiteral("chiave"), DiarioArchivi::Lista({m.tipo, m.marca, m.modello, m.file})},
+                             {QStringLiteral("nota"), DiarioArchivi::Valore(s->nota)},
+                             {QStringLiteral("provvisorio"), s->provvisorio}};
+    }
+    // The scratch files, then the note, surely on the disk before any record.
+    if (!lotto.scarico()) {
+        nessuna(pronte, false);
+        return;
+    }
+    if (!DiarioArchivi::Scrivo(diario, {{QStringLiteral("atto"), QStringLiteral("ripristino")},
+                                        {QStringLiteral("mappe"), lista}})) {
+        nessuna(pronte, true);
+        return;
+    }
+    if (!lotto.scarico() || !db.Inizio()) {
+        nessuna(pronte, true);
+        return;
+    }
+    // A map whose record cannot be written keeps its old file: the note's
+    // new note is not in its record, and its scratch file goes.
     QList<const MappaRipristinata *> registrate;
-    for (const MappaRipristinata &s : std::as_const(scritte)) {
-        const MappaDisco &m = s.m;
+    for (const MappaRipristinata *s : std::as_const(pronte)) {
+        const MappaDisco &m = s->m;
         const bool presente = mappe.Cerca(Ricerca::Uguale, {m.tipo, m.marca, m.modello, m.file});
         if (presente ? mappe.Modifica() : mappe.Nuovo()) {
             mappe.Imposta(CampiMappe::TipoImpianto, m.tipo);
             mappe.Imposta(CampiMappe::Marca, m.marca);
             mappe.Imposta(CampiMappe::Modello, m.modello);
             mappe.Imposta(CampiMappe::File, m.file);
-            mappe.Imposta(CampiMappe::Note, s.nota);
+            mappe.Imposta(CampiMappe::Note, s->nota);
         }
         if (mappe.Aggiorna()) {
-            registrate << &s;
+            registrate << s;
             continue;
         }
-        if (s.nuovoFile)
-            Cammino::Tolgo(s.destinazione);
+        Cammino::Tolgo(provvisorio(*s));
         *mancate << m.nome();
     }
-    if (!insieme)
-        return;
     Cammino::Passo(db.percorso());
-    if (db.Confermo())
+    if (!db.Confermo()) {
+        db.Annullo();
+        nessuna(registrate, true);
         return;
-    db.Annullo();
-    for (const MappaRipristinata *s : std::as_const(registrate)) {
-        if (s->nuovoFile)
-            Cammino::Tolgo(s->destinazione);
-        *mancate << s->m.nome();
     }
+    // Past the point of no return: each new content takes its file's place.
+    // One that cannot leaves the note for the next start to finish.
+    bool finito = true;
+    for (const MappaRipristinata *s : std::as_const(registrate)) {
+        if (!Cammino::Rinomino(provvisorio(*s), s->destinazione).ok()) {
+            finito = false;
+            *mancate << s->m.nome();
+            continue;
+        }
+        TolgoSolaLettura(s->destinazione);
+    }
+    // The renames on the disk before the note goes (the map folders are
+    // MAPPATURE's file system's).
+    Cammino::Esito e;
+    const Cammino::Cartella cartella = Cammino::AproCartella(archivio, &e);
+    if (cartella.valida())
+        lotto.annoto(cartella.fd());
+    if (lotto.scarico() && finito)
+        DiarioArchivi::Tolgo(diario);
 }
-
 } // namespace
 
 RipriMappe::RipriMappe(Applicazione &app)
@@ -352,7 +394,7 @@ void RipriMappe::Azione_Click()
             }
             scelte << MappaRipristinata{m, nota, origine, destinazione};
         }
-        RipristinoMappe(dbArchivio, mappe, scelte, &mancate);
+        RipristinoMappe(a.PercorsoProgramma, archivio, dbArchivio, mappe, scelte, &mancate);
     }
     dbArchivio.chiudi();
     dbDisco.chiudi();

@@ -326,6 +326,16 @@ bool ScritturaIntera::confermo()
     return true;
 }
 
+QString ScritturaIntera::lascio()
+{
+    const QString nome = std::exchange(m_provvisorio, QString());
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    return nome;
+}
+
 void ScritturaIntera::annullo()
 {
     // The scratch file goes while its lock is still held.

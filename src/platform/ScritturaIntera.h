@@ -61,6 +61,12 @@ public:
     // not yet in the file's place (a save that must first write down what it
     // does): confermo() then puts it there. False when the flush failed.
     bool preparo();
+    // Leaves the new content (flushed by preparo()) in its scratch file,
+    // closed and no longer locked, for an act that writes many files and
+    // puts them in their places later by name, under a note that names the
+    // scratch files and a lock that keeps the start's clean-up away: answers
+    // the scratch file's name (in the file's folder), empty when there is none.
+    QString lascio();
     // The scratch file's name (in the file's folder), while it is kept.
     const QString &provvisorio() const { return m_provvisorio; }
     // Drops the new content.

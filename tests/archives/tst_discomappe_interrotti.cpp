@@ -20,6 +20,7 @@
 #include "platform/ScritturaIntera.h"
 
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -99,44 +100,113 @@ private slots:
         // in its middle.
         QVERIFY2(copie.size() >= 8, qPrintable(QString::number(copie.size())));
         bool vistaMeta = false;
+        // Killed while the act's note stood: the start finished the act
+        // (the records committed) or undid it (not yet committed).
+        int conNota = 0;
+        bool vistoFinito = false, vistoAnnullato = false;
         for (int i = 0; i < copie.size(); ++i) {
             const QString &copia = copie[i];
             const QByteArray dove = "killed before step " + QByteArray::number(i + 1);
+            const bool nota = QFileInfo::exists(copia + "/MAPPATURE/.VORNTELLAN-MAPPE");
+            conNota += nota;
             QVERIFY2(AvvioSu(copia), dove);
             const QStringList record = RecordIn(copia + "/MAPPATURE/ARCHMAPPE.MDB");
             const QMap<QString, QByteArray> file = Contenuto(copia + "/MAPPATURE");
-            // Nothing but the archive and map-set files: no scratch file stays.
-            for (const QString &f : file.keys())
-                QVERIFY2(f == "ARCHMAPPE.MDB" || f.endsWith(".LVT"), dove + ": " + f.toUtf8());
-            // The map the archive held: its record always with a whole
-            // file; the disk's note only with the disk's bytes.
+            // Nothing but the archive and map-set files: no scratch file
+            // stays, nor the note. The archive's journal may stay once the
+            // transaction cut short was rolled back, emptied (its header
+            // zeroed: nothing left to roll back).
+            for (const QString &f : file.keys()) {
+                const bool journal = f == "ARCHMAPPE.MDB-journal" && file.value(f).left(8) == QByteArray(8, '\0');
+                QVERIFY2(f == "ARCHMAPPE.MDB" || journal || f.endsWith(".LVT"), dove + ": " + f.toUtf8());
+            }
+            // Each map with its old file and record (note), or with the
+            // disk's file and the disk's record, never one with the other.
             QVERIFY2(record.contains(Record(altra)) && file.value(altra.nome + ".LVT") == altra.byte, dove);
             const QByteArray m1 = file.value(vecchia.nome + ".LVT");
-            if (record.contains(Record(nuova)))
-                QVERIFY2(sostituita && m1 == nuova.byte, dove);
-            else
-                QVERIFY2(record.contains(Record(vecchia)) && (m1 == vecchia.byte || (sostituita && m1 == nuova.byte)),
-                         dove + ": " + record.join(", ").toUtf8());
-            // The maps the archive lacked: a record exactly when a whole file.
+            const bool m1Nuova = record.contains(Record(nuova)) && m1 == nuova.byte;
+            const bool m1Vecchia = record.contains(Record(vecchia)) && m1 == vecchia.byte;
+            QVERIFY2(m1Vecchia || (sostituita && m1Nuova), dove + ": " + record.join(", ").toUtf8());
+            // The maps the archive lacked: no file and no record, or the
+            // disk's file with the disk's record.
+            bool tutte = true, nessuna = true;
             for (const Mappa &m : aggiunte) {
                 const bool conFile = file.contains(m.nome + ".LVT");
-                const bool conRecord = record.contains(Record(m)) || record.contains(m.nome + "/<null>");
+                const bool conRecord = record.contains(Record(m));
+                const auto stessoNome = [&](const QString &r) { return r.startsWith(m.nome + '/'); };
+                QVERIFY2(std::count_if(record.cbegin(), record.cend(), stessoNome) == int(conRecord),
+                         dove + ": " + m.nome.toUtf8() + " " + record.join(", ").toUtf8());
                 QVERIFY2(conFile == conRecord, dove + ": " + m.nome.toUtf8() + " " + record.join(", ").toUtf8());
                 if (conFile)
                     QVERIFY2(file.value(m.nome + ".LVT") == m.byte, dove + ": " + m.nome.toUtf8());
                 vistaMeta = vistaMeta || (i + 1 < copie.size() && conFile);
+                tutte = tutte && conFile;
+                nessuna = nessuna && !conFile;
             }
+            // One act: all of it or none of it.
+            QVERIFY2(tutte || nessuna, dove);
+            QVERIFY2(!sostituita || (m1Nuova ? tutte : nessuna), dove);
+            vistoFinito = vistoFinito || (nota && tutte);
+            vistoAnnullato = vistoAnnullato || (nota && nessuna);
             QCOMPARE(record.size(), 2 + int(std::count_if(aggiunte.cbegin(), aggiunte.cend(), [&](const Mappa &m) {
                                                  return file.contains(m.nome + ".LVT");
                                              })));
         }
         QVERIFY(vistaMeta);
+        // The note written, the commit, each rename and the note's removal.
+        QVERIFY2(conNota >= 2 + 1 + int(aggiunte.size()), qPrintable(QString::number(conNota)));
+        QVERIFY(vistoFinito);
+        QVERIFY(vistoAnnullato);
         // Killed at no step: everything restored.
         const QStringList fine = RecordIn(copie.last() + "/MAPPATURE/ARCHMAPPE.MDB");
         QCOMPARE(fine.contains(Record(nuova)), sostituita);
         for (const Mappa &m : aggiunte)
             QVERIFY(fine.contains(Record(m)));
         Cammino::ImpostoRadice(q.b.cartella.percorso());
+    }
+
+    // The act's note cannot be written (a folder stands at its name): the
+    // restore stops before any record, every map is named as not restored,
+    // and the archive keeps its files and records as they were, with no
+    // scratch file left.
+    void notaNonScritta()
+    {
+        const Mappa vecchia{"LPG/Fiat/Punto/M1", "archive note", Casuali(1040, 21)};
+        const QList<Mappa> disco{{"LPG/Fiat/Punto/M1", "disk note", Casuali(1040, 22)},
+                                 {"CNG/Opel/Astra/A1", "gas", Casuali(1040, 23)}};
+        QTemporaryDir fuori;
+        const QString d = fuori.path() + "/stick";
+        Scrivo(d, "DBTEMP.MDB", disco);
+        BancoArchivi q;
+        const QString archivio = q.b.cartella.file("MAPPATURE");
+        Scrivo(archivio, "ARCHMAPPE.MDB", {vecchia});
+        QVERIFY(QDir().mkpath(archivio + "/.VORNTELLAN-MAPPE"));
+        const QMap<QString, QByteArray> prima = Contenuto(archivio);
+        const QStringList recordPrima = RecordIn(archivio + "/ARCHMAPPE.MDB");
+        auto *s = q.apro<RipriMappe>(4, 5);
+        QVERIFY(s);
+        QVERIFY(s->Cartelle()->ImpostoPercorso(d));
+        QTRY_COMPARE(s->Scelta()->ElencoMM()->topLevelItemCount(), 1);
+        QTest::mouseClick(s->Scelta()->Aggiungi(0), Qt::LeftButton);
+        {
+            RisponditoreBox box(0);
+            s->Scelta()->ElencoAll()->setFocus(Qt::TabFocusReason);
+            BancoEditori::tasto(Qt::Key_F1);
+            QTRY_VERIFY(s->isEnabled());
+            QCOMPARE(box.testi.size(), 1);
+        }
+        QVERIFY(SalvoIstantanea(s->window(), "RipriMappe_NotaNonScritta"));
+        const QString testo = s->Segnalazione()->text();
+        QVERIFY2(testo.startsWith(q.testo("RipriMappe", "MAPPE_NON_RIPRISTINATE").section("XXX", 0, 0)),
+                 qPrintable(testo));
+        for (const QString &nome : {"LPG\\Fiat\\Punto\\M1", "CNG\\Opel\\Astra\\A1"})
+            QVERIFY2(testo.contains(nome), qPrintable(testo));
+        QMap<QString, QByteArray> dopo = Contenuto(archivio);
+        dopo.remove(".VORNTELLAN-MAPPE.lock");
+        QCOMPARE(dopo.keys(), prima.keys());
+        QCOMPARE(dopo, prima);
+        QCOMPARE(RecordIn(archivio + "/ARCHMAPPE.MDB"), recordPrima);
+        QVERIFY(QFileInfo(archivio + "/.VORNTELLAN-MAPPE").isDir());
     }
 
     // A disk written over an older one, the program killed at each step that
