@@ -1,5 +1,6 @@
 // The notes the start reads to finish or undo an act that a kill cut short:
-// the map sets' note (MAPPATURE/.VORNTELLAN-MAPPE, a save or a deletion), the
+// the map sets' note (MAPPATURE/.VORNTELLAN-MAPPE, a save, a deletion or a
+// restore from a map disk), the
 // data sheet's (DATI/.VORNTELLAN-SCHEDA), the map folders' merge journal
 // (MAPPATURE/.VORNTELLAN-UNIONE) and the software restore's
 // (SOFTWARE/FILES19/.RIPRISTINO). Whatever a note holds, the start's work on
@@ -11,8 +12,8 @@
 //    replaces or follows no link but a map set's or a sheet's file that the
 //    note names as its act's;
 //  - changes or removes a file only as the note's act does it: the map set
-//    saved gets the new content waiting in the noted scratch file once its
-//    record holds the note typed; a map set deleted loses its file once its
+//    saved (or each map set restored from a disk) gets the new content
+//    waiting in its noted scratch file once its record holds the noted note; a map set deleted loses its file once its
 //    own record is gone (read-only or not); the sheet saved loses its old
 //    recording (not a read-only one) once its own record holds the new note,
 //    and the settings then name that recording as the next one, or say, when
@@ -327,6 +328,11 @@ void prova(const std::uint8_t *dati, std::size_t quanti)
     const QJsonDocument doc = QJsonDocument::fromJson(contenuto);
     const QJsonObject o = doc.object();
     const QString atto = o.value(QStringLiteral("atto")).toString();
+    // The map sets whose new content a save or a disk restore noted.
+    const QJsonArray salvate = quale != 0                  ? QJsonArray()
+                               : atto == u"salvo"          ? QJsonArray{o}
+                               : atto == u"ripristino"     ? o.value(QStringLiteral("mappe")).toArray()
+                                                           : QJsonArray();
     // Whether `dati` are the bytes of the file `rel` of the program folder as it was.
     const auto di = [](const QString &rel, const QByteArray &dati) {
         const auto v = primaFile.constFind(rel);
@@ -347,12 +353,18 @@ void prova(const std::uint8_t *dati, std::size_t quanti)
         const bool fileOCollegamento = v.tipo == 'f' || v.tipo == 'l';
         if (quale == 0 && rel.startsWith(QLatin1String("PROG/MAPPATURE/"))) {
             const QString sotto = rel.mid(15);
-            if (atto == u"salvo" && lista(o.value(QStringLiteral("parti"))).join(u'/') == sotto && !via
-                && v.tipo == 'f' && !v.solaLettura() && ora->tipo == 'f') {
-                const QString provvisorio = rel.section(u'/', 0, -2) + u'/' + o.value(QStringLiteral("provvisorio")).toString();
+            // A map set saved, or restored from a disk: its file replaced by
+            // its noted scratch file's content once its record holds the noted note.
+            for (const QJsonValue &m : salvate) {
+                const QJsonObject mappa = m.toObject();
+                if (lista(mappa.value(QStringLiteral("parti"))).join(u'/') != sotto || via || v.tipo != 'f'
+                    || v.solaLettura() || ora->tipo != 'f')
+                    continue;
+                const QString provvisorio =
+                    rel.section(u'/', 0, -2) + u'/' + mappa.value(QStringLiteral("provvisorio")).toString();
                 const QStringList *r = recordDellaMappa(recordDopo, sotto);
-                return di(provvisorio, ora->dati) && r
-                       && r->value(0) == testo(o.value(QStringLiteral("nota")));
+                if (di(provvisorio, ora->dati) && r && r->value(0) == testo(mappa.value(QStringLiteral("nota"))))
+                    return true;
             }
             if (atto == u"cancello" && via && fileOCollegamento && !recordDellaMappa(recordDopo, sotto))
                 for (const QJsonValue &m : o.value(QStringLiteral("mappe")).toArray())
@@ -390,9 +402,14 @@ void prova(const std::uint8_t *dati, std::size_t quanti)
             continue;
         const QString rel = i.key(), nome = rel.section(u'/', -1);
         bool lecito = false;
-        if (i->tipo == 'f' && quale == 0 && atto == u"salvo")
-            lecito = rel == QStringLiteral("PROG/MAPPATURE/") + lista(o.value(QStringLiteral("parti"))).join(u'/')
-                     && di(rel.section(u'/', 0, -2) + u'/' + o.value(QStringLiteral("provvisorio")).toString(), i->dati);
+        if (i->tipo == 'f')
+            for (const QJsonValue &m : salvate) {
+                const QJsonObject mappa = m.toObject();
+                lecito = lecito
+                         || (rel == QStringLiteral("PROG/MAPPATURE/") + lista(mappa.value(QStringLiteral("parti"))).join(u'/')
+                             && di(rel.section(u'/', 0, -2) + u'/' + mappa.value(QStringLiteral("provvisorio")).toString(),
+                                   i->dati));
+            }
         if (i->tipo == 'f' && rel.startsWith(QLatin1String("PROG/SOFTWARE/FILES19/")))
             lecito = di(rel.section(u'/', 0, -2) + QStringLiteral("/.") + nome + QStringLiteral(".VECCHIO"), i->dati)
                      || di(rel.section(u'/', 0, -2) + QStringLiteral("/.") + nome + QStringLiteral(".NUOVO"), i->dati);
