@@ -41,21 +41,6 @@ struct MappaRipristinata {
     QString provvisorio;
 };
 
-// The new content of `w` (opened) read from the file `origine`, never through a link.
-bool CopioIn(const QString &origine, ScritturaIntera &w)
-{
-    Cammino::Esito e;
-    QFile in;
-    if (!Cammino::AproPerLeggere(in, origine, &e, false))
-        return false;
-    while (!in.atEnd()) {
-        const QByteArray blocco = in.read(1 << 16);
-        if (blocco.isEmpty() || !w.scrivo(blocco))
-            return false;
-    }
-    return true;
-}
-
 // Writes the maps' files and their records as one act that a kill leaves
 // whole or undone, each map with its old file and record or with the new
 // ones. Each map's new content is written whole into a scratch file beside
@@ -83,7 +68,7 @@ void RipristinoMappe(const QString &programma, const QString &archivio, Archivio
     for (MappaRipristinata &s : scelte) {
         ScritturaIntera w(s.destinazione);
         if (s.destinazione.isEmpty() || !CreoCartelle(QFileInfo(s.destinazione).path() + u'/') || !w.apro()
-            || !CopioIn(s.origine, w) || !w.preparo()) {
+            || !CopioContenuto(s.origine, w) || !w.preparo()) {
             *mancate << s.m.nome();
             continue;
         }

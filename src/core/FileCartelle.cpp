@@ -136,20 +136,24 @@ bool dentro(const QString &percorso, const QString &cartella)
 
 bool stessiByte(const QString &originale, const QString &copia);
 
+// Writes the rest of `in` into the opened `out`.
+bool scrivoResto(QFile &in, ScritturaIntera &out)
+{
+    while (!in.atEnd()) {
+        const QByteArray blocco = in.read(1 << 16);
+        if (blocco.isEmpty() || !out.scrivo(blocco))
+            return false;
+    }
+    return true;
+}
+
 // Writes the rest of `in` into `a` through a scratch file of the program's
 // own in the same folder, renamed over `a` only once it is whole; never
 // through a link, nor over one.
 bool scrivoIntero(QFile &in, const QString &a)
 {
     ScritturaIntera out(a);
-    if (!out.apro())
-        return false;
-    while (!in.atEnd()) {
-        const QByteArray blocco = in.read(1 << 16);
-        if (blocco.isEmpty() || !out.scrivo(blocco))
-            return false;
-    }
-    return out.confermo();
+    return out.apro() && scrivoResto(in, out) && out.confermo();
 }
 
 // Copies one file over another (atomically), with the source's mode and times.
@@ -348,6 +352,13 @@ bool CopioFileSicuro(const QString &origine, const QString &destinazione)
         return false;
     TolgoSolaLettura(destinazione);
     return true;
+}
+
+bool CopioContenuto(const QString &origine, ScritturaIntera &w)
+{
+    Cammino::Esito e;
+    QFile in;
+    return Cammino::AproPerLeggere(in, origine, &e, false) && scrivoResto(in, w);
 }
 
 QStringList VociIn(const QString &cartella, const QStringList &nomi)

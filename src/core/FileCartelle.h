@@ -12,6 +12,8 @@
 
 #include <functional>
 
+class ScritturaIntera;
+
 // Attribute masks of EsisteFile.
 enum : int {
     AttrNormale = 0,   // normal files (read-only included), not hidden, not folders
@@ -55,6 +57,10 @@ bool Rinomino(const QString &da, const QString &a);
 // content is written (a file of another name in the same folder, then renamed
 // over it); the copy is never read-only.
 bool CopioFileSicuro(const QString &origine, const QString &destinazione);
+// The content of the file `origine` (never read through a link) written into
+// `w`, opened: what puts it in place (confermo, or preparo and a note) is the
+// caller's.
+bool CopioContenuto(const QString &origine, ScritturaIntera &w);
 // The entries of a folder with one of the names given (matched without regard
 // to letter case), as they are spelled there.
 QStringList VociIn(const QString &cartella, const QStringList &nomi);
