@@ -258,8 +258,9 @@ Memorf::Memorf(Applicazione &app) : Schermata(app, QStringLiteral("Memorf"))
         m_elenco->setEnabled(false);
         m_scheda->setEnabled(false);
         m_memorizza->setEnabled(false);
+        // Why, as the archive says it (its file named from the program folder).
         m_segnalazione->setText(app.LeggoTestoLingua("Memorf", "SEGNALAZIONE.0") + u'\n'
-                                + QDir::toNativeSeparators(m_archivio.percorso()));
+                                + QString(m_archivio.errore()).replace(app.PercorsoProgramma + u'/', QString()));
     }
     Form_Resize();
 }
