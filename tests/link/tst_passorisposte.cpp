@@ -9,7 +9,10 @@
 // reported completed: its end is checked by one more time-out of silence.
 // While that is in doubt, an answer that comes damaged or cut short is an
 // answer whose content is unknown, never silence: the download is not
-// confirmed. The request time-out never runs out before its interval.
+// confirmed. Bytes still on their way, byte after byte, when a time-out runs
+// out are waited for: a whole answer among them is an answer, and a live
+// frame no answer cut short. The request time-out never runs out before its
+// interval.
 
 #include "BancoCollegamento.h"
 #include "RigaS19.h"
