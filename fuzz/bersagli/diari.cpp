@@ -18,7 +18,10 @@
 //    recording (not a read-only one) once its own record holds the new note,
 //    and the settings then name that recording as the next one, or say, when
 //    they cannot be written, that they were not; the software restored gets
-//    its new or old file back, or loses the new one, never a read-only one.
+//    its new or old file back, or loses the new one, never a read-only one
+//    (an earlier version's note, one software); each software of a disk
+//    restore gets the content of its scratch file once its record holds its
+//    noted new state, never over a read-only file (this version's note).
 //    Besides, only the start's own leftovers go (scratch files of writes and
 //    restores);
 //  - changes no record but the ones the act names: a map set's record comes
@@ -29,7 +32,9 @@
 //
 // Input: a byte choosing the note (bits 0-1: the map sets', the data
 // sheet's, the merge journal, the restore's; bit 2: the settings file is
-// read-only), then the note's bytes.
+// read-only), then the note's bytes. In the software restore's note, $DEV
+// and $INO stand for the device and number of the copy's software archive
+// (which tell the start that the note is its own archive's).
 
 #include "../Proprieta.h"
 #include "Arresti.h"
@@ -302,12 +307,19 @@ void prova(const std::uint8_t *dati, std::size_t quanti)
     const std::uint8_t scelta = in.byte();
     const int quale = scelta & 3;
     const bool impostazioniBloccate = scelta & 4;
-    const QByteArray contenuto = in.resto();
+    QByteArray contenuto = in.resto();
     const QString nomeNota = QLatin1String("PROG/") + QLatin1String(kNote[quale]);
 
     QDir(prova()).removeRecursively();
     VT_VERIFICA(CopioComeSta(modello(), prova()), prova());
     const QString prog = prova() + QStringLiteral("/PROG");
+    if (quale == 3) {
+        struct stat st {};
+        VT_VERIFICA(::lstat(QFile::encodeName(prog + QStringLiteral("/SOFTWARE/SOFTWARE.MDB")).constData(), &st) == 0,
+                    prog);
+        contenuto.replace("$DEV", QByteArray::number(quint64(st.st_dev)));
+        contenuto.replace("$INO", QByteArray::number(quint64(st.st_ino)));
+    }
     {
         QFile f(prova() + u'/' + nomeNota);
         VT_VERIFICA(f.open(QIODevice::WriteOnly) && f.write(contenuto) == contenuto.size(), f.fileName());
@@ -337,6 +349,25 @@ void prova(const std::uint8_t *dati, std::size_t quanti)
     const auto di = [](const QString &rel, const QByteArray &dati) {
         const auto v = primaFile.constFind(rel);
         return v != primaFile.cend() && v->tipo == 'f' && v->dati == dati;
+    };
+
+    // A software of a disk restore (this version's note) whose file `rel`
+    // now holds `dati`: the content of its noted scratch file, its record
+    // holding its noted new state.
+    const auto softwareRipristinato = [&](const QString &rel, const QByteArray &dati) {
+        if (quale != 3 || !rel.startsWith(QLatin1String("PROG/SOFTWARE/FILES19/")) || rel.count(u'/') != 3)
+            return false;
+        for (const QJsonValue &v : o.value(QStringLiteral("software")).toArray()) {
+            const QJsonObject s = v.toObject(), nuovo = s.value(QStringLiteral("dopo")).toObject();
+            const QString nome = s.value(QStringLiteral("nome")).toString();
+            const auto r = recordDopo.constFind(QStringLiteral("S\t") + nome);
+            if (!nome.isEmpty() && s.value(QStringLiteral("file")).toString() == rel.section(u'/', -1)
+                && di(QStringLiteral("PROG/SOFTWARE/FILES19/.") + nome + QStringLiteral(".S19.NUOVO"), dati)
+                && r != recordDopo.cend() && r->value(0) == testo(nuovo.value(QStringLiteral("versione")))
+                && r->value(1) == testo(nuovo.value(QStringLiteral("note"))))
+                return true;
+        }
+        return false;
     };
 
     // Each entry that changed or went, by the act that may change it.
@@ -377,6 +408,8 @@ void prova(const std::uint8_t *dati, std::size_t quanti)
             return o.value(QStringLiteral("registro")).toString() == sotto && !scheda.isEmpty()
                    && recordDopo.value(scheda).value(0) == o.value(QStringLiteral("nota")).toString();
         }
+        if (!via && v.tipo == 'f' && !v.solaLettura() && ora->tipo == 'f' && softwareRipristinato(rel, ora->dati))
+            return true;
         if (quale == 3 && rel.startsWith(QLatin1String("PROG/SOFTWARE/FILES19/")) && v.tipo == 'f' && !v.solaLettura()
             && nome.endsWith(QLatin1String(".S19"), Qt::CaseInsensitive)
             && nome.chopped(4).trimmed().compare(o.value(QStringLiteral("nome")).toString(), Qt::CaseInsensitive) == 0) {
@@ -413,6 +446,7 @@ void prova(const std::uint8_t *dati, std::size_t quanti)
         if (i->tipo == 'f' && rel.startsWith(QLatin1String("PROG/SOFTWARE/FILES19/")))
             lecito = di(rel.section(u'/', 0, -2) + QStringLiteral("/.") + nome + QStringLiteral(".VECCHIO"), i->dati)
                      || di(rel.section(u'/', 0, -2) + QStringLiteral("/.") + nome + QStringLiteral(".NUOVO"), i->dati);
+        lecito = lecito || (i->tipo == 'f' && softwareRipristinato(rel, i->dati));
         VT_VERIFICA(lecito, rel + QStringLiteral(" came in"));
     }
 
