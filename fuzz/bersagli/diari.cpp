@@ -32,9 +32,9 @@
 //
 // Input: a byte choosing the note (bits 0-1: the map sets', the data
 // sheet's, the merge journal, the restore's; bit 2: the settings file is
-// read-only), then the note's bytes. In the software restore's note, $DEV
-// and $INO stand for the device and number of the copy's software archive
-// (which tell the start that the note is its own archive's).
+// read-only), then the note's bytes. The program folder holds the mark
+// SOFTWARE/.RIPRISTINO-Fuzz0000Fuzz0000 that tells a start that a software
+// restore's note naming it is its own archive's.
 
 #include "../Proprieta.h"
 #include "Arresti.h"
@@ -237,6 +237,7 @@ void prepara()
     scrivo(files19 + "D.S19", "D", 0444);
     scrivo(files19 + ".D.S19.NUOVO", "D new");
     scrivo(files19 + ".C.S19.VECCHIO", "C old");
+    scrivo(QStringLiteral("PROG/SOFTWARE/.RIPRISTINO-Fuzz0000Fuzz0000"), "");
     archivio(QStringLiteral("PROG/SOFTWARE"), QStringLiteral("SOFTWARE.MDB"), SchemaSoftware(),
              {{"ECU1", "2.0", nulla}, {"ECU3", "1.0", nulla}, {"B", "1.0", "old b"}, {"D", "1.0", nulla},
               {"C", "1.0", nulla}});
@@ -307,19 +308,12 @@ void prova(const std::uint8_t *dati, std::size_t quanti)
     const std::uint8_t scelta = in.byte();
     const int quale = scelta & 3;
     const bool impostazioniBloccate = scelta & 4;
-    QByteArray contenuto = in.resto();
+    const QByteArray contenuto = in.resto();
     const QString nomeNota = QLatin1String("PROG/") + QLatin1String(kNote[quale]);
 
     QDir(prova()).removeRecursively();
     VT_VERIFICA(CopioComeSta(modello(), prova()), prova());
     const QString prog = prova() + QStringLiteral("/PROG");
-    if (quale == 3) {
-        struct stat st {};
-        VT_VERIFICA(::lstat(QFile::encodeName(prog + QStringLiteral("/SOFTWARE/SOFTWARE.MDB")).constData(), &st) == 0,
-                    prog);
-        contenuto.replace("$DEV", QByteArray::number(quint64(st.st_dev)));
-        contenuto.replace("$INO", QByteArray::number(quint64(st.st_ino)));
-    }
     {
         QFile f(prova() + u'/' + nomeNota);
         VT_VERIFICA(f.open(QIODevice::WriteOnly) && f.write(contenuto) == contenuto.size(), f.fileName());
@@ -379,7 +373,8 @@ void prova(const std::uint8_t *dati, std::size_t quanti)
         // The start's leftovers: scratch files of writes and restores.
         if (via && v.tipo == 'f' && !v.solaLettura()
             && (ScritturaIntera::Provvisorio(nome)
-                || (rel.startsWith(QLatin1String("PROG/SOFTWARE/FILES19/.")) && nome.contains(QLatin1String(".S19.")))))
+                || (rel.startsWith(QLatin1String("PROG/SOFTWARE/FILES19/.")) && nome.contains(QLatin1String(".S19.")))
+                || rel.startsWith(QLatin1String("PROG/SOFTWARE/.RIPRISTINO-"))))
             return true;
         const bool fileOCollegamento = v.tipo == 'f' || v.tipo == 'l';
         if (quale == 0 && rel.startsWith(QLatin1String("PROG/MAPPATURE/"))) {

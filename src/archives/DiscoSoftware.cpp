@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QSet>
 
 #include <algorithm>
@@ -273,16 +274,55 @@ bool Esiste(const QString &p)
 
 // ---- The note of this version: one restore of many software.
 
-// Which archive a note's records are in: a program folder whose FILES19 is
-// shared with another one (through links) has an archive of its own, and a
-// start finishes only a restore into its own.
-QJsonObject IdentitaArchivio(const QString &cartellaProgramma)
+// Which archive a note's records are in. A program folder whose FILES19 is
+// shared with another one (through links) has an archive of its own: the
+// act leaves a mark named after it beside its archive, in SOFTWARE, for as
+// long as its note stands, and a start finishes only a note whose mark is
+// beside its own archive (the mark goes along when the program folder is
+// copied or moved, as the archive does).
+const QString kMarca = QStringLiteral(".RIPRISTINO-");
+
+QString NuovoAtto()
+{
+    static const char cifre[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString r;
+    for (int i = 0; i < 16; ++i)
+        r += QLatin1Char(cifre[QRandomGenerator::system()->bounded(int(sizeof cifre) - 1)]);
+    return r;
+}
+
+bool AttoValido(const QString &atto)
+{
+    return atto.size() == 16
+           && std::all_of(atto.cbegin(), atto.cend(), [](QChar c) { return c.isDigit() || (c.isLetter() && c.unicode() < 128); });
+}
+
+QString CartellaArchivio(const QString &cartellaProgramma) { return cartellaProgramma + QStringLiteral("/SOFTWARE"); }
+
+// The act's mark is beside this program folder's archive.
+bool ArchivioMio(const QString &cartellaProgramma, const QString &atto)
 {
     struct stat st {};
-    if (!Cammino::Stato(cartellaProgramma + QStringLiteral("/SOFTWARE/SOFTWARE.MDB"), &st))
-        return {};
-    return {{QStringLiteral("dispositivo"), QString::number(quint64(st.st_dev))},
-            {QStringLiteral("numero"), QString::number(quint64(st.st_ino))}};
+    return AttoValido(atto) && Cammino::Stato(CartellaArchivio(cartellaProgramma) + u'/' + kMarca + atto, &st)
+           && S_ISREG(st.st_mode);
+}
+
+// Removes the marks beside the archive (plain files of the program's name),
+// once no act of this FILES19 can need them: those of acts cut short after
+// their note was gone.
+void TolgoMarche(const QString &cartellaProgramma)
+{
+    Cammino::Esito e;
+    const Cammino::Cartella c = Cammino::AproCartella(CartellaArchivio(cartellaProgramma), &e);
+    if (!c.valida())
+        return;
+    for (const QString &n : c.voci()) {
+        struct stat st {};
+        if (n.startsWith(kMarca) && AttoValido(n.mid(kMarca.size())) && c.stato(n, &st) && S_ISREG(st.st_mode)) {
+            passo();
+            c.tolgo(n);
+        }
+    }
 }
 
 QJsonValue Record(const StatoRecord &r)
@@ -317,18 +357,18 @@ struct SoftwareNotato {
 };
 
 struct AttoNotato {
-    QJsonObject archivio;
+    QString atto;
     QList<SoftwareNotato> software;
 };
 
-QJsonObject Nota(const QJsonObject &archivio, const QList<SoftwareNotato> &software)
+QJsonObject Nota(const QString &atto, const QList<SoftwareNotato> &software)
 {
     QJsonArray lista;
     for (const SoftwareNotato &s : software)
         lista << QJsonObject{{QStringLiteral("nome"), s.nome}, {QStringLiteral("file"), s.file},
                              {QStringLiteral("prima"), Record(s.prima)}, {QStringLiteral("dopo"), Record(s.dopo)}};
     return {{QStringLiteral("atto"), QStringLiteral("ripristino")},
-            {QStringLiteral("archivio"), archivio},
+            {QStringLiteral("marca"), atto},
             {QStringLiteral("software"), lista}};
 }
 
@@ -345,10 +385,9 @@ bool FileDelSoftware(const QString &file, const QString &nome)
 std::optional<AttoNotato> LeggoAtto(const QJsonObject &o)
 {
     const QJsonValue lista = o.value(QStringLiteral("software"));
-    AttoNotato a{o.value(QStringLiteral("archivio")).toObject(), {}};
+    AttoNotato a{o.value(QStringLiteral("marca")).toString(), {}};
     if (o.value(QStringLiteral("atto")).toString() != u"ripristino" || !lista.isArray() || lista.toArray().isEmpty()
-        || !a.archivio.value(QStringLiteral("dispositivo")).isString()
-        || !a.archivio.value(QStringLiteral("numero")).isString())
+        || !AttoValido(a.atto))
         return std::nullopt;
     QSet<QString> nomi;
     for (const QJsonValue &v : lista.toArray()) {
@@ -575,7 +614,7 @@ bool Allineo(const QString &cartellaProgramma, const QString &files19, const std
                 rifiuto(LasciatoConNota(files19, DiarioArchivi::Inutile(diario)));
                 return false;
             }
-            if (atto->archivio != IdentitaArchivio(cartellaProgramma)) {
+            if (!ArchivioMio(cartellaProgramma, atto->atto)) {
                 rifiuto(LasciatoConNota(files19, Motivi::Testo("NOTA_ALTRO_ARCHIVIO",
                                                                "%1 is the note of a restore into another software "
                                                                "archive: it is left to that program")
@@ -606,6 +645,7 @@ bool Allineo(const QString &cartellaProgramma, const QString &files19, const std
         // link): it is the technician's, stays, and is named.
         rifiuto(letto.testo());
     }
+    TolgoMarche(cartellaProgramma);
     return Pulisco(files19, rifiuto);
 }
 
@@ -652,14 +692,14 @@ struct Scelto {
 
 // Writes the chosen software's files and records as one act that a kill
 // leaves whole or undone (each software with its old file and record or with
-// the new ones): each new content written whole into its scratch file beside
-// the archive's files; the note (naming each software, its file, the record
-// it had and the one it gets); the scratch files and the note flushed
-// together; the records in one transaction, whose commit is the point of no
-// return; the scratch files renamed into their files' places, flushed; the
-// note gone. A start after a kill finishes or undoes the act as a whole
-// (FiniscoAtto). The lock is held from before the first scratch file until
-// the note is gone.
+// the new ones): the act's mark beside the archive; each new content written
+// whole into its scratch file beside the archive's files; the note (naming
+// the mark, each software, its file, the record it had and the one it gets);
+// the mark, the scratch files and the note flushed together; the records in
+// one transaction, whose commit is the point of no return; the scratch files
+// renamed into their files' places, flushed; the note gone, then the mark. A
+// start after a kill finishes or undoes the act as a whole (FiniscoAtto). The
+// lock is held from before the mark until the note is gone.
 void MettoSoftware(const QString &cartellaProgramma, const QString &files19, const QList<Scelto> &scelti,
                    EsitoRipristino &e)
 {
@@ -697,6 +737,20 @@ void MettoSoftware(const QString &cartellaProgramma, const QString &files19, con
     Tabella t = archivio.tabella(SchemaSoftware());
     t.Indice(QLatin1String(PerNome));
     LottoScritture lotto;
+    // The act's mark beside the archive, flushed with the note.
+    const QString atto = NuovoAtto(), marca = kMarca + atto;
+    const Cammino::Cartella cartellaArchivio = Cammino::AproCartella(CartellaArchivio(cartellaProgramma), &esito);
+    const int fdMarca = cartellaArchivio.valida() ? cartellaArchivio.apro(marca, O_WRONLY | O_CREAT | O_EXCL, &esito, 0666) : -1;
+    if (fdMarca < 0 || ::close(fdMarca) != 0) {
+        nessuno(scelti);
+        motivo(esito.testo());
+        return;
+    }
+    const auto tolgoMarca = [&] {
+        passo();
+        cartellaArchivio.tolgo(marca);
+    };
+    lotto.annoto(cartellaArchivio.fd());
     QList<SoftwareNotato> pronti;
     for (const Scelto &s : scelti) {
         const QString appoggio = NomeAppoggio(s.nome);
@@ -709,9 +763,11 @@ void MettoSoftware(const QString &cartellaProgramma, const QString &files19, con
         }
         pronti << SoftwareNotato{s.nome, s.file, LeggoRecord(t, s.nome), StatoRecord{true, s.nome, s.versione, s.note}};
     }
-    if (pronti.isEmpty())
+    if (pronti.isEmpty()) {
+        tolgoMarca();
         return;
-    // Nothing restored: the scratch files go, then the note.
+    }
+    // Nothing restored: the scratch files go, then the note and the mark.
     const auto annullo = [&](const QList<SoftwareNotato> &quali, bool nota) {
         for (const SoftwareNotato &s : quali) {
             passo();
@@ -720,12 +776,14 @@ void MettoSoftware(const QString &cartellaProgramma, const QString &files19, con
         }
         if (nota) {
             passo();
-            cartella.tolgo(kDiario);
+            if (cartella.tolgo(kDiario).ok())
+                tolgoMarca();
         }
     };
     passo();
-    if (QString perche; !DiarioArchivi::Scrivo(cartella, kDiario, Nota(IdentitaArchivio(cartellaProgramma), pronti), &perche)) {
+    if (QString perche; !DiarioArchivi::Scrivo(cartella, kDiario, Nota(atto, pronti), &perche)) {
         annullo(pronti, false);
+        tolgoMarca();
         motivo(perche);
         return;
     }
@@ -777,7 +835,8 @@ void MettoSoftware(const QString &cartellaProgramma, const QString &files19, con
     lotto.annoto(cartella.fd());
     if (lotto.scarico() && finito) {
         passo();
-        cartella.tolgo(kDiario);
+        if (cartella.tolgo(kDiario).ok())
+            tolgoMarca();
     }
 }
 

@@ -1725,13 +1725,13 @@ void TstDiscoSW::esitoLungoDaTastiera()
 
 namespace {
 
-// A restore's note as the program writes it, for the archive of `programma`:
-// each software {name, file, record before ("" for none), record after}, a
-// record as "version|note".
+// A restore's note as the program writes it, with its mark beside the
+// archive of `programma`: each software {name, file, record before ("" for
+// none), record after}, a record as "version|note".
 QByteArray NotaRipristino(const QString &programma, const QList<QStringList> &software)
 {
-    struct stat st {};
-    ::lstat(QFile::encodeName(programma + "/SOFTWARE/SOFTWARE.MDB").constData(), &st);
+    const QString marca = "Marca0123456789x";
+    ScrivoFile(programma + "/SOFTWARE/.RIPRISTINO-" + marca, {});
     const auto record = [](const QString &nome, const QString &r) -> QJsonValue {
         if (r.isEmpty())
             return QJsonValue();
@@ -1740,10 +1740,7 @@ QByteArray NotaRipristino(const QString &programma, const QList<QStringList> &so
     QJsonArray lista;
     for (const QStringList &s : software)
         lista << QJsonObject{{"nome", s[0]}, {"file", s[1]}, {"prima", record(s[0], s[2])}, {"dopo", record(s[0], s[3])}};
-    const QJsonObject nota{{"atto", "ripristino"},
-                           {"archivio", QJsonObject{{"dispositivo", QString::number(quint64(st.st_dev))},
-                                                    {"numero", QString::number(quint64(st.st_ino))}}},
-                           {"software", lista}};
+    const QJsonObject nota{{"atto", "ripristino"}, {"marca", marca}, {"software", lista}};
     return QJsonDocument(nota).toJson(QJsonDocument::Compact);
 }
 
@@ -1841,6 +1838,8 @@ void TstDiscoSW::ripristinoUccisoAOgniPasso()
         const QStringList resti =
             QDir(files19).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         QVERIFY2(resti.isEmpty(), qPrintable(dove + ": " + resti.join(", ")));
+        const QStringList marche = QDir(copia + "/SOFTWARE").entryList({".RIPRISTINO*"}, QDir::AllEntries | QDir::Hidden);
+        QVERIFY2(marche.isEmpty(), qPrintable(dove + ": " + marche.join(", ")));
     }
     QCOMPARE(visti, (QSet<QString>{"A old", "A new", "B old", "B new", "E old", "E new"}));
     // The note stood from before the commit until after the last rename.
@@ -1851,7 +1850,7 @@ void TstDiscoSW::ripristinoUccisoAOgniPasso()
 void TstDiscoSW::notaInutilizzabile_data()
 {
     QTest::addColumn<QByteArray>("nota");
-    const QByteArray intera = R"({"atto":"ripristino","archivio":{"dispositivo":"1","numero":"2"},"software":[)"
+    const QByteArray intera = R"({"atto":"ripristino","marca":"Marca0123456789x","software":[)"
                               R"({"nome":"A","file":"A.S19","prima":null,"dopo":{"nome":"A","versione":"2","note":null}}]})";
     QTest::newRow("cut short") << intera.left(intera.size() / 2);
     QTest::newRow("not a note") << QByteArray("the technician's notes");
@@ -1950,6 +1949,7 @@ void TstDiscoSW::appoggioNonFile()
     QCOMPARE(Leggo(fuori.filePath("A.S19")), cosa == "link" ? FileSoftware('A') : QByteArray("<missing>"));
     QCOMPARE(rifiutati.filter(appoggio).size(), 1);
     QVERIFY(!QFileInfo::exists(files19 + "/.RIPRISTINO"));
+    QCOMPARE(QDir(p.b.cartella.file("SOFTWARE")).entryList({".RIPRISTINO*"}, QDir::AllEntries | QDir::Hidden), QStringList{});
     QCOMPARE(p.archivio(), (QStringList{"A|2.0|new a", "B|2.0|new b"}));
 }
 
