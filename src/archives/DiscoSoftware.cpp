@@ -121,6 +121,61 @@ bool DiscoSWLeggibile(const QString &disco)
            && (files19.isEmpty() || (cartella.isDir() && !cartella.isSymLink() && LeggibileTutto(files19)));
 }
 
+namespace {
+
+// Copies the bytes of the open file `da` into the open file `a`.
+bool CopioByte(int da, int a)
+{
+    char blocco[1 << 16];
+    for (;;) {
+        const ssize_t letti = ::read(da, blocco, sizeof blocco);
+        if (letti < 0 && errno == EINTR)
+            continue;
+        if (letti <= 0)
+            return letti == 0;
+        for (ssize_t fatti = 0; fatti < letti;) {
+            const ssize_t n = ::write(a, blocco + fatti, size_t(letti - fatti));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            fatti += n;
+        }
+    }
+}
+
+// The software files of a disk's FILES19 (the plain files whose names end
+// in ".S19", in any letter case) copied into the new folder `destinazione`,
+// each folder opened once: a link, a folder or anything else of such a name
+// is left out, and so is a name that cannot be spelled back.
+bool CopioFiles19(const QString &origine, const QString &destinazione)
+{
+    Cammino::Esito e;
+    const Cammino::Cartella da = Cammino::AproCartella(origine, &e);
+    const Cammino::Cartella a = Cammino::AproCartella(destinazione, &e, true);
+    if (!da.valida() || !a.valida())
+        return false;
+    for (const QString &n : da.voci()) {
+        struct stat st {};
+        if (!n.endsWith(QStringLiteral(".S19"), Qt::CaseInsensitive) || !da.stato(n, &st) || !S_ISREG(st.st_mode))
+            continue;
+        const int in = da.apro(n, O_RDONLY, &e);
+        if (in < 0) {
+            if (e.rifiuto == Cammino::Rifiuto::Sistema)
+                return false;
+            continue;
+        }
+        const int out = a.apro(n, O_WRONLY | O_CREAT | O_EXCL, &e, 0666);
+        const bool ok = out >= 0 && CopioByte(in, out);
+        ::close(in);
+        if ((out >= 0 && ::close(out) != 0) || !ok)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool CopioDiscoInTemp(const QString &sorgente, const QString &temp)
 {
     // A disk inside TEMP would go with it.
@@ -135,7 +190,7 @@ bool CopioDiscoInTemp(const QString &sorgente, const QString &temp)
         ok = CopioFileSicuro(db, QDir(temp).filePath(QLatin1String(kDbDiscoSW)));
     const QString file = Voce(sorgente, kFiles19);
     if (ok && !file.isEmpty())
-        ok = QFileInfo(file).isDir() && CopioDalDisco(file, QDir(temp).filePath(kFiles19), nullptr);
+        ok = QFileInfo(file).isDir() && CopioFiles19(file, QDir(temp).filePath(kFiles19));
     RendoScrivibile(temp);
     return ok;
 }
@@ -751,12 +806,21 @@ void MettoSoftware(const QString &cartellaProgramma, const QString &files19, con
         cartellaArchivio.tolgo(marca);
     };
     lotto.annoto(cartellaArchivio.fd());
+    // Each new content is the disk's copy in TEMP, moved beside the
+    // archive's files (copied when they are on another file system).
+    const Cammino::Cartella temp = Cammino::AproCartella(QFileInfo(scelti.first().origine).path(), &esito);
+    const auto appoggio = [&](const Scelto &s, const QString &nome) {
+        const QString nomeTemp = QFileInfo(s.origine).fileName();
+        struct stat st {};
+        return (temp.valida() && temp.stato(nomeTemp, &st) && S_ISREG(st.st_mode)
+                && temp.rinomino(nomeTemp, cartella, nome).ok())
+               || ScrivoAppoggio(cartella, nome, s.origine);
+    };
     QList<SoftwareNotato> pronti;
     for (const Scelto &s : scelti) {
-        const QString appoggio = NomeAppoggio(s.nome);
         passo();
-        const Cammino::Esito tolto = cartella.tolgo(appoggio);
-        if (!tolto.ok() || !ScrivoAppoggio(cartella, appoggio, s.origine)) {
+        const Cammino::Esito tolto = cartella.tolgo(NomeAppoggio(s.nome));
+        if (!tolto.ok() || !appoggio(s, NomeAppoggio(s.nome))) {
             e.nonRipristinati << s.nome;
             motivo(tolto.testo());
             continue;
@@ -892,8 +956,14 @@ EsitoRipristino RipristinoDisco(const QString &cartellaProgramma, const QString 
         Tabella d = disco.tabella(SchemaSoftware());
         a.Indice(QLatin1String(PerNome));
         d.Indice(QLatin1String(PerNome));
-        // The copy's FILES19 and the archive's listed once for all the software.
+        // The copy's FILES19 and the archive's listed once for all the software,
+        // the archive's opened once for what stands at each name.
         FileSoftwareIn sulDisco(PercorsoIn(temp, kFiles19)), inArchivio(files19);
+        Cammino::Esito aperta;
+        const Cammino::Cartella cartella = Cammino::AproCartella(files19, &aperta);
+        const auto stato = [&](const QString &file, struct stat *st) {
+            return cartella.valida() ? cartella.stato(QFileInfo(file).fileName(), st) : Cammino::Stato(file, st);
+        };
         QSet<QString> visti;
         for (const QString &nome : nomi) {
             QVariant versione, note;
@@ -918,7 +988,8 @@ EsitoRipristino RipristinoDisco(const QString &cartellaProgramma, const QString 
             // replaced (nor asked about), and it keeps its record.
             const QString finale = inArchivio.file(nome);
             const auto solaLettura = [&] {
-                if (!ScritturaIntera::SolaLettura(finale))
+                struct stat st {};
+                if (!stato(finale, &st) || !S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR))
                     return false;
                 rifiutato(nome, SoftwareRifiutato::SolaLettura);
                 e.nonRipristinati << nome;
@@ -949,10 +1020,10 @@ EsitoRipristino RipristinoDisco(const QString &cartellaProgramma, const QString 
                 continue;
             }
             // An archive entry of that name that is not a plain file is left alone.
-            if (bool cera = false; !FileNormale(finale, &cera) && cera) {
+            if (struct stat st {}; stato(finale, &st) && !S_ISREG(st.st_mode)) {
                 e.nonRipristinati << nome;
                 Cammino::Esito lasciato;
-                lasciato.rifiuto = QFileInfo(finale).isSymLink() ? Cammino::Rifiuto::Collegamento : Cammino::Rifiuto::NonFile;
+                lasciato.rifiuto = S_ISLNK(st.st_mode) ? Cammino::Rifiuto::Collegamento : Cammino::Rifiuto::NonFile;
                 lasciato.voce = finale;
                 e.motivi << lasciato.testo();
                 continue;

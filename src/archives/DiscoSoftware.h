@@ -36,10 +36,11 @@ bool PreparoImmagineDisco(const QString &cartellaProgramma, const QString &temp,
 bool CopioImmagineDisco(const QString &immagine, const QString &destinazione);
 
 // Copies what a restore reads of the disk in `sorgente` (its SOFTRIPR.MDB and
-// its FILES19, whatever their letter case) into `temp`, emptied first; the
-// copies are writable. Nothing is read through a link: a link in FILES19 is
-// left out (its software then shows as not on the disk). False when something
-// could not be copied, or the disk is one DiscoSWCollegato refuses.
+// the software files of its FILES19, whatever their letter case) into `temp`,
+// emptied first; the copies are writable. Nothing is read through a link: a
+// link in FILES19 is left out (its software then shows as not on the disk).
+// False when something could not be copied, or the disk is one
+// DiscoSWCollegato refuses.
 bool CopioDiscoInTemp(const QString &sorgente, const QString &temp);
 
 // What the restore screen lists of a software disk: the software of its

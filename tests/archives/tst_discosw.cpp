@@ -1306,11 +1306,12 @@ void TstDiscoSW::ripristinoInterrotto()
     const QString files19 = programma + "/SOFTWARE/FILES19";
     Aggiungo(temp, "SOFTRIPR.MDB",
              {{"A", "2.0", "new a"}, {"B", "2.0", "new b"}, {"C", "3.0", QVariant()}, {"E", "5.0", "same"}});
-    for (const char *n : {"A", "B", "C", "E"})
-        ScrivoFile(temp + "/FILES19/" + n + ".S19", FileSoftware(n[0]));
     // The archive holds A in an older version and E with the disk's record;
-    // B and C are new to it.
+    // B and C are new to it. The disk's copy in TEMP gives its files up to
+    // the restore: it is made again each time, as the screen makes it.
     const auto preparo = [&] {
+        for (const char *n : {"A", "B", "C", "E"})
+            ScrivoFile(temp + "/FILES19/" + n + ".S19", FileSoftware(n[0]));
         QDir(programma).removeRecursively();
         ScrivoFile(files19 + "/A.S19", FileSoftware(1));
         ScrivoFile(files19 + "/E.S19", FileSoftware(5));
@@ -1321,10 +1322,12 @@ void TstDiscoSW::ripristinoInterrotto()
                                [](const QString &, SoftwareRifiutato) {});
     };
     const auto allineo = [&] {
-        if (allAvvio)
+        if (allAvvio) {
             QVERIFY(AllineoArchivioSoftware(programma));
-        else
+        } else {
+            ScrivoFile(temp + "/FILES19/C.S19", FileSoftware('C'));
             QCOMPARE(ripristino({"C"}).ripristinati, QStringList{"C"});
+        }
     };
     // Each software in its older or its newer state, record and file together.
     const QMap<QString, QPair<QString, QByteArray>> vecchio{{"A", {"A|1.0|old a", FileSoftware(1)}},
@@ -1349,6 +1352,7 @@ void TstDiscoSW::ripristinoInterrotto()
         QVERIFY2(stati.size() == 1, qPrintable(dove));
         QCOMPARE(QDir(files19).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
                  QStringList{});
+        QCOMPARE(QDir(programma + "/SOFTWARE").entryList({".RIPRISTINO*"}, QDir::AllEntries | QDir::Hidden), QStringList{});
         if (!allAvvio && allineato)
             QCOMPARE(record.value("C"), QString("C|3.0|<null>"));
     };
