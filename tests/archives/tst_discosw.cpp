@@ -1854,24 +1854,30 @@ void TstDiscoSW::ripristinoUccisoAOgniPasso()
 void TstDiscoSW::notaInutilizzabile_data()
 {
     QTest::addColumn<QByteArray>("nota");
+    QTest::addColumn<QString>("motivo"); // its key in [MOTIVI]
     const QByteArray intera = R"({"atto":"ripristino","marca":"Marca0123456789x","software":[)"
                               R"({"nome":"A","file":"A.S19","prima":null,"dopo":{"nome":"A","versione":"2","note":null}}]})";
-    QTest::newRow("cut short") << intera.left(intera.size() / 2);
-    QTest::newRow("not a note") << QByteArray("the technician's notes");
+    QTest::newRow("cut short") << intera.left(intera.size() / 2) << "NOTA_ESTRANEA";
+    QTest::newRow("not a note") << QByteArray("the technician's notes") << "NOTA_ESTRANEA";
     QTest::newRow("a file of another software")
-        << QByteArray(intera).replace(R"("file":"A.S19")", R"("file":"B.S19")");
+        << QByteArray(intera).replace(R"("file":"A.S19")", R"("file":"B.S19")") << "NOTA_ESTRANEA";
     QTest::newRow("a software named twice")
-        << QByteArray(intera).replace(R"(]})", R"(,{"nome":"a","file":"a.S19","prima":null,"dopo":{"nome":"a","versione":null,"note":null}}]})");
-    QTest::newRow("an earlier version's, damaged") << QByteArray(R"({"nome":"A","file":"yes"})");
+        << QByteArray(intera).replace(R"(]})", R"(,{"nome":"a","file":"a.S19","prima":null,"dopo":{"nome":"a","versione":null,"note":null}}]})")
+        << "NOTA_ESTRANEA";
+    QTest::newRow("an earlier version's, damaged") << QByteArray(R"({"nome":"A","file":"yes"})") << "NOTA_ESTRANEA";
+    // Whole, but its mark is beside no archive of this program folder's.
+    QTest::newRow("another archive's") << intera << "NOTA_ALTRO_ARCHIVIO";
 }
 
-// A note at .RIPRISTINO that the start cannot use: nothing it may name is
+// A note at .RIPRISTINO that the start cannot use (or another archive's: a
+// program folder sharing FILES19 with this one): nothing it may name is
 // touched (the new file waiting beside A, an old file set aside beside B,
 // A's file), and the note and those files are named in one line; a restore
 // meanwhile restores nothing and says why.
 void TstDiscoSW::notaInutilizzabile()
 {
     QFETCH(QByteArray, nota);
+    QFETCH(QString, motivo);
     QTemporaryDir supporto;
     const QString disco = supporto.filePath("DISK");
     Aggiungo(disco, "SOFTRIPR.MDB", {{"C", "1.0", "c"}});
@@ -1890,6 +1896,8 @@ void TstDiscoSW::notaInutilizzabile()
         QCOMPARE(p.archivio(), archivio);
         const QStringList righe = rifiutati.filter(".RIPRISTINO");
         QCOMPARE(righe.size(), 1);
+        const QString testo = p.testo("MOTIVI", motivo.toLatin1().constData()).arg(files19 + "/.RIPRISTINO");
+        QVERIFY2(righe.first().startsWith(testo + ' '), qPrintable(righe.first()));
         for (const char *n : {"/.A.S19.NUOVO", "/.B.S19.VECCHIO"}) {
             QVERIFY2(righe.first().contains(files19 + n), qPrintable(righe.first()));
             QCOMPARE(rifiutati.filter(n).size(), 1);
