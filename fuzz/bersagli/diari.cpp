@@ -21,7 +21,10 @@
 //    recording (not a read-only one) once its own record holds the new note,
 //    and the settings then name that recording as the next one, or say, when
 //    they cannot be written, that they were not; the software restored gets
-//    its new or old file back, or loses the new one, never a read-only one.
+//    its new or old file back, or loses the new one, never a read-only one
+//    (an earlier version's note, one software); each software of a disk
+//    restore gets the content of its scratch file once its record holds its
+//    noted new state, never over a read-only file (this version's note).
 //    Besides, only the start's own leftovers go (scratch files of writes and
 //    restores);
 //  - changes no record but the ones the act names: a map set's record comes
@@ -35,7 +38,9 @@
 //
 // Input: a byte choosing the note (bits 0-1: the map sets', the data
 // sheet's, the merge journal, the restore's; bit 2: the settings file is
-// read-only), then the note's bytes.
+// read-only), then the note's bytes. The program folder holds the mark
+// SOFTWARE/.RIPRISTINO-Fuzz0000Fuzz0000 that tells a start that a software
+// restore's note naming it is its own archive's.
 
 #include "../Proprieta.h"
 #include "Arresti.h"
@@ -248,6 +253,7 @@ void prepara()
     scrivo(files19 + "D.S19", "D", 0444);
     scrivo(files19 + ".D.S19.NUOVO", "D new");
     scrivo(files19 + ".C.S19.VECCHIO", "C old");
+    scrivo(QStringLiteral("PROG/SOFTWARE/.RIPRISTINO-Fuzz0000Fuzz0000"), "");
     archivio(QStringLiteral("PROG/SOFTWARE"), QStringLiteral("SOFTWARE.MDB"), SchemaSoftware(),
              {{"ECU1", "2.0", nulla}, {"ECU3", "1.0", nulla}, {"B", "1.0", "old b"}, {"D", "1.0", nulla},
               {"C", "1.0", nulla}});
@@ -379,6 +385,25 @@ void prova(const std::uint8_t *dati, std::size_t quanti)
         return v != primaFile.cend() && v->tipo == 'f' && v->dati == dati;
     };
 
+    // A software of a disk restore (this version's note) whose file `rel`
+    // now holds `dati`: the content of its noted scratch file, its record
+    // holding its noted new state.
+    const auto softwareRipristinato = [&](const QString &rel, const QByteArray &dati) {
+        if (quale != 3 || !rel.startsWith(QLatin1String("PROG/SOFTWARE/FILES19/")) || rel.count(u'/') != 3)
+            return false;
+        for (const QJsonValue &v : o.value(QStringLiteral("software")).toArray()) {
+            const QJsonObject s = v.toObject(), nuovo = s.value(QStringLiteral("dopo")).toObject();
+            const QString nome = s.value(QStringLiteral("nome")).toString();
+            const auto r = recordDopo.constFind(QStringLiteral("S\t") + nome);
+            if (!nome.isEmpty() && s.value(QStringLiteral("file")).toString() == rel.section(u'/', -1)
+                && di(QStringLiteral("PROG/SOFTWARE/FILES19/.") + nome + QStringLiteral(".S19.NUOVO"), dati)
+                && r != recordDopo.cend() && r->value(0) == testo(nuovo.value(QStringLiteral("versione")))
+                && r->value(1) == testo(nuovo.value(QStringLiteral("note"))))
+                return true;
+        }
+        return false;
+    };
+
     // Each entry that changed or went, by the act that may change it.
     const auto cambioLecito = [&](const QString &rel, const Voce &v, const Voce *ora) -> bool {
         const QString nome = rel.section(u'/', -1);
@@ -388,7 +413,8 @@ void prova(const std::uint8_t *dati, std::size_t quanti)
         // The start's leftovers: scratch files of writes and restores.
         if (via && v.tipo == 'f' && !v.solaLettura()
             && (ScritturaIntera::Provvisorio(nome)
-                || (rel.startsWith(QLatin1String("PROG/SOFTWARE/FILES19/.")) && nome.contains(QLatin1String(".S19.")))))
+                || (rel.startsWith(QLatin1String("PROG/SOFTWARE/FILES19/.")) && nome.contains(QLatin1String(".S19.")))
+                || rel.startsWith(QLatin1String("PROG/SOFTWARE/.RIPRISTINO-"))))
             return true;
         const bool fileOCollegamento = v.tipo == 'f' || v.tipo == 'l';
         if (quale == 0 && rel.startsWith(QLatin1String("PROG/MAPPATURE/"))) {
@@ -419,6 +445,8 @@ void prova(const std::uint8_t *dati, std::size_t quanti)
             return o.value(QStringLiteral("registro")).toString() == sotto && !scheda.isEmpty()
                    && recordDopo.value(scheda).value(0) == o.value(QStringLiteral("nota")).toString();
         }
+        if (!via && v.tipo == 'f' && !v.solaLettura() && ora->tipo == 'f' && softwareRipristinato(rel, ora->dati))
+            return true;
         if (quale == 3 && rel.startsWith(QLatin1String("PROG/SOFTWARE/FILES19/")) && v.tipo == 'f' && !v.solaLettura()
             && nome.endsWith(QLatin1String(".S19"), Qt::CaseInsensitive)
             && nome.chopped(4).trimmed().compare(o.value(QStringLiteral("nome")).toString(), Qt::CaseInsensitive) == 0) {
@@ -455,6 +483,7 @@ void prova(const std::uint8_t *dati, std::size_t quanti)
         if (i->tipo == 'f' && rel.startsWith(QLatin1String("PROG/SOFTWARE/FILES19/")))
             lecito = di(rel.section(u'/', 0, -2) + QStringLiteral("/.") + nome + QStringLiteral(".VECCHIO"), i->dati)
                      || di(rel.section(u'/', 0, -2) + QStringLiteral("/.") + nome + QStringLiteral(".NUOVO"), i->dati);
+        lecito = lecito || (i->tipo == 'f' && softwareRipristinato(rel, i->dati));
         VT_VERIFICA(lecito, rel + QStringLiteral(" came in"));
     }
 

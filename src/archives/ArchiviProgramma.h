@@ -109,16 +109,18 @@ bool AproArchivioDati(const QString &cartella, const QString &nomeFile, Archivio
 int AllineoArchivioMappe(const QString &cartellaProgramma, const QString &notaCopia = {},
                          QStringList *rifiutati = nullptr);
 
-// Finishes a software restore of an update disk that was cut short (the
-// program stopped in the middle): the software whose record the restore had
-// written keeps its new file; any other gets its old file back, or loses the
-// new one that the archive did not have. What the restore left beside the
-// archive's files goes. Run at start-up, and by every restore before it
-// begins. False (all left for the next time) when the archive cannot be
-// opened or a file cannot be put back. In DiscoSoftware.cpp.
-// Only what the restore itself made goes: plain files of its names whose
-// owner-write bit is on; a folder or a read-only file of such a name stays,
-// and is named in *rifiutati. A read-only software file is never replaced
-// nor removed. A note that does not say what to finish (a damaged one)
-// stays, named in *rifiutati, and changes no software.
+// Finishes or undoes, as a whole, a software restore of an update disk that
+// was cut short (the program stopped in the middle): when its records were
+// committed, each software whose record holds its new state gets its new
+// file; otherwise every software keeps its old file. What the restore left
+// beside the archive's files goes. Run at start-up, and by every restore
+// before it begins. False (all left for the next time) when the archive
+// cannot be opened, a file cannot be put in place, the note is another
+// archive's (FILES19 shared with another program folder) or cannot be used.
+// In DiscoSoftware.cpp. Only what the restore itself made goes: plain files
+// of its names whose owner-write bit is on; a folder, a pipe, a link or a
+// read-only file of such a name stays, and is named in *rifiutati. A
+// read-only software file is never replaced nor removed. A note that does not
+// say what to finish (a damaged one) stays, named in *rifiutati in one line
+// with every file it may name, and nothing it may name is touched.
 bool AllineoArchivioSoftware(const QString &cartellaProgramma, QStringList *rifiutati = nullptr);

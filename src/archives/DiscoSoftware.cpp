@@ -7,18 +7,25 @@
 #include "archives/SceltaCartella.h"
 #include "core/FileCartelle.h"
 #include "platform/Cammino.h"
+#include "platform/Motivi.h"
 #include "platform/ScritturaIntera.h"
 #include "shell/AiutiSchermate.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QSet>
 
+#include <algorithm>
 #include <optional>
 
+#include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -114,18 +121,76 @@ bool DiscoSWLeggibile(const QString &disco)
            && (files19.isEmpty() || (cartella.isDir() && !cartella.isSymLink() && LeggibileTutto(files19)));
 }
 
+namespace {
+
+// Copies the bytes of the open file `da` into the open file `a`.
+bool CopioByte(int da, int a)
+{
+    char blocco[1 << 16];
+    for (;;) {
+        const ssize_t letti = ::read(da, blocco, sizeof blocco);
+        if (letti < 0 && errno == EINTR)
+            continue;
+        if (letti <= 0)
+            return letti == 0;
+        for (ssize_t fatti = 0; fatti < letti;) {
+            const ssize_t n = ::write(a, blocco + fatti, size_t(letti - fatti));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            fatti += n;
+        }
+    }
+}
+
+// The software files of a disk's FILES19 (the plain files whose names end
+// in ".S19", in any letter case) copied into the new folder `destinazione`,
+// each folder opened once: a link, a folder or anything else of such a name
+// is left out, and so is a name that cannot be spelled back.
+bool CopioFiles19(const QString &origine, const QString &destinazione)
+{
+    Cammino::Esito e;
+    const Cammino::Cartella da = Cammino::AproCartella(origine, &e);
+    const Cammino::Cartella a = Cammino::AproCartella(destinazione, &e, true);
+    if (!da.valida() || !a.valida())
+        return false;
+    for (const QString &n : da.voci()) {
+        struct stat st {};
+        if (!n.endsWith(QStringLiteral(".S19"), Qt::CaseInsensitive) || !da.stato(n, &st) || !S_ISREG(st.st_mode))
+            continue;
+        const int in = da.apro(n, O_RDONLY, &e);
+        if (in < 0) {
+            if (e.rifiuto == Cammino::Rifiuto::Sistema)
+                return false;
+            continue;
+        }
+        const int out = a.apro(n, O_WRONLY | O_CREAT | O_EXCL, &e, 0666);
+        const bool ok = out >= 0 && CopioByte(in, out);
+        ::close(in);
+        if ((out >= 0 && ::close(out) != 0) || !ok)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool CopioDiscoInTemp(const QString &sorgente, const QString &temp)
 {
     // A disk inside TEMP would go with it.
     if (StaDentro(sorgente, temp) || DiscoSWCollegato(sorgente) || !CancelloTemp(temp) || !CreoCartelle(temp + u'/'))
         return false;
+    // TEMP is a scratch copy, read at once and removed at the end: nothing
+    // in it is flushed to the disk.
+    LottoScritture senzaScarico(LottoScritture::Modo::SenzaScarico);
     bool ok = true;
     const QString db = Voce(sorgente, QLatin1String(kDbDiscoSW));
     if (!db.isEmpty())
         ok = CopioFileSicuro(db, QDir(temp).filePath(QLatin1String(kDbDiscoSW)));
     const QString file = Voce(sorgente, kFiles19);
     if (ok && !file.isEmpty())
-        ok = QFileInfo(file).isDir() && CopioDalDisco(file, QDir(temp).filePath(kFiles19), nullptr);
+        ok = QFileInfo(file).isDir() && CopioFiles19(file, QDir(temp).filePath(kFiles19));
     RendoScrivibile(temp);
     return ok;
 }
@@ -217,67 +282,319 @@ void passo() { spia.Passo(); }
 
 // The note of a restore under way, in the archive's FILES19.
 const QString kDiario = QStringLiteral(".RIPRISTINO");
+// The largest note a start reads: some hundred bytes a software, for far
+// more software than any disk holds.
+constexpr qint64 kMassimoDiario = qint64(1) << 26;
 
-// What the restore of one software notes before it changes the archive.
+// The scratch file beside the archive's files that holds a software's new
+// content until it takes its file's place; an old file set aside by an
+// earlier version's restore.
+QString NomeAppoggio(const QString &nome) { return u'.' + nome + QStringLiteral(".S19.NUOVO"); }
+QString NomeRiserva(const QString &nome) { return u'.' + nome + QStringLiteral(".S19.VECCHIO"); }
+
+bool StessoValore(const QVariant &a, const QVariant &b) { return a.isNull() == b.isNull() && a.toString() == b.toString(); }
+
+// A software's record as the archive holds it: none, or its name (as
+// spelled there), version and note.
+struct StatoRecord {
+    bool presente = false;
+    QString nome;
+    QVariant versione, note;
+    bool operator==(const StatoRecord &o) const
+    {
+        return presente == o.presente
+               && (!presente || (nome == o.nome && StessoValore(versione, o.versione) && StessoValore(note, o.note)));
+    }
+};
+
+StatoRecord LeggoRecord(Tabella &t, const QString &nome)
+{
+    using namespace CampiSoftware;
+    StatoRecord r;
+    r.presente = t.Cerca(Ricerca::Uguale, {nome});
+    if (r.presente) {
+        r.nome = t.Valore(NomeSW).toString();
+        r.versione = t.Valore(Versione);
+        r.note = t.Valore(Note);
+    }
+    return r;
+}
+
+bool Esiste(const QString &p)
+{
+    struct stat st {};
+    Cammino::Esito e;
+    return Cammino::Stato(p, &st, &e) || e.rifiuto != Cammino::Rifiuto::Manca;
+}
+
+// ---- The note of this version: one restore of many software.
+
+// Which archive a note's records are in. A program folder whose FILES19 is
+// shared with another one (through links) has an archive of its own: the
+// act leaves a mark named after it beside its archive, in SOFTWARE, for as
+// long as its note stands, and a start finishes only a note whose mark is
+// beside its own archive (the mark goes along when the program folder is
+// copied or moved, as the archive does).
+const QString kMarca = QStringLiteral(".RIPRISTINO-");
+
+QString NuovoAtto()
+{
+    static const char cifre[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString r;
+    for (int i = 0; i < 16; ++i)
+        r += QLatin1Char(cifre[QRandomGenerator::system()->bounded(int(sizeof cifre) - 1)]);
+    return r;
+}
+
+bool AttoValido(const QString &atto)
+{
+    return atto.size() == 16
+           && std::all_of(atto.cbegin(), atto.cend(), [](QChar c) { return c.isDigit() || (c.isLetter() && c.unicode() < 128); });
+}
+
+QString CartellaArchivio(const QString &cartellaProgramma) { return cartellaProgramma + QStringLiteral("/SOFTWARE"); }
+
+// The act's mark is beside this program folder's archive.
+bool ArchivioMio(const QString &cartellaProgramma, const QString &atto)
+{
+    struct stat st {};
+    return AttoValido(atto) && Cammino::Stato(CartellaArchivio(cartellaProgramma) + u'/' + kMarca + atto, &st)
+           && S_ISREG(st.st_mode);
+}
+
+// Removes the marks beside the archive (plain files of the program's name),
+// once no act of this FILES19 can need them: those of acts cut short after
+// their note was gone.
+void TolgoMarche(const QString &cartellaProgramma)
+{
+    Cammino::Esito e;
+    const Cammino::Cartella c = Cammino::AproCartella(CartellaArchivio(cartellaProgramma), &e);
+    if (!c.valida())
+        return;
+    for (const QString &n : c.voci()) {
+        struct stat st {};
+        if (n.startsWith(kMarca) && AttoValido(n.mid(kMarca.size())) && c.stato(n, &st) && S_ISREG(st.st_mode)) {
+            passo();
+            c.tolgo(n);
+        }
+    }
+}
+
+QJsonValue Record(const StatoRecord &r)
+{
+    if (!r.presente)
+        return QJsonValue();
+    return QJsonObject{{QStringLiteral("nome"), r.nome},
+                       {QStringLiteral("versione"), DiarioArchivi::Valore(r.versione)},
+                       {QStringLiteral("note"), DiarioArchivi::Valore(r.note)}};
+}
+
+bool TestoONullo(const QJsonValue &v) { return v.isString() || v.isNull(); }
+
+std::optional<StatoRecord> DaRecord(const QJsonValue &v)
+{
+    if (v.isNull())
+        return StatoRecord{};
+    const QJsonObject o = v.toObject();
+    const QJsonValue nome = o.value(QStringLiteral("nome"));
+    const QJsonValue versione = o.value(QStringLiteral("versione")), note = o.value(QStringLiteral("note"));
+    if (!v.isObject() || !nome.isString() || !TestoONullo(versione) || !TestoONullo(note))
+        return std::nullopt;
+    return StatoRecord{true, nome.toString(), DiarioArchivi::DaValore(versione), DiarioArchivi::DaValore(note)};
+}
+
+// A software of a restore: its name, its file's name in FILES19 (the
+// archive's own spelling of it, or <nome>.S19 for a new one), the record it
+// had and the one the restore writes.
+struct SoftwareNotato {
+    QString nome, file;
+    StatoRecord prima, dopo;
+};
+
+struct AttoNotato {
+    QString atto;
+    QList<SoftwareNotato> software;
+};
+
+QJsonObject Nota(const QString &atto, const QList<SoftwareNotato> &software)
+{
+    QJsonArray lista;
+    for (const SoftwareNotato &s : software)
+        lista << QJsonObject{{QStringLiteral("nome"), s.nome}, {QStringLiteral("file"), s.file},
+                             {QStringLiteral("prima"), Record(s.prima)}, {QStringLiteral("dopo"), Record(s.dopo)}};
+    return {{QStringLiteral("atto"), QStringLiteral("ripristino")},
+            {QStringLiteral("marca"), atto},
+            {QStringLiteral("software"), lista}};
+}
+
+// One plain name of FILES19 that is the software's file: <nome>.S19 in any
+// letter case, with blanks around the name at most.
+bool FileDelSoftware(const QString &file, const QString &nome)
+{
+    return !file.isEmpty() && !file.contains(u'/') && file.endsWith(QStringLiteral(".S19"), Qt::CaseInsensitive)
+           && file.chopped(4).trimmed().compare(nome, Qt::CaseInsensitive) == 0;
+}
+
+// The note, when it says what to finish: every software one name the
+// archive may hold, named once, its file its own, its new record its own.
+std::optional<AttoNotato> LeggoAtto(const QJsonObject &o)
+{
+    const QJsonValue lista = o.value(QStringLiteral("software"));
+    AttoNotato a{o.value(QStringLiteral("marca")).toString(), {}};
+    if (o.value(QStringLiteral("atto")).toString() != u"ripristino" || !lista.isArray() || lista.toArray().isEmpty()
+        || !AttoValido(a.atto))
+        return std::nullopt;
+    QSet<QString> nomi;
+    for (const QJsonValue &v : lista.toArray()) {
+        const QJsonObject s = v.toObject();
+        const QString nome = s.value(QStringLiteral("nome")).toString(), file = s.value(QStringLiteral("file")).toString();
+        const std::optional<StatoRecord> prima = DaRecord(s.value(QStringLiteral("prima")));
+        const std::optional<StatoRecord> dopo = DaRecord(s.value(QStringLiteral("dopo")));
+        if (nome.isEmpty() || nome != nome.trimmed() || ControlloNome(nome) != NomeRifiutato::Nessuno
+            || !FileDelSoftware(file, nome) || !prima || !dopo || !dopo->presente || dopo->nome != nome
+            || nomi.contains(nome.toCaseFolded()))
+            return std::nullopt;
+        nomi.insert(nome.toCaseFolded());
+        a.software << SoftwareNotato{nome, file, *prima, *dopo};
+    }
+    return a;
+}
+
+// Finishes or undoes a restore as a whole. Its one commit changed every
+// record it wrote, and nothing else changes them until the note is gone: a
+// record that is no longer as the note found it tells that the commit was
+// made, and each software whose record holds its new state then gets its new
+// file. A restore that changes no record at all (a disk restored twice) is
+// finished either way: its records are the same before and after. Otherwise
+// every new content waiting goes, and each software keeps its old file.
+// Only a plain file is put in place, never over a read-only file; anything
+// else at a scratch name is left alone (the clean-up then names it).
+bool FiniscoAtto(const QString &cartellaProgramma, const QString &files19, const AttoNotato &atto,
+                 const std::function<void(const QString &)> &rifiuto)
+{
+    Archivio archivio;
+    if (!AproArchivioSoftware(cartellaProgramma + QStringLiteral("/SOFTWARE"), QStringLiteral("SOFTWARE.MDB"), archivio)) {
+        rifiuto(archivio.errore());
+        return false;
+    }
+    Tabella t = archivio.tabella(SchemaSoftware());
+    t.Indice(QLatin1String(CampiSoftware::PerNome));
+    QList<StatoRecord> ora;
+    bool cambiato = false, nessunCambio = true;
+    for (const SoftwareNotato &s : atto.software) {
+        ora << LeggoRecord(t, s.nome);
+        cambiato = cambiato || !(ora.last() == s.prima);
+        nessunCambio = nessunCambio && s.dopo == s.prima;
+    }
+    archivio.chiudi();
+    const bool confermato = cambiato || nessunCambio;
+    Cammino::Esito e;
+    const Cammino::Cartella cartella = Cammino::AproCartella(files19, &e);
+    if (!cartella.valida()) {
+        rifiuto(e.testo());
+        return false;
+    }
+    LottoScritture lotto;
+    bool ok = true;
+    for (qsizetype i = 0; i < atto.software.size(); ++i) {
+        const SoftwareNotato &s = atto.software[i];
+        const QString appoggio = NomeAppoggio(s.nome);
+        struct stat st {};
+        if (!cartella.stato(appoggio, &st) || !S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR))
+            continue;
+        bool metto = confermato && ora[i] == s.dopo;
+        if (metto && ScritturaIntera::SolaLettura(cartella.voce(s.file))) {
+            rifiuto(Cammino::Esito{Cammino::Rifiuto::SolaLettura, 0, cartella.voce(s.file), Cammino::Atto::Scrittura}.testo());
+            metto = false;
+        }
+        passo();
+        const Cammino::Esito fatto = metto ? cartella.rinomino(appoggio, cartella, s.file) : cartella.tolgo(appoggio);
+        if (!fatto.ok()) {
+            rifiuto(fatto.testo());
+            ok = false;
+        }
+    }
+    lotto.annoto(cartella.fd());
+    return lotto.scarico() && ok;
+}
+
+// ---- The note of an earlier version: one software at a time.
+
 struct Diario {
     QString nome;
     bool cera = false;       // the archive had a file of that name
     QVariant versione, note; // the record as the restore writes it
 };
 
-QString Appoggio(const QString &files19, const QString &nome)
+std::optional<Diario> LeggoDiario(const QJsonObject &o)
 {
-    return PercorsoIn(files19, u'.' + nome + QStringLiteral(".S19.NUOVO"));
-}
-
-QString Riserva(const QString &files19, const QString &nome)
-{
-    return PercorsoIn(files19, u'.' + nome + QStringLiteral(".S19.VECCHIO"));
-}
-
-QJsonValue Json(const QVariant &v) { return v.isNull() ? QJsonValue() : QJsonValue(v.toString()); }
-QVariant DaJson(const QJsonValue &v) { return v.isString() ? QVariant(v.toString()) : QVariant(); }
-
-bool ScrivoDiario(const QString &files19, const Diario &d)
-{
-    const QJsonObject o{{QStringLiteral("nome"), d.nome},
-                        {QStringLiteral("file"), d.cera},
-                        {QStringLiteral("versione"), Json(d.versione)},
-                        {QStringLiteral("note"), Json(d.note)}};
-    return ScrivoIntero(PercorsoIn(files19, kDiario), QJsonDocument(o).toJson(QJsonDocument::Compact));
-}
-
-// The note, when it is the program's own (never read through a link) and
-// names one software file of the folder; *letto tells whether a plain file
-// of the program's stood there and was read.
-std::optional<Diario> LeggoDiario(const QString &files19, bool *letto)
-{
-    // Read by the walk: only a plain file, never through a link, never a
-    // pipe waited on.
-    Cammino::Esito e;
-    const QByteArray testo = Cammino::Leggo(PercorsoIn(files19, kDiario), &e, (1 << 16) + 1);
-    *letto = e.ok();
-    if (!e.ok() || testo.size() > (1 << 16))
-        return {};
-    const QJsonObject o = QJsonDocument::fromJson(testo).object();
     const QJsonValue nome = o.value(QStringLiteral("nome")), file = o.value(QStringLiteral("file"));
     const QJsonValue versione = o.value(QStringLiteral("versione")), note = o.value(QStringLiteral("note"));
-    Diario d{nome.toString(), file.toBool(), DaJson(versione), DaJson(note)};
-    if (!nome.isString() || !file.isBool() || !(versione.isString() || versione.isNull())
-        || !(note.isString() || note.isNull()) || d.nome.isEmpty() || ControlloNome(d.nome) != NomeRifiutato::Nessuno)
-        return {};
+    Diario d{nome.toString(), file.toBool(), DiarioArchivi::DaValore(versione), DiarioArchivi::DaValore(note)};
+    if (!nome.isString() || !file.isBool() || !TestoONullo(versione) || !TestoONullo(note) || d.nome.isEmpty()
+        || ControlloNome(d.nome) != NomeRifiutato::Nessuno)
+        return std::nullopt;
     return d;
 }
 
-bool StessoValore(const QVariant &a, const QVariant &b) { return a.isNull() == b.isNull() && a.toString() == b.toString(); }
+bool FileNormale(const QString &p, bool *cePure = nullptr)
+{
+    struct stat st {};
+    Cammino::Esito e;
+    const bool c = Cammino::Stato(p, &st, &e);
+    if (cePure)
+        *cePure = c || e.rifiuto != Cammino::Rifiuto::Manca;
+    return c && S_ISREG(st.st_mode);
+}
 
-// The archive holds the record the noted restore was going to write.
-bool RecordScritto(Tabella &t, const Diario &d)
+// That restore's software back in agreement with its record: its new file
+// when the record was written, its old state otherwise.
+bool Riprendo(const QString &files19, const Diario &d, bool scritto)
+{
+    const QString finale = FileSoftware(files19, d.nome);
+    const QString appoggio = PercorsoIn(files19, NomeAppoggio(d.nome)), riserva = PercorsoIn(files19, NomeRiserva(d.nome));
+    // A read-only file is never one a restore put in place (nor one it
+    // replaces): it stays as its owner set it.
+    if (ScritturaIntera::SolaLettura(finale))
+        return true;
+    if (scritto) {
+        if (!FileNormale(appoggio))
+            return true; // the new file is in place
+        passo();
+        return Cammino::Rinomino(appoggio, finale).ok();
+    }
+    if (FileNormale(riserva)) {
+        passo();
+        return Cammino::Rinomino(riserva, finale).ok();
+    }
+    // The new file had come in where the archive had none.
+    bool appoggioCe = false;
+    FileNormale(appoggio, &appoggioCe);
+    if (!d.cera && !appoggioCe && FileNormale(finale)) {
+        passo();
+        return Cammino::Tolgo(finale).ok();
+    }
+    return true;
+}
+
+bool RiprendoDiario(const QString &cartellaProgramma, const QString &files19, const Diario &d,
+                    const std::function<void(const QString &)> &rifiuto)
 {
     using namespace CampiSoftware;
-    return t.Cerca(Ricerca::Uguale, {d.nome}) && t.Valore(NomeSW).toString() == d.nome
-           && StessoValore(t.Valore(Versione), d.versione) && StessoValore(t.Valore(Note), d.note);
+    Archivio archivio;
+    if (!AproArchivioSoftware(cartellaProgramma + QStringLiteral("/SOFTWARE"), QStringLiteral("SOFTWARE.MDB"), archivio)) {
+        rifiuto(archivio.errore());
+        return false;
+    }
+    Tabella t = archivio.tabella(SchemaSoftware());
+    t.Indice(QLatin1String(PerNome));
+    const bool scritto = t.Cerca(Ricerca::Uguale, {d.nome}) && t.Valore(NomeSW).toString() == d.nome
+                         && StessoValore(t.Valore(Versione), d.versione) && StessoValore(t.Valore(Note), d.note);
+    archivio.chiudi();
+    return Riprendo(files19, d, scritto);
 }
+
+// ---- The start.
 
 // A restore's own entries beside the archive's files: the new and old files
 // (with the scratch copies made on their way) and the note.
@@ -288,111 +605,33 @@ bool Resto(const QString &nome)
                || nome.contains(QStringLiteral(".S19.VECCHIO"), Qt::CaseInsensitive));
 }
 
-bool Esiste(const QString &p)
-{
-    const QFileInfo f(p);
-    return f.exists() || f.isSymLink();
-}
-
-// Puts the noted software back in agreement with its record: the new file
-// when the record was written, the old state otherwise.
-bool Riprendo(const QString &files19, const Diario &d, bool scritto)
-{
-    const QString finale = FileSoftware(files19, d.nome);
-    const QString appoggio = Appoggio(files19, d.nome), riserva = Riserva(files19, d.nome);
-    // A read-only file is never one a restore put in place (nor one it
-    // replaces): it stays as its owner set it.
-    if (ScritturaIntera::SolaLettura(finale))
-        return true;
-    if (scritto) {
-        if (!QFileInfo(appoggio).isFile())
-            return true; // the new file is in place
-        passo();
-        return Rinomino(appoggio, finale);
-    }
-    if (QFileInfo(riserva).isFile()) {
-        passo();
-        return Rinomino(riserva, finale);
-    }
-    // The new file had come in where the archive had none.
-    if (!d.cera && !Esiste(appoggio) && QFileInfo(finale).isFile()) {
-        passo();
-        return Cammino::Tolgo(finale).ok();
-    }
-    return true;
-}
-
-// Puts the file `appoggio` in the archive as `finale`, the old file (when
-// there is one) kept under the name `riserva` too, then writes the record;
-// false at the first step that fails. Riprendo then brings the file back in
-// agreement with the record.
-bool MettoSoftware(const QString &appoggio, const QString &finale, const QString &riserva, bool cera,
-                   const std::function<bool()> &scrivoRecord)
-{
-    if (cera) {
-        passo();
-        if (!Cammino::Tolgo(riserva).ok()
-            || (!Cammino::Collego(finale, riserva).ok() && !CopioFileSicuro(finale, riserva)))
-            return false;
-    }
-    passo();
-    if (!Rinomino(appoggio, finale))
-        return false;
-    passo();
-    return scrivoRecord();
-}
-
-} // namespace
-
-void ImpostoSpiaRipristino(std::function<void()> s) { spia.Imposto(std::move(s)); }
-
-namespace {
 QFileInfoList VociFiles19(const QString &files19)
 {
     return QDir(files19).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                        QDir::Name);
 }
 
-// AllineoArchivioSoftware, its lock held.
-bool Allineo(const QString &cartellaProgramma, const QString &files19, QStringList *rifiutati)
+// The note left in place, named in one line with every entry of a restore
+// it may name (its scratch files and old files set aside), which stay too.
+QString LasciatoConNota(const QString &files19, const QString &testo)
 {
-    const QString diario = PercorsoIn(files19, kDiario);
-    if (Esiste(diario)) {
-        bool letto = false;
-        const std::optional<Diario> d = LeggoDiario(files19, &letto);
-        if (d) {
-            Archivio archivio;
-            if (!AproArchivioSoftware(cartellaProgramma + QStringLiteral("/SOFTWARE"), QStringLiteral("SOFTWARE.MDB"),
-                                      archivio))
-                return false;
-            Tabella t = archivio.tabella(SchemaSoftware());
-            t.Indice(QLatin1String(CampiSoftware::PerNome));
-            const bool scritto = RecordScritto(t, *d);
-            archivio.chiudi();
-            if (!Riprendo(files19, *d, scritto))
-                return false;
-        }
-        // Something that is not the restore's note (a folder, a pipe, a
-        // read-only file) is the technician's: it stays, named. So does a
-        // note that does not say what to finish (a damaged one); the
-        // leftovers below are then cleared up as when a restore kept none.
-        if (letto && !d) {
-            if (rifiutati)
-                *rifiutati << DiarioArchivi::Inutile(diario);
-        } else {
-            passo();
-            if (const Cammino::Esito e = Cammino::Tolgo(diario); !e.ok()) {
-                if (e.rifiuto == Cammino::Rifiuto::Sistema)
-                    return false;
-                if (rifiutati)
-                    *rifiutati << e.testo();
-            }
-        }
-    }
-    // What is left is scratch, but for an old file set aside whose place is
-    // empty (a restore that kept no note): it goes back. Only what the
-    // restore made goes: a plain file whose owner-write bit is on. A folder
-    // or a read-only file of such a name is the technician's, and stays.
+    QStringList voci;
+    for (const QFileInfo &v : VociFiles19(files19))
+        if (Resto(v.fileName()) && v.fileName() != kDiario)
+            voci << QDir::toNativeSeparators(v.filePath());
+    if (voci.isEmpty())
+        return testo;
+    return testo + u' '
+           + Motivi::Testo("FILE_LASCIATI_CON_NOTA", "(kept with it, as they are: %1)").arg(voci.join(QStringLiteral(", ")));
+}
+
+// Once no note stands: what is left is scratch, but for an old file set
+// aside whose place is empty (a restore of an earlier version that kept no
+// note): it goes back. Only what a restore made goes: a plain file whose
+// owner-write bit is on. A folder, a pipe, a link or a read-only file of
+// such a name is the technician's, and stays, named.
+bool Pulisco(const QString &files19, const std::function<void(const QString &)> &rifiuto)
+{
     bool ok = true;
     for (const QFileInfo &v : VociFiles19(files19)) {
         const QString n = v.fileName();
@@ -402,16 +641,272 @@ bool Allineo(const QString &cartellaProgramma, const QString &files19, QStringLi
         const QString finale =
             n.endsWith(suffisso) ? FileSoftware(files19, n.mid(1, n.size() - 1 - suffisso.size())) : QString();
         passo();
-        if (!finale.isEmpty() && v.isFile() && !v.isSymLink() && !Esiste(finale)) {
-            ok = Rinomino(v.filePath(), finale) && ok;
+        if (!finale.isEmpty() && FileNormale(v.filePath()) && !Esiste(finale)) {
+            ok = Cammino::Rinomino(v.filePath(), finale).ok() && ok;
         } else if (const Cammino::Esito e = Cammino::Tolgo(v.filePath()); !e.ok()) {
-            if (rifiutati)
-                *rifiutati << e.testo();
+            rifiuto(e.testo());
         }
     }
     return ok;
 }
+
+// AllineoArchivioSoftware, its lock held. False when a note stays (one that
+// cannot be used, another archive's, or one whose act could not be brought
+// to its end), with the reason told to `rifiuto`.
+bool Allineo(const QString &cartellaProgramma, const QString &files19, const std::function<void(const QString &)> &rifiuto)
+{
+    const QString diario = PercorsoIn(files19, kDiario);
+    Cammino::Esito letto;
+    const QByteArray testo = Cammino::Leggo(diario, &letto, kMassimoDiario + 1);
+    if (letto.ok()) {
+        // A plain file at the note's name: while it cannot be used, nothing
+        // it may name is touched.
+        const QJsonObject o = testo.size() <= kMassimoDiario ? QJsonDocument::fromJson(testo).object() : QJsonObject();
+        bool fatto = false;
+        if (o.contains(QStringLiteral("atto"))) {
+            const std::optional<AttoNotato> atto = LeggoAtto(o);
+            if (!atto) {
+                rifiuto(LasciatoConNota(files19, DiarioArchivi::Inutile(diario)));
+                return false;
+            }
+            if (!ArchivioMio(cartellaProgramma, atto->atto)) {
+                rifiuto(LasciatoConNota(files19, Motivi::Testo("NOTA_ALTRO_ARCHIVIO",
+                                                               "%1 is the note of a restore into another software "
+                                                               "archive: it is left to that program")
+                                                     .arg(QDir::toNativeSeparators(diario))));
+                return false;
+            }
+            fatto = FiniscoAtto(cartellaProgramma, files19, *atto, rifiuto);
+        } else if (const std::optional<Diario> d = LeggoDiario(o)) {
+            fatto = RiprendoDiario(cartellaProgramma, files19, *d, rifiuto);
+        } else {
+            rifiuto(LasciatoConNota(files19, DiarioArchivi::Inutile(diario)));
+            return false;
+        }
+        if (!fatto) {
+            rifiuto(LasciatoConNota(files19, Motivi::Testo("NOTA_NON_FINITA",
+                                                           "%1 could not be brought to its end: it stays for the "
+                                                           "next start")
+                                                 .arg(QDir::toNativeSeparators(diario))));
+            return false;
+        }
+        passo();
+        if (const Cammino::Esito e = Cammino::Tolgo(diario); !e.ok()) {
+            rifiuto(e.testo());
+            return false;
+        }
+    } else if (letto.rifiuto != Cammino::Rifiuto::Manca) {
+        // No note of the program's can stand there (a folder, a pipe, a
+        // link): it is the technician's, stays, and is named.
+        rifiuto(letto.testo());
+    }
+    TolgoMarche(cartellaProgramma);
+    return Pulisco(files19, rifiuto);
+}
+
+// Writes the content of `origine` whole into the new file `nome` of the
+// folder (not flushed: the act's batch flushes every file together).
+bool ScrivoAppoggio(const Cammino::Cartella &cartella, const QString &nome, const QString &origine)
+{
+    Cammino::Esito e;
+    QFile in;
+    if (!Cammino::AproPerLeggere(in, origine, &e, false))
+        return false;
+    const int fd = cartella.apro(nome, O_WRONLY | O_CREAT | O_EXCL, &e, 0666);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    for (;;) {
+        const QByteArray blocco = in.read(1 << 16);
+        if (blocco.isEmpty()) {
+            ok = in.error() == QFileDevice::NoError;
+            break;
+        }
+        for (qsizetype fatti = 0; ok && fatti < blocco.size();) {
+            const ssize_t n = ::write(fd, blocco.constData() + fatti, size_t(blocco.size() - fatti));
+            if (n < 0 && errno == EINTR)
+                continue;
+            ok = n > 0;
+            fatti += n > 0 ? n : 0;
+        }
+        if (!ok)
+            break;
+    }
+    ok = ::close(fd) == 0 && ok;
+    if (!ok)
+        cartella.tolgo(nome);
+    return ok;
+}
+
+// A software chosen for the restore: its file on the disk's copy, its file's
+// name in the archive's FILES19, and the record it gets.
+struct Scelto {
+    QString nome, origine, file;
+    QVariant versione, note;
+};
+
+// Writes the chosen software's files and records as one act that a kill
+// leaves whole or undone (each software with its old file and record or with
+// the new ones): the act's mark beside the archive; each new content written
+// whole into its scratch file beside the archive's files; the note (naming
+// the mark, each software, its file, the record it had and the one it gets);
+// the mark, the scratch files and the note flushed together; the records in
+// one transaction, whose commit is the point of no return; the scratch files
+// renamed into their files' places, flushed; the note gone, then the mark. A
+// start after a kill finishes or undoes the act as a whole (FiniscoAtto). The
+// lock is held from before the mark until the note is gone.
+void MettoSoftware(const QString &cartellaProgramma, const QString &files19, const QList<Scelto> &scelti,
+                   EsitoRipristino &e)
+{
+    using namespace CampiSoftware;
+    const auto nessuno = [&](const QList<Scelto> &quali) {
+        for (const Scelto &s : quali)
+            e.nonRipristinati << s.nome;
+    };
+    const auto motivo = [&](const QString &perche) {
+        if (!perche.isEmpty() && !e.motivi.contains(perche))
+            e.motivi << perche;
+    };
+    const QString diario = PercorsoIn(files19, kDiario);
+    BloccoFile blocco(DiarioArchivi::FileBlocco(diario));
+    if (QString perche; !DiarioArchivi::PrendoPerScrivere(blocco, &perche)) {
+        nessuno(scelti);
+        motivo(perche);
+        return;
+    }
+    // A note left since the look before the questions (another copy killed
+    // meanwhile) is finished first, or nothing is written over it.
+    if (Esiste(diario) && !Allineo(cartellaProgramma, files19, motivo)) {
+        nessuno(scelti);
+        return;
+    }
+    Archivio archivio;
+    Cammino::Esito esito;
+    const Cammino::Cartella cartella = Cammino::AproCartella(files19, &esito);
+    if (!cartella.valida()
+        || !AproArchivioSoftware(cartellaProgramma + QStringLiteral("/SOFTWARE"), QStringLiteral("SOFTWARE.MDB"), archivio)) {
+        nessuno(scelti);
+        motivo(cartella.valida() ? archivio.errore() : esito.testo());
+        return;
+    }
+    Tabella t = archivio.tabella(SchemaSoftware());
+    t.Indice(QLatin1String(PerNome));
+    LottoScritture lotto;
+    // The act's mark beside the archive, flushed with the note.
+    const QString atto = NuovoAtto(), marca = kMarca + atto;
+    const Cammino::Cartella cartellaArchivio = Cammino::AproCartella(CartellaArchivio(cartellaProgramma), &esito);
+    const int fdMarca = cartellaArchivio.valida() ? cartellaArchivio.apro(marca, O_WRONLY | O_CREAT | O_EXCL, &esito, 0666) : -1;
+    if (fdMarca < 0 || ::close(fdMarca) != 0) {
+        nessuno(scelti);
+        motivo(esito.testo());
+        return;
+    }
+    const auto tolgoMarca = [&] {
+        passo();
+        cartellaArchivio.tolgo(marca);
+    };
+    lotto.annoto(cartellaArchivio.fd());
+    // Each new content is the disk's copy in TEMP, moved beside the
+    // archive's files (copied when they are on another file system).
+    const Cammino::Cartella temp = Cammino::AproCartella(QFileInfo(scelti.first().origine).path(), &esito);
+    const auto appoggio = [&](const Scelto &s, const QString &nome) {
+        const QString nomeTemp = QFileInfo(s.origine).fileName();
+        struct stat st {};
+        return (temp.valida() && temp.stato(nomeTemp, &st) && S_ISREG(st.st_mode)
+                && temp.rinomino(nomeTemp, cartella, nome).ok())
+               || ScrivoAppoggio(cartella, nome, s.origine);
+    };
+    QList<SoftwareNotato> pronti;
+    for (const Scelto &s : scelti) {
+        passo();
+        const Cammino::Esito tolto = cartella.tolgo(NomeAppoggio(s.nome));
+        if (!tolto.ok() || !appoggio(s, NomeAppoggio(s.nome))) {
+            e.nonRipristinati << s.nome;
+            motivo(tolto.testo());
+            continue;
+        }
+        pronti << SoftwareNotato{s.nome, s.file, LeggoRecord(t, s.nome), StatoRecord{true, s.nome, s.versione, s.note}};
+    }
+    if (pronti.isEmpty()) {
+        tolgoMarca();
+        return;
+    }
+    // Nothing restored: the scratch files go, then the note and the mark.
+    const auto annullo = [&](const QList<SoftwareNotato> &quali, bool nota) {
+        for (const SoftwareNotato &s : quali) {
+            passo();
+            cartella.tolgo(NomeAppoggio(s.nome));
+            e.nonRipristinati << s.nome;
+        }
+        if (nota) {
+            passo();
+            if (cartella.tolgo(kDiario).ok())
+                tolgoMarca();
+        }
+    };
+    passo();
+    if (QString perche; !DiarioArchivi::Scrivo(cartella, kDiario, Nota(atto, pronti), &perche)) {
+        annullo(pronti, false);
+        tolgoMarca();
+        motivo(perche);
+        return;
+    }
+    // The scratch files and the note surely on the disk before any record.
+    lotto.annoto(cartella.fd());
+    if (!lotto.scarico() || !archivio.Inizio()) {
+        annullo(pronti, true);
+        return;
+    }
+    // A software whose record cannot be written keeps its old file: its
+    // scratch file goes.
+    QList<SoftwareNotato> registrati;
+    for (const SoftwareNotato &s : std::as_const(pronti)) {
+        const bool ok = (s.prima.presente ? t.Cerca(Ricerca::Uguale, {s.nome}) && t.Modifica() : t.Nuovo())
+                        && t.Imposta(NomeSW, s.nome) && t.Imposta(Versione, s.dopo.versione)
+                        && t.Imposta(Note, s.dopo.note) && t.Aggiorna();
+        if (ok) {
+            registrati << s;
+            continue;
+        }
+        t.Annulla();
+        motivo(t.errore());
+        annullo({s}, false);
+    }
+    passo();
+    Cammino::Passo(archivio.percorso());
+    if (!archivio.Confermo()) {
+        archivio.Annullo();
+        motivo(archivio.errore());
+        annullo(registrati, true);
+        return;
+    }
+    // Past the point of no return: each new content takes its file's place.
+    // One that cannot leaves the note for the next start to finish.
+    bool finito = true;
+    for (const SoftwareNotato &s : std::as_const(registrati)) {
+        passo();
+        Cammino::Esito fatto{Cammino::Rifiuto::SolaLettura, 0, cartella.voce(s.file), Cammino::Atto::Scrittura};
+        if (!ScritturaIntera::SolaLettura(fatto.voce))
+            fatto = cartella.rinomino(NomeAppoggio(s.nome), cartella, s.file);
+        if (fatto.ok()) {
+            e.ripristinati << s.nome;
+            continue;
+        }
+        finito = false;
+        e.nonRipristinati << s.nome;
+        motivo(fatto.testo());
+    }
+    lotto.annoto(cartella.fd());
+    if (lotto.scarico() && finito) {
+        passo();
+        if (cartella.tolgo(kDiario).ok())
+            tolgoMarca();
+    }
+}
+
 } // namespace
+
+void ImpostoSpiaRipristino(std::function<void()> s) { spia.Imposto(std::move(s)); }
 
 bool AllineoArchivioSoftware(const QString &cartellaProgramma, QStringList *rifiutati)
 {
@@ -419,23 +914,32 @@ bool AllineoArchivioSoftware(const QString &cartellaProgramma, QStringList *rifi
     if (!QFileInfo(files19).isDir())
         return true;
     // A restore that another copy is making (FILES19 shared with it) is left
-    // to it, with its note and the files it has set aside: they are looked
-    // at only once the lock is taken.
+    // to it, with its note and the files it has written: they are looked at
+    // only once the lock is taken.
     const QString diario = PercorsoIn(files19, kDiario);
     BloccoFile blocco(DiarioArchivi::FileBlocco(diario));
     if (!DiarioArchivi::PrendoPerRiprendere(diario, blocco, rifiutati))
         return true;
-    return Allineo(cartellaProgramma, files19, rifiutati);
+    return Allineo(cartellaProgramma, files19, [rifiutati](const QString &perche) {
+        if (rifiutati)
+            *rifiutati << perche;
+    });
 }
 
 EsitoRipristino RipristinoDisco(const QString &cartellaProgramma, const QString &temp, const QStringList &nomi,
-                                const std::function<bool(const QString &, const QString &)> &sostituisco,
-                                const std::function<void(const QString &, SoftwareRifiutato)> &rifiutato)
+                                const std::function<std::optional<bool>(const QString &, const QString &)> &sostituisco,
+                                const std::function<void(const QString &, SoftwareRifiutato)> &rifiutato,
+                                const std::function<bool()> &proseguo)
 {
     using namespace CampiSoftware;
     EsitoRipristino e;
+    const auto fermato = [&] { return proseguo && !proseguo(); };
     const QString files19 = CartellaSoftwareArchivio(cartellaProgramma);
-    if (!CreoCartelle(files19 + u'/') || !AllineoArchivioSoftware(cartellaProgramma)) {
+    // A restore cut short earlier is finished first; while a note stays
+    // that cannot be, nothing is merged, and it is named.
+    if (QStringList lasciati; !CreoCartelle(files19 + u'/') || !AllineoArchivioSoftware(cartellaProgramma, &lasciati)) {
+        e.aperti = !lasciati.isEmpty();
+        e.motivi = lasciati;
         e.nonRipristinati = nomi;
         return e;
     }
@@ -443,13 +947,24 @@ EsitoRipristino RipristinoDisco(const QString &cartellaProgramma, const QString 
     e.aperti = AproArchivioSoftware(cartellaProgramma + QStringLiteral("/SOFTWARE"), QStringLiteral("SOFTWARE.MDB"),
                                     archivio)
                & AproArchivioSoftware(temp, QLatin1String(kDbDiscoSW), disco);
+    // What each software brings is decided first (the questions asked);
+    // the files and records are then written together.
+    QList<Scelto> scelti;
+    bool interrotto = false;
     if (e.aperti) {
         Tabella a = archivio.tabella(SchemaSoftware());
         Tabella d = disco.tabella(SchemaSoftware());
         a.Indice(QLatin1String(PerNome));
         d.Indice(QLatin1String(PerNome));
-        // The copy's FILES19 and the archive's listed once for all the software.
+        // The copy's FILES19 and the archive's listed once for all the software,
+        // the archive's opened once for what stands at each name.
         FileSoftwareIn sulDisco(PercorsoIn(temp, kFiles19)), inArchivio(files19);
+        Cammino::Esito aperta;
+        const Cammino::Cartella cartella = Cammino::AproCartella(files19, &aperta);
+        const auto stato = [&](const QString &file, struct stat *st) {
+            return cartella.valida() ? cartella.stato(QFileInfo(file).fileName(), st) : Cammino::Stato(file, st);
+        };
+        QSet<QString> visti;
         for (const QString &nome : nomi) {
             QVariant versione, note;
             if (d.Cerca(Ricerca::Uguale, {nome})) {
@@ -465,81 +980,77 @@ EsitoRipristino RipristinoDisco(const QString &cartellaProgramma, const QString 
                 r != SoftwareRifiutato::Nessuno) {
                 rifiutato(nome, r);
                 e.nonRipristinati << nome;
+                if ((interrotto = fermato()))
+                    break;
                 continue;
             }
             // A read-only file of the archive is its owner's: it is never
             // replaced (nor asked about), and it keeps its record.
             const QString finale = inArchivio.file(nome);
             const auto solaLettura = [&] {
-                if (!ScritturaIntera::SolaLettura(finale))
+                struct stat st {};
+                if (!stato(finale, &st) || !S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR))
                     return false;
                 rifiutato(nome, SoftwareRifiutato::SolaLettura);
                 e.nonRipristinati << nome;
                 return true;
             };
-            if (solaLettura())
+            if (solaLettura()) {
+                if ((interrotto = fermato()))
+                    break;
                 continue;
-            const bool presente = a.Cerca(Ricerca::Uguale, {nome});
-            if (presente && !sostituisco(nome, versione.toString()))
+            }
+            if (a.Cerca(Ricerca::Uguale, {nome})) {
+                const std::optional<bool> si = sostituisco(nome, versione.toString());
+                if (!si) {
+                    interrotto = true;
+                    break;
+                }
+                if (!*si)
+                    continue;
+            }
+            if (solaLettura()) {
+                if ((interrotto = fermato()))
+                    break;
                 continue;
-            if (solaLettura())
+            }
+            // A second software of the same name is left out.
+            if (visti.contains(nome.toCaseFolded())) {
+                e.nonRipristinati << nome;
                 continue;
+            }
             // An archive entry of that name that is not a plain file is left alone.
-            const QFileInfo prima(finale);
-            const bool cera = Esiste(finale);
-            if (cera && (!prima.isFile() || prima.isSymLink())) {
+            if (struct stat st {}; stato(finale, &st) && !S_ISREG(st.st_mode)) {
                 e.nonRipristinati << nome;
                 Cammino::Esito lasciato;
-                lasciato.rifiuto = prima.isSymLink() ? Cammino::Rifiuto::Collegamento : Cammino::Rifiuto::NonFile;
+                lasciato.rifiuto = S_ISLNK(st.st_mode) ? Cammino::Rifiuto::Collegamento : Cammino::Rifiuto::NonFile;
                 lasciato.voce = finale;
                 e.motivi << lasciato.testo();
                 continue;
             }
-            // The new file beside the archive's one, the note, the new file in
-            // its place, the record, the note gone.
-            const Diario diario{nome, cera, TestoONull(versione.toString()), TestoONull(note.toString())};
-            const QString appoggio = Appoggio(files19, nome);
-            const auto scrivoRecord = [&] {
-                const bool ok = (presente ? a.Cerca(Ricerca::Uguale, {nome}) && a.Modifica() : a.Nuovo())
-                                && a.Imposta(NomeSW, nome) && a.Imposta(Versione, diario.versione)
-                                && a.Imposta(Note, diario.note) && a.Aggiorna();
-                if (!ok)
-                    a.Annulla();
-                return ok;
-            };
-            const QString riserva = Riserva(files19, nome);
-            // Held until the work's files and note are gone: no start (of
-            // this or another program folder sharing FILES19) finishes this
-            // restore meanwhile.
-            BloccoFile blocco(DiarioArchivi::FileBlocco(PercorsoIn(files19, kDiario)));
-            if (QString perche; !DiarioArchivi::PrendoPerScrivere(blocco, &perche)) {
-                e.nonRipristinati << nome;
-                if (!e.motivi.contains(perche))
-                    e.motivi << perche;
-                continue;
-            }
-            passo();
-            bool ok = Cammino::Tolgo(appoggio).ok() && CopioFileSicuro(origine, appoggio);
-            bool annotato = false;
-            if (ok) {
-                passo();
-                ok = annotato = ScrivoDiario(files19, diario);
-            }
-            ok = ok && MettoSoftware(appoggio, finale, riserva, cera, scrivoRecord);
-            // The file in agreement with the record (the old state back when
-            // the record was not written); then what is left of the work goes.
-            // When the old file cannot go back, the note stays for the next start.
-            if (!annotato || Riprendo(files19, diario, ok)) {
-                for (const QString &resto : {riserva, appoggio, PercorsoIn(files19, kDiario)})
-                    if (Esiste(resto)) {
-                        passo();
-                        Cammino::Tolgo(resto);
-                    }
-            }
-            (ok ? e.ripristinati : e.nonRipristinati) << nome;
+            visti.insert(nome.toCaseFolded());
+            scelti << Scelto{nome, origine, QFileInfo(finale).fileName(), TestoONull(versione.toString()),
+                             TestoONull(note.toString())};
         }
     }
+    // The archive is opened again under the act's lock.
     archivio.chiudi();
+    if (interrotto || fermato()) {
+        // A restore whose questions were not all answered restores nothing.
+        e.interrotto = true;
+        e.ripristinati.clear();
+        e.motivi.clear();
+        e.nonRipristinati = nomi;
+    } else if (!scelti.isEmpty()) {
+        MettoSoftware(cartellaProgramma, files19, scelti, e);
+        // Both lists in the order of the disk.
+        QHash<QString, qsizetype> ordine;
+        for (qsizetype i = nomi.size() - 1; i >= 0; --i)
+            ordine.insert(nomi[i], i);
+        for (QStringList *l : {&e.ripristinati, &e.nonRipristinati})
+            std::stable_sort(l->begin(), l->end(),
+                             [&](const QString &x, const QString &y) { return ordine.value(x) < ordine.value(y); });
+    }
     disco.chiudi();
     return e;
 }

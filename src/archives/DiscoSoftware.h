@@ -7,14 +7,15 @@
 //
 // Nothing is removed before its replacement is in place: a new disk is
 // copied beside the old one under scratch names and swapped in by renaming;
-// a restored ".S19" file is copied beside the archive's one and renamed over
-// it once its record has been written.
+// the restored ".S19" files are copied beside the archive's ones and renamed
+// over them once all their records have been committed.
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 class FileSoftwareIn;
 
@@ -35,10 +36,11 @@ bool PreparoImmagineDisco(const QString &cartellaProgramma, const QString &temp,
 bool CopioImmagineDisco(const QString &immagine, const QString &destinazione);
 
 // Copies what a restore reads of the disk in `sorgente` (its SOFTRIPR.MDB and
-// its FILES19, whatever their letter case) into `temp`, emptied first; the
-// copies are writable. Nothing is read through a link: a link in FILES19 is
-// left out (its software then shows as not on the disk). False when something
-// could not be copied, or the disk is one DiscoSWCollegato refuses.
+// the software files of its FILES19, whatever their letter case) into `temp`,
+// emptied first; the copies are writable. Nothing is read through a link: a
+// link in FILES19 is left out (its software then shows as not on the disk).
+// False when something could not be copied, or the disk is one
+// DiscoSWCollegato refuses.
 bool CopioDiscoInTemp(const QString &sorgente, const QString &temp);
 
 // What the restore screen lists of a software disk: the software of its
@@ -91,6 +93,7 @@ QString TestoConSoftware(const QString &testo, const QString &nome, const QStrin
 
 struct EsitoRipristino {
     bool aperti = false;          // the archive and the disk's copy were both opened
+    bool interrotto = false;      // a question was left unanswered: nothing was restored
     QStringList ripristinati;     // file and record in the archive
     QStringList nonRipristinati;  // refused, or a file or record that could not be written
     QStringList motivi;           // why some were not restored, each naming its entry (a lock once)
@@ -101,20 +104,25 @@ struct EsitoRipristino {
 // restored, a refused one is told to `rifiutato`; one that the archive lacks
 // is added, one that it has is replaced only when `sostituisco`(name,
 // version) answers true; one whose file in the archive is read-only is told
-// to `rifiutato` (SolaLettura) and keeps file and record. A software's record
-// changes only once its new file is in place; when the record cannot be
-// written the old file goes back. A
-// software that fails does not stop the others. A restore cut short earlier
-// is finished first (AllineoArchivioSoftware); when it cannot be, nothing is
-// merged and the archive counts as not opened.
+// to `rifiutato` (SolaLettura) and keeps file and record. Every question is
+// asked first: when `sostituisco` gives no answer (its box closed unanswered,
+// the program told to end), or `proseguo` (when given) answers false after a
+// refusal was told or once every question is answered, nothing is restored. A software whose file or
+// record cannot be written keeps its old ones and does not stop the others.
+// A restore cut short earlier is finished first (AllineoArchivioSoftware);
+// while it cannot be, nothing is merged and the reason is in `motivi`.
 //
-// Before it changes the archive, the restore of one software notes in the
-// hidden file FILES19/.RIPRISTINO the software, whether the archive had its
-// file, and the record it is going to write; the old file waits beside the
-// new one as .<name>.S19.VECCHIO, the new one comes as .<name>.S19.NUOVO.
+// The chosen software then go in as one act, under the lock beside the
+// hidden note FILES19/.RIPRISTINO: every new file written whole beside the
+// archive's ones as .<name>.S19.NUOVO, the note (each software, its file, the
+// record it had and the one it gets), all of them flushed together; every
+// record in one transaction, whose commit is the point of no return; the new
+// files renamed into place and flushed; the note removed. A start after a
+// kill finishes the act or undoes it, as a whole.
 EsitoRipristino RipristinoDisco(const QString &cartellaProgramma, const QString &temp, const QStringList &nomi,
-                                const std::function<bool(const QString &, const QString &)> &sostituisco,
-                                const std::function<void(const QString &, SoftwareRifiutato)> &rifiutato);
+                                const std::function<std::optional<bool>(const QString &, const QString &)> &sostituisco,
+                                const std::function<void(const QString &, SoftwareRifiutato)> &rifiutato,
+                                const std::function<bool()> &proseguo = {});
 
 // For tests: called before each step of RipristinoDisco and
 // AllineoArchivioSoftware that changes the archive's software, so that a test

@@ -132,16 +132,23 @@ void RipriDiscoSW::Azione_Click()
     m_segnalazione->setText(testo("SEGNALAZIONE1.2"));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
+    // The screen may be closed while a question is open (the program told
+    // to end): nothing of it is touched afterwards.
+    QPointer<RipriDiscoSW> io(this);
     EsitoRipristino esito;
     RiparoDiscoSW(m_sorgente);
     const bool copiato = CopioDiscoInTemp(m_sorgente, temp);
     if (copiato) {
         const QString titolo = a.LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_1"));
-        auto sostituisco = [&](const QString &n, const QString &versione) {
+        // A box closed with no answer (the screen or the program closing).
+        bool chiusa = false;
+        auto sostituisco = [&](const QString &n, const QString &versione) -> std::optional<bool> {
             // The normal pointer while the question is open.
             QApplication::restoreOverrideCursor();
             const int r = MostroMessaggio(a, TestoConSoftware(testo("SEGNALAZIONE1.1"), n, versione), 36, titolo, 0);
             QApplication::setOverrideCursor(Qt::WaitCursor);
+            if (!io || (r != MsgBox1::Si && r != MsgBox1::No))
+                return std::nullopt;
             return r == MsgBox1::Si;
         };
         auto rifiutato = [&](const QString &n, SoftwareRifiutato perche) {
@@ -153,10 +160,15 @@ void RipriDiscoSW::Azione_Click()
                                    u'"' + QDir(a.PercorsoProgramma).relativeFilePath(file) + u'"')
                     : TestoConNome(testo("SEGNALAZIONE1.6"), NomeInMessaggio(n));
             QApplication::restoreOverrideCursor();
-            MostroMessaggio(a, avviso, 48, titolo, 0);
+            chiusa = MostroMessaggio(a, avviso, 48, titolo, 0) != MsgBox1::OK || chiusa;
             QApplication::setOverrideCursor(Qt::WaitCursor);
         };
-        esito = RipristinoDisco(a.PercorsoProgramma, temp, nomi, sostituisco, rifiutato);
+        esito = RipristinoDisco(a.PercorsoProgramma, temp, nomi, sostituisco, rifiutato, [&] { return io && !chiusa; });
+    }
+    if (!io) {
+        QApplication::restoreOverrideCursor();
+        CancelloTemp(temp);
+        return;
     }
     Occupato(false);
     QApplication::beep();

@@ -306,9 +306,9 @@ private slots:
         QCOMPARE(stato->text(), QStringLiteral("Refused by the ECU"));
     }
 
-    // A software restore of an update disk killed once the new file was in
-    // place but before its record was written: the start gives the old file
-    // back, and removes what the restore left beside it.
+    // A software restore of an update disk killed once its new file and its
+    // note were written, before its record was: the start keeps the old file
+    // and record, and removes what the restore left beside them.
     void ripristinoSoftwareInterrotto()
     {
         CartellaProva dir;
@@ -326,7 +326,7 @@ private slots:
         scrivo(dir.file("SOFTWARE"), "SOFTWARE.MDB", "1.0");
         scrivo(temp, "SOFTRIPR.MDB", "2.0");
         ImpostoSpiaRipristino([&] {
-            if (dir.leggi("SOFTWARE/FILES19/ECU1.S19") == "new file")
+            if (QFileInfo::exists(files19 + "/.RIPRISTINO"))
                 throw 0;
         });
         QVERIFY_THROWS_EXCEPTION(int, RipristinoDisco(dir.percorso(), temp, {"ECU1"},

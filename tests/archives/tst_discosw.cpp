@@ -5,6 +5,7 @@
 // paths, from a read-only medium, names on a disk that the archive cannot
 // hold, drive errors; software deleted from the archive.
 
+#include "Arresti.h"
 #include "AvvioInAttesa.h"
 #include "BancoArchivi.h"
 #include "Istantanea.h"
@@ -23,6 +24,9 @@
 
 #include <QDirIterator>
 #include <QGroupBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -221,6 +225,13 @@ private slots:
     void ripristinoSenzaBlocco_data();
     void ripristinoSenzaBlocco();
     void esitoLungoDaTastiera();
+    void ripristinoUccisoAOgniPasso_data();
+    void ripristinoUccisoAOgniPasso();
+    void notaInutilizzabile_data();
+    void notaInutilizzabile();
+    void appoggioNonFile_data();
+    void appoggioNonFile();
+    void domandaSenzaRisposta();
 };
 
 void TstDiscoSW::testoDellaDomanda_data()
@@ -1286,61 +1297,77 @@ void TstDiscoSW::ripristinoInterrotto_data()
 // A restore stopped at each of its steps (as when the program is killed),
 // then, for each, the next start or the next restore stopped at each of its
 // own steps and run whole: every software's record and file agree, in the
-// older state or the newer one, and nothing of the work is left beside the
-// archive's files.
+// older state or the newer one, the restore is whole or undone (E, whose
+// record the disk does not change, with the others), and nothing of the work
+// is left beside the archive's files.
 void TstDiscoSW::ripristinoInterrotto()
 {
     QFETCH(bool, allAvvio);
     QTemporaryDir t;
     const QString programma = t.filePath("PROGRAM"), temp = t.filePath("TEMP");
     const QString files19 = programma + "/SOFTWARE/FILES19";
-    Aggiungo(temp, "SOFTRIPR.MDB", {{"A", "2.0", "new a"}, {"B", "2.0", "new b"}, {"C", "3.0", QVariant()}});
-    for (const char *n : {"A", "B", "C"})
-        ScrivoFile(temp + "/FILES19/" + n + ".S19", FileSoftware(n[0]));
-    // The archive holds A in an older version; B and C are new to it.
+    Aggiungo(temp, "SOFTRIPR.MDB",
+             {{"A", "2.0", "new a"}, {"B", "2.0", "new b"}, {"C", "3.0", QVariant()}, {"E", "5.0", "same"}});
+    // The archive holds A in an older version and E with the disk's record;
+    // B and C are new to it. The disk's copy in TEMP gives its files up to
+    // the restore: it is made again each time, as the screen makes it.
     const auto preparo = [&] {
+        for (const char *n : {"A", "B", "C", "E"})
+            ScrivoFile(temp + "/FILES19/" + n + ".S19", FileSoftware(n[0]));
         QDir(programma).removeRecursively();
         ScrivoFile(files19 + "/A.S19", FileSoftware(1));
-        Aggiungo(programma + "/SOFTWARE", "SOFTWARE.MDB", {{"A", "1.0", "old a"}});
+        ScrivoFile(files19 + "/E.S19", FileSoftware(5));
+        Aggiungo(programma + "/SOFTWARE", "SOFTWARE.MDB", {{"A", "1.0", "old a"}, {"E", "5.0", "same"}});
     };
     const auto ripristino = [&](const QStringList &nomi) {
         return RipristinoDisco(programma, temp, nomi, [](const QString &, const QString &) { return true; },
                                [](const QString &, SoftwareRifiutato) {});
     };
     const auto allineo = [&] {
-        if (allAvvio)
+        if (allAvvio) {
             QVERIFY(AllineoArchivioSoftware(programma));
-        else
+        } else {
+            ScrivoFile(temp + "/FILES19/C.S19", FileSoftware('C'));
             QCOMPARE(ripristino({"C"}).ripristinati, QStringList{"C"});
+        }
     };
     // Each software in its older or its newer state, record and file together.
     const QMap<QString, QPair<QString, QByteArray>> vecchio{{"A", {"A|1.0|old a", FileSoftware(1)}},
-                                                             {"B", {QString(), "<missing>"}}};
+                                                             {"B", {QString(), "<missing>"}},
+                                                             {"E", {"E|5.0|same", FileSoftware(5)}}};
     const QMap<QString, QPair<QString, QByteArray>> nuovo{{"A", {"A|2.0|new a", FileSoftware('A')}},
-                                                           {"B", {"B|2.0|new b", FileSoftware('B')}}};
+                                                           {"B", {"B|2.0|new b", FileSoftware('B')}},
+                                                           {"E", {"E|5.0|same", FileSoftware('E')}}};
     QSet<QString> visti;
     const auto controllo = [&](const QString &dove, bool allineato = true) {
         QMap<QString, QString> record;
         for (const QString &r : Record(programma + "/SOFTWARE/SOFTWARE.MDB"))
             record[r.section('|', 0, 0)] = r;
-        for (const QString &n : {QString("A"), QString("B")}) {
+        QSet<bool> stati;
+        for (const QString &n : {QString("A"), QString("B"), QString("E")}) {
             const QPair<QString, QByteArray> ora{record.value(n), Leggo(files19 + '/' + n + ".S19")};
             QVERIFY2(ora == vecchio[n] || ora == nuovo[n], qPrintable(dove + ": " + n + " " + ora.first));
             visti << n + (ora == vecchio[n] ? " old" : " new");
+            stati << (ora == nuovo[n]);
         }
+        // One act: all of it or none of it.
+        QVERIFY2(stati.size() == 1, qPrintable(dove));
         QCOMPARE(QDir(files19).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
                  QStringList{});
+        QCOMPARE(QDir(programma + "/SOFTWARE").entryList({".RIPRISTINO*"}, QDir::AllEntries | QDir::Hidden), QStringList{});
         if (!allAvvio && allineato)
             QCOMPARE(record.value("C"), QString("C|3.0|<null>"));
     };
+    int fermate = 0;
     for (int fermata = 1;; ++fermata) {
         preparo();
         EsitoRipristino e;
-        if (!Fermo(fermata, [&] { e = ripristino({"A", "B"}); })) {
-            QCOMPARE(e.ripristinati, (QStringList{"A", "B"}));
+        if (!Fermo(fermata, [&] { e = ripristino({"A", "B", "E"}); })) {
+            QCOMPARE(e.ripristinati, (QStringList{"A", "B", "E"}));
             controllo("whole", false);
             break;
         }
+        ++fermate;
         const QString dove = QString("stopped at step %1").arg(fermata);
         // The bringing back into agreement stopped at each of its own steps, then run whole.
         for (int altra = 1;; ++altra) {
@@ -1353,10 +1380,12 @@ void TstDiscoSW::ripristinoInterrotto()
             if (!fermato)
                 break;
             preparo();
-            QVERIFY(Fermo(fermata, [&] { ripristino({"A", "B"}); }));
+            QVERIFY(Fermo(fermata, [&] { ripristino({"A", "B", "E"}); }));
         }
     }
-    QCOMPARE(visti, (QSet<QString>{"A old", "A new", "B old", "B new"}));
+    // Three scratch files, the note, the commit, three renames, the note's removal.
+    QVERIFY2(fermate >= 9, qPrintable(QString::number(fermate)));
+    QCOMPARE(visti, (QSet<QString>{"A old", "A new", "B old", "B new", "E old", "E new"}));
 }
 
 // Another copy of the program whose FILES19 is the same folder starts at
@@ -1747,6 +1776,280 @@ void TstDiscoSW::esitoLungoDaTastiera()
     QVERIFY(banda->hasFocus());
     QTest::keyClick(banda, Qt::Key_Escape);
     QTRY_VERIFY(!p.b.app.schermate.caricata("RipriDiscoSW"));
+}
+
+namespace {
+
+// A restore's note as the program writes it, with its mark beside the
+// archive of `programma`: each software {name, file, record before ("" for
+// none), record after}, a record as "version|note".
+QByteArray NotaRipristino(const QString &programma, const QList<QStringList> &software)
+{
+    const QString marca = "Marca0123456789x";
+    ScrivoFile(programma + "/SOFTWARE/.RIPRISTINO-" + marca, {});
+    const auto record = [](const QString &nome, const QString &r) -> QJsonValue {
+        if (r.isEmpty())
+            return QJsonValue();
+        return QJsonObject{{"nome", nome}, {"versione", r.section('|', 0, 0)}, {"note", r.section('|', 1)}};
+    };
+    QJsonArray lista;
+    for (const QStringList &s : software)
+        lista << QJsonObject{{"nome", s[0]}, {"file", s[1]}, {"prima", record(s[0], s[2])}, {"dopo", record(s[0], s[3])}};
+    const QJsonObject nota{{"atto", "ripristino"}, {"marca", marca}, {"software", lista}};
+    return QJsonDocument(nota).toJson(QJsonDocument::Compact);
+}
+
+// FILES19's entries but the lock file.
+QMap<QString, QByteArray> SenzaBlocco(QMap<QString, QByteArray> f)
+{
+    f.remove(".RIPRISTINO.lock");
+    return f;
+}
+
+} // namespace
+
+void TstDiscoSW::ripristinoUccisoAOgniPasso_data()
+{
+    QTest::addColumn<QString>("prima"); // who starts first on the killed copy
+    QTest::newRow("its own start") << "";
+    QTest::newRow("a copy sharing FILES19, then its own") << "SOFTWARE/FILES19";
+    QTest::newRow("a copy sharing SOFTWARE") << "SOFTWARE";
+}
+
+// A restore through the screen (two questions answered Yes), the program
+// killed at every step that changes a file of the program folder (a copy of
+// the folder as it stood then). Each copy is started: each software has its
+// old file and record or its new ones, and the act is whole or undone,
+// also for E, whose record the disk does not change. Another copy of the
+// program whose FILES19 is the same folder (an archive of its own) leaves
+// the act alone: its note and its new files stay for the copy that was
+// killed; one that shares SOFTWARE (the archive too) finishes or undoes it.
+void TstDiscoSW::ripristinoUccisoAOgniPasso()
+{
+    QFETCH(QString, prima);
+    QTemporaryDir supporto, altrove;
+    const QString disco = supporto.filePath("DISK");
+    Aggiungo(disco, "SOFTRIPR.MDB", {{"A", "2.0", "new a"}, {"B", "2.0", "new b"}, {"E", "5.0", "same"}});
+    for (const char *n : {"A", "B", "E"})
+        ScrivoFile(disco + "/FILES19/" + n + ".S19", FileSoftware(n[0]));
+    Banco p({{"A", "1.0", "old a"}, {"E", "5.0", "same"}});
+    const QByteArray a = Leggo(p.file("A")), e = Leggo(p.file("E"));
+    const QMap<QString, QPair<QString, QByteArray>> vecchio{
+        {"A", {"A|1.0|old a", a}}, {"B", {QString(), "<missing>"}}, {"E", {"E|5.0|same", e}}};
+    const QMap<QString, QPair<QString, QByteArray>> nuovo{{"A", {"A|2.0|new a", FileSoftware('A')}},
+                                                           {"B", {"B|2.0|new b", FileSoftware('B')}},
+                                                           {"E", {"E|5.0|same", FileSoftware('E')}}};
+    auto *s = p.apro<RipriDiscoSW>(4, 2);
+    QVERIFY(s);
+    QVERIFY(s->Scelta()->ImpostoPercorso(disco));
+    QVERIFY(Banco::clicco(s->LSoftware(), "A"));
+    QStringList copie;
+    // The copies live as long as it does.
+    Arresti arresti(p.b.cartella.percorso());
+    {
+        RisponditoreBox box(0);
+        QTest::keyClick(s->window()->windowHandle(), Qt::Key_F2);
+        QTRY_VERIFY(s->isEnabled());
+        QCOMPARE(box.testi.size(), 2);
+        arresti.fine();
+        copie = arresti.copie();
+    }
+    QCOMPARE(s->Segnalazione1()->text(), p.testo("RipriDiscoSW", "SEGNALAZIONE1.3"));
+    // An act that changes the archive's software: the disk copied into TEMP,
+    // three new files, the note, the commit, three renames, the note gone.
+    QVERIFY2(copie.size() >= 10, qPrintable(QString::number(copie.size())));
+    QSet<QString> visti;
+    int conNota = 0;
+    for (int i = 0; i < copie.size(); ++i) {
+        const QString &copia = copie[i];
+        const QString dove = QString("killed before step %1").arg(i + 1);
+        const QString files19 = copia + "/SOFTWARE/FILES19";
+        const bool nota = QFileInfo::exists(files19 + "/.RIPRISTINO");
+        conNota += nota;
+        if (!prima.isEmpty()) {
+            // The other program folder: its own archive, or this one's.
+            const QString altro = altrove.filePath(QString::number(i));
+            QVERIFY(QDir().mkpath(altro + "/" + QFileInfo(prima).path()));
+            QVERIFY(QFile::link(copia + "/" + prima, altro + "/" + prima));
+            if (prima == "SOFTWARE/FILES19")
+                Aggiungo(altro + "/SOFTWARE", "SOFTWARE.MDB", {{"A", "1.0", "old a"}});
+            const QMap<QString, QByteArray> fermo = SenzaBlocco(AvvioInAttesa::Stato({files19}));
+            QVERIFY2(AvvioSu(altro), qPrintable(dove));
+            if (nota && prima == "SOFTWARE/FILES19")
+                QVERIFY2(SenzaBlocco(AvvioInAttesa::Stato({files19})) == fermo, qPrintable(dove));
+        }
+        QVERIFY2(AvvioSu(copia), qPrintable(dove));
+        QMap<QString, QString> record;
+        for (const QString &r : Record(copia + "/SOFTWARE/SOFTWARE.MDB"))
+            record[r.section('|', 0, 0)] = r;
+        QSet<bool> stati;
+        for (const QString &n : {QString("A"), QString("B"), QString("E")}) {
+            const QPair<QString, QByteArray> ora{record.value(n), Leggo(files19 + '/' + n + ".S19")};
+            QVERIFY2(ora == vecchio[n] || ora == nuovo[n], qPrintable(dove + ": " + n + " " + ora.first));
+            stati << (ora == nuovo[n]);
+            visti << n + (ora == nuovo[n] ? " new" : " old");
+        }
+        QVERIFY2(stati.size() == 1, qPrintable(dove + ": not one act"));
+        const QStringList resti =
+            QDir(files19).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        QVERIFY2(resti.isEmpty(), qPrintable(dove + ": " + resti.join(", ")));
+        const QStringList marche = QDir(copia + "/SOFTWARE").entryList({".RIPRISTINO*"}, QDir::AllEntries | QDir::Hidden);
+        QVERIFY2(marche.isEmpty(), qPrintable(dove + ": " + marche.join(", ")));
+    }
+    QCOMPARE(visti, (QSet<QString>{"A old", "A new", "B old", "B new", "E old", "E new"}));
+    // The note stood from before the commit until after the last rename.
+    QVERIFY2(conNota >= 5, qPrintable(QString::number(conNota)));
+    Cammino::ImpostoRadice(p.b.cartella.percorso());
+}
+
+void TstDiscoSW::notaInutilizzabile_data()
+{
+    QTest::addColumn<QByteArray>("nota");
+    QTest::addColumn<QString>("motivo"); // its key in [MOTIVI]
+    const QByteArray intera = R"({"atto":"ripristino","marca":"Marca0123456789x","software":[)"
+                              R"({"nome":"A","file":"A.S19","prima":null,"dopo":{"nome":"A","versione":"2","note":null}}]})";
+    QTest::newRow("cut short") << intera.left(intera.size() / 2) << "NOTA_ESTRANEA";
+    QTest::newRow("not a note") << QByteArray("the technician's notes") << "NOTA_ESTRANEA";
+    QTest::newRow("a file of another software")
+        << QByteArray(intera).replace(R"("file":"A.S19")", R"("file":"B.S19")") << "NOTA_ESTRANEA";
+    QTest::newRow("a software named twice")
+        << QByteArray(intera).replace(R"(]})", R"(,{"nome":"a","file":"a.S19","prima":null,"dopo":{"nome":"a","versione":null,"note":null}}]})")
+        << "NOTA_ESTRANEA";
+    QTest::newRow("an earlier version's, damaged") << QByteArray(R"({"nome":"A","file":"yes"})") << "NOTA_ESTRANEA";
+    // Whole, but its mark is beside no archive of this program folder's.
+    QTest::newRow("another archive's") << intera << "NOTA_ALTRO_ARCHIVIO";
+}
+
+// A note at .RIPRISTINO that the start cannot use (or another archive's: a
+// program folder sharing FILES19 with this one): nothing it may name is
+// touched (the new file waiting beside A, an old file set aside beside B,
+// A's file), and the note and those files are named in one line; a restore
+// meanwhile restores nothing and says why.
+void TstDiscoSW::notaInutilizzabile()
+{
+    QFETCH(QByteArray, nota);
+    QFETCH(QString, motivo);
+    QTemporaryDir supporto;
+    const QString disco = supporto.filePath("DISK");
+    Aggiungo(disco, "SOFTRIPR.MDB", {{"C", "1.0", "c"}});
+    ScrivoFile(disco + "/FILES19/C.S19", FileSoftware('C'));
+    Banco p({{"A", "1.0", "old a"}});
+    const QString files19 = p.b.cartella.file("SOFTWARE/FILES19");
+    ScrivoFile(files19 + "/.A.S19.NUOVO", FileSoftware('A'));
+    ScrivoFile(files19 + "/.B.S19.VECCHIO", FileSoftware('B'));
+    ScrivoFile(files19 + "/.RIPRISTINO", nota);
+    const QMap<QString, QByteArray> fermo = Fotografia(files19);
+    const QStringList archivio = p.archivio();
+    for (int volta = 0; volta < 2; ++volta) {
+        QStringList rifiutati;
+        QVERIFY(!AllineoArchivioSoftware(p.b.cartella.percorso(), &rifiutati));
+        QCOMPARE(SenzaBlocco(Fotografia(files19)), fermo);
+        QCOMPARE(p.archivio(), archivio);
+        const QStringList righe = rifiutati.filter(".RIPRISTINO");
+        QCOMPARE(righe.size(), 1);
+        const QString testo = p.testo("MOTIVI", motivo.toLatin1().constData()).arg(files19 + "/.RIPRISTINO");
+        QVERIFY2(righe.first().startsWith(testo + ' '), qPrintable(righe.first()));
+        for (const char *n : {"/.A.S19.NUOVO", "/.B.S19.VECCHIO"}) {
+            QVERIFY2(righe.first().contains(files19 + n), qPrintable(righe.first()));
+            QCOMPARE(rifiutati.filter(n).size(), 1);
+        }
+    }
+    auto *s = p.apro<RipriDiscoSW>(4, 2);
+    QVERIFY(s);
+    QVERIFY(s->Scelta()->ImpostoPercorso(disco));
+    QVERIFY(Banco::clicco(s->LSoftware(), "C"));
+    QTest::keyClick(s->window()->windowHandle(), Qt::Key_F2);
+    QTRY_VERIFY(s->isEnabled());
+    const QString testo = s->Segnalazione1()->text();
+    QVERIFY2(testo.startsWith(p.fineRipristino({}, QStringList{"C"}) + '\n'), qPrintable(testo));
+    QVERIFY2(testo.contains(files19 + "/.RIPRISTINO") && testo.contains(files19 + "/.A.S19.NUOVO"), qPrintable(testo));
+    QVERIFY(SalvoIstantanea(s->window(), QString("RipriDiscoSW-nota-inutilizzabile-%1").arg(QTest::currentDataTag()).replace(' ', '_')));
+    QCOMPARE(SenzaBlocco(Fotografia(files19)), fermo);
+    QCOMPARE(p.archivio(), archivio);
+}
+
+void TstDiscoSW::appoggioNonFile_data()
+{
+    QTest::addColumn<QString>("cosa"); // at A's scratch name
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("pipe") << "pipe";
+    QTest::newRow("link to a file") << "link";
+}
+
+// A restore killed past its commit, A's new file gone and something else
+// at its scratch name: the start finishes the restore (B gets its new file)
+// but never puts that entry in A's place: A keeps its file, the entry stays
+// and is named.
+void TstDiscoSW::appoggioNonFile()
+{
+    QFETCH(QString, cosa);
+    QTemporaryDir fuori;
+    Banco p({{"A", "2.0", "new a"}, {"B", "2.0", "new b"}});
+    const QString programma = p.b.cartella.percorso(), files19 = p.b.cartella.file("SOFTWARE/FILES19");
+    const QByteArray a = Leggo(p.file("A"));
+    const QString appoggio = files19 + "/.A.S19.NUOVO";
+    ScrivoFile(files19 + "/.B.S19.NUOVO", FileSoftware('B'));
+    ScrivoFile(files19 + "/.RIPRISTINO", NotaRipristino(programma, {{"A", "A.S19", "1.0|old a", "2.0|new a"},
+                                                                    {"B", "B.S19", "1.0|old b", "2.0|new b"}}));
+    if (cosa == "folder") {
+        QVERIFY(QDir().mkpath(appoggio));
+    } else if (cosa == "pipe") {
+        QCOMPARE(::mkfifo(QFile::encodeName(appoggio).constData(), 0644), 0);
+    } else {
+        ScrivoFile(fuori.filePath("A.S19"), FileSoftware('A'));
+        QVERIFY(QFile::link(fuori.filePath("A.S19"), appoggio));
+    }
+    QStringList rifiutati;
+    AllineoArchivioSoftware(programma, &rifiutati);
+    QCOMPARE(Leggo(p.file("A")), a);
+    QVERIFY(QFileInfo(p.file("A")).isFile() && !QFileInfo(p.file("A")).isSymLink());
+    QCOMPARE(Leggo(p.file("B")), FileSoftware('B'));
+    struct stat st {};
+    QCOMPARE(::lstat(QFile::encodeName(appoggio).constData(), &st), 0);
+    QCOMPARE(S_ISDIR(st.st_mode), cosa == "folder");
+    QCOMPARE(S_ISFIFO(st.st_mode), cosa == "pipe");
+    QCOMPARE(S_ISLNK(st.st_mode), cosa == "link");
+    QCOMPARE(Leggo(fuori.filePath("A.S19")), cosa == "link" ? FileSoftware('A') : QByteArray("<missing>"));
+    QCOMPARE(rifiutati.filter(appoggio).size(), 1);
+    QVERIFY(!QFileInfo::exists(files19 + "/.RIPRISTINO"));
+    QCOMPARE(QDir(p.b.cartella.file("SOFTWARE")).entryList({".RIPRISTINO*"}, QDir::AllEntries | QDir::Hidden), QStringList{});
+    QCOMPARE(p.archivio(), (QStringList{"A|2.0|new a", "B|2.0|new b"}));
+}
+
+// The program told to end (its boxes closed) while the second question is
+// open: the restore restores nothing, not even the software whose question
+// was answered Yes nor the one the archive lacked.
+void TstDiscoSW::domandaSenzaRisposta()
+{
+    QTemporaryDir supporto;
+    const QString disco = supporto.filePath("DISK");
+    Aggiungo(disco, "SOFTRIPR.MDB", {{"A", "2.0", "new a"}, {"B", "2.0", "new b"}, {"N", "1.0", "new"}});
+    for (const char *n : {"A", "B", "N"})
+        ScrivoFile(disco + "/FILES19/" + n + ".S19", FileSoftware(n[0]));
+    Banco p({{"A", "1.0", "old a"}, {"B", "1.0", "old b"}});
+    const QString files19 = p.b.cartella.file("SOFTWARE/FILES19");
+    const QMap<QString, QByteArray> fermo = Fotografia(files19);
+    const QStringList archivio = p.archivio();
+    auto *s = p.apro<RipriDiscoSW>(4, 2);
+    QVERIFY(s);
+    QVERIFY(s->Scelta()->ImpostoPercorso(disco));
+    QVERIFY(Banco::clicco(s->LSoftware(), "A"));
+    {
+        int viste = 0;
+        RisponditoreBox box(-1, [&](MsgBox1 *b) {
+            if (++viste == 1)
+                b->Tasti().value(0)->click();
+            else
+                ScaricoMessaggi(p.b.app);
+        });
+        QTest::keyClick(s->window()->windowHandle(), Qt::Key_F2);
+        QTRY_VERIFY(s->isEnabled());
+        QCOMPARE(viste, 2);
+    }
+    QCOMPARE(s->Segnalazione1()->text(), p.fineRipristino({}, QStringList{"A", "B", "N"}));
+    QCOMPARE(SenzaBlocco(Fotografia(files19)), fermo);
+    QCOMPARE(p.archivio(), archivio);
+    QVERIFY(p.tempAssente());
 }
 
 QTEST_MAIN(TstDiscoSW)

@@ -1,0 +1,201 @@
+// A software update disk restored as the technician does it, on the real
+// screen: the disk's folder chosen, one software of it clicked and RIPRISTINA
+// pressed, into an archive that holds none of them (no question). N software
+// files of about 32 KiB each (S19 text), with their records on the disk.
+//
+// Each run is measured right beside its yardstick: the same files (and the
+// disk's database) copied with `cp -a` and one `sync`, just before the
+// restore, in the same iteration. The benchmark's time is the restore's; the
+// counters give the yardstick's (cp_sync_s) and the ratio of the two. The
+// folders are made anew before each run, which is not measured; the screen
+// is opened (and the disk's list built) before the clock starts too.
+//
+// The program folder is given to the application as the start gives it, so
+// that every file below it is reached by the program's own way to its files.
+// Marks in a system-call trace (strace -f -e trace=access,fsync,fdatasync,syncfs)
+// bracket the measured act.
+
+#include "archives/ArchiviProgramma.h"
+#include "archives/Collazione.h"
+#include "archives/RipriDiscoSW.h"
+#include "archives/SceltaCartella.h"
+#include "core/Applicazione.h"
+#include "shell/MsgBox1.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+void Segno(const char *nome) { ::access(nome, F_OK); }
+
+QApplication &Programma()
+{
+    static int argc = 1;
+    static char nome[] = "bench_discosw_ripristino";
+    static char *argv[] = {nome, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Never destroyed: it outlives every screen, to the process's end.
+    static QApplication *app = new QApplication(argc, argv);
+    return *app;
+}
+
+QString Nome(int i) { return QStringLiteral("ECU%1").arg(i, 5, 10, QLatin1Char('0')); }
+
+// A software file's bytes: S2 records of 32 data bytes, about 32 KiB of text.
+QByteArray Byte(int i)
+{
+    QByteArray r;
+    for (int riga = 0; riga < 420; ++riga) {
+        const QByteArray dati = QByteArray::number(i * 1000 + riga, 16).rightJustified(64, '0');
+        r += "S224" + QByteArray::number(0x10000 + riga * 32, 16).rightJustified(6, '0').toUpper() + dati.toUpper()
+             + "00\r\n";
+    }
+    return r + "S804000000FB\r\n";
+}
+
+// A disk: SOFTRIPR.MDB made by the program's own opener, then filled in one
+// transaction through SQLite itself, and FILES19 with each software's file.
+bool Disco(const QString &disco, int quanti)
+{
+    {
+        Archivio db;
+        if (!QDir().mkpath(disco + QStringLiteral("/FILES19"))
+            || !AproArchivioSoftware(disco, QStringLiteral("SOFTRIPR.MDB"), db))
+            return false;
+    }
+    sqlite3 *h = nullptr;
+    if (sqlite3_open((disco + QStringLiteral("/SOFTRIPR.MDB")).toUtf8().constData(), &h) != SQLITE_OK
+        || !Collazione::Registra(h))
+        return false;
+    sqlite3_stmt *st = nullptr;
+    bool ok = sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK
+              && sqlite3_prepare_v2(h, "INSERT INTO \"SOFTWARE\" (\"NomeSW\", \"Versione\", \"NOTE\") VALUES (?, ?, ?)",
+                                    -1, &st, nullptr)
+                     == SQLITE_OK;
+    for (int n = 0; ok && n < quanti; ++n) {
+        const QByteArray nome = Nome(n).toUtf8(), versione = "2." + QByteArray::number(n % 100);
+        const QByteArray nota = "note " + QByteArray::number(n);
+        sqlite3_bind_text(st, 1, nome.constData(), int(nome.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, versione.constData(), int(versione.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 3, nota.constData(), int(nota.size()), SQLITE_TRANSIENT);
+        ok = sqlite3_step(st) == SQLITE_DONE && sqlite3_reset(st) == SQLITE_OK;
+        QFile f(disco + QStringLiteral("/FILES19/") + Nome(n) + QStringLiteral(".S19"));
+        const QByteArray b = Byte(n);
+        ok = ok && f.open(QIODevice::WriteOnly) && f.write(b) == b.size();
+    }
+    sqlite3_finalize(st);
+    ok = ok && sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(h);
+    return ok;
+}
+
+// The software files in the archive's FILES19.
+int Software(const QString &files19)
+{
+    return int(QDir(files19).entryList({QStringLiteral("*.S19")}, QDir::Files).size());
+}
+
+// Answers every message box of the program with Yes while it lives.
+class SempreSi {
+public:
+    SempreSi()
+    {
+        m_timer.setInterval(2);
+        QObject::connect(&m_timer, &QTimer::timeout, [] {
+            if (auto *box = qobject_cast<MsgBox1 *>(QApplication::activeModalWidget()); box && box->isVisible())
+                box->Tasti().value(0)->click();
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};
+
+double Secondi(std::chrono::steady_clock::time_point da)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - da).count();
+}
+
+void BM_RipristinoSW(benchmark::State &state)
+{
+    Programma();
+    const int quanti = int(state.range(0));
+    double cp = 0, atto = 0;
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        const QString programma = dir.path() + QStringLiteral("/program"), disco = dir.path() + QStringLiteral("/disk");
+        const QString copia = dir.path() + QStringLiteral("/copy");
+        if (!Disco(disco, quanti) || !QDir().mkpath(programma + QStringLiteral("/SOFTWARE/FILES19"))) {
+            state.SkipWithError("the folders cannot be made");
+            return;
+        }
+        // The yardstick, right before the act.
+        const QByteArray comando = "cp -a '" + QFile::encodeName(disco) + "' '" + QFile::encodeName(copia) + "' && sync";
+        ::sync();
+        auto inizio = std::chrono::steady_clock::now();
+        if (std::system(comando.constData()) != 0) {
+            state.SkipWithError("cp -a failed");
+            return;
+        }
+        const double yardstick = Secondi(inizio);
+
+        Applicazione app;
+        app.PercorsoProgramma = programma;
+        double tempo = 0;
+        int scritti = 0;
+        {
+            RipriDiscoSW s(app);
+            s.Scelta()->ImpostoPercorso(disco);
+            QTreeWidget *albero = s.LSoftware();
+            if (albero->topLevelItemCount() != quanti) {
+                state.SkipWithError("the disk's list is not whole");
+                return;
+            }
+            s.LSoftware_NodeClick(albero->topLevelItem(0));
+            SempreSi si;
+            ::sync();
+            inizio = std::chrono::steady_clock::now();
+            Segno("/vorntellan-bench-inizio");
+            s.Azione_Click();
+            Segno("/vorntellan-bench-fine");
+            tempo = Secondi(inizio);
+            scritti = Software(programma + QStringLiteral("/SOFTWARE/FILES19"));
+        }
+        if (scritti != quanti) {
+            state.SkipWithError(qPrintable(QStringLiteral("%1 software written, %2 expected").arg(scritti).arg(quanti)));
+            return;
+        }
+        state.SetIterationTime(tempo);
+        cp += yardstick;
+        atto += tempo;
+    }
+    state.counters["cp_sync_s"] = cp / double(state.iterations());
+    state.counters["ratio"] = cp > 0 ? atto / cp : 0;
+    state.SetItemsProcessed(state.iterations() * quanti);
+}
+
+BENCHMARK(BM_RipristinoSW)
+    ->Arg(500)
+    ->Arg(2000)
+    ->ArgName("software")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
