@@ -935,6 +935,43 @@ private slots:
         }
     }
 
+    // Folders to merge ("lpg" beside "LPG", a map set of each name) and a
+    // file without its record, while a note stands that the start cannot
+    // use: the merge journal with a line the merge does not write (it may
+    // name the copies whose notes say where they came from), or the map
+    // sets' note (it may name their files). Nothing is merged, no record
+    // given: MAPPATURE stays as it was, and the note is named once.
+    void unioneConNotaInutile_data()
+    {
+        QTest::addColumn<QString>("nota");
+        QTest::addColumn<QByteArray>("testo");
+        QTest::newRow("merge journal with a damaged line")
+            << "MAPPATURE/.VORNTELLAN-UNIONE" << QByteArray("lpg/Fiat/Punto/M1.LVT\tLPG/Fiat/Punto/M1-2.LVT\nnot a line\n");
+        QTest::newRow("map sets' note cut short") << "MAPPATURE/.VORNTELLAN-MAPPE" << QByteArray("{\"atto\":\"cancello\",\"ma");
+    }
+
+    void unioneConNotaInutile()
+    {
+        QFETCH(QString, nota);
+        QFETCH(QByteArray, testo);
+        CartellaProva dir;
+        preparoMappe(dir, {"LPG/Fiat/Punto/M1.LVT=first", "lpg/Fiat/Punto/M1.LVT=second", "LPG/Fiat/Punto/M3.LVT=third",
+                           "#LPG/Fiat/Punto/M1/note"});
+        dir.scrivi(nota, testo);
+        QVERIFY(QDir().mkpath(dir.file("MAPPATURE/CNG"))); // as the start makes it
+        const QStringList prima = contenutoMappe(dir), recordPrima = recordMappe(dir);
+        Applicazione app;
+        RispondiModale([](QWidget *w) { PremiPulsanteMessaggio(w); });
+        QVERIFY(Main(app, dir.percorso()));
+        QCOMPARE(contenutoMappe(dir), prima);
+        QCOMPARE(recordMappe(dir), recordPrima);
+        const QStringList righe = VORNTellan::TestoIntero(app.finestraPrincipale->Segnalazione1()).split(u'\n');
+        QCOMPARE(std::count_if(righe.cbegin(), righe.cend(),
+                               [&](const QString &r) { return r.contains(QFileInfo(nota).fileName()); }),
+                 1);
+        QVERIFY2(righe.contains(app.LeggoTestoLingua("MOTIVI", "NOTA_ESTRANEA").arg(nota)), qPrintable(righe.join(u'\n')));
+    }
+
     // A data sheet whose storing was cut short (the program killed) before
     // its folder was made gets its folder at the next start, found in any
     // letter case as the sheet finds it; what a write of the settings file
