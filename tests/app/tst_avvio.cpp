@@ -424,6 +424,8 @@ private slots:
             QCOMPARE(nominano(QFileInfo(f).fileName()), 1);
         }
         QVERIFY(riga->startsWith(app.LeggoTestoLingua("MOTIVI", "NOTA_ESTRANEA_PROVVISORI").section("%2", 0, 0).arg(nota)));
+        QVERIFY(QTest::qWaitForWindowExposed(app.finestraPrincipale));
+        QVERIFY(SalvoIstantanea(app.finestraPrincipale, QStringLiteral("Avvio-nota-inutile-%1").arg(QTest::currentDataTag())));
     }
 
     // A restore's scratch name that holds no file (a folder, a pipe, a link
