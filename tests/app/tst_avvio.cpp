@@ -508,6 +508,43 @@ private slots:
         QVERIFY(!DiarioArchivi::SegnoPresente(db, "5e9a"));
     }
 
+    // A restore note of an earlier version (no mark: each map noted with its
+    // new note) is still finished map by map: E1, whose record holds the
+    // noted note, gets its new bytes; E2, whose record does not, keeps its old.
+    void notaRipristinoSenzaSegno()
+    {
+        CartellaProva dir;
+        dir.scrivi("VORNTELLAN.INI", portaAssente());
+        const QString punto("MAPPATURE/LPG/Fiat/Punto/");
+        QVERIFY(QDir().mkpath(dir.file(punto)));
+        for (const char *m : {"E1", "E2"}) {
+            dir.scrivi(punto + m + ".LVT", "old bytes");
+            dir.scrivi(punto + "." + m + ".LVT.vorntellan-nuovo-a1B2c3D4", "new bytes");
+        }
+        dir.scrivi("MAPPATURE/.VORNTELLAN-MAPPE",
+                   R"({"atto":"ripristino","mappe":[)"
+                   R"({"parti":["LPG","Fiat","Punto","E1.LVT"],"chiave":["LPG","Fiat","Punto","E1"],"nota":"disk",)"
+                   R"("provvisorio":".E1.LVT.vorntellan-nuovo-a1B2c3D4"},)"
+                   R"({"parti":["LPG","Fiat","Punto","E2.LVT"],"chiave":["LPG","Fiat","Punto","E2"],"nota":"disk",)"
+                   R"("provvisorio":".E2.LVT.vorntellan-nuovo-a1B2c3D4"}]})");
+        {
+            Archivio db;
+            QVERIFY(AproArchivioMappe(dir.file("MAPPATURE"), "ARCHMAPPE.MDB", db));
+            Tabella t = db.tabella(SchemaMappe());
+            for (const auto &[m, nota] : {std::pair{"E1", "disk"}, std::pair{"E2", "archive"}})
+                QVERIFY(t.Nuovo() && t.Imposta("TipoImpianto", "LPG") && t.Imposta("Marca", "Fiat")
+                        && t.Imposta("Modello", "Punto") && t.Imposta("File", m) && t.Imposta("NOTE", nota)
+                        && t.Aggiorna());
+        }
+        Applicazione app;
+        RispondiModale([](QWidget *w) { PremiPulsanteMessaggio(w); });
+        QVERIFY(Main(app, dir.percorso()));
+        QCOMPARE(dir.leggi(punto + "E1.LVT"), QByteArray("new bytes"));
+        QCOMPARE(dir.leggi(punto + "E2.LVT"), QByteArray("old bytes"));
+        QCOMPARE(QDir(dir.file(punto)).entryList(QDir::Files | QDir::Hidden), QStringList({"E1.LVT", "E2.LVT"}));
+        QVERIFY(!QFileInfo::exists(dir.file("MAPPATURE/.VORNTELLAN-MAPPE")));
+    }
+
     // A restore note of the largest update disk the program makes: 100,000
     // maps with names as long as the archive takes. The start reads it and
     // undoes the restore (no mark in the archive): the note goes, nothing
