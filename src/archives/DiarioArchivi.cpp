@@ -175,7 +175,14 @@ std::optional<QJsonObject> Leggo(const QString &file, const std::function<void(c
     if (lista)
         *lista = false;
     Cammino::Esito e;
-    // One byte more than a note may hold: a larger file is none of the program's.
+    // A larger file is none of the program's: not read at all when its size
+    // says so, and never more than one byte past what a note may hold.
+    struct stat st {};
+    if (Cammino::Stato(file, &st, &e) && S_ISREG(st.st_mode) && st.st_size > massimo) {
+        if (esito)
+            *esito = {};
+        return std::nullopt;
+    }
     const QByteArray testo = Cammino::Leggo(file, &e, massimo + 1);
     if (esito)
         *esito = e;

@@ -424,6 +424,8 @@ private slots:
             QCOMPARE(nominano(QFileInfo(f).fileName()), 1);
         }
         QVERIFY(riga->startsWith(app.LeggoTestoLingua("MOTIVI", "NOTA_ESTRANEA_PROVVISORI").section("%2", 0, 0).arg(nota)));
+        QVERIFY(QTest::qWaitForWindowExposed(app.finestraPrincipale));
+        QVERIFY(SalvoIstantanea(app.finestraPrincipale, QStringLiteral("Avvio-nota-inutile-%1").arg(QTest::currentDataTag())));
     }
 
     // A restore's scratch name that holds no file (a folder, a pipe, a link
@@ -504,6 +506,43 @@ private slots:
         Archivio db;
         QVERIFY(AproArchivioMappeConAtti(dir.file("MAPPATURE"), db));
         QVERIFY(!DiarioArchivi::SegnoPresente(db, "5e9a"));
+    }
+
+    // A restore note of an earlier version (no mark: each map noted with its
+    // new note) is still finished map by map: E1, whose record holds the
+    // noted note, gets its new bytes; E2, whose record does not, keeps its old.
+    void notaRipristinoSenzaSegno()
+    {
+        CartellaProva dir;
+        dir.scrivi("VORNTELLAN.INI", portaAssente());
+        const QString punto("MAPPATURE/LPG/Fiat/Punto/");
+        QVERIFY(QDir().mkpath(dir.file(punto)));
+        for (const char *m : {"E1", "E2"}) {
+            dir.scrivi(punto + m + ".LVT", "old bytes");
+            dir.scrivi(punto + "." + m + ".LVT.vorntellan-nuovo-a1B2c3D4", "new bytes");
+        }
+        dir.scrivi("MAPPATURE/.VORNTELLAN-MAPPE",
+                   R"({"atto":"ripristino","mappe":[)"
+                   R"({"parti":["LPG","Fiat","Punto","E1.LVT"],"chiave":["LPG","Fiat","Punto","E1"],"nota":"disk",)"
+                   R"("provvisorio":".E1.LVT.vorntellan-nuovo-a1B2c3D4"},)"
+                   R"({"parti":["LPG","Fiat","Punto","E2.LVT"],"chiave":["LPG","Fiat","Punto","E2"],"nota":"disk",)"
+                   R"("provvisorio":".E2.LVT.vorntellan-nuovo-a1B2c3D4"}]})");
+        {
+            Archivio db;
+            QVERIFY(AproArchivioMappe(dir.file("MAPPATURE"), "ARCHMAPPE.MDB", db));
+            Tabella t = db.tabella(SchemaMappe());
+            for (const auto &[m, nota] : {std::pair{"E1", "disk"}, std::pair{"E2", "archive"}})
+                QVERIFY(t.Nuovo() && t.Imposta("TipoImpianto", "LPG") && t.Imposta("Marca", "Fiat")
+                        && t.Imposta("Modello", "Punto") && t.Imposta("File", m) && t.Imposta("NOTE", nota)
+                        && t.Aggiorna());
+        }
+        Applicazione app;
+        RispondiModale([](QWidget *w) { PremiPulsanteMessaggio(w); });
+        QVERIFY(Main(app, dir.percorso()));
+        QCOMPARE(dir.leggi(punto + "E1.LVT"), QByteArray("new bytes"));
+        QCOMPARE(dir.leggi(punto + "E2.LVT"), QByteArray("old bytes"));
+        QCOMPARE(QDir(dir.file(punto)).entryList(QDir::Files | QDir::Hidden), QStringList({"E1.LVT", "E2.LVT"}));
+        QVERIFY(!QFileInfo::exists(dir.file("MAPPATURE/.VORNTELLAN-MAPPE")));
     }
 
     // A restore note of the largest update disk the program makes: 100,000
@@ -933,6 +972,43 @@ private slots:
             QVERIFY2(contenutoMappe(dir) == dopo, dove + ": " + contenutoMappe(dir).join(", ").toUtf8());
             QVERIFY2(recordMappe(dir) == recordAttesi(record, tenuta), dove + ": " + recordMappe(dir).join(", ").toUtf8());
         }
+    }
+
+    // Folders to merge ("lpg" beside "LPG", a map set of each name) and a
+    // file without its record, while a note stands that the start cannot
+    // use: the merge journal with a line the merge does not write (it may
+    // name the copies whose notes say where they came from), or the map
+    // sets' note (it may name their files). Nothing is merged, no record
+    // given: MAPPATURE stays as it was, and the note is named once.
+    void unioneConNotaInutile_data()
+    {
+        QTest::addColumn<QString>("nota");
+        QTest::addColumn<QByteArray>("testo");
+        QTest::newRow("merge journal with a damaged line")
+            << "MAPPATURE/.VORNTELLAN-UNIONE" << QByteArray("lpg/Fiat/Punto/M1.LVT\tLPG/Fiat/Punto/M1-2.LVT\nnot a line\n");
+        QTest::newRow("map sets' note cut short") << "MAPPATURE/.VORNTELLAN-MAPPE" << QByteArray("{\"atto\":\"cancello\",\"ma");
+    }
+
+    void unioneConNotaInutile()
+    {
+        QFETCH(QString, nota);
+        QFETCH(QByteArray, testo);
+        CartellaProva dir;
+        preparoMappe(dir, {"LPG/Fiat/Punto/M1.LVT=first", "lpg/Fiat/Punto/M1.LVT=second", "LPG/Fiat/Punto/M3.LVT=third",
+                           "#LPG/Fiat/Punto/M1/note"});
+        dir.scrivi(nota, testo);
+        QVERIFY(QDir().mkpath(dir.file("MAPPATURE/CNG"))); // as the start makes it
+        const QStringList prima = contenutoMappe(dir), recordPrima = recordMappe(dir);
+        Applicazione app;
+        RispondiModale([](QWidget *w) { PremiPulsanteMessaggio(w); });
+        QVERIFY(Main(app, dir.percorso()));
+        QCOMPARE(contenutoMappe(dir), prima);
+        QCOMPARE(recordMappe(dir), recordPrima);
+        const QStringList righe = VORNTellan::TestoIntero(app.finestraPrincipale->Segnalazione1()).split(u'\n');
+        QCOMPARE(std::count_if(righe.cbegin(), righe.cend(),
+                               [&](const QString &r) { return r.contains(QFileInfo(nota).fileName()); }),
+                 1);
+        QVERIFY2(righe.contains(app.LeggoTestoLingua("MOTIVI", "NOTA_ESTRANEA").arg(nota)), qPrintable(righe.join(u'\n')));
     }
 
     // A data sheet whose storing was cut short (the program killed) before
