@@ -320,9 +320,16 @@ PostoMappa CercoMappa(const QString &radice, const QStringList &nomi, VociCartel
 
 QStringList CollegamentoSulPercorso(const QString &radice, const QStringList &parti)
 {
-    for (qsizetype i = 1; i <= parti.size(); ++i)
-        if (QFileInfo(radice + u'/' + parti.first(i).join(u'/')).isSymLink())
-            return parti.first(i);
+    // Below a missing entry nothing stands.
+    QString percorso = radice;
+    for (qsizetype i = 0; i < parti.size(); ++i) {
+        percorso += u'/' + parti[i];
+        struct stat st {};
+        if (::lstat(QFile::encodeName(percorso).constData(), &st) != 0)
+            break;
+        if (S_ISLNK(st.st_mode))
+            return parti.first(i + 1);
+    }
     return {};
 }
 

@@ -149,50 +149,73 @@ bool scrivoResto(QFile &in, ScritturaIntera &out)
 
 // Writes the rest of `in` into `a` through a scratch file of the program's
 // own in the same folder, renamed over `a` only once it is whole; never
-// through a link, nor over one.
-bool scrivoIntero(QFile &in, const QString &a)
+// through a link, nor over one. A refusal in *motivo.
+bool scrivoIntero(QFile &in, const QString &a, Cammino::Esito *motivo = nullptr)
 {
     ScritturaIntera out(a);
-    return out.apro() && scrivoResto(in, out) && out.confermo();
+    if (out.apro() && scrivoResto(in, out) && out.confermo())
+        return true;
+    if (motivo)
+        *motivo = out.esito();
+    return false;
 }
+
+// The largest file a copy reads back from the bytes it holds (a larger one
+// is read again from its source).
+constexpr qint64 kRiletturaInMemoria = 16 << 20;
 
 // Copies one file over another (atomically), with the source's mode and times.
 // Without `seguo` a source that is a link is not opened. The source is opened
-// without blocking and taken only when a plain file.
-bool copiaFile(const QString &da, const QString &a, bool seguo = true)
+// without blocking and taken only when a plain file. With `rileggo` the copy
+// is read back before it takes its place. Why it failed, when a step was
+// refused, in *motivo.
+bool copiaFile(const QString &da, const QString &a, bool seguo = true, bool rileggo = false,
+               Cammino::Esito *motivo = nullptr)
 {
     Cammino::Esito e;
     QFile in;
     struct stat st {};
-    if (!Cammino::AproPerLeggere(in, da, &e, seguo) || ::fstat(in.handle(), &st) != 0)
+    if (!Cammino::AproPerLeggere(in, da, &e, seguo) || ::fstat(in.handle(), &st) != 0) {
+        if (motivo)
+            *motivo = e;
         return false;
-    if (!scrivoIntero(in, a))
-        return false;
-    // The copy gets the source's mode and times through a descriptor of its
-    // own, reached again by the walk.
-    const int copia = Cammino::AproFile(a, O_RDONLY, &e);
-    if (copia >= 0) {
-        ::fchmod(copia, st.st_mode & 07777);
-        const struct timespec tempi[2] = {st.st_atim, st.st_mtim};
-        ::futimens(copia, tempi);
-        ::close(copia);
     }
-    return true;
+    if (rileggo && st.st_size > kRiletturaInMemoria) {
+        in.close();
+        return copiaFile(da, a, seguo, false, motivo) && stessiByte(da, a);
+    }
+    // The copy gets the source's mode and times before it takes its place.
+    ScritturaIntera out(a);
+    bool ok = out.apro();
+    if (ok && rileggo) {
+        const QByteArray tutto = in.readAll();
+        ok = in.error() == QFileDevice::NoError && out.scrivo(tutto) && out.rileggo(tutto);
+    } else if (ok) {
+        ok = scrivoResto(in, out);
+    }
+    ok = ok && out.imito(st) && out.confermo();
+    if (!ok && motivo)
+        *motivo = out.esito();
+    return ok;
 }
 
 // 'antenati' holds the real paths of the folders being copied, so that a
 // link back up the tree ends the copy with an error instead of looping.
 // With `lasciate` no link is followed: links, and entries that are neither a
-// file nor a folder, are left out and named there (as paths below `radice`),
-// and every file copied is read back.
+// file nor a folder, are left out and named there (as paths below `radice`).
+// With `lasciate` or `rileggo` every file copied is read back. Why it failed,
+// when a step was refused, in *motivo.
 bool copiaAlbero(const QString &da, const QString &a, QSet<QString> &antenati, QStringList *lasciate = nullptr,
-                 const QString &radice = {})
+                 const QString &radice = {}, bool rileggo = false, Cammino::Esito *motivo = nullptr)
 {
     const QString reale = QFileInfo(da).canonicalFilePath();
     if (antenati.contains(reale))
         return false;
-    if (!Cammino::CreoCartelle(a).ok())
+    if (const Cammino::Esito e = Cammino::CreoCartelle(a); !e.ok()) {
+        if (motivo)
+            *motivo = e;
         return false;
+    }
     antenati.insert(reale);
     bool ok = true;
     const auto voci = QDir(da).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -203,16 +226,29 @@ bool copiaAlbero(const QString &da, const QString &a, QSet<QString> &antenati, Q
             continue;
         }
         if (voce.isDir())
-            ok = copiaAlbero(voce.filePath(), bersaglio, antenati, lasciate, radice);
+            ok = copiaAlbero(voce.filePath(), bersaglio, antenati, lasciate, radice, rileggo, motivo);
         else if (lasciate)
-            ok = copiaFile(voce.filePath(), bersaglio, false) && stessiByte(voce.filePath(), bersaglio);
+            ok = copiaFile(voce.filePath(), bersaglio, false, true, motivo);
         else
-            ok = voce.isFile() && copiaFile(voce.filePath(), bersaglio);
+            ok = voce.isFile() && copiaFile(voce.filePath(), bersaglio, true, rileggo, motivo);
         if (!ok)
             break;
     }
     antenati.remove(reale);
     return ok;
+}
+
+// See CopioCartella; with `rileggo` every file copied is read back.
+bool copioCartella(const QString &origine, const QString &destinazione, bool rileggo = false,
+                   Cammino::Esito *motivo = nullptr)
+{
+    if (origine.isEmpty() || destinazione.isEmpty() || !QFileInfo(origine).isDir())
+        return false;
+    // A folder cannot be copied into itself.
+    if (StaDentro(destinazione, origine))
+        return false;
+    QSet<QString> antenati;
+    return copiaAlbero(origine, destinazione, antenati, nullptr, {}, rileggo, motivo);
 }
 
 } // namespace
@@ -234,12 +270,20 @@ QString PrimoFileTrovato(const QString &percorso, int attributi)
 
 bool CreoCartelle(const QString &percorso)
 {
-    // Every folder followed by a "/" is made, outermost first, by the walk
-    // (never through a link below the program folder). A network path
-    // ("//server/...") has a server part that no folder can stand for.
+    // Every folder followed by a "/" is made, outermost first, by one walk
+    // to the last of them (never through a link below the program folder).
+    // A network path ("//server/...") has a server part that no folder can
+    // stand for.
     const QString p = percorso.trimmed();
     if (p.isEmpty() || p.startsWith(u"//"))
         return false;
+    const qsizetype ultima = p.lastIndexOf(u'/');
+    if (ultima <= 0)
+        return true;
+    // A path that goes up again ("a/b/../c/") makes each folder it names on
+    // its way, one walk each.
+    if (!p.contains(u"/./") && !p.contains(u"/../"))
+        return Cammino::CreoCartelle(p.left(ultima)).ok();
     for (qsizetype i = p.indexOf(u'/', 1); i > 0; i = p.indexOf(u'/', i + 1))
         if (!Cammino::CreoCartelle(p.left(i)).ok())
             return false;
@@ -248,13 +292,7 @@ bool CreoCartelle(const QString &percorso)
 
 bool CopioCartella(const QString &origine, const QString &destinazione)
 {
-    if (origine.isEmpty() || destinazione.isEmpty() || !QFileInfo(origine).isDir())
-        return false;
-    // A folder cannot be copied into itself.
-    if (StaDentro(destinazione, origine))
-        return false;
-    QSet<QString> antenati;
-    return copiaAlbero(origine, destinazione, antenati);
+    return copioCartella(origine, destinazione);
 }
 
 bool CopioDalDisco(const QString &origine, const QString &destinazione, QStringList *lasciate)
@@ -833,7 +871,8 @@ bool RiparoSostituzione(const QString &destinazione, const QStringList &voci)
     return ok;
 }
 
-bool SostituiscoVoci(const QString &immagine, const QString &destinazione, const QStringList &voci)
+bool SostituiscoVoci(const QString &immagine, const QString &destinazione, const QStringList &voci,
+                     QString *motivo)
 {
     const QString d = QDir::cleanPath(destinazione);
     if (!CartellaScrivibile(d) || !CreoCartelle(d + u'/') || !QFileInfo(d).isDir() || !CartellaScrivibile(d))
@@ -847,14 +886,24 @@ bool SostituiscoVoci(const QString &immagine, const QString &destinazione, const
         return false;
     const QStringList nuove = VociIn(immagine, voci);
     // The copies reach the disk together, all of them before the swap (whose
-    // own list of names is flushed as it is written).
+    // own list of names is flushed as it is written). Each is read back as
+    // it is made, before it takes its name: a copy that a full medium cut
+    // short is never taken for one.
     std::optional<LottoScritture> lotto(std::in_place);
     for (const QString &n : nuove) {
         passo();
         const QString da = dentroCartella(immagine, n), a = dentroCartella(nuovo, n);
         const QFileInfo info(da);
-        const bool copiata = info.isDir() ? CopioCartella(da, a) : info.isFile() && copiaFile(da, a);
-        if (!copiata || !StessoContenuto(da, a)) {
+        Cammino::Esito e;
+        const bool copiata =
+            info.isDir() ? copioCartella(da, a, true, &e) : info.isFile() && copiaFile(da, a, true, true, &e);
+        if (!copiata) {
+            // Named as the entry the disk would have had.
+            if (motivo && !e.ok()) {
+                if (e.voce.startsWith(nuovo + u'/'))
+                    e.voce = d + e.voce.mid(nuovo.size());
+                *motivo = e.testo();
+            }
             CancelloTemp(nuovo);
             return false;
         }

@@ -236,7 +236,7 @@ bool ScritturaIntera::apro()
     const mode_t modo = st.st_mode ? st.st_mode & 07777 : 0666;
     for (int prova = 0; prova < 100; ++prova) {
         const QString provvisorio = testaProvvisorio(m_nome) + coda();
-        const int fd = m_cartella.apro(provvisorio, O_WRONLY | O_CREAT | O_EXCL, &e, modo);
+        const int fd = m_cartella.apro(provvisorio, O_RDWR | O_CREAT | O_EXCL, &e, modo);
         if (fd < 0) {
             if (e.rifiuto == Errore::Sistema && e.codice == EEXIST)
                 continue;
@@ -270,6 +270,33 @@ bool ScritturaIntera::scrivo(QByteArrayView dati)
         return fallisco(Errore::Sistema, e);
     }
     return true;
+}
+
+bool ScritturaIntera::rileggo(QByteArrayView attesi)
+{
+    if (m_fd < 0)
+        return false;
+    QByteArray letti(attesi.size() + 1, Qt::Uninitialized);
+    qsizetype n = 0;
+    while (n < letti.size()) {
+        const ssize_t r = ::pread(m_fd, letti.data() + n, size_t(letti.size() - n), off_t(n));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            return fallisco(Errore::Sistema, errno);
+        if (r == 0)
+            break;
+        n += r;
+    }
+    return n == attesi.size() && QByteArrayView(letti.constData(), n) == attesi;
+}
+
+bool ScritturaIntera::imito(const struct stat &st)
+{
+    if (m_fd < 0)
+        return false;
+    const struct timespec tempi[2] = {st.st_atim, st.st_mtim};
+    return ::fchmod(m_fd, st.st_mode & 07777) == 0 && ::futimens(m_fd, tempi) == 0;
 }
 
 bool ScritturaIntera::scarico()
