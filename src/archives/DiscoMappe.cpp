@@ -229,8 +229,11 @@ QString FileMappaIn(const QString &radice, const QString &tipo, const QString &m
     if (posto.trovate.size() > 1)
         return {};
     const QStringList parti = posto.trovate.value(0, posto.nuova);
-    // No link on the path: its names alone keep it inside `radice` (ControlloPercorso).
-    if (!CollegamentoSulPercorso(radice, parti).isEmpty()
+    // No link on the path (the look-up saw each entry on it, and one that
+    // saw a link has it looked for again): its names alone keep it inside
+    // `radice` (ControlloPercorso).
+    const bool collegata = posto.trovate.isEmpty() ? posto.nuovaCollegata : posto.collegate.value(0, true);
+    if ((collegata && !CollegamentoSulPercorso(radice, parti).isEmpty())
         || std::any_of(parti.cbegin(), parti.cend(),
                        [](const QString &p) { return ControlloNome(p) != NomeRifiutato::Nessuno; }))
         return {};
@@ -250,7 +253,14 @@ FileDiscoMappa FileMappaDisco(const QString &disco, const QStringList &nomi, Voc
     for (qsizetype i = 0; i < posto.trovate.size(); ++i)
         if (i != scelta)
             r.nonUsati << posto.trovate[i].join(u'/');
-    if (scelta >= 0 && ControlloPercorso(disco, posto.trovate[scelta]) == NomeRifiutato::Nessuno)
+    // Where no link stood on the way, its names alone keep it inside the disk.
+    const auto dentro = [&](const QStringList &parti, bool collegata) {
+        return collegata ? ControlloPercorso(disco, parti) == NomeRifiutato::Nessuno
+                         : std::none_of(parti.cbegin(), parti.cend(), [](const QString &p) {
+                               return ControlloNome(p) != NomeRifiutato::Nessuno;
+                           });
+    };
+    if (scelta >= 0 && dentro(posto.trovate[scelta], posto.collegate.value(scelta, true)))
         r.file = disco + u'/' + posto.trovate[scelta].join(u'/');
     return r;
 }

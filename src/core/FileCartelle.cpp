@@ -135,6 +135,7 @@ bool dentro(const QString &percorso, const QString &cartella)
 }
 
 bool stessiByte(const QString &originale, const QString &copia);
+ssize_t leggoBlocco(int fd, char *dove, size_t quanti);
 
 // Writes the rest of `in` into the opened `out`.
 bool scrivoResto(QFile &in, ScritturaIntera &out)
@@ -173,29 +174,41 @@ bool copiaFile(const QString &da, const QString &a, bool seguo = true, bool rile
                Cammino::Esito *motivo = nullptr)
 {
     Cammino::Esito e;
-    QFile in;
     struct stat st {};
-    if (!Cammino::AproPerLeggere(in, da, &e, seguo) || ::fstat(in.handle(), &st) != 0) {
+    const int in = Cammino::AproPerLeggere(da, &e, seguo);
+    if (in < 0 || ::fstat(in, &st) != 0) {
+        if (in >= 0)
+            ::close(in);
         if (motivo)
             *motivo = e;
         return false;
     }
     if (rileggo && st.st_size > kRiletturaInMemoria) {
-        in.close();
+        ::close(in);
         return copiaFile(da, a, seguo, false, motivo) && stessiByte(da, a);
     }
     // The copy gets the source's mode and times before it takes its place.
     ScritturaIntera out(a);
     bool ok = out.apro();
-    if (ok && rileggo) {
-        const QByteArray tutto = in.readAll();
-        ok = in.error() == QFileDevice::NoError && out.scrivo(tutto) && out.rileggo(tutto);
-    } else if (ok) {
-        ok = scrivoResto(in, out);
+    QByteArray tutto, blocco(qsizetype(std::clamp<off_t>(st.st_size + 1, 1, 1 << 16)), Qt::Uninitialized);
+    while (ok) {
+        const ssize_t n = leggoBlocco(in, blocco.data(), size_t(blocco.size()));
+        if (n < 0) {
+            e = Cammino::Esito{Cammino::Rifiuto::Sistema, errno, da, Cammino::Atto::Lettura};
+            ok = false;
+            break;
+        }
+        const QByteArrayView letti(blocco.constData(), n);
+        ok = out.scrivo(letti);
+        if (rileggo)
+            tutto += letti;
+        if (n < blocco.size())
+            break;
     }
-    ok = ok && out.imito(st) && out.confermo();
+    ::close(in);
+    ok = ok && (!rileggo || out.rileggo(tutto)) && out.imito(st) && out.confermo();
     if (!ok && motivo)
-        *motivo = out.esito();
+        *motivo = e.ok() ? out.esito() : e;
     return ok;
 }
 
@@ -208,8 +221,10 @@ bool copiaFile(const QString &da, const QString &a, bool seguo = true, bool rile
 bool copiaAlbero(const QString &da, const QString &a, QSet<QString> &antenati, QStringList *lasciate = nullptr,
                  const QString &radice = {}, bool rileggo = false, Cammino::Esito *motivo = nullptr)
 {
-    const QString reale = QFileInfo(da).canonicalFilePath();
-    if (antenati.contains(reale))
+    // Without `lasciate` a link to a folder is followed: one back up the
+    // tree would loop. With it no link is followed, and none can.
+    const QString reale = lasciate ? QString() : QFileInfo(da).canonicalFilePath();
+    if (!reale.isEmpty() && antenati.contains(reale))
         return false;
     if (const Cammino::Esito e = Cammino::CreoCartelle(a); !e.ok()) {
         if (motivo)

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QPair>
+#include <QSet>
 
 #include <cerrno>
 #include <cstring>
@@ -95,7 +97,8 @@ struct Tenute {
         int fd = -1;
         dev_t dispositivo = 0;
         ino_t numero = 0;
-        bool osservato = false; // watched (the watch lasts as long as the folder, or the session)
+        bool osservato = false;     // watched (the watch lasts as long as the folder, or the session)
+        bool cimaOsservata = false; // a top whose name is watched in the folder above it
         std::shared_ptr<const Nodo> sopra; // none: a top
         QByteArray nome;
         ~Nodo();
@@ -103,8 +106,10 @@ struct Tenute {
     // The watch of the kept folders (inotify): a folder renamed, removed or
     // given other attributes tells it, and so does any folder above it.
     int guardia = -1;
+    // The tops' names in the folders above them, by the watch of that folder.
+    QSet<QPair<int, QByteArray>> cime;
     QHash<QString, std::shared_ptr<const Nodo>> cartelle;
-    QList<QString> ordine; // the oldest first
+    QList<QString> ordine; // the one used longest ago first
 
     // The folder `c` (reached by the walk, below `sopra` by `nome` or a top
     // when there is none) kept at its path; a hold of it.
@@ -529,23 +534,41 @@ Tenute::Nodo::~Nodo()
 
 Cartella Tenute::tengo(Cartella &&c, const std::shared_ptr<const Nodo> &sopra, const QString &nome)
 {
-    struct stat st {};
-    if (!c.valida() || ::fstat(c.m_fd, &st) != 0)
+    if (!c.valida())
         return std::move(c);
     auto n = std::make_shared<Nodo>();
-    n->fd = std::exchange(c.m_fd, -1);
-    n->dispositivo = st.st_dev;
-    n->numero = st.st_ino;
+    n->fd = c.m_fd;
     n->sopra = sopra;
     n->nome = nomeC(nome);
     // The very folder opened is watched (reached through its descriptor,
-    // not its path); one that cannot be is checked by its name at each use.
+    // not its path); a top, at its name in the folder above it too (a link
+    // of the technician's there may be put to lead elsewhere). The masks add
+    // up: a folder may be watched for itself and as a top's folder.
     if (guardia >= 0) {
         const QByteArray via = "/proc/self/fd/" + QByteArray::number(n->fd);
         n->osservato = ::inotify_add_watch(guardia, via.constData(),
-                                           IN_MOVE_SELF | IN_DELETE_SELF | IN_ATTRIB | IN_ONLYDIR)
+                                           IN_MOVE_SELF | IN_DELETE_SELF | IN_ATTRIB | IN_ONLYDIR | IN_MASK_ADD)
                        >= 0;
+        if (!sopra && nome != u"/") {
+            const int w = ::inotify_add_watch(guardia, nomeC(padreDi(nome)).constData(),
+                                              IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE | IN_CREATE | IN_ONLYDIR
+                                                  | IN_MASK_ADD);
+            n->cimaOsservata = w >= 0;
+            if (w >= 0)
+                cime.insert({w, nomeC(nome.mid(nome.lastIndexOf(u'/') + 1))});
+        }
     }
+    // Its identity, for a folder that is looked for at its name at each use.
+    if (!n->osservato || (!sopra && !n->cimaOsservata)) {
+        struct stat st {};
+        if (::fstat(n->fd, &st) != 0) {
+            n->fd = -1; // still `c`'s
+            return std::move(c);
+        }
+        n->dispositivo = st.st_dev;
+        n->numero = st.st_ino;
+    }
+    c.m_fd = -1;
     const QString percorso = c.m_percorso;
     if (!cartelle.contains(percorso)) {
         ordine << percorso;
@@ -576,17 +599,24 @@ bool Tenute::alSuoPosto(const Nodo &n)
                 break;
             for (ssize_t i = 0; i < letti;) {
                 const auto *e = reinterpret_cast<const inotify_event *>(eventi + i);
-                mosso = mosso || (e->mask & (IN_MOVE_SELF | IN_DELETE_SELF | IN_ATTRIB | IN_Q_OVERFLOW | IN_UNMOUNT));
+                // An entry of a folder (its name given) changing its own
+                // attributes moves nothing; the folder's own do (another
+                // folder renamed over it).
+                mosso = mosso || (e->mask & (IN_MOVE_SELF | IN_DELETE_SELF | IN_Q_OVERFLOW | IN_UNMOUNT))
+                        || ((e->mask & IN_ATTRIB) && e->len == 0);
+                // A top's name made, removed or renamed in its folder.
+                if (e->len > 0 && (e->mask & (IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE | IN_CREATE)))
+                    mosso = mosso || cime.contains({e->wd, QByteArray(e->name)});
                 i += ssize_t(sizeof(inotify_event) + e->len);
             }
         }
         if (mosso)
             return false;
     }
-    // A folder not watched is looked for at its name; a top, at its path
-    // (a link of the technician's may lead elsewhere now).
+    // A folder not watched is looked for at its name; a top whose folder is
+    // not watched, at its path.
     for (const Nodo *p = &n; p; p = p->sopra.get()) {
-        if (p->osservato && p->sopra)
+        if (p->osservato && (p->sopra || p->cimaOsservata))
             continue;
         struct stat st {};
         const int r = p->sopra ? ::fstatat(p->sopra->fd, p->nome.constData(), &st, AT_SYMLINK_NOFOLLOW)
@@ -704,6 +734,10 @@ Cartella apriTenendo(Tenute &t, const Inizio &i, Esito *esito, bool creo)
     }
     Cartella c;
     if (n) {
+        // The folders used last are let go last, and so are those above them.
+        for (qsizetype j = 0; j <= k; ++j)
+            if (const qsizetype dove = t.ordine.lastIndexOf(percorsi[j]); dove >= 0)
+                t.ordine.move(dove, t.ordine.size() - 1);
         c = Tenute::tenuta(n, percorsi[k]);
     } else {
         k = 0;

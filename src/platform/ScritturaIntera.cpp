@@ -284,9 +284,10 @@ bool ScritturaIntera::rileggo(QByteArrayView attesi)
             continue;
         if (r < 0)
             return fallisco(Errore::Sistema, errno);
-        if (r == 0)
-            break;
         n += r;
+        // A plain file reads short only at its end.
+        if (r == 0 || n < letti.size())
+            break;
     }
     return n == attesi.size() && QByteArrayView(letti.constData(), n) == attesi;
 }
