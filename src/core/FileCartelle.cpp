@@ -253,19 +253,6 @@ bool copiaAlbero(const QString &da, const QString &a, QSet<QString> &antenati, Q
     return ok;
 }
 
-// See CopioCartella; with `rileggo` every file copied is read back.
-bool copioCartella(const QString &origine, const QString &destinazione, bool rileggo = false,
-                   Cammino::Esito *motivo = nullptr)
-{
-    if (origine.isEmpty() || destinazione.isEmpty() || !QFileInfo(origine).isDir())
-        return false;
-    // A folder cannot be copied into itself.
-    if (StaDentro(destinazione, origine))
-        return false;
-    QSet<QString> antenati;
-    return copiaAlbero(origine, destinazione, antenati, nullptr, {}, rileggo, motivo);
-}
-
 } // namespace
 
 bool EsisteFile(const QString &percorso, int attributi)
@@ -307,7 +294,13 @@ bool CreoCartelle(const QString &percorso)
 
 bool CopioCartella(const QString &origine, const QString &destinazione)
 {
-    return copioCartella(origine, destinazione);
+    if (origine.isEmpty() || destinazione.isEmpty() || !QFileInfo(origine).isDir())
+        return false;
+    // A folder cannot be copied into itself.
+    if (StaDentro(destinazione, origine))
+        return false;
+    QSet<QString> antenati;
+    return copiaAlbero(origine, destinazione, antenati);
 }
 
 bool CopioDalDisco(const QString &origine, const QString &destinazione, QStringList *lasciate)
@@ -910,8 +903,13 @@ bool SostituiscoVoci(const QString &immagine, const QString &destinazione, const
         const QString da = dentroCartella(immagine, n), a = dentroCartella(nuovo, n);
         const QFileInfo info(da);
         Cammino::Esito e;
-        const bool copiata =
-            info.isDir() ? copioCartella(da, a, true, &e) : info.isFile() && copiaFile(da, a, true, true, &e);
+        // The image is the program's own: nothing in it is a link, and none
+        // is followed (one put there is not copied, and the copy fails).
+        QStringList lasciate;
+        QSet<QString> antenati;
+        const bool copiata = info.isDir() ? !StaDentro(a, da) && copiaAlbero(da, a, antenati, &lasciate, da, true, &e)
+                                                && lasciate.isEmpty()
+                                          : info.isFile() && !info.isSymLink() && copiaFile(da, a, false, true, &e);
         if (!copiata) {
             // Named as the entry the disk would have had.
             if (motivo && !e.ok()) {

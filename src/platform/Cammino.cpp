@@ -361,13 +361,21 @@ int Cartella::apro(const QString &nome, int flag, Esito *esito, mode_t modo, boo
 
 Esito Cartella::tolgo(const QString &nome, bool ancheSolaLettura, bool ancheCollegamento) const
 {
+    return tolgoVisto(nome, nullptr, ancheSolaLettura, ancheCollegamento);
+}
+
+Esito Cartella::tolgoVisto(const QString &nome, const struct stat *visto, bool ancheSolaLettura,
+                           bool ancheCollegamento) const
+{
     const QString v = voce(nome);
     if (m_fd < 0 || !nomeSemplice(nome))
         return rifiuto(Rifiuto::NonFile, v, Atto::Cancellazione);
     const QByteArray n = nomeC(nome);
     spia(v, true);
     struct stat st {};
-    if (::fstatat(m_fd, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (visto)
+        st = *visto;
+    else if (::fstatat(m_fd, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? Esito{} : rifiuto(Rifiuto::Sistema, v, Atto::Cancellazione, errno);
     if (S_ISLNK(st.st_mode) && !ancheCollegamento)
         return rifiuto(Rifiuto::Collegamento, v, Atto::Cancellazione);
@@ -382,7 +390,8 @@ Esito Cartella::tolgo(const QString &nome, bool ancheSolaLettura, bool ancheColl
     return {};
 }
 
-Esito Cartella::rinomino(const QString &da, const Cartella &dove, const QString &a, bool ancheCollegamento) const
+Esito Cartella::rinomino(const QString &da, const Cartella &dove, const QString &a, bool ancheCollegamento,
+                         bool soloScrivibile) const
 {
     const QString vDa = voce(da), vA = dove.voce(a);
     for (const QString &n : {da, a})
@@ -402,6 +411,10 @@ Esito Cartella::rinomino(const QString &da, const Cartella &dove, const QString 
             return rifiuto(Rifiuto::Collegamento, vA, Atto::Scrittura);
         if (S_ISDIR(bersaglio.st_mode) != S_ISDIR(st.st_mode) || (!S_ISDIR(st.st_mode) && !S_ISREG(bersaglio.st_mode)))
             return rifiuto(Rifiuto::NonFile, vA, Atto::Scrittura);
+        if (soloScrivibile && S_ISREG(bersaglio.st_mode) && !(bersaglio.st_mode & S_IWUSR))
+            return rifiuto(Rifiuto::SolaLettura, vA, Atto::Scrittura);
+    } else if (errno != ENOENT) {
+        return rifiuto(Rifiuto::Sistema, vA, Atto::Scrittura, errno);
     }
     if (::renameat(m_fd, nDa.constData(), dove.m_fd, nA.constData()) != 0)
         return rifiuto(Rifiuto::Sistema, vA, Atto::Scrittura, errno);
@@ -445,8 +458,9 @@ Esito Cartella::tolgoAlbero(const QString &nome, bool ancheSolaLettura) const
     struct stat st {};
     if (!stato(nome, &st))
         return errno == ENOENT ? Esito{} : rifiuto(Rifiuto::Sistema, v, Atto::Cancellazione, errno);
+    // What was just seen there decides; unlinkat takes only the name, whatever stands there now.
     if (!S_ISDIR(st.st_mode))
-        return tolgo(nome, ancheSolaLettura, true);
+        return tolgoVisto(nome, &st, ancheSolaLettura, true);
     if (ancheSolaLettura && !(st.st_mode & S_IWUSR))
         rendoScrivibile(nome);
     Esito e;

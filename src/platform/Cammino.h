@@ -105,8 +105,9 @@ public:
     Esito tolgo(const QString &nome, bool ancheSolaLettura = false, bool ancheCollegamento = false) const;
     // Renames the entry `da` of this folder to `a` in `dove` (replacing a
     // plain file there, never a link nor a folder). A link is moved only when
-    // `ancheCollegamento`.
-    Esito rinomino(const QString &da, const Cartella &dove, const QString &a, bool ancheCollegamento = false) const;
+    // `ancheCollegamento`; a read-only file is not replaced when `soloScrivibile`.
+    Esito rinomino(const QString &da, const Cartella &dove, const QString &a, bool ancheCollegamento = false,
+                   bool soloScrivibile = false) const;
     // Makes the folder `nome` (an existing folder is fine).
     Esito creo(const QString &nome) const;
     // Removes the empty folder `nome`.
@@ -127,6 +128,9 @@ public:
     void sincronizzo() const;
 
 private:
+    // tolgo() of an entry whose status `visto` was just read (none: read it).
+    Esito tolgoVisto(const QString &nome, const struct stat *visto, bool ancheSolaLettura,
+                     bool ancheCollegamento) const;
     friend Cartella ApriDescrittore(int, const QString &);
     friend struct Tenute;
     int m_fd = -1;

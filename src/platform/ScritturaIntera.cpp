@@ -334,12 +334,10 @@ bool ScritturaIntera::confermo()
     // file's name became).
     if (!scarico())
         return false;
-    // What stands at the name again, just before it is replaced, in the
-    // folder opened at the start (never reached again by name).
-    struct stat st {};
-    Cammino::Esito e = Ostacolo(m_cartella, m_nome, &st);
-    if (e.ok())
-        e = m_cartella.rinomino(m_provvisorio, m_cartella, m_nome);
+    // What stands at the name again, just before it is replaced (a link,
+    // something not a plain file, a read-only file), in the folder opened at
+    // the start (never reached again by name).
+    const Cammino::Esito e = m_cartella.rinomino(m_provvisorio, m_cartella, m_nome, false, true);
     if (!e.ok()) {
         annullo();
         return fallisco(e);
