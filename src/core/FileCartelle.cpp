@@ -403,8 +403,19 @@ bool CopioFileSicuro(const QString &origine, const QString &destinazione)
 bool CopioContenuto(const QString &origine, ScritturaIntera &w)
 {
     Cammino::Esito e;
-    QFile in;
-    return Cammino::AproPerLeggere(in, origine, &e, false) && scrivoResto(in, w);
+    const int in = Cammino::AproPerLeggere(origine, &e, false);
+    if (in < 0)
+        return false;
+    static thread_local QByteArray blocco(1 << 16, Qt::Uninitialized);
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = leggoBlocco(in, blocco.data(), size_t(blocco.size()));
+        ok = n >= 0 && (n == 0 || w.scrivo(QByteArrayView(blocco.constData(), n)));
+        if (!ok || n < blocco.size())
+            break;
+    }
+    ::close(in);
+    return ok;
 }
 
 QStringList VociIn(const QString &cartella, const QStringList &nomi)

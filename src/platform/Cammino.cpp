@@ -108,6 +108,7 @@ struct Tenute {
     int guardia = -1;
     // The tops' names in the folders above them, by the watch of that folder.
     QSet<QPair<int, QByteArray>> cime;
+    QHash<QString, int> padri; // the folders above tops watched so, by path
     QHash<QString, std::shared_ptr<const Nodo>> cartelle;
     QList<QString> ordine; // the one used longest ago first
 
@@ -537,7 +538,7 @@ void Cartella::sincronizzo() const
 namespace {
 // At most this many folders kept by their paths (their holds and the folders
 // below them keep theirs open).
-constexpr qsizetype kTenute = 64;
+constexpr qsizetype kTenute = 128;
 } // namespace
 
 Tenute::Nodo::~Nodo()
@@ -564,9 +565,15 @@ Cartella Tenute::tengo(Cartella &&c, const std::shared_ptr<const Nodo> &sopra, c
                                            IN_MOVE_SELF | IN_DELETE_SELF | IN_ATTRIB | IN_ONLYDIR | IN_MASK_ADD)
                        >= 0;
         if (!sopra && nome != u"/") {
-            const int w = ::inotify_add_watch(guardia, nomeC(padreDi(nome)).constData(),
-                                              IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE | IN_CREATE | IN_ONLYDIR
-                                                  | IN_MASK_ADD);
+            // Each folder above a top watched once for its entries.
+            const QString padre = padreDi(nome);
+            int w = padri.value(padre, -1);
+            if (w < 0) {
+                w = ::inotify_add_watch(guardia, nomeC(padre).constData(),
+                                        IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE | IN_CREATE | IN_ONLYDIR | IN_MASK_ADD);
+                if (w >= 0)
+                    padri.insert(padre, w);
+            }
             n->cimaOsservata = w >= 0;
             if (w >= 0)
                 cime.insert({w, nomeC(nome.mid(nome.lastIndexOf(u'/') + 1))});
@@ -744,6 +751,7 @@ Cartella apriTenendo(Tenute &t, const Inizio &i, Esito *esito, bool creo)
         // Something on the way moved: it is all walked again.
         t.cartelle.clear();
         t.ordine.clear();
+        t.padri.clear();
         n.reset();
     }
     Cartella c;

@@ -155,8 +155,8 @@ private:
 // link of the technician's may lead elsewhere now), and so is a folder that
 // could not be watched, at its name in the folder above. A folder the
 // program itself removes or renames through the walk is forgotten at once.
-// Sessions nest: an inner one is the outer one. At most a few dozen folders
-// are kept by their paths (the oldest are let go first).
+// Sessions nest: an inner one is the outer one. At most 128 folders are kept
+// by their paths (those used longest ago are let go first).
 class Sessione {
 public:
     Sessione();
