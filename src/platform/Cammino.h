@@ -151,10 +151,15 @@ private:
 // renamed, moved, removed or given other attributes (a link or another
 // folder put at its name needs one of those first), none is taken again and
 // the next walk starts from the top, as without a Sessione, refusing by name
-// a link it meets. A top is looked for again at its path at each use (a
-// link of the technician's may lead elsewhere now), and so is a folder that
-// could not be watched, at its name in the folder above. A folder the
-// program itself removes or renames through the walk is forgotten at once.
+// a link it meets. A top's name is watched in the folder above it too (a
+// link of the technician's there may be made to lead elsewhere): anything
+// made, removed or renamed at that name does the same. A top whose folder
+// above cannot be watched is looked for again at its path at each use, and
+// a folder that cannot be watched at its name in the folder above. What is
+// not seen: a folder further up than a top's own folder renamed or moved;
+// the act then goes on in the folders it reached and checked, never through
+// a link. A folder the program itself removes or renames through the walk
+// is forgotten at once.
 // Sessions nest: an inner one is the outer one. At most 128 folders are kept
 // by their paths (those used longest ago are let go first).
 class Sessione {
