@@ -193,6 +193,29 @@ private slots:
         Cammino::ImpostoRadice({});
     }
 
+    // A top that is a link of the technician's (DATI, shared elsewhere),
+    // made to lead to another folder between two writes of one act: the
+    // second write goes where it leads now, as a walk from the top goes.
+    void sessioneCimaAltrove()
+    {
+        QTemporaryDir dir, prima, dopo;
+        const QString radice = dir.path();
+        QVERIFY(QDir().mkpath(prima.path() + "/Fiat") && QDir().mkpath(dopo.path() + "/Fiat"));
+        QVERIFY(QFile::link(prima.path(), radice + "/DATI"));
+        Cammino::ImpostoRadice(radice);
+        {
+            Cammino::Sessione sessione;
+            QString perche;
+            QVERIFY2(ScrivoIntero(radice + "/DATI/Fiat/R1.ACQ", "first", &perche), qPrintable(perche));
+            QVERIFY(QFile::remove(radice + "/DATI"));
+            QVERIFY(QFile::link(dopo.path(), radice + "/DATI"));
+            QVERIFY2(ScrivoIntero(radice + "/DATI/Fiat/R2.ACQ", "second", &perche), qPrintable(perche));
+        }
+        Cammino::ImpostoRadice({});
+        QCOMPARE(Voci(prima.path() + "/Fiat"), QStringList{"R1.ACQ"});
+        QCOMPARE(Voci(dopo.path() + "/Fiat"), QStringList{"R2.ACQ"});
+    }
+
     // A link anywhere below a top is refused by name; a top folder that is
     // itself a link (a map folder shared with another program folder) is
     // followed, once, and what lies below it is walked as any other.
