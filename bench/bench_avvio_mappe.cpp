@@ -9,8 +9,16 @@
 // Its time should grow with N, not with N squared. The program folder is
 // given to the application, as the start does, so that every file below it
 // is reached by the program's own way to its files.
+//
+// Also the start's reading of a map disk restore's note (RiprendoMappeInterrotte)
+// of N maps with the longest names: its time, the note's size and the
+// process's peak memory (run it alone, with --benchmark_filter=Nota, for the
+// peak to be the reading's): the peak should stay within a few times the
+// note's size.
 
+#include "../tests/support/NotaRipristino.h"
 #include "archives/ArchiviProgramma.h"
+#include "archives/DiarioArchivi.h"
 #include "core/Applicazione.h"
 
 #include <QCoreApplication>
@@ -20,6 +28,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -88,6 +97,41 @@ void BM_AvvioUnioneMappe(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * quanti);
 }
 BENCHMARK(BM_AvvioUnioneMappe)->Arg(1000)->Arg(3000)->Arg(6000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_AvvioNotaRipristino(benchmark::State &state)
+{
+    static int argc = 1;
+    static char nome[] = "bench_avvio_mappe";
+    static char *argv[] = {nome, nullptr};
+    static QCoreApplication app(argc, argv);
+    const int quanti = int(state.range(0));
+    const QByteArray nota = NotaRipristinoDiProva(quanti);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir programma;
+        const QString file = programma.path() + QStringLiteral("/MAPPATURE/.VORNTELLAN-MAPPE");
+        if (!programma.isValid() || !QDir().mkpath(programma.path() + QStringLiteral("/MAPPATURE")) || !Scrivo(file, nota)) {
+            state.SkipWithError("the note cannot be written");
+            return;
+        }
+        state.ResumeTiming();
+        QStringList rifiutati;
+        const bool ok = RiprendoMappeInterrotte(programma.path(), &rifiutati);
+        state.PauseTiming();
+        // Undone (no mark in the archive): the note gone, nothing named.
+        if (!ok || QFileInfo::exists(file) || !rifiutati.isEmpty()) {
+            state.SkipWithError(qPrintable(rifiutati.join(u'\n')));
+            return;
+        }
+        state.ResumeTiming();
+    }
+    rusage uso {};
+    ::getrusage(RUSAGE_SELF, &uso);
+    state.counters["nota_MiB"] = double(nota.size()) / (1 << 20);
+    state.counters["picco_MiB"] = double(uso.ru_maxrss) / 1024;
+    state.SetItemsProcessed(state.iterations() * quanti);
+}
+BENCHMARK(BM_AvvioNotaRipristino)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -17,8 +17,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
         std::fprintf(stderr, "a fuzz executable holds exactly one target\n");
         std::abort();
     }
-    if (Proprieta::bersagli().front().prepara)
-        Proprieta::bersagli().front().prepara();
+    Proprieta::preparoBersagli();
     return 0;
 }
 

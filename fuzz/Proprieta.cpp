@@ -1,10 +1,14 @@
 #include "Proprieta.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace Proprieta {
 
@@ -13,6 +17,29 @@ Gestore &gestore()
 {
     static Gestore g;
     return g;
+}
+
+// The program's own temporary folder; empty until made.
+QString &temporanei()
+{
+    static QString c;
+    return c;
+}
+
+// Removes it with everything in it (read-only folders too); a link in it is
+// removed, never followed.
+void tolgoTemporanei()
+{
+    const QString c = std::exchange(temporanei(), QString());
+    if (c.isEmpty())
+        return;
+    QDirIterator it(c, QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo d(it.next());
+        if (!d.isSymLink())
+            QFile::setPermissions(d.filePath(), d.permissions() | QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QDir(c).removeRecursively();
 }
 }
 
@@ -30,6 +57,23 @@ const Bersaglio *bersaglio(const QString &nome)
     return nullptr;
 }
 
+void preparoBersagli()
+{
+    if (temporanei().isEmpty()) {
+        QTemporaryDir cartella(QDir::tempPath() + QStringLiteral("/vorntellan-fuzz-XXXXXX"));
+        if (cartella.isValid()) {
+            cartella.setAutoRemove(false);
+            temporanei() = cartella.path();
+            // Every temporary folder made from now on is made in it.
+            qputenv("TMPDIR", QFile::encodeName(cartella.path()));
+            std::atexit(tolgoTemporanei);
+        }
+    }
+    for (const Bersaglio &b : bersagli())
+        if (b.prepara)
+            b.prepara();
+}
+
 void impostaGestore(Gestore g)
 {
     gestore() = std::move(g);
@@ -44,6 +88,8 @@ void fallito(const char *file, int riga, const char *condizione, const QString &
     if (gestore())
         gestore()(messaggio);
     std::fprintf(stderr, "%s\n", messaggio.toLocal8Bit().constData());
+    // The fuzzer keeps the input; the folders it made go.
+    tolgoTemporanei();
     std::abort();
 }
 

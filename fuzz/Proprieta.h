@@ -28,6 +28,12 @@ struct Bersaglio {
 std::vector<Bersaglio> &bersagli();
 const Bersaglio *bersaglio(const QString &nome);
 
+// Runs every target's `prepare`, first giving the program a temporary folder
+// of its own inside the system's: the folders the targets make (QTemporaryDir)
+// land in it, and it goes, with all they left, when the program ends or a
+// check fails.
+void preparoBersagli();
+
 struct Registrazione {
     explicit Registrazione(Bersaglio b) { bersagli().push_back(b); }
 };

@@ -12,8 +12,11 @@
 //    replaces or follows no link but a map set's or a sheet's file that the
 //    note names as its act's;
 //  - changes or removes a file only as the note's act does it: the map set
-//    saved (or each map set restored from a disk) gets the new content
-//    waiting in its noted scratch file once its record holds the noted note; a map set deleted loses its file once its
+//    saved gets the new content waiting in its noted scratch file once its
+//    record holds the noted note, each map set restored from a disk once
+//    the restore's mark is in the archive (a restore of an earlier version,
+//    without a mark: once its record holds the noted note); a map set
+//    deleted loses its file once its
 //    own record is gone (read-only or not); the sheet saved loses its old
 //    recording (not a read-only one) once its own record holds the new note,
 //    and the settings then name that recording as the next one, or say, when
@@ -25,7 +28,10 @@
 //    back when its file could not go, a sheet's old note when its recording
 //    could not; a record the merge adds has its map file, or is the act's;
 //  - names every note it leaves in place, and keeps, naming it, a note that
-//    is not one the program writes.
+//    is not one the program writes; while the map sets' or the data sheet's
+//    note stays, no scratch file below its folder goes but the note's own;
+//  - reads the map sets' note as a JSON document would be read (the
+//    program reads it a member and a map at a time).
 //
 // Input: a byte choosing the note (bits 0-1: the map sets', the data
 // sheet's, the merge journal, the restore's; bit 2: the settings file is
@@ -36,6 +42,7 @@
 #include "app/Avvio.h"
 #include "archives/ArchiviProgramma.h"
 #include "archives/Collazione.h"
+#include "archives/DiarioArchivi.h"
 #include "core/Applicazione.h"
 #include "core/Lingua.h"
 #include "platform/PrivateProfile.h"
@@ -49,12 +56,15 @@
 #include <QMap>
 #include <QTemporaryDir>
 
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 QTemporaryDir *base = nullptr;
+// The mark in the archive of PROG (a restore note naming it was committed).
+constexpr char kSegno[] = "f00d";
 Applicazione *app = nullptr;
 
 const char *const kNote[4] = {"MAPPATURE/.VORNTELLAN-MAPPE", "DATI/.VORNTELLAN-SCHEDA", "MAPPATURE/.VORNTELLAN-UNIONE",
@@ -205,6 +215,12 @@ void prepara()
               {"LPG", "Fiat", "Punto", "RO", "read-only"}, {"LPG", "Fiat", "Punto", "LK", nulla},
               {"LPG", "Fiat", "Punto", "R9", "typed note"}, {"CNG", "Opel", "Astra", "A1", "astra"},
               {"LPG", "Link", "Punto", "OUT", nulla}});
+    // The mark of a map disk restore whose records were committed.
+    {
+        Archivio db;
+        VT_VERIFICA(AproArchivioMappeConAtti(modello() + QStringLiteral("/PROG/MAPPATURE"), db), db.errore());
+        VT_VERIFICA(DiarioArchivi::ScrivoSegno(db, QLatin1String(kSegno)), QStringLiteral("mark"));
+    }
 
     // Data sheets: stored with the new note of a save cut short, with the
     // old one, with a read-only recording, a recording that is a link, and
@@ -327,12 +343,36 @@ void prova(const std::uint8_t *dati, std::size_t quanti)
     const QMap<QString, QStringList> recordDopo = record(prog);
     const QJsonDocument doc = QJsonDocument::fromJson(contenuto);
     const QJsonObject o = doc.object();
+    // The note read a member and a map at a time says what the document
+    // says; it refuses only what a document refuses, or a second list of maps.
+    {
+        QJsonArray elementi;
+        bool lista = false;
+        const std::optional<QJsonObject> letta = DiarioArchivi::Leggo(
+            contenuto, [&elementi](const QJsonObject &e) { elementi << e; }, &lista);
+        if (letta) {
+            VT_VERIFICA(doc.isObject(), QStringLiteral("read, but no document"));
+            QJsonObject atteso = o;
+            if (lista) {
+                QJsonArray oggetti;
+                for (const QJsonValue &v : o.value(QStringLiteral("mappe")).toArray())
+                    oggetti << v.toObject();
+                VT_VERIFICA(o.value(QStringLiteral("mappe")).isArray() && oggetti == elementi, QStringLiteral("maps"));
+                atteso.remove(QStringLiteral("mappe"));
+            }
+            VT_VERIFICA(atteso == *letta, QStringLiteral("members"));
+        } else if (doc.isObject() && contenuto.count("\"mappe\"") <= 1
+                   && contenuto.count('[') + contenuto.count('{') < 500) {
+            VT_VERIFICA(false, QStringLiteral("a document, not read"));
+        }
+    }
     const QString atto = o.value(QStringLiteral("atto")).toString();
     // The map sets whose new content a save or a disk restore noted.
     const QJsonArray salvate = quale != 0                  ? QJsonArray()
                                : atto == u"salvo"          ? QJsonArray{o}
                                : atto == u"ripristino"     ? o.value(QStringLiteral("mappe")).toArray()
                                                            : QJsonArray();
+    const bool conSegno = atto == u"ripristino" && o.contains(QStringLiteral("segno"));
     // Whether `dati` are the bytes of the file `rel` of the program folder as it was.
     const auto di = [](const QString &rel, const QByteArray &dati) {
         const auto v = primaFile.constFind(rel);
@@ -363,7 +403,9 @@ void prova(const std::uint8_t *dati, std::size_t quanti)
                 const QString provvisorio =
                     rel.section(u'/', 0, -2) + u'/' + mappa.value(QStringLiteral("provvisorio")).toString();
                 const QStringList *r = recordDellaMappa(recordDopo, sotto);
-                if (di(provvisorio, ora->dati) && r && r->value(0) == testo(mappa.value(QStringLiteral("nota"))))
+                const bool confermato = conSegno ? o.value(QStringLiteral("segno")) == QLatin1String(kSegno)
+                                                 : r && r->value(0) == testo(mappa.value(QStringLiteral("nota")));
+                if (di(provvisorio, ora->dati) && confermato)
                     return true;
             }
             if (atto == u"cancello" && via && fileOCollegamento && !recordDellaMappa(recordDopo, sotto))
@@ -489,6 +531,22 @@ void prova(const std::uint8_t *dati, std::size_t quanti)
     if (quale == 1 && impostazioniBloccate && primaFile.value(vecchiaRegistrazione).tipo == 'f'
         && !dopo.contains(vecchiaRegistrazione))
         VT_VERIFICA(nominati.contains(impostazioni), nominati);
+
+    // While the map sets' or the data sheet's note stays, the scratch files
+    // below its folder stay too, but those the note names as its own.
+    if ((quale == 0 || quale == 1) && dopo.contains(nomeNota)) {
+        const QString sotto = QLatin1String(quale == 0 ? "PROG/MAPPATURE/" : "PROG/DATI/");
+        QStringList propri;
+        for (const QJsonValue &m : salvate) {
+            const QJsonObject mappa = m.toObject();
+            propri << QStringLiteral("PROG/MAPPATURE/") + lista(mappa.value(QStringLiteral("parti"))).mid(0, 3).join(u'/')
+                          + u'/' + mappa.value(QStringLiteral("provvisorio")).toString();
+        }
+        for (auto i = primaFile.cbegin(); i != primaFile.cend(); ++i)
+            if (i.key().startsWith(sotto) && i->tipo == 'f' && ScritturaIntera::Provvisorio(i.key().section(u'/', -1))
+                && !propri.contains(i.key()))
+                VT_VERIFICA(dopo.contains(i.key()), i.key() + QStringLiteral(" went while the note stayed"));
+    }
 
     // A note left in place is named; one that is not the program's stays.
     const QString nota = prova() + u'/' + nomeNota;

@@ -117,15 +117,15 @@ void RiprendoFile(Applicazione &app, QStringList *rifiutati)
     // A write cut short (the program killed) leaves its new content beside
     // the file under the writer's own scratch name: those go from the folders
     // the program replaces files in (the program folder itself, the software
-    // files, the data sheets' folder; the map archive's folder and its map
-    // folders of type, brand and model above). A scratch file that a writer holds (another copy of
+    // files; the map archive's folder and its map folders of type, brand and
+    // model, and the data sheets' folder, above, each under its note's lock
+    // and only while no note stands there). A scratch file that a writer holds (another copy of
     // the program saving into a map folder shared through a link) stays;
     // hidden folders and deeper ones are no map folders, and no link below
     // those folders is followed. Copies the technician made of a file stay,
     // whatever their names.
     CancelloScrittureInterrotte(app.PercorsoProgramma);
     CancelloScrittureInterrotte(CartellaSoftwareArchivio(app.PercorsoProgramma));
-    CancelloScrittureInterrotte(app.percorso(QStringLiteral("DATI")));
 }
 
 void AllineoArchivi(Applicazione &app, QStringList *rifiutati)

@@ -15,15 +15,16 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace {
 
-bool apri(const QString &cartella, const QString &nomeFile, Archivio &db, const SchemaTabella &schema,
-          ModoApertura modo, bool creaCartella)
+bool apri(const QString &cartella, const QString &nomeFile, Archivio &db,
+          const QList<const SchemaTabella *> &schemi, ModoApertura modo, bool creaCartella)
 {
     if (modo == ModoApertura::Esclusivo)
         CreoCartelle(creaCartella ? cartella + u'/' : cartella);
-    return db.apri(cartella + u'/' + nomeFile, {&schema}, modo);
+    return db.apri(cartella + u'/' + nomeFile, schemi, modo);
 }
 
 // The sub-folders (or the *.LVT files) of a folder, hidden ones and links left out.
@@ -253,6 +254,17 @@ const SchemaTabella &SchemaSoftware()
     return s;
 }
 
+const SchemaTabella &SchemaAttiMappe()
+{
+    using namespace CampiAtti;
+    static const SchemaTabella s{
+        QStringLiteral("ATTI"),
+        {{Atto, 40}},
+        {{PerAtto, {Atto}, true, true}},
+    };
+    return s;
+}
+
 const SchemaTabella &SchemaDati()
 {
     using namespace CampiDati;
@@ -266,17 +278,23 @@ const SchemaTabella &SchemaDati()
 
 bool AproArchivioMappe(const QString &cartella, const QString &nomeFile, Archivio &db, ModoApertura modo)
 {
-    return apri(cartella, nomeFile, db, SchemaMappe(), modo, true);
+    return apri(cartella, nomeFile, db, {&SchemaMappe()}, modo, true);
+}
+
+bool AproArchivioMappeConAtti(const QString &cartella, Archivio &db)
+{
+    return apri(cartella, QStringLiteral("ARCHMAPPE.MDB"), db, {&SchemaMappe(), &SchemaAttiMappe()},
+                ModoApertura::Esclusivo, true);
 }
 
 bool AproArchivioSoftware(const QString &cartella, const QString &nomeFile, Archivio &db, ModoApertura modo)
 {
-    return apri(cartella, nomeFile, db, SchemaSoftware(), modo, true);
+    return apri(cartella, nomeFile, db, {&SchemaSoftware()}, modo, true);
 }
 
 bool AproArchivioDati(const QString &cartella, const QString &nomeFile, Archivio &db)
 {
-    return apri(cartella, nomeFile, db, SchemaDati(), ModoApertura::Esclusivo, false);
+    return apri(cartella, nomeFile, db, {&SchemaDati()}, ModoApertura::Esclusivo, false);
 }
 
 int AllineoArchivioMappe(const QString &cartellaProgramma, const QString &notaCopia, QStringList *rifiutati)
@@ -297,7 +315,21 @@ int AllineoArchivioMappe(const QString &cartellaProgramma, const QString &notaCo
     if (!DiarioArchivi::PrendoPerRiprendere(mappature + u'/' + kDiarioUnione, blocco, rifiutati)
         || bloccoMappe.provo() == BloccoFile::Stato::Tenuto)
         return 0;
+    // While a note of the map sets stands that the start could not finish,
+    // what it may name stays where it is: no folder is merged, no record given.
+    struct stat st {};
+    if (Cammino::Stato(DiarioMappe(cartellaProgramma), &st) && S_ISREG(st.st_mode))
+        return 0;
     DiarioUnione diario(mappature + u'/' + kDiarioUnione);
+    // Nor while the journal holds a line that is not the program's: the
+    // copies it names might lose the note that says where they came from.
+    // It stays, and is named.
+    diario.leggo();
+    if (diario.righeInutili()) {
+        if (rifiutati)
+            *rifiutati << DiarioArchivi::Inutile(mappature + u'/' + kDiarioUnione);
+        return 0;
+    }
     {
         QSet<QString> record;
         Archivio db;
@@ -381,9 +413,6 @@ int AllineoArchivioMappe(const QString &cartellaProgramma, const QString &notaCo
     }
     if (!diario.perche().isEmpty() && rifiutati)
         *rifiutati << diario.perche();
-    if (diario.righeInutili() && rifiutati)
-        *rifiutati << Motivi::Testo("RIGA_ESTRANEA", "%1: a line that is not the program's was left out")
-                          .arg(QDir::toNativeSeparators(mappature + u'/' + kDiarioUnione));
     if (mappe.isEmpty()) {
         diario.tolgo();
         return 0;

@@ -39,15 +39,27 @@ inline constexpr const char *Note = "NOTE";
 inline constexpr const char *PerMarcaMod = "PER_MARCAMOD"; // MARCA, MODELLO; not unique
 inline constexpr const char *PerFile = "PER_FILE";         // MARCA, MODELLO, FILE; primary
 }
+// The mark of a map-disk restore in the map archive: one row, written in the
+// transaction of the restore's records, so that the records committed and
+// the mark are one (see RipriMappe and RiprendoMappeInterrotte).
+namespace CampiAtti {
+inline constexpr const char *Atto = "Atto";
+inline constexpr const char *PerAtto = "PER_ATTO"; // Atto; primary
+}
 
 const SchemaTabella &SchemaMappe();
 const SchemaTabella &SchemaSoftware();
 const SchemaTabella &SchemaDati();
+// Table ATTI of "ARCHMAPPE.MDB": the marks of the acts in progress.
+const SchemaTabella &SchemaAttiMappe();
 
 // Map archive or map disk database: makes the folder (not when read-only),
 // then opens <cartella>/<nomeFile>.
 bool AproArchivioMappe(const QString &cartella, const QString &nomeFile, Archivio &db,
                        ModoApertura modo = ModoApertura::Esclusivo);
+// The map archive "ARCHMAPPE.MDB" of `cartella` opened exclusively with its
+// table of marks too (added to an archive that lacks it).
+bool AproArchivioMappeConAtti(const QString &cartella, Archivio &db);
 // Software archive or software disk database, likewise.
 bool AproArchivioSoftware(const QString &cartella, const QString &nomeFile, Archivio &db,
                           ModoApertura modo = ModoApertura::Esclusivo);
@@ -90,8 +102,10 @@ bool AproArchivioDati(const QString &cartella, const QString &nomeFile, Archivio
 // What stands at the journal's name and is not the program's own journal (a
 // link, a pipe, a folder, a read-only file) is left alone, never waited on,
 // and named in *rifiutati; the merge then makes no copies under free names.
-// A whole line of the journal that is not one the merge writes is left out,
-// and the journal is named in *rifiutati.
+// A journal with a whole line that is not one the merge writes stays, named
+// in *rifiutati, and nothing is merged nor given a record; so too while a
+// note of the map sets stands (MAPPATURE/.VORNTELLAN-MAPPE, one the start
+// could not finish): what those may name stays where it is.
 int AllineoArchivioMappe(const QString &cartellaProgramma, const QString &notaCopia = {},
                          QStringList *rifiutati = nullptr);
 

@@ -9,6 +9,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
 
 #include <sys/stat.h>
 
@@ -21,6 +24,31 @@ CancelSW::CancelSW(Applicazione &app)
     CreoCartelle(app.percorso(QStringLiteral("SOFTWARE/FILES19/")));
     ElencoSoftware();
     m_scelto.clear();
+}
+
+bool CancelSW::AproArchivio(Archivio &db)
+{
+    Applicazione &a = app();
+    if (AproArchivioSoftware(a.percorso(QStringLiteral("SOFTWARE")), QStringLiteral("SOFTWARE.MDB"), db))
+        return true;
+    m_segnalazione->setText(a.LeggoTestoLingua(nome(), QStringLiteral("ARCHIVIO_NON_APERTO")) + u'\n'
+                            + QString(db.errore()).replace(a.PercorsoProgramma + u'/', QString()));
+    return false;
+}
+
+void CancelSW::ElencoSoftware()
+{
+    Archivio db;
+    const bool aperto = AproArchivio(db);
+    db.chiudi();
+    if (aperto) {
+        SchermataSoftware::ElencoSoftware();
+    } else {
+        LSoftware()->clear();
+        m_riquadri->Svuoto();
+        m_scelto.clear();
+    }
+    m_azione->setEnabled(aperto);
 }
 
 void CancelSW::Azione_Click()
@@ -38,32 +66,36 @@ void CancelSW::Azione_Click()
         != MsgBox1::Si)
         return;
 
-    // The file goes first: a record without its file is never listed, a file
-    // without its record still is and can be deleted again.
+    // The archive is held while the file goes: one that cannot be opened
+    // keeps both, and the status band says why. The file goes first: a
+    // record without its file is never listed, a file without its record
+    // still is and can be deleted again.
     QString guasto;
-    const QString file = FileSoftware(CartellaSoftwareArchivio(a.PercorsoProgramma), m_scelto);
-    // A plain file goes, read-only or not (reached by the walk: a folder on
-    // its way that is a link stops it, and it stays).
-    struct stat st {};
-    Cammino::Esito e;
-    if (Cammino::Stato(file, &st, &e) ? S_ISREG(st.st_mode) && !Cammino::Tolgo(file, true).ok()
-                                      : e.rifiuto != Cammino::Rifiuto::Manca)
-        guasto = QStringLiteral("SEGNALAZIONE1.1");
-    if (guasto.isEmpty()) {
-        Archivio db;
-        if (AproArchivioSoftware(a.percorso(QStringLiteral("SOFTWARE")), QStringLiteral("SOFTWARE.MDB"), db)) {
+    Archivio db;
+    if (!AproArchivio(db)) {
+        guasto = m_segnalazione->text();
+    } else {
+        m_segnalazione->clear();
+        const QString file = FileSoftware(CartellaSoftwareArchivio(a.PercorsoProgramma), m_scelto);
+        // A plain file goes, read-only or not (reached by the walk: a folder on
+        // its way that is a link stops it, and it stays).
+        struct stat st {};
+        Cammino::Esito e;
+        if (Cammino::Stato(file, &st, &e) ? S_ISREG(st.st_mode) && !(e = Cammino::Tolgo(file, true)).ok()
+                                          : e.rifiuto != Cammino::Rifiuto::Manca)
+            guasto = a.LeggoTestoLingua(nome(), QStringLiteral("SEGNALAZIONE1.1")) + u'\n'
+                     + e.testo().replace(a.PercorsoProgramma + u'/', QString());
+        if (guasto.isEmpty()) {
             Tabella t = db.tabella(SchemaSoftware());
             t.Indice(QLatin1String(CampiSoftware::PerNome));
             if (t.Cerca(Ricerca::Uguale, {m_scelto}) && !t.Elimina())
-                guasto = QStringLiteral("SEGNALAZIONE1.2");
-        } else {
-            guasto = QStringLiteral("SEGNALAZIONE1.2");
+                guasto = a.LeggoTestoLingua(nome(), QStringLiteral("SEGNALAZIONE1.2")) + u'\n' + t.errore();
+            m_riquadri->Svuoto();
+            m_scelto.clear();
         }
-        db.chiudi();
-        m_riquadri->Svuoto();
-        m_scelto.clear();
     }
+    db.chiudi();
     if (!guasto.isEmpty())
-        MostroMessaggio(a, a.LeggoTestoLingua(nome(), guasto), 48, titolo, 0);
+        MostroMessaggio(a, guasto, 48, titolo, 0);
     ElencoSoftware();
 }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QUuid>
 
 #include <algorithm>
 #include <sys/stat.h>
@@ -19,7 +20,16 @@ std::function<void(const QString &)> g_spiaRipresa;
 
 bool Scrivo(const QString &file, const QJsonObject &nota, QString *errore)
 {
-    return ScrivoIntero(file, QJsonDocument(nota).toJson(QJsonDocument::Compact), errore);
+    // Never a note larger than a start reads back: the act is not made.
+    const QByteArray testo = QJsonDocument(nota).toJson(QJsonDocument::Compact);
+    if (testo.size() > kMassimoNotaMappe) {
+        if (errore)
+            *errore = Motivi::Testo("NOTA_TROPPO_GRANDE", "%1 would be larger than %2 MiB: the program would not read it back")
+                          .arg(QDir::toNativeSeparators(file))
+                          .arg(kMassimoNotaMappe >> 20);
+        return false;
+    }
+    return ScrivoIntero(file, testo, errore);
 }
 
 bool Scrivo(const Cammino::Cartella &cartella, const QString &nome, const QJsonObject &nota, QString *errore)
@@ -27,20 +37,156 @@ bool Scrivo(const Cammino::Cartella &cartella, const QString &nome, const QJsonO
     return ScrivoIntero(cartella, nome, QJsonDocument(nota).toJson(QJsonDocument::Compact), errore);
 }
 
-std::optional<QJsonObject> Leggo(const QString &file, Cammino::Esito *esito)
+namespace {
+
+bool Bianco(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+qsizetype SaltoBianchi(const QByteArray &t, qsizetype i)
 {
+    while (i < t.size() && Bianco(t[i]))
+        ++i;
+    return i;
+}
+
+// Where the JSON value that begins at `i` ends, or -1 when the text ends
+// first: a string with its escapes, an object or array up to its closing
+// bracket (brackets inside strings left out), a number or a word up to what
+// follows it. Only the bounds: the value itself is checked once parsed.
+qsizetype FineValore(const QByteArray &t, qsizetype i)
+{
+    if (i >= t.size())
+        return -1;
+    if (t[i] != '"' && t[i] != '{' && t[i] != '[') {
+        while (i < t.size() && !Bianco(t[i]) && t[i] != ',' && t[i] != '}' && t[i] != ']')
+            ++i;
+        return i;
+    }
+    int profondita = 0;
+    for (; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c == '"') {
+            for (++i; i < t.size() && t[i] != '"'; ++i)
+                if (t[i] == '\\')
+                    ++i;
+            if (i >= t.size())
+                return -1;
+            if (profondita == 0)
+                return i + 1;
+        } else if (c == '{' || c == '[') {
+            ++profondita;
+        } else if (c == '}' || c == ']') {
+            if (--profondita == 0)
+                return i + 1;
+        }
+    }
+    return -1;
+}
+
+// The value between `da` and `a`, parsed whole; nothing when it is no JSON value.
+std::optional<QJsonValue> ValoreJson(const QByteArray &t, qsizetype da, qsizetype a)
+{
+    QByteArray racchiuso;
+    racchiuso.reserve(a - da + 2);
+    racchiuso.append('[').append(QByteArrayView(t).sliced(da, a - da)).append(']');
+    QJsonParseError e;
+    const QJsonDocument d = QJsonDocument::fromJson(racchiuso, &e);
+    if (e.error != QJsonParseError::NoError || d.array().size() != 1)
+        return std::nullopt;
+    return d.array().first();
+}
+
+} // namespace
+
+std::optional<QJsonObject> Leggo(const QByteArray &t, const std::function<void(const QJsonObject &)> &mappa,
+                                 bool *lista)
+{
+    // The object's members one at a time, and the elements of "mappe" one
+    // at a time: never the whole note as one document.
+    if (lista)
+        *lista = false;
+    QJsonObject o;
+    bool conLista = false;
+    // A byte order mark before it, as a JSON document may have.
+    qsizetype i = SaltoBianchi(t, t.startsWith("\xEF\xBB\xBF") ? 3 : 0);
+    if (i >= t.size() || t[i] != '{')
+        return std::nullopt;
+    i = SaltoBianchi(t, i + 1);
+    if (i < t.size() && t[i] == '}')
+        return SaltoBianchi(t, i + 1) == t.size() ? std::optional<QJsonObject>(o) : std::nullopt;
+    for (;;) {
+        if (i >= t.size() || t[i] != '"')
+            return std::nullopt;
+        const qsizetype fineChiave = FineValore(t, i);
+        const std::optional<QJsonValue> chiave = fineChiave < 0 ? std::nullopt : ValoreJson(t, i, fineChiave);
+        if (!chiave || !chiave->isString())
+            return std::nullopt;
+        i = SaltoBianchi(t, fineChiave);
+        if (i >= t.size() || t[i] != ':')
+            return std::nullopt;
+        i = SaltoBianchi(t, i + 1);
+        const qsizetype fine = FineValore(t, i);
+        if (fine < 0)
+            return std::nullopt;
+        if (mappa && chiave->toString() == u"mappe" && t[i] == '[') {
+            // Twice: not a note the program wrote.
+            if (conLista)
+                return std::nullopt;
+            conLista = true;
+            if (lista)
+                *lista = true;
+            qsizetype j = SaltoBianchi(t, i + 1);
+            if (t[j] != ']') {
+                for (;;) {
+                    const qsizetype e = FineValore(t, j);
+                    const std::optional<QJsonValue> v = e < 0 || e > fine ? std::nullopt : ValoreJson(t, j, e);
+                    if (!v)
+                        return std::nullopt;
+                    mappa(v->toObject());
+                    j = SaltoBianchi(t, e);
+                    if (j < fine && t[j] == ',') {
+                        j = SaltoBianchi(t, j + 1);
+                        continue;
+                    }
+                    break;
+                }
+            }
+            if (j != fine - 1)
+                return std::nullopt;
+        } else {
+            const std::optional<QJsonValue> v = ValoreJson(t, i, fine);
+            if (!v)
+                return std::nullopt;
+            o.insert(chiave->toString(), *v);
+        }
+        i = SaltoBianchi(t, fine);
+        if (i < t.size() && t[i] == ',') {
+            i = SaltoBianchi(t, i + 1);
+            continue;
+        }
+        if (i < t.size() && t[i] == '}' && SaltoBianchi(t, i + 1) == t.size())
+            return o;
+        return std::nullopt;
+    }
+}
+
+std::optional<QJsonObject> Leggo(const QString &file, const std::function<void(const QJsonObject &)> &mappa,
+                                 bool *lista, Cammino::Esito *esito, qint64 massimo)
+{
+    if (lista)
+        *lista = false;
     Cammino::Esito e;
-    // A restore's note names every map it restores (some hundred bytes
-    // each, tens of thousands of maps).
-    const QByteArray testo = Cammino::Leggo(file, &e, qint64(1) << 28);
+    // One byte more than a note may hold: a larger file is none of the program's.
+    const QByteArray testo = Cammino::Leggo(file, &e, massimo + 1);
     if (esito)
         *esito = e;
-    if (!e.ok())
+    if (!e.ok() || testo.size() > massimo)
         return std::nullopt;
-    const QJsonDocument d = QJsonDocument::fromJson(testo);
-    if (!d.isObject())
-        return std::nullopt;
-    return d.object();
+    return Leggo(testo, mappa, lista);
+}
+
+std::optional<QJsonObject> Leggo(const QString &file, Cammino::Esito *esito, qint64 massimo)
+{
+    return Leggo(file, {}, nullptr, esito, massimo);
 }
 
 bool Tolgo(const QString &file) { return Cammino::Tolgo(file).ok(); }
@@ -92,6 +238,51 @@ QString Inutile(const QString &file)
     return Motivi::Testo("NOTA_ESTRANEA", "%1 is not a note of the program's").arg(QDir::toNativeSeparators(file));
 }
 
+QString Inutile(const QString &file, const QStringList &provvisori)
+{
+    if (provvisori.isEmpty())
+        return Inutile(file);
+    // A few names, and how many in all: a restore cut short may leave
+    // thousands.
+    constexpr int kNomi = 10;
+    QStringList nomi;
+    for (const QString &p : provvisori.first(std::min<qsizetype>(kNomi, provvisori.size())))
+        nomi << QDir::toNativeSeparators(p);
+    if (provvisori.size() > kNomi)
+        nomi << Motivi::Testo("ALTRI_PROVVISORI", "%1 more").arg(provvisori.size() - kNomi);
+    return Motivi::Testo("NOTA_ESTRANEA_PROVVISORI",
+                         "%1 is not a note of the program's; it stays, and so do the scratch files it may name: %2")
+        .arg(QDir::toNativeSeparators(file), nomi.join(QStringLiteral(", ")));
+}
+
+QString NuovoSegno() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+bool ScrivoSegno(Archivio &db, const QString &segno)
+{
+    // One act at a time holds the note's lock: a mark still there is an
+    // earlier act's, finished (its note gone).
+    Tabella t = db.tabella(SchemaAttiMappe());
+    for (bool ok = t.Primo(); ok; ok = t.Successivo())
+        if (!t.Elimina())
+            return false;
+    return t.Nuovo() && t.Imposta(CampiAtti::Atto, segno) && t.Aggiorna();
+}
+
+bool SegnoPresente(Archivio &db, const QString &segno)
+{
+    Tabella t = db.tabella(SchemaAttiMappe());
+    return t.Indice(QLatin1String(CampiAtti::PerAtto)) && t.Cerca(Ricerca::Uguale, {segno});
+}
+
+void TolgoSegno(Archivio &db, const QString &segno)
+{
+    Tabella t = db.tabella(SchemaAttiMappe());
+    if (!t.Indice(QLatin1String(CampiAtti::PerAtto)) || !t.Cerca(Ricerca::Uguale, {segno}))
+        return;
+    Cammino::Passo(db.percorso());
+    t.Elimina();
+}
+
 QJsonValue Valore(const QVariant &v) { return v.isNull() ? QJsonValue() : QJsonValue(v.toString()); }
 
 QVariant DaValore(const QJsonValue &v) { return v.isString() ? QVariant(v.toString()) : QVariant(); }
@@ -131,10 +322,11 @@ struct MappaNotata {
     QString provvisorio;
     // Each part one name inside MAPPATURE, and the file the record's own:
     // the record's names in any letter case and with blanks around them, as
-    // the map screens find a map set's file.
-    bool valida() const
+    // the map screens find a map set's file. `conNota`: its record's note
+    // noted too (a save's, a deletion's, a restore's of an earlier version).
+    bool valida(bool conNota = true) const
     {
-        if (parti.size() != 4 || chiave.size() != 4 || !(nota.isString() || nota.isNull()))
+        if (parti.size() != 4 || chiave.size() != 4 || (conNota && !(nota.isString() || nota.isNull())))
             return false;
         for (int i = 0; i < 4; ++i)
             if (parti[i].isEmpty() || parti[i] == u"." || parti[i] == u".." || parti[i].contains(u'/')
@@ -146,7 +338,10 @@ struct MappaNotata {
         return ChiaveVoceMappe(parti[3]) == ChiaveVoceMappe(chiave[3] + QStringLiteral(".LVT"));
     }
     // Valid, and its scratch file one of the program's for its file.
-    bool conProvvisorio() const { return valida() && ScritturaIntera::Provvisorio(provvisorio, parti[3]); }
+    bool conProvvisorio(bool conNota = true) const
+    {
+        return valida(conNota) && ScritturaIntera::Provvisorio(provvisorio, parti[3]);
+    }
 };
 
 MappaNotata Mappa(const QJsonObject &o)
@@ -161,28 +356,42 @@ bool Cerco(Tabella &t, const MappaNotata &m)
     return t.Cerca(Ricerca::Uguale, {m.chiave[0], m.chiave[1], m.chiave[2], m.chiave[3]});
 }
 
-// A map set's new content waiting in its scratch file goes in when its
-// record holds the note's new note, and goes away otherwise (the old file
-// stays). A read-only file is never replaced (the act would not have
-// replaced it): it stays, named. False when a file cannot be put in agreement.
-bool FiniscoScrittura(Tabella &t, const QString &mappature, const MappaNotata &m,
+// A map set's new content waiting in its scratch file goes in when `scritto`
+// (its act committed), and goes away otherwise (the old file stays). Only a
+// plain file goes in: anything else at the scratch name (a folder, a pipe, a
+// link) stays, named, and the map set keeps what it had. A read-only file
+// is never replaced (the act would not have replaced it): it stays, named.
+// False when a file cannot be put in agreement.
+bool FiniscoScrittura(bool scritto, const QString &mappature, const MappaNotata &m,
                       const std::function<void(const QString &)> &rifiuto)
 {
-    const QString cartella = mappature + u'/' + m.parti.first(3).join(u'/');
-    const QString mappa = cartella + u'/' + m.parti[3];
-    const bool solaLettura = ScritturaIntera::SolaLettura(mappa);
-    const bool scritto = Cerco(t, m) && StessoValore(t.Valore(CampiMappe::Note), DaValore(m.nota)) && !solaLettura;
+    Cammino::Esito e;
+    const Cammino::Cartella cartella = Cammino::AproCartella(mappature + u'/' + m.parti.first(3).join(u'/'), &e);
     struct stat st {};
-    if (!Cammino::Stato(cartella + u'/' + m.provvisorio, &st))
+    if (!cartella.valida() || !cartella.stato(m.provvisorio, &st))
         return true;
+    if (!S_ISREG(st.st_mode)) {
+        rifiuto(Cammino::Esito{S_ISLNK(st.st_mode) ? Cammino::Rifiuto::Collegamento : Cammino::Rifiuto::NonFile, 0,
+                               cartella.voce(m.provvisorio), Cammino::Atto::Scrittura}
+                    .testo());
+        return true;
+    }
+    const QString mappa = cartella.voce(m.parti[3]);
+    const bool solaLettura = ScritturaIntera::SolaLettura(mappa);
     if (solaLettura)
         rifiuto(Cammino::Esito{Cammino::Rifiuto::SolaLettura, 0, mappa, Cammino::Atto::Scrittura}.testo());
-    const Cammino::Esito e = scritto ? Cammino::Rinomino(cartella + u'/' + m.provvisorio, mappa)
-                                     : Cammino::Tolgo(cartella + u'/' + m.provvisorio);
+    e = scritto && !solaLettura ? cartella.rinomino(m.provvisorio, cartella, m.parti[3])
+                                : cartella.tolgo(m.provvisorio);
     if (e.ok())
         return true;
     rifiuto(e.testo());
     return false;
+}
+
+// A saved map set's record holds the note's new note: its save was committed.
+bool Registrata(Tabella &t, const MappaNotata &m)
+{
+    return Cerco(t, m) && StessoValore(t.Valore(CampiMappe::Note), DaValore(m.nota));
 }
 
 } // namespace
@@ -207,38 +416,48 @@ bool RiprendoMappeInterrotte(const QString &cartellaProgramma, QStringList *rifi
         CancelloScrittureInterrotte(mappature, 3);
         return true;
     };
+    // A note that does not say what to finish (a damaged one, one too
+    // large) changes nothing, and whatever it may name stays: the note and
+    // the scratch files below MAPPATURE, named together.
+    const auto inutile = [&] {
+        rifiuto(Inutile(file, ScrittureInterrotte(mappature, 3)));
+        return true;
+    };
     Cammino::Esito letto;
-    const std::optional<QJsonObject> nota = DiarioArchivi::Leggo(file, &letto);
+    QList<MappaNotata> mappe;
+    bool lista = false;
+    const std::optional<QJsonObject> nota = DiarioArchivi::Leggo(
+        file, [&mappe](const QJsonObject &o) { mappe << Mappa(o); }, &lista, &letto);
     if (!nota) {
-        // Nothing to finish; what is not a note of the program's own stays,
-        // and is named.
-        if (letto.rifiuto != Cammino::Rifiuto::Manca)
-            rifiuto(letto.ok() ? Inutile(file) : letto.testo());
-        return pulito();
+        if (letto.rifiuto == Cammino::Rifiuto::Manca)
+            return pulito();
+        if (!letto.ok()) {
+            // Something that is no plain file stands at the note's name:
+            // no note of the program's, and no act of its own to finish.
+            rifiuto(letto.testo());
+            return pulito();
+        }
+        return inutile();
     }
-    // A note that does not say what to finish (a damaged one) changes
-    // nothing: it stays, and is named.
     const QString atto = nota->value(QStringLiteral("atto")).toString();
     const MappaNotata salvata = Mappa(*nota);
-    QList<MappaNotata> cancellate;
-    for (const QJsonValue &v : nota->value(QStringLiteral("mappe")).toArray())
-        cancellate << Mappa(v.toObject());
-    const bool lista = nota->value(QStringLiteral("mappe")).isArray();
+    // A restore names its mark (an earlier version's named none: each map
+    // then tells by its record's note).
+    const QJsonValue segno = nota->value(QStringLiteral("segno"));
+    const bool conSegno = !segno.isUndefined();
     const bool usabile =
         atto == u"salvo" ? salvata.conProvvisorio()
         : atto == u"cancello"
-            ? lista && std::all_of(cancellate.cbegin(), cancellate.cend(), [](const MappaNotata &m) { return m.valida(); })
+            ? lista && std::all_of(mappe.cbegin(), mappe.cend(), [](const MappaNotata &m) { return m.valida(); })
         : atto == u"ripristino"
-            ? lista
-                  && std::all_of(cancellate.cbegin(), cancellate.cend(),
-                                 [](const MappaNotata &m) { return m.conProvvisorio(); })
+            ? lista && (!conSegno || (segno.isString() && !segno.toString().isEmpty()))
+                  && std::all_of(mappe.cbegin(), mappe.cend(),
+                                 [conSegno](const MappaNotata &m) { return m.conProvvisorio(!conSegno); })
             : false;
-    if (!usabile) {
-        rifiuto(Inutile(file));
-        return pulito();
-    }
+    if (!usabile)
+        return inutile();
     Archivio db;
-    if (!AproArchivioMappe(mappature, QStringLiteral("ARCHMAPPE.MDB"), db))
+    if (!AproArchivioMappeConAtti(mappature, db))
         return false;
     Tabella t = db.tabella(SchemaMappe());
     bool ok = true;
@@ -247,16 +466,17 @@ bool RiprendoMappeInterrotte(const QString &cartellaProgramma, QStringList *rifi
         // waiting in its scratch file goes in; otherwise it goes away and the
         // old file stays. A record that already held the note typed gives the
         // same map set either way.
-        ok = FiniscoScrittura(t, mappature, salvata, rifiuto);
+        ok = FiniscoScrittura(Registrata(t, salvata), mappature, salvata, rifiuto);
     } else if (atto == u"ripristino") {
-        // The maps of an update disk: each as a save, the one commit of all
-        // their records the point of no return.
-        for (const MappaNotata &m : std::as_const(cancellate))
-            ok = FiniscoScrittura(t, mappature, m, rifiuto) && ok;
+        // The maps of an update disk: the one commit of all their records,
+        // with the act's mark, the point of no return for all of them.
+        const bool confermato = conSegno && SegnoPresente(db, segno.toString());
+        for (const MappaNotata &m : std::as_const(mappe))
+            ok = FiniscoScrittura(conSegno ? confermato : Registrata(t, m), mappature, m, rifiuto) && ok;
     } else {
         // A map set whose record went loses its file too; one whose file
         // cannot go gets its record back.
-        for (const MappaNotata &m : std::as_const(cancellate)) {
+        for (const MappaNotata &m : std::as_const(mappe)) {
             if (Cerco(t, m))
                 continue;
             const Cammino::Esito e = Cammino::Tolgo(mappature + u'/' + m.parti.join(u'/'), true, true);
@@ -273,6 +493,10 @@ bool RiprendoMappeInterrotte(const QString &cartellaProgramma, QStringList *rifi
             }
         }
     }
+    if (!ok || !DiarioArchivi::Tolgo(file))
+        return false;
+    if (atto == u"ripristino" && conSegno)
+        TolgoSegno(db, segno.toString());
     db.chiudi();
-    return ok && DiarioArchivi::Tolgo(file) && pulito();
+    return pulito();
 }

@@ -24,6 +24,8 @@
 #include <functional>
 #include <optional>
 
+class Archivio;
+
 namespace DiarioArchivi {
 
 // Writes the note whole; false (with the reason naming the file) when it cannot be.
@@ -31,9 +33,24 @@ bool Scrivo(const QString &file, const QJsonObject &nota, QString *errore = null
 // The same for the note `nome` of a folder the caller holds open.
 bool Scrivo(const Cammino::Cartella &cartella, const QString &nome, const QJsonObject &nota,
             QString *errore = nullptr);
+// The largest note of the map sets a start reads: a restore of the largest
+// update disk the program makes (100,000 maps, with names as long as the
+// archive takes) fits in it with room to spare. The other notes are small.
+inline constexpr qint64 kMassimoNotaMappe = qint64(96) << 20;
+inline constexpr qint64 kMassimoNota = qint64(1) << 20;
 // The note, when a plain file of the program's stands at the name and holds
-// one; nothing otherwise (*esito says what stands there instead, if anything).
-std::optional<QJsonObject> Leggo(const QString &file, Cammino::Esito *esito = nullptr);
+// one, of at most `massimo` bytes; nothing otherwise (*esito says what stands
+// there instead, if anything; a larger file reads as no note of the program's).
+std::optional<QJsonObject> Leggo(const QString &file, Cammino::Esito *esito = nullptr, qint64 massimo = kMassimoNota);
+// The same, each element of its array "mappe" given to `mappa` in turn and
+// left out of the answer: what is held while a note is read stays a few
+// times its size (a restore's note names every map). *lista: whether the
+// note has such an array.
+std::optional<QJsonObject> Leggo(const QString &file, const std::function<void(const QJsonObject &)> &mappa,
+                                 bool *lista, Cammino::Esito *esito = nullptr, qint64 massimo = kMassimoNotaMappe);
+// The same on the note's bytes (for the fuzz target).
+std::optional<QJsonObject> Leggo(const QByteArray &testo, const std::function<void(const QJsonObject &)> &mappa,
+                                 bool *lista);
 // Removes the note (only a plain file: anything else stays, and the answer is false).
 bool Tolgo(const QString &file);
 // The lock file beside the note `file`.
@@ -57,6 +74,20 @@ void ImpostoSpiaRipresa(std::function<void(const QString &nota)> spia);
 // The words of a refusal of a note that cannot be used (not one the program
 // wrote, or damaged), naming it.
 QString Inutile(const QString &file);
+// The same, naming in the one line the scratch files that the note may name
+// and that stay with it (none: Inutile alone).
+QString Inutile(const QString &file, const QStringList &provvisori);
+
+// The mark of an act whose records are written in one transaction: a new
+// one for each act, written in the transaction (ScrivoSegno, which drops
+// any left by earlier acts), so that a start tells whether the records were
+// committed (SegnoPresente) also when no record changed; removed once the
+// act's note has gone (TolgoSegno). On the map archive opened with its marks
+// (AproArchivioMappeConAtti).
+QString NuovoSegno();
+bool ScrivoSegno(Archivio &db, const QString &segno);
+bool SegnoPresente(Archivio &db, const QString &segno);
+void TolgoSegno(Archivio &db, const QString &segno);
 
 // A text, or Null, as the note keeps it.
 QJsonValue Valore(const QVariant &v);
@@ -68,17 +99,22 @@ QStringList DaLista(const QJsonValue &v);
 
 // Finishes or undoes a map-set save, deletion or update-disk restore that a
 // kill cut short, as its note MAPPATURE/.VORNTELLAN-MAPPE tells (see
-// ReadMappe, CancelMappe and RipriMappe): a map set saved or restored whose
-// record was committed (with the note's new note) gets its new file, any
-// other keeps its old file and record (a new one: neither); a map set whose
-// record a deletion removed loses its file too, any other keeps both. A note
-// that does not say what to finish (damaged, or naming a file that is not its
-// record's own) changes nothing, stays and is named. Then, the note's lock
-// still held, the scratch files that writes cut short left in MAPPATURE and
-// its map folders go (CancelloScrittureInterrotte); while another copy holds
-// the lock, or while a note is kept, they stay. False (the note kept
-// for the next start) when the archive cannot be opened or a file cannot be
-// put in agreement; refusals naming the entries in *rifiutati.
+// ReadMappe, CancelMappe and RipriMappe): a map set saved whose record was
+// committed (with the note's new note) gets its new file, any other keeps
+// its old file and record (a new one: neither); a restore whose mark is in
+// the archive (its records committed) gives every map its new file, and
+// none otherwise; a map set whose record a deletion removed loses its file
+// too, any other keeps both. Only a plain file is put in a map set's place:
+// anything else at a scratch name stays, named, and the map set keeps what
+// it had. A note that does not say what to finish (damaged, too large, or
+// naming a file that is not its record's own) changes nothing: it stays, and
+// so do the scratch files it may name, named with it in one line. Then, the
+// note's lock still held and no note left, the scratch files that writes
+// cut short left in MAPPATURE and its map folders go
+// (CancelloScrittureInterrotte); while another copy holds the lock, or while
+// a note is kept, they stay. False (the note kept for the next start) when
+// the archive cannot be opened or a file cannot be put in agreement;
+// refusals naming the entries in *rifiutati.
 bool RiprendoMappeInterrotte(const QString &cartellaProgramma, QStringList *rifiutati = nullptr);
 // The note's path.
 QString DiarioMappe(const QString &cartellaProgramma);

@@ -42,23 +42,28 @@ struct MappaRipristinata {
 };
 
 // Writes the maps' files and their records as one act that a kill leaves
-// whole or undone, each map with its old file and record or with the new
-// ones. Each map's new content is written whole into a scratch file beside
-// its file, and all of them flushed together; a note (MAPPATURE's
-// .VORNTELLAN-MAPPE, under its lock) then names each map, its new note and
-// its scratch file; the records follow in one transaction, whose commit is
-// the point of no return; the scratch files then take their files' places,
-// are flushed together, and the note goes. A start after a kill finishes or
-// undoes the act as the note says (RiprendoMappeInterrotte). A map whose
-// file or record could not be written is named in `mancate`.
+// whole or undone, every map with its old file and record or every map with
+// the new ones. Each map's new content is written whole into a scratch file
+// beside its file, and all of them flushed together; a note (MAPPATURE's
+// .VORNTELLAN-MAPPE, under its lock) then names each map and its scratch
+// file, and the act's mark; the records follow in one transaction with the
+// mark (a row of the archive's table ATTI), whose commit is the point of no
+// return; the scratch files then take their files' places, are flushed
+// together, the note goes, and then the mark. A start after a kill finishes
+// the act when it finds the mark, and undoes it otherwise
+// (RiprendoMappeInterrotte): the mark, not the records, tells, since a
+// record may be the same before and after (a disk restored twice). A map
+// whose file could not be written is named in `mancate`; a record or the
+// mark that cannot be written undoes the whole act. Why the act could not
+// begin (its lock, its note) in *perche.
 void RipristinoMappe(const QString &programma, const QString &archivio, Archivio &db, Tabella &mappe,
-                     QList<MappaRipristinata> &scelte, QStringList *mancate)
+                     QList<MappaRipristinata> &scelte, QStringList *mancate, QString *perche)
 {
     const QString diario = DiarioMappe(programma);
     // Held from the first scratch file until the note is gone: no start
     // (of another copy sharing MAPPATURE) cleans up or finishes meanwhile.
     BloccoFile blocco(DiarioArchivi::FileBlocco(diario));
-    if (!scelte.isEmpty() && !DiarioArchivi::PrendoPerScrivere(blocco)) {
+    if (!scelte.isEmpty() && !DiarioArchivi::PrendoPerScrivere(blocco, perche)) {
         for (const MappaRipristinata &s : std::as_const(scelte))
             *mancate << s.m.nome();
         return;
@@ -81,8 +86,8 @@ void RipristinoMappe(const QString &programma, const QString &archivio, Archivio
         return QFileInfo(s.destinazione).path() + u'/' + s.provvisorio;
     };
     // Nothing restored: the scratch files go, then the note.
-    const auto nessuna = [&](const QList<const MappaRipristinata *> &scritte, bool nota) {
-        for (const MappaRipristinata *s : scritte) {
+    const auto nessuna = [&](bool nota) {
+        for (const MappaRipristinata *s : std::as_const(pronte)) {
             Cammino::Tolgo(provvisorio(*s));
             *mancate << s->m.nome();
         }
@@ -94,53 +99,47 @@ void RipristinoMappe(const QString &programma, const QString &archivio, Archivio
         const MappaDisco &m = s->m;
         lista << QJsonObject{{QStringLiteral("parti"), DiarioArchivi::Lista(QDir(archivio).relativeFilePath(s->destinazione).split(u'/'))},
                              {QStringLiteral("chiave"), DiarioArchivi::Lista({m.tipo, m.marca, m.modello, m.file})},
-                             {QStringLiteral("nota"), DiarioArchivi::Valore(s->nota)},
                              {QStringLiteral("provvisorio"), s->provvisorio}};
     }
+    const QString segno = DiarioArchivi::NuovoSegno();
     // The scratch files, then the note, surely on the disk before any record.
     if (!lotto.scarico()) {
-        nessuna(pronte, false);
+        nessuna(false);
         return;
     }
     if (!DiarioArchivi::Scrivo(diario, {{QStringLiteral("atto"), QStringLiteral("ripristino")},
-                                        {QStringLiteral("mappe"), lista}})) {
-        nessuna(pronte, true);
+                                        {QStringLiteral("segno"), segno},
+                                        {QStringLiteral("mappe"), lista}}, perche)) {
+        nessuna(true);
         return;
     }
     if (!lotto.scarico() || !db.Inizio()) {
-        nessuna(pronte, true);
+        nessuna(true);
         return;
     }
-    // A map whose record cannot be written keeps its old file: the note's
-    // new note is not in its record, and its scratch file goes.
-    QList<const MappaRipristinata *> registrate;
+    bool scritti = DiarioArchivi::ScrivoSegno(db, segno);
     for (const MappaRipristinata *s : std::as_const(pronte)) {
+        if (!scritti)
+            break;
         const MappaDisco &m = s->m;
         const bool presente = mappe.Cerca(Ricerca::Uguale, {m.tipo, m.marca, m.modello, m.file});
-        if (presente ? mappe.Modifica() : mappe.Nuovo()) {
-            mappe.Imposta(CampiMappe::TipoImpianto, m.tipo);
-            mappe.Imposta(CampiMappe::Marca, m.marca);
-            mappe.Imposta(CampiMappe::Modello, m.modello);
-            mappe.Imposta(CampiMappe::File, m.file);
-            mappe.Imposta(CampiMappe::Note, s->nota);
-        }
-        if (mappe.Aggiorna()) {
-            registrate << s;
-            continue;
-        }
-        Cammino::Tolgo(provvisorio(*s));
-        *mancate << m.nome();
+        scritti = (presente ? mappe.Modifica() : mappe.Nuovo()) && mappe.Imposta(CampiMappe::TipoImpianto, m.tipo)
+                  && mappe.Imposta(CampiMappe::Marca, m.marca) && mappe.Imposta(CampiMappe::Modello, m.modello)
+                  && mappe.Imposta(CampiMappe::File, m.file) && mappe.Imposta(CampiMappe::Note, s->nota)
+                  && mappe.Aggiorna();
+        if (!scritti)
+            mappe.Annulla();
     }
     Cammino::Passo(db.percorso());
-    if (!db.Confermo()) {
+    if (!scritti || !db.Confermo()) {
         db.Annullo();
-        nessuna(registrate, true);
+        nessuna(true);
         return;
     }
     // Past the point of no return: each new content takes its file's place.
-    // One that cannot leaves the note for the next start to finish.
+    // One that cannot leaves the note, and the mark, for the next start to finish.
     bool finito = true;
-    for (const MappaRipristinata *s : std::as_const(registrate)) {
+    for (const MappaRipristinata *s : std::as_const(pronte)) {
         if (!Cammino::Rinomino(provvisorio(*s), s->destinazione).ok()) {
             finito = false;
             *mancate << s->m.nome();
@@ -154,8 +153,8 @@ void RipristinoMappe(const QString &programma, const QString &archivio, Archivio
     const Cammino::Cartella cartella = Cammino::AproCartella(archivio, &e);
     if (cartella.valida())
         lotto.annoto(cartella.fd());
-    if (lotto.scarico() && finito)
-        DiarioArchivi::Tolgo(diario);
+    if (lotto.scarico() && finito && DiarioArchivi::Tolgo(diario))
+        DiarioArchivi::TolgoSegno(db, segno);
 }
 } // namespace
 
@@ -314,9 +313,11 @@ void RipriMappe::Azione_Click()
         return CopioDiscoMappe(p, temp);
     }();
     Archivio dbArchivio, dbDisco;
-    const bool aperti = copiato && AproArchivioMappe(archivio, QStringLiteral("ARCHMAPPE.MDB"), dbArchivio)
+    const bool aperti = copiato && AproArchivioMappeConAtti(archivio, dbArchivio)
                         && AproArchivioMappe(temp, QLatin1String(FileDiscoMappe), dbDisco);
     QStringList mancate, nonUsati, bloccati;
+    // Why the act could not begin.
+    QString perche;
     if (aperti) {
         Tabella mappe = dbArchivio.tabella(SchemaMappe());
         Tabella disco = dbDisco.tabella(SchemaMappe());
@@ -327,7 +328,9 @@ void RipriMappe::Azione_Click()
         // What each chosen map brings is decided first (the questions
         // asked); the files and records are then written together.
         QList<MappaRipristinata> scelte;
-        for (const ChiaveMappa &k : m_scelta->MappeScelte()) {
+        bool interrotto = false;
+        const QList<ChiaveMappa> scelteChiavi = m_scelta->MappeScelte();
+        for (const ChiaveMappa &k : scelteChiavi) {
             const MappaDisco m = MappaScelta(k);
             const QVariantList chiavi{m.tipo, m.marca, m.modello, m.file};
             // The map as the disk holds it: a valid record and its file.
@@ -375,14 +378,26 @@ void RipriMappe::Azione_Click()
                                                     NomeInMessaggio(m.nome())), 36,
                                     a.LeggoTestoLingua("SEGNALAZIONI", "TITOLO_1"), 0);
                 QApplication::setOverrideCursor(Qt::WaitCursor);
-                if (!io)
+                // A box closed by no answer (the program told to end, the
+                // screen gone): a restore whose questions were not all
+                // answered restores nothing.
+                if (!io || r == MsgBox1::Chiusa) {
+                    interrotto = true;
                     break;
+                }
                 if (r != MsgBox1::Si || solaLettura())
                     continue;
             }
             scelte << MappaRipristinata{m, nota, origine, destinazione};
         }
-        RipristinoMappe(a.PercorsoProgramma, archivio, dbArchivio, mappe, scelte, &mancate);
+        if (interrotto) {
+            mancate.clear();
+            bloccati.clear();
+            for (const ChiaveMappa &k : scelteChiavi)
+                mancate << MappaScelta(k).nome();
+        } else {
+            RipristinoMappe(a.PercorsoProgramma, archivio, dbArchivio, mappe, scelte, &mancate, &perche);
+        }
     }
     dbArchivio.chiudi();
     dbDisco.chiudi();
@@ -399,6 +414,8 @@ void RipriMappe::Azione_Click()
             if (!mancate.isEmpty())
                 testi << TestoConNomi(a, nome(), QStringLiteral("MAPPA_NON_RIPRISTINATA"),
                                       QStringLiteral("MAPPE_NON_RIPRISTINATE"), mancate);
+            if (!perche.isEmpty())
+                testi << perche;
             if (!bloccati.isEmpty())
                 testi << TestoConNomi(a, nome(), QStringLiteral("FILE_SOLA_LETTURA"),
                                       QStringLiteral("FILES_SOLA_LETTURA"), bloccati);

@@ -312,7 +312,7 @@ void SchermataProgrammazione::resizeEvent(QResizeEvent *e)
 
 int SchermataProgrammazione::AltezzaSegnalazione() const
 {
-    return kRigheSegnalazione * m_segnalazione->fontMetrics().lineSpacing();
+    return static_cast<const BandaSegnalazione *>(m_areaSegnalazione)->altezza(kRigheSegnalazione);
 }
 
 int SchermataProgrammazione::PongoSegnalazione(int cimaTasti)

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int kSpessore = 2;
 const char *const kNome = "MarcaFuoco";
 // A control other than a list that shows the mark all the same.
 const char *const kMarcato = "marcaFuoco";
@@ -39,9 +38,9 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.setPen(QPen(MarcaFuoco::colore(), kSpessore));
+        p.setPen(QPen(MarcaFuoco::colore(), MarcaFuoco::kSpessore));
         p.setBrush(Qt::NoBrush);
-        const int m = kSpessore / 2;
+        const int m = MarcaFuoco::kSpessore / 2;
         p.drawRect(rect().adjusted(m, m, -m, -m));
     }
 };

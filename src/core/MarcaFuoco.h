@@ -23,6 +23,9 @@ public:
 
     // The mark's colour: that of a focused entry field.
     static QColor colore();
+    // The mark's width, in pixels, along the control's edges: a control that
+    // keeps that margin free shows all its content inside the mark.
+    static constexpr int kSpessore = 2;
     // Whether the control shows the mark now.
     static bool marcato(const QWidget *lista);
     // A control other than a list (a scrolling text that takes the focus)

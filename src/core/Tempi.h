@@ -14,6 +14,15 @@ enum : int {
     AttesaTaratura = 2000,     // busy wait between calibration steps
     Aggiornamento = 150,       // display refresh of the live screens
 };
+// The serial line's own gaps (see link/Linea). They follow the line and the
+// ECU's pace, not the program's time-outs: `scala` leaves them alone.
+enum : int {
+    ByteQuieteLinea = 4,    // byte times at the port's speed (a byte of "9600,N,8,1" takes
+                            // about 1.04 ms) of quiet after bytes short of a frame: they
+                            // stopped coming
+    QuieteLineaMinima = 20, // ms, the shortest such quiet (USB serial adapters hand bytes
+                            // over in packets up to 16 ms apart)
+};
 // Factor applied by ms(); 1.0 in the program.
 inline double scala = 1.0;
 inline int ms(int intervallo) { int v = int(intervallo * scala); return v < 1 ? 1 : v; }

@@ -7,6 +7,7 @@
 #include "link/Controlli.h"
 #include "link/Conversioni.h"
 #include "link/DatiCentralina.h"
+#include "link/Linea.h"
 #include "link/Messaggio.h"
 #include "link/RicevoEsito.h"
 #include "link/RicevoLettura.h"
@@ -29,6 +30,16 @@ Collegamento::Collegamento(Applicazione &app) : QObject(&app), m_app(app)
     app.TimeOutDati.setInterval(Tempi::msSorveglianza());
     RegistroLotto(Codice::IdentificazioneLetture, TabellaIdentificazione());
     connect(&app.schermate, &RegistroSchermate::scaricataSchermata, this, &Collegamento::SchermataScaricata);
+    // The wait for bytes still arriving at a time-out: precise, so that it
+    // never takes a line that is still sending for a quiet one.
+    m_quiete = new QTimer(this);
+    m_attesaMassima = new QTimer(this);
+    for (QTimer *t : {m_quiete, m_attesaMassima}) {
+        t->setSingleShot(true);
+        t->setTimerType(Qt::PreciseTimer);
+    }
+    connect(m_quiete, &QTimer::timeout, this, [this] { LineaTaciuta(false); });
+    connect(m_attesaMassima, &QTimer::timeout, this, [this] { LineaTaciuta(true); });
 }
 
 Collegamento::~Collegamento() = default;
@@ -45,21 +56,44 @@ void Collegamento::Comunic_OnComm()
     const QByteArray arrivati = m_app.Comunic().input();
     if (arrivati.isEmpty())
         return;
-    m_app.link.BufferRicezione.append(arrivati);
+    Accolgo(arrivati);
     ElaboroRicezione();
 }
 
-bool Collegamento::RicevutoPrimaDi(QTimer &timer)
+void Collegamento::Accolgo(const QByteArray &byte)
+{
+    if (byte.isEmpty())
+        return;
+    m_app.link.BufferRicezione.append(byte);
+    m_byteLetti += quint64(byte.size());
+    m_ultimoByte.start();
+    if (m_attesaByte)
+        m_quiete->start(MillisecondiTimer(QuieteLinea(TempoByteLinea())));
+}
+
+std::chrono::nanoseconds Collegamento::TempoByteLinea() const
+{
+    return TempoByteOppure(m_app.Comunic().settings());
+}
+
+bool Collegamento::LineaQuieta() const
+{
+    return !m_ultimoByte.isValid()
+           || std::chrono::nanoseconds(m_ultimoByte.nsecsElapsed()) >= QuieteLinea(TempoByteLinea());
+}
+
+bool Collegamento::RicevutoPrimaDi(QTimer &timer, bool lineaMisurata)
 {
     timer.start();
     bool toccato = false;
     const QPropertyNotifier osservo = timer.bindableActive().addNotifier([&toccato] { toccato = true; });
-    m_app.link.BufferRicezione.append(m_app.Comunic().drainInput());
+    Accolgo(m_app.Comunic().drainInput());
     // Also when nothing new came: a handler waiting in a modal box may have
     // left whole frames behind it in the buffer. The timer ran out, so the
-    // line is taken as silent: a start byte still short of the length it
-    // claims holds back none of the whole frames behind it.
-    ElaboroRicezione(Linea::Silenziosa);
+    // line is taken as silent (unless measured, and its last byte is too
+    // recent): a start byte still short of the length it claims holds back
+    // none of the whole frames behind it.
+    ElaboroRicezione(!lineaMisurata || LineaQuieta() ? Linea::Silenziosa : Linea::Attiva);
     return toccato;
 }
 
@@ -80,6 +114,7 @@ void Collegamento::ElaboroRicezione(Linea linea)
     }
     if (!scartati.isEmpty())
         RispostaIllegibile(scartati);
+    VerificoInArrivo();
 }
 
 void Collegamento::RispostaIllegibile(const QByteArray &byte)

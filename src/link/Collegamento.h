@@ -15,9 +15,13 @@
 #include "link/TabellaLotto.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
+#include <QProperty>
+#include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 
 class Applicazione;
 class Schermata;
@@ -66,7 +70,9 @@ public:
     void Comunic_OnComm();
     // Extracts, checks, logs, shows and dispatches every whole frame of the
     // buffer, in order, bad frames among them costing only their own bytes
-    // (see EstraggoMessaggio; `linea` Silenziosa once a timer ran out).
+    // (see EstraggoMessaggio; `linea` Silenziosa once a timer ran out and
+    // the line is silent). A time-out waiting for bytes still arriving acts
+    // once those bytes are through.
     // Bytes that form no frame count for nothing, except while the answers
     // of a download are in doubt (see PassoRisposte): there they are an
     // answer of unknown content, logged as they came (RispostaIllegibile).
@@ -179,8 +185,17 @@ public:
 
     // --- timers ------------------------------------------------------------
     // Each one first handles what the port already holds (see
-    // RicevutoPrimaDi): only a real silence counts as one.
+    // RicevutoPrimaDi): only a real silence counts as one. A time-out means
+    // silence: bytes still arriving when the request time-out runs out (their
+    // last one came within the line's quiet gap, see QuieteLinea) are waited
+    // for, on the event loop, until they form a frame (handled, and paired,
+    // as any), are dropped as no frame, or the line has been quiet for the
+    // gap (bytes short of a frame then stopped coming: cut short); only then
+    // does the time-out act, unless what came meanwhile ended or restarted
+    // the request's wait. The wait never outlasts AttesaMassimaLinea.
     void TimeOutReq_Timer();
+    // The request time-out is waiting for bytes still arriving.
+    bool AttendoByteInArrivo() const { return m_attesaByte; }
     void TimeOutDati_Timer();
 
 signals:
@@ -223,8 +238,30 @@ private:
     // started or stopped `timer`: the reply or the live frame was there, and
     // the timer has nothing left to do. The timer runs again meanwhile, so a
     // handler that waits in a modal box still gets its time-out. The line is
-    // taken as silent (Linea::Silenziosa) for this extraction.
-    bool RicevutoPrimaDi(QTimer &timer);
+    // taken as silent (Linea::Silenziosa) for this extraction; with
+    // `lineaMisurata` (the request time-out) only when its last byte is
+    // older than the quiet gap.
+    bool RicevutoPrimaDi(QTimer &timer, bool lineaMisurata = false);
+    // Bytes read from the port go to the receive buffer; the time of the
+    // last one is kept, and a wait for bytes still arriving starts its quiet
+    // gap again.
+    void Accolgo(const QByteArray &byte);
+    // The line has been quiet for the gap since its last byte.
+    bool LineaQuieta() const;
+    std::chrono::nanoseconds TempoByteLinea() const;
+    // The request time-out's work once the line is silent: with
+    // `tagliati`, bytes left short of a frame stopped coming (cut short).
+    void AgiscoTimeOut(bool tagliati);
+    // The wait for bytes still arriving (see TimeOutReq_Timer): its start,
+    // its check after each extraction (the bytes that were there at the
+    // time-out are all through: the time-out acts), the quiet gap or the
+    // longest wait passed (what is left short of a frame stopped coming),
+    // and its end without acting (the request's wait was ended or
+    // restarted meanwhile).
+    void AttendoInArrivo();
+    void VerificoInArrivo();
+    void LineaTaciuta(bool attesaMassima);
+    void FineAttesaByte();
     // What an answer pairs with: true when it goes to its handler; false
     // when it is only logged (a late answer, or the probe's, after which the
     // frame held behind the probe goes out).
@@ -256,4 +293,17 @@ private:
     std::map<qint16, TabellaLotto> m_lotti;
     std::map<qint16, Continuazione> m_continuazioni;
     PassoRisposte m_passo;
+
+    // Bytes read from the port so far, and when the last one came.
+    quint64 m_byteLetti = 0;
+    QElapsedTimer m_ultimoByte;
+    // The wait for bytes still arriving at a time-out: the bytes read until
+    // then (those the wait is for), its quiet gap and its longest wait, and
+    // the watch on the request time-out that ends it when anything stops or
+    // starts that timer meanwhile.
+    bool m_attesaByte = false;
+    quint64 m_byteAlTimeOut = 0;
+    QTimer *m_quiete = nullptr;
+    QTimer *m_attesaMassima = nullptr;
+    std::optional<QPropertyNotifier> m_osservoTimeOut;
 };

@@ -52,7 +52,9 @@ constexpr qsizetype MassimoBufferRicezione = FormatoMessaggio::LunghezzaMassima 
 // incomplete that has a whole checked frame behind it is no frame: its bytes
 // up to that frame are dropped and the frames behind it are handed out. (A
 // frame of the ECU still on its way at that moment, whose bytes so far hold a
-// whole frame in its data, would be cut; it is late by then anyway.)
+// whole frame in its data, would be cut; it is late by then anyway. The
+// request time-out takes the line for silent only once it has been quiet for
+// a few byte times, see Collegamento::TimeOutReq_Timer.)
 // With `scartati`, the bytes that this call dropped as no frame (every byte
 // that leaves the buffer other than the frame answered and the echoes of our
 // own frames) are appended to it, in their order on the line: they came

@@ -4,6 +4,10 @@
 // no request is pending any more. A screen closed meanwhile is left alone.
 // Bytes already received are handled first: a reply among them (the program
 // was held up past the time-out while it waited) is a reply, not a time-out.
+// Bytes still arriving then (their last one within the line's quiet gap: a
+// frame on its way, byte after byte) are no answer cut short: the time-out
+// waits, on the event loop, until they form a frame, are dropped as none, or
+// stop coming; a frame among them is handled as any.
 // A reply that comes after it answers nothing (see PassoRisposte): the next
 // request waits behind a probe until it has come. The same report ends an
 // exchange whose frame still waits behind the probe when the screen that
@@ -15,7 +19,9 @@
 #include "link/CodiciRichiesta.h"
 #include "link/Collegamento.h"
 #include "link/Controlli.h"
+#include "link/Linea.h"
 #include "link/RicevoEsito.h"
+#include "platform/SerialControl.h"
 
 #include <utility>
 
@@ -100,12 +106,86 @@ void reportoSuSchermata(Collegamento &c, qint16 codice, const IntervalloCodici &
 
 void Collegamento::TimeOutReq_Timer()
 {
-    if (RicevutoPrimaDi(m_app.TimeOutReq))
+    // A wait for bytes still arriving decides for this time-out.
+    if (m_attesaByte)
         return;
-    // Bytes still short of a whole frame after a whole time-out were cut
-    // short: while the answers are in doubt, an answer all the same (the
-    // last one heard before this silence).
-    if (QByteArray &resto = m_app.link.BufferRicezione; !resto.isEmpty() && m_passo.illeggibiliContano()) {
+    if (RicevutoPrimaDi(m_app.TimeOutReq, true))
+        return;
+    // Bytes short of a frame whose last one has just come are still on
+    // their way (a live frame, say): no answer cut short, and no silence yet.
+    if (!m_app.link.BufferRicezione.isEmpty() && !LineaQuieta()) {
+        AttendoInArrivo();
+        return;
+    }
+    AgiscoTimeOut(true);
+}
+
+void Collegamento::AttendoInArrivo()
+{
+    m_attesaByte = true;
+    m_byteAlTimeOut = m_byteLetti;
+    const std::chrono::nanoseconds tempoByte = TempoByteLinea();
+    m_quiete->start(MillisecondiTimer(QuieteLinea(tempoByte) - std::chrono::nanoseconds(m_ultimoByte.nsecsElapsed())));
+    m_attesaMassima->start(MillisecondiTimer(AttesaMassimaLinea(tempoByte)));
+    // The request time-out stopped or started by what came meanwhile (an
+    // answer handled, kept for the silence, or the exchange ended): the
+    // silence this time-out stood for is over, and it does nothing more.
+    m_osservoTimeOut.emplace(m_app.TimeOutReq.bindableActive().addNotifier([this] {
+        if (!m_attesaByte)
+            return;
+        m_attesaByte = false;
+        m_quiete->stop();
+        m_attesaMassima->stop();
+    }));
+}
+
+void Collegamento::VerificoInArrivo()
+{
+    if (!m_attesaByte)
+        return;
+    // Every byte that was there at the time-out is through (in a frame, or
+    // dropped as none); those that came after it wait for their own turn.
+    const quint64 dopo = m_byteLetti - m_byteAlTimeOut;
+    if (quint64(m_app.link.BufferRicezione.size()) > dopo)
+        return;
+    FineAttesaByte();
+    AgiscoTimeOut(false);
+}
+
+void Collegamento::LineaTaciuta(bool attesaMassima)
+{
+    if (!m_attesaByte)
+        return;
+    const QByteArray nuovi = m_app.Comunic().drainInput();
+    Accolgo(nuovi);
+    if (!nuovi.isEmpty() && !attesaMassima) {
+        ElaboroRicezione(Linea::Attiva); // still arriving: the gap starts again
+        return;
+    }
+    // The line is silent: a start byte short of its length holds back no
+    // whole frame behind it, and what is left short of a frame stopped coming.
+    ElaboroRicezione(Linea::Silenziosa);
+    if (!m_attesaByte)
+        return;
+    FineAttesaByte();
+    AgiscoTimeOut(true);
+}
+
+void Collegamento::FineAttesaByte()
+{
+    m_attesaByte = false;
+    m_quiete->stop();
+    m_attesaMassima->stop();
+    m_osservoTimeOut.reset();
+}
+
+void Collegamento::AgiscoTimeOut(bool tagliati)
+{
+    // Bytes still short of a whole frame after a whole time-out, the line
+    // silent, were cut short: while the answers are in doubt, an answer all
+    // the same (the last one heard before this silence).
+    if (QByteArray &resto = m_app.link.BufferRicezione;
+        tagliati && !resto.isEmpty() && m_passo.illeggibiliContano()) {
         const QByteArray tagliato = std::exchange(resto, QByteArray());
         ScrivoMessaggi(tagliato);
         if (m_passo.illeggibile() == PassoRisposte::Destino::Ignota) {

@@ -77,18 +77,37 @@ bool RimettoScheda(Tabella &t, const QStringList &chiave, bool cera, const QVari
 bool RiprendoSchedaInterrotta(const Applicazione &app, QStringList *rifiutati)
 {
     const QString diario = DiarioScheda(app.PercorsoProgramma);
-    // A save that another copy is making (DATI shared with it) is left to it.
+    const QString dati = app.percorso(QStringLiteral("DATI"));
+    // A save that another copy is making (DATI shared with it) is left to
+    // it, and so are the scratch files in DATI.
     BloccoFile blocco(DiarioArchivi::FileBlocco(diario));
     if (!DiarioArchivi::PrendoPerRiprendere(diario, blocco, rifiutati))
         return true;
+    // Once no note is left, the scratch files that writes cut short left in
+    // DATI go, the lock still held; while a note stays, they stay too.
+    const auto pulito = [&] {
+        CancelloScrittureInterrotte(dati);
+        return true;
+    };
     Cammino::Esito letto;
     const std::optional<QJsonObject> nota = DiarioArchivi::Leggo(diario, &letto);
-    if (!nota) {
-        if (letto.rifiuto != Cammino::Rifiuto::Manca && rifiutati)
-            *rifiutati << (letto.ok() ? DiarioArchivi::Inutile(diario) : letto.testo());
+    // A note that cannot say what to finish stays, named, and so does what
+    // it may name: the scratch files in DATI are named with it.
+    const auto inutile = [&] {
+        if (rifiutati)
+            *rifiutati << DiarioArchivi::Inutile(diario, ScrittureInterrotte(dati));
         return true;
+    };
+    if (!nota) {
+        if (letto.rifiuto == Cammino::Rifiuto::Manca)
+            return pulito();
+        if (!letto.ok()) {
+            if (rifiutati)
+                *rifiutati << letto.testo();
+            return pulito();
+        }
+        return inutile();
     }
-    const QString dati = app.percorso(QStringLiteral("DATI"));
     const QStringList chiave = DiarioArchivi::DaLista(nota->value(QStringLiteral("chiave")));
     const QString registro = nota->value(QStringLiteral("registro")).toString();
     const QJsonValue nuova = nota->value(QStringLiteral("nota")), prima = nota->value(QStringLiteral("prima")),
@@ -105,11 +124,8 @@ bool RiprendoSchedaInterrotta(const Applicazione &app, QStringList *rifiutati)
                        [](const QString &p) { return ControlloNome(p) == NomeRifiutato::Nessuno && !p.isEmpty(); })
         && parti.first(2) == CartelleScheda(dati, chiave[0], chiave[1])
         && parti[2] == chiave[2].trimmed().toUpper() + QStringLiteral(".ACQ");
-    if (!usabile) {
-        if (rifiutati)
-            *rifiutati << DiarioArchivi::Inutile(diario);
-        return true;
-    }
+    if (!usabile)
+        return inutile();
     Archivio db;
     if (!AproArchivioDati(dati, QStringLiteral("ARCHDATI.MDB"), db))
         return false;
@@ -131,7 +147,7 @@ bool RiprendoSchedaInterrotta(const Applicazione &app, QStringList *rifiutati)
         }
     }
     db.chiudi();
-    return DiarioArchivi::Tolgo(diario);
+    return DiarioArchivi::Tolgo(diario) && pulito();
 }
 
 int AllineoArchivioDati(const QString &cartellaProgramma)
@@ -242,8 +258,9 @@ Memorf::Memorf(Applicazione &app) : Schermata(app, QStringLiteral("Memorf"))
         m_elenco->setEnabled(false);
         m_scheda->setEnabled(false);
         m_memorizza->setEnabled(false);
+        // Why, as the archive says it (its file named from the program folder).
         m_segnalazione->setText(app.LeggoTestoLingua("Memorf", "SEGNALAZIONE.0") + u'\n'
-                                + QDir::toNativeSeparators(m_archivio.percorso()));
+                                + QString(m_archivio.errore()).replace(app.PercorsoProgramma + u'/', QString()));
     }
     Form_Resize();
 }

@@ -44,7 +44,9 @@ QString DiarioScheda(const QString &cartellaProgramma);
 // name its recording file as the next one (MEMORIZZAZIONE/FileMemor), as the
 // save does; when the old recording cannot go, the sheet gets its old note
 // back instead. Any other sheet is as it was. A note that names no sheet and
-// its own recording file changes nothing and stays. Run at start-up. False
+// its own recording file changes nothing and stays, and so do the scratch
+// files in DATI, named with it; once no note stands, the note's lock still
+// held, those go (CancelloScrittureInterrotte). Run at start-up. False
 // (the note kept) when the catalogue cannot be opened; refusals naming the
 // entries (a note that cannot be used, a settings file that cannot be
 // written) in *rifiutati.

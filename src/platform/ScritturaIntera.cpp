@@ -144,7 +144,9 @@ bool CancelloSeLibero(int cartella, const QByteArray &nome)
 // The scratch files in the open folder `fd` (closed here), and down to
 // `livelli` levels in the folders below it whose names are not hidden,
 // reached through no link.
-int CancelloProvvisori(int fd, int livelli)
+// With `elenco`, nothing goes: each scratch file is added to it, as
+// `percorso`/<its name>.
+int CancelloProvvisori(int fd, int livelli, QStringList *elenco = nullptr, const QString &percorso = {})
 {
     DIR *d = ::fdopendir(fd);
     if (!d) {
@@ -163,14 +165,17 @@ int CancelloProvvisori(int fd, int livelli)
             cartelle << nome;
     }
     int cancellati = 0;
-    for (const QByteArray &nome : std::as_const(provvisori))
-        if (CancelloSeLibero(fd, nome))
+    for (const QByteArray &nome : std::as_const(provvisori)) {
+        if (elenco)
+            *elenco << percorso + u'/' + QFile::decodeName(nome);
+        else if (CancelloSeLibero(fd, nome))
             ++cancellati;
+    }
     for (const QByteArray &nome : std::as_const(cartelle)) {
         // O_NOFOLLOW: a folder swapped for a link meanwhile is not entered.
         const int sotto = ::openat(fd, nome.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (sotto >= 0)
-            cancellati += CancelloProvvisori(sotto, livelli - 1);
+            cancellati += CancelloProvvisori(sotto, livelli - 1, elenco, percorso + u'/' + QFile::decodeName(nome));
     }
     ::closedir(d);
     return cancellati;
@@ -477,6 +482,18 @@ int CancelloScrittureInterrotte(const QString &cartella, int livelli)
     const Cammino::Cartella c = Cammino::AproCartella(cartella, &e);
     const int fd = c.valida() ? ::dup(c.fd()) : -1;
     return fd < 0 ? 0 : CancelloProvvisori(fd, livelli);
+}
+
+QStringList ScrittureInterrotte(const QString &cartella, int livelli)
+{
+    Cammino::Esito e;
+    const Cammino::Cartella c = Cammino::AproCartella(cartella, &e);
+    const int fd = c.valida() ? ::dup(c.fd()) : -1;
+    QStringList elenco;
+    if (fd >= 0)
+        CancelloProvvisori(fd, livelli, &elenco, cartella);
+    elenco.sort();
+    return elenco;
 }
 
 ScritturaInCoda::ScritturaInCoda(const QString &file) : m_file(file) {}

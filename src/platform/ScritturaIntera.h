@@ -162,6 +162,10 @@ bool ScrivoIntero(const Cammino::Cartella &cartella, const QString &nome, QByteA
 // not touched, and no link below `cartella` is followed. `cartella` itself
 // is taken as named. Answers how many went.
 int CancelloScrittureInterrotte(const QString &cartella, int livelli = 0);
+// The scratch files that CancelloScrittureInterrotte would look at there
+// (plain files of a scratch name, held by a writer or not), as paths below
+// `cartella`; nothing is removed.
+QStringList ScrittureInterrotte(const QString &cartella, int livelli = 0);
 
 // A file the program adds lines to (a log, a recording, a scratch file of
 // a transfer), reached by the walk (platform/Cammino) and never through a

@@ -37,8 +37,11 @@ BandaSegnalazione::BandaSegnalazione(QWidget *parent, const QString &nomeEtichet
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);
     viewport()->setAutoFillBackground(false);
-    // A focused band shows the focus mark a focused list shows.
+    // A focused band shows the focus mark a focused list shows, in the
+    // band's margin: the text's lines stay whole inside it.
     MarcaFuoco::segno(this);
+    const int m = MarcaFuoco::kSpessore;
+    setViewportMargins(m, m, m, m);
     setWidget(m_etichetta);
     viewport()->installEventFilter(this);
     QScrollBar *v = verticalScrollBar();
@@ -52,6 +55,8 @@ BandaSegnalazione::BandaSegnalazione(QWidget *parent, const QString &nomeEtichet
 }
 
 int BandaSegnalazione::riga() const { return qMax(1, m_etichetta->fontMetrics().lineSpacing()); }
+
+int BandaSegnalazione::altezza(int righe) const { return righe * riga() + 2 * MarcaFuoco::kSpessore; }
 
 bool BandaSegnalazione::eventFilter(QObject *o, QEvent *e)
 {

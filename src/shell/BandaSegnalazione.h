@@ -7,7 +7,8 @@
 // the band takes the focus (Tab, or a click) and its keys scroll it: the
 // arrows a line, Page Up and Page Down a bandful, Home and End to either
 // end. A text that fits takes no stop in the Tab order, and the focus moves
-// on from a band whose text came to fit.
+// on from a band whose text came to fit. The band's focus mark lies in a
+// margin of its own round the text, so that it hides no line of it.
 
 #include <QScrollArea>
 #include <QString>
@@ -22,8 +23,9 @@ public:
     QLabel *etichetta() const { return m_etichetta; }
     // One line of the label's text, in pixels.
     int riga() const;
-    // The band's height for `righe` whole lines of the text.
-    int altezza(int righe) const { return righe * riga(); }
+    // The band's height for `righe` whole lines of the text and the margin
+    // of the focus mark above and below them.
+    int altezza(int righe) const;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;

@@ -5,6 +5,7 @@
 #include "platform/Colori.h"
 #include "shell/AiutiSchermate.h"
 #include "shell/AnteprimaTasti.h"
+#include "shell/MsgBox1.h"
 #include "shell/Navigazione.h"
 #include "shell/PulsanteGrafico.h"
 
@@ -359,8 +360,12 @@ bool MainLambda::Form_KeyDown(QKeyEvent *e)
             domanda->setDefaultButton(QMessageBox::Yes);
             const int risposta = domanda->exec();
             delete domanda.data();
-            if (io && risposta == QMessageBox::Yes)
+            if (io && risposta == QMessageBox::Yes) {
                 io->Uscita_Click();
+            } else {
+                // The menu has the keys again, also where no window manager hands them back.
+                RestituiscoTastiera(a, true);
+            }
             return true;
         }
         return false;

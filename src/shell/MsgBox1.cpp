@@ -234,17 +234,17 @@ int MostroMessaggio(Applicazione &app, const QString &messaggio, int stile, cons
     // Closed already while being shown (by a handler run meanwhile): nothing to wait for.
     if (guardia && app.schermate.caricate().contains(box))
         attesa.exec(QEventLoop::DialogExec);
-    // The window under the box has the keys again, as under a dialog of the
-    // toolkit: answered, the box hands them back (some platforms leave no
-    // window active otherwise); closed by the program, only when no window
-    // of the program is active.
+    RestituiscoTastiera(app, premuto != MsgBox1::Chiusa);
+    return premuto;
+}
+
+void RestituiscoTastiera(Applicazione &app, bool risposto)
+{
     VORNTellan *finestra = app.finestraPrincipale;
     const bool altraScatola = qobject_cast<MsgBox1 *>(QApplication::activeModalWidget());
-    if (finestra && finestra->isVisible() && !altraScatola
-        && (premuto != MsgBox1::Chiusa || !QApplication::activeWindow()))
+    if (finestra && finestra->isVisible() && !altraScatola && (risposto || !QApplication::activeWindow()))
         finestra->activateWindow();
     app.schermate.assicuroFuoco();
-    return premuto;
 }
 
 void ScaricoMessaggi(Applicazione &app)

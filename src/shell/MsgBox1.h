@@ -49,6 +49,14 @@ private:
 int MostroMessaggio(Applicazione &app, const QString &messaggio, int stile, const QString &titolo,
                     int tastoPredefinito = 0);
 
+// After a modal box is gone (the program's own or the system's): the window
+// under it has the keys again, as under a dialog of the toolkit. Answered by
+// the technician (`risposto`), the box hands them back (where no window
+// manager does, no window would be active otherwise); closed by the program,
+// only when no window of the program is active. Another of the program's
+// boxes still open keeps them.
+void RestituiscoTastiera(Applicazione &app, bool risposto);
+
 // The settings file could not be written: says so, with why (naming the
 // file), and that the choice holds until the program ends.
 void AvvisoImpostazioniNonSalvate(Applicazione &app, const QString &perche);

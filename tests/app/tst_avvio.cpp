@@ -4,7 +4,9 @@
 #include "AvvioInAttesa.h"
 #include "CartellaProva.h"
 #include "Istantanea.h"
+#include "NotaRipristino.h"
 #include "archives/ArchiviProgramma.h"
+#include "archives/DiarioArchivi.h"
 #include "archives/DiscoSoftware.h"
 #include "core/Applicazione.h"
 #include "app/Avvio.h"
@@ -28,6 +30,7 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // A folder elsewhere whose one file, "M1.LVT", links may lead to.
@@ -343,6 +346,184 @@ private slots:
         Tabella t = db.tabella(SchemaSoftware());
         QVERIFY(t.Indice("PER_NOME") && t.Cerca(Ricerca::Uguale, {"ECU1"}));
         QCOMPARE(t.Testo("Versione"), QString("1.0"));
+    }
+
+    // A note the start cannot use (cut short, or larger than any the program
+    // writes) beside scratch files it may name: the start touches neither.
+    // The map archive's case: a restore killed past its commit, its E1 with
+    // its new record, its old bytes, and its new bytes in a scratch file
+    // beside it. The note and every scratch file stay, named in one line;
+    // E1 keeps both its files.
+    void notaInutileEProvvisori_data()
+    {
+        QTest::addColumn<QString>("nota");         // below the program folder
+        QTest::addColumn<QByteArray>("testo");     // its content; empty: a file larger than any note
+        QTest::addColumn<QStringList>("provvisori"); // scratch files beside it
+        const QByteArray ripristino =
+            R"({"atto":"ripristino","segno":"0f0f","mappe":[{"parti":["LPG","Fiat","Punto","E1.LVT"],)"
+            R"("chiave":["LPG","Fiat","Punto","E1"],"provvisorio":".E1.LVT.vorntellan-nuovo-a1B2c3D4"}]})";
+        const QStringList mappe{"MAPPATURE/LPG/Fiat/Punto/.E1.LVT.vorntellan-nuovo-a1B2c3D4",
+                                "MAPPATURE/CNG/Opel/Astra/.A1.LVT.vorntellan-nuovo-Zz9Yy8Xx"};
+        QTest::newRow("map sets' note cut short") << "MAPPATURE/.VORNTELLAN-MAPPE"
+                                                  << ripristino.left(ripristino.size() / 2) << mappe;
+        QTest::newRow("map sets' note too large") << "MAPPATURE/.VORNTELLAN-MAPPE" << QByteArray() << mappe;
+        QTest::newRow("data sheet's note cut short")
+            << "DATI/.VORNTELLAN-SCHEDA" << QByteArray("{\"chiave\":[\"Fiat\",\"Punto\",\"R1\"],\"registro\":\"Fi")
+            << QStringList{"DATI/.ARCHDATI.MDB.vorntellan-nuovo-a1B2c3D4", "DATI/..VORNTELLAN-SCHEDA.vorntellan-nuovo-00000000"};
+    }
+
+    void notaInutileEProvvisori()
+    {
+        QFETCH(QString, nota);
+        QFETCH(QByteArray, testo);
+        QFETCH(QStringList, provvisori);
+        CartellaProva dir;
+        dir.scrivi("VORNTELLAN.INI", portaAssente());
+        for (const QString &f : provvisori) {
+            QVERIFY(QDir().mkpath(QFileInfo(dir.file(f)).path()));
+            dir.scrivi(f, f.toUtf8());
+        }
+        QVERIFY(QDir().mkpath(QFileInfo(dir.file(nota)).path()));
+        if (testo.isEmpty()) {
+            // A sparse file: one byte past the largest note, quickly made.
+            QFile f(dir.file(nota));
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(DiarioArchivi::kMassimoNotaMappe + 1));
+        } else {
+            dir.scrivi(nota, testo);
+        }
+        if (nota.startsWith("MAPPATURE/")) {
+            QVERIFY(QDir().mkpath(dir.file("MAPPATURE/LPG/Fiat/Punto")));
+            dir.scrivi("MAPPATURE/LPG/Fiat/Punto/E1.LVT", "old bytes");
+            Archivio db;
+            QVERIFY(AproArchivioMappeConAtti(dir.file("MAPPATURE"), db));
+            Tabella t = db.tabella(SchemaMappe());
+            QVERIFY(t.Nuovo() && t.Imposta("TipoImpianto", "LPG") && t.Imposta("Marca", "Fiat")
+                    && t.Imposta("Modello", "Punto") && t.Imposta("File", "E1") && t.Imposta("NOTE", "new")
+                    && t.Aggiorna());
+            QVERIFY(DiarioArchivi::ScrivoSegno(db, "0f0f"));
+        }
+        const qint64 dimensione = QFileInfo(dir.file(nota)).size();
+        Applicazione app;
+        RispondiModale([](QWidget *w) { PremiPulsanteMessaggio(w); });
+        QVERIFY(Main(app, dir.percorso()));
+        for (const QString &f : provvisori)
+            QCOMPARE(dir.leggi(f), f.toUtf8());
+        QCOMPARE(QFileInfo(dir.file(nota)).size(), dimensione);
+        if (nota.startsWith("MAPPATURE/"))
+            QCOMPARE(dir.leggi("MAPPATURE/LPG/Fiat/Punto/E1.LVT"), QByteArray("old bytes"));
+        // One line names the note and its scratch files; no other names them.
+        const QStringList righe = VORNTellan::TestoIntero(app.finestraPrincipale->Segnalazione1()).split(u'\n');
+        const auto nominano = [&](const QString &nome) {
+            return std::count_if(righe.cbegin(), righe.cend(), [&](const QString &r) { return r.contains(nome); });
+        };
+        const auto riga = std::find_if(righe.cbegin(), righe.cend(), [&](const QString &r) { return r.startsWith(nota); });
+        QVERIFY2(riga != righe.cend(), qPrintable(righe.join(u'\n')));
+        QCOMPARE(nominano(QFileInfo(nota).fileName() + ' '), 1);
+        for (const QString &f : provvisori) {
+            QVERIFY2(riga->contains(f), qPrintable(*riga));
+            QCOMPARE(nominano(QFileInfo(f).fileName()), 1);
+        }
+        QVERIFY(riga->startsWith(app.LeggoTestoLingua("MOTIVI", "NOTA_ESTRANEA_PROVVISORI").section("%2", 0, 0).arg(nota)));
+    }
+
+    // A restore's scratch name that holds no file (a folder, a pipe, a link
+    // to a file elsewhere) is never put in a map's place, whether the
+    // restore was committed or not: it stays, named by its own name, and its
+    // map keeps what it had (N1: nothing). A plain scratch file beside it is
+    // put in place once the restore's mark is in the archive (committed),
+    // and goes otherwise.
+    void provvisorioNonFile_data()
+    {
+        QTest::addColumn<QString>("cosa");
+        QTest::addColumn<bool>("confermato");
+        for (const char *cosa : {"folder", "pipe", "link"}) {
+            QTest::addRow("%s, committed", cosa) << QString(cosa) << true;
+            QTest::addRow("%s, not committed", cosa) << QString(cosa) << false;
+        }
+    }
+
+    void provvisorioNonFile()
+    {
+        QFETCH(QString, cosa);
+        QFETCH(bool, confermato);
+        CartellaProva dir;
+        QTemporaryDir altrove;
+        dir.scrivi("VORNTELLAN.INI", portaAssente());
+        const QString punto("MAPPATURE/LPG/Fiat/Punto/");
+        QVERIFY(QDir().mkpath(dir.file(punto)));
+        dir.scrivi(punto + "E1.LVT", "old bytes");
+        dir.scrivi(punto + ".E1.LVT.vorntellan-nuovo-a1B2c3D4", "new bytes");
+        const QString n1 = dir.file(punto + ".N1.LVT.vorntellan-nuovo-b1B2c3D4");
+        const QString fuori = altrove.filePath("N1.LVT");
+        {
+            QFile f(fuori);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("elsewhere") == 9);
+        }
+        if (cosa == "folder")
+            QVERIFY(QDir().mkdir(n1));
+        else if (cosa == "pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(n1).constData(), 0644), 0);
+        else
+            QVERIFY(QFile::link(fuori, n1));
+        dir.scrivi("MAPPATURE/.VORNTELLAN-MAPPE",
+                   R"({"atto":"ripristino","segno":"5e9a","mappe":[)"
+                   R"({"parti":["LPG","Fiat","Punto","E1.LVT"],"chiave":["LPG","Fiat","Punto","E1"],)"
+                   R"("provvisorio":".E1.LVT.vorntellan-nuovo-a1B2c3D4"},)"
+                   R"({"parti":["LPG","Fiat","Punto","N1.LVT"],"chiave":["LPG","Fiat","Punto","N1"],)"
+                   R"("provvisorio":".N1.LVT.vorntellan-nuovo-b1B2c3D4"}]})");
+        {
+            Archivio db;
+            QVERIFY(AproArchivioMappeConAtti(dir.file("MAPPATURE"), db));
+            Tabella t = db.tabella(SchemaMappe());
+            for (const char *m : {"E1", "N1"})
+                QVERIFY(t.Nuovo() && t.Imposta("TipoImpianto", "LPG") && t.Imposta("Marca", "Fiat")
+                        && t.Imposta("Modello", "Punto") && t.Imposta("File", m) && t.Imposta("NOTE", "disk")
+                        && t.Aggiorna());
+            if (confermato)
+                QVERIFY(DiarioArchivi::ScrivoSegno(db, "5e9a"));
+        }
+        Applicazione app;
+        RispondiModale([](QWidget *w) { PremiPulsanteMessaggio(w); });
+        QVERIFY(Main(app, dir.percorso()));
+        QCOMPARE(dir.leggi(punto + "E1.LVT"), QByteArray(confermato ? "new bytes" : "old bytes"));
+        QVERIFY(!QFileInfo::exists(dir.file(punto + ".E1.LVT.vorntellan-nuovo-a1B2c3D4")));
+        const QFileInfo nuova(dir.file(punto + "N1.LVT"));
+        QVERIFY(!nuova.exists() && !nuova.isSymLink());
+        const QFileInfo resta(n1);
+        QCOMPARE(resta.isSymLink(), cosa == "link");
+        QCOMPARE(resta.isDir(), cosa == "folder");
+        struct stat st {};
+        QCOMPARE(::lstat(QFile::encodeName(n1).constData(), &st), 0);
+        QCOMPARE(S_ISFIFO(st.st_mode), cosa == "pipe");
+        QCOMPARE(QFile(fuori).size(), 9);
+        const QString riga = VORNTellan::TestoIntero(app.finestraPrincipale->Segnalazione1());
+        QVERIFY2(riga.contains(punto + ".N1.LVT.vorntellan-nuovo-b1B2c3D4"), qPrintable(riga));
+        QVERIFY2(!riga.contains("E1.LVT"), qPrintable(riga));
+        // Done: the note and the mark went.
+        QVERIFY(!QFileInfo::exists(dir.file("MAPPATURE/.VORNTELLAN-MAPPE")));
+        Archivio db;
+        QVERIFY(AproArchivioMappeConAtti(dir.file("MAPPATURE"), db));
+        QVERIFY(!DiarioArchivi::SegnoPresente(db, "5e9a"));
+    }
+
+    // A restore note of the largest update disk the program makes: 100,000
+    // maps with names as long as the archive takes. The start reads it and
+    // undoes the restore (no mark in the archive): the note goes, nothing
+    // is named. Its time and memory are measured in bench_avvio_mappe.
+    void notaGrande()
+    {
+        CartellaProva dir;
+        dir.scrivi("VORNTELLAN.INI", portaAssente());
+        QVERIFY(QDir().mkpath(dir.file("MAPPATURE")));
+        const QByteArray nota = NotaRipristinoDiProva(100000);
+        QVERIFY(nota.size() <= DiarioArchivi::kMassimoNotaMappe);
+        dir.scrivi("MAPPATURE/.VORNTELLAN-MAPPE", nota);
+        Applicazione app;
+        RispondiModale([](QWidget *w) { PremiPulsanteMessaggio(w); });
+        QVERIFY(Main(app, dir.percorso()));
+        QVERIFY(!QFileInfo::exists(dir.file("MAPPATURE/.VORNTELLAN-MAPPE")));
+        const QString riga = VORNTellan::TestoIntero(app.finestraPrincipale->Segnalazione1());
+        QVERIFY2(!riga.contains("VORNTELLAN-MAPPE"), qPrintable(riga));
     }
 
     // A note whose act another copy of the program is making at that moment

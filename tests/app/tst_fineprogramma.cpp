@@ -15,6 +15,10 @@
 #include "app/Avvio.h"
 #include "app/FineProgramma.h"
 #include "archives/DiscoMappe.h"
+#include "archives/ArchiviProgramma.h"
+#include "archives/RipriMappe.h"
+#include "archives/SceltaCartella.h"
+#include "archives/SceltaMappe.h"
 #include "core/Applicazione.h"
 #include "core/Tempi.h"
 #include "livedata/Strumenti.h"
@@ -23,6 +27,8 @@
 #include "shell/MsgBox1.h"
 
 #include <QAction>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QApplication>
 #include <QMessageBox>
 #include <QProcess>
@@ -52,7 +58,9 @@ void Dico(const QByteArray &riga)
 // "PRONTO"; it says "CAMPIONI n" whenever the recording's sample number
 // changes. Commands on its standard input: "INIZIO" presses the instruments'
 // start button, "SCATOLA" opens the program's message box over them (said
-// "SCATOLA" once the box waits).
+// "SCATOLA" once the box waits), "RIPRISTINO" opens the map disk restore
+// from the main menu, chooses every map of the disk in the folder "disco"
+// and starts the restore (said "DOMANDA" once its first question waits).
 class Figlio : public QObject {
 public:
     explicit Figlio(Applicazione &app) : m_app(app), m_ingresso(STDIN_FILENO, QSocketNotifier::Read)
@@ -87,6 +95,40 @@ private:
 
     Strumenti *strumenti() const { return qobject_cast<Strumenti *>(m_app.schermate.trova("Strumenti")); }
 
+    void ripristino()
+    {
+        auto *menu = qobject_cast<MainLambda *>(m_app.schermate.trova("MainLambda"));
+        if (!menu)
+            return Dico("NESSUN MENU");
+        menu->SelezionoFunzione(4);
+        menu->Opzioni_Click(5);
+        auto *s = qobject_cast<RipriMappe *>(m_app.schermate.trova("RipriMappe"));
+        if (!s || !s->Cartelle()->ImpostoPercorso(m_app.percorso(QStringLiteral("disco"))))
+            return Dico("NESSUN RIPRISTINO");
+        // Once the disk's maps are listed: all chosen, and the restore asks.
+        auto *attesa = new QTimer(this);
+        connect(attesa, &QTimer::timeout, this, [this, s, attesa] {
+            if (s->Scelta()->ElencoMM()->topLevelItemCount() == 0)
+                return;
+            attesa->stop();
+            s->Scelta()->Aggiungi(0)->click();
+            QTimer::singleShot(0, this, [this] {
+                auto *domanda = new QTimer(this);
+                connect(domanda, &QTimer::timeout, this, [this, domanda] {
+                    if (!qobject_cast<MsgBox1 *>(QApplication::activeModalWidget())
+                        && !m_app.schermate.trova("MsgBox1"))
+                        return;
+                    domanda->stop();
+                    Dico("DOMANDA");
+                });
+                domanda->start(5);
+            });
+            s->Ripristina_Click();
+            Dico("RIPRISTINO FINITO");
+        });
+        attesa->start(5);
+    }
+
     void leggo()
     {
         char blocco[256];
@@ -102,6 +144,8 @@ private:
             if (comando == "INIZIO" && strumenti()) {
                 strumenti()->Tasto(QStringLiteral("Inizio"))->trigger();
                 Dico("STATO " + QByteArray::number(m_app.registrazione.StatoRegistrazione));
+            } else if (comando == "RIPRISTINO") {
+                QTimer::singleShot(0, this, [this] { ripristino(); });
             } else if (comando == "SCATOLA") {
                 QTimer::singleShot(0, this, [this] {
                     QTimer::singleShot(0, [] { Dico("SCATOLA"); });
@@ -192,6 +236,7 @@ private slots:
     void fine();
     void fineDuranteAvvio_data();
     void fineDuranteAvvio();
+    void fineDuranteDomandaRipristino();
     void limiteDeiFile();
 
 private:
@@ -367,6 +412,60 @@ void TstFineProgramma::fineDuranteAvvio()
         return;
     // The start-up went no further than the box.
     QVERIFY(!detto("AVVIATO"));
+}
+
+// SIGTERM while the map disk restore asks whether a map the archive holds
+// is to be replaced: the program ends cleanly, and the restore, whose
+// questions were not all answered, restores nothing: neither the map
+// asked about nor the one the archive lacked (which needs no question).
+void TstFineProgramma::fineDuranteDomandaRipristino()
+{
+    SimulatedEcu ecu;
+    QVERIFY(ecu.isRunning());
+    ecu.setLivePeriod(0); // no live frame: the main menu stays
+    CartellaProva cartella;
+    cartella.scrivi("VORNTELLAN.INI", "[PORTE]\r\nCOM1=" + ecu.slavePath().toLocal8Bit() + "\r\n");
+    const auto mappa = [&](const QString &cartellaArchivio, const QString &db, const QStringList &chiave,
+                           const QVariant &nota, const QByteArray &byte) {
+        Archivio a;
+        QVERIFY(AproArchivioMappe(cartella.file(cartellaArchivio), db, a));
+        Tabella t = a.tabella(SchemaMappe());
+        QVERIFY(t.Nuovo() && t.Imposta("TipoImpianto", chiave[0]) && t.Imposta("Marca", chiave[1])
+                && t.Imposta("Modello", chiave[2]) && t.Imposta("File", chiave[3]) && t.Imposta("NOTE", nota)
+                && t.Aggiorna());
+        a.chiudi();
+        const QString file = cartellaArchivio + '/' + chiave.join('/') + ".LVT";
+        QVERIFY(QDir().mkpath(QFileInfo(cartella.file(file)).path()));
+        cartella.scrivi(file, byte);
+    };
+    mappa("MAPPATURE", "ARCHMAPPE.MDB", {"LPG", "Fiat", "Punto", "M1"}, "archive", "m1 old");
+    mappa("disco", "DBTEMP.MDB", {"LPG", "Fiat", "Punto", "M1"}, "archive", "m1 new");
+    mappa("disco", "DBTEMP.MDB", {"CNG", "Opel", "Astra", "A1"}, "disk", "a1 new");
+    if (QTest::currentTestFailed())
+        return;
+
+    ProcessoProva xvfb;
+    ProcessoProva figlio;
+    avvioFiglio(figlio, cartella.percorso(), {});
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY_WITH_TIMEOUT(detto("AVVIATO"), 60000);
+    figlio.write("RIPRISTINO\n");
+    QTRY_VERIFY_WITH_TIMEOUT(detto("DOMANDA") || dettoInizio("NESSUN"), 60000);
+    QVERIFY2(detto("DOMANDA"), m_righe.join(", ").constData());
+    finisco(figlio, SIGTERM, xvfb, cartella);
+    if (QTest::currentTestFailed())
+        return;
+    Archivio db;
+    QVERIFY(db.apri(cartella.file("MAPPATURE/ARCHMAPPE.MDB"), {&SchemaMappe()}, ModoApertura::SolaLettura));
+    Tabella t = db.tabella(SchemaMappe());
+    QStringList record;
+    for (bool ok = t.Primo(); ok; ok = t.Successivo())
+        record << t.Testo("File") + '/' + t.Testo("NOTE");
+    QCOMPARE(record, QStringList{"M1/archive"});
+    QCOMPARE(cartella.leggi("MAPPATURE/LPG/Fiat/Punto/M1.LVT"), QByteArray("m1 old"));
+    QVERIFY(!QFileInfo::exists(cartella.file("MAPPATURE/CNG/Opel/Astra/A1.LVT")));
+    QVERIFY(!QFileInfo::exists(cartella.file("MAPPATURE/.VORNTELLAN-MAPPE")));
 }
 
 // Under a file-size limit a copy into TEMP fails (the screen then says TEMP

@@ -17,6 +17,7 @@
 #include "archives/SceltaMappe.h"
 #include "core/FileCartelle.h"
 #include "platform/Ansi.h"
+#include "platform/BloccoFile.h"
 #include "platform/Colori.h"
 
 #include <QComboBox>
@@ -267,6 +268,8 @@ private slots:
     void ripristinoSuSolaLettura();
     void discoVecchioSolaLettura_data();
     void discoVecchioSolaLettura();
+    void bloccoNonPreso_data();
+    void bloccoNonPreso();
 };
 
 void TstDiscoMappe::controlloDestinazione_data()
@@ -1708,4 +1711,62 @@ void TstDiscoMappe::discoVecchioSolaLettura()
 }
 
 QTEST_MAIN(TstDiscoMappe)
+void TstDiscoMappe::bloccoNonPreso_data()
+{
+    QTest::addColumn<QString>("lingua");
+    QTest::addColumn<bool>("tenuto"); // another copy holds the lock, else a folder stands at its name
+    for (const char *lingua : {"ENGLISH", "ITALIANO"}) {
+        QTest::addRow("%s, held by another copy", lingua) << QString(lingua) << true;
+        QTest::addRow("%s, a folder at its name", lingua) << QString(lingua) << false;
+    }
+}
+
+// The restore cannot take the lock of the map sets' note (another copy
+// sharing MAPPATURE restores, saves or deletes, or something that is no
+// file stands at the lock's name): nothing is restored, and the screen
+// names the maps, the lock file and why, in the technician's language.
+void TstDiscoMappe::bloccoNonPreso()
+{
+    QFETCH(QString, lingua);
+    QFETCH(bool, tenuto);
+    QTemporaryDir fuori;
+    const QString d = fuori.path() + "/disk";
+    FaccioDisco(d, {{"CNG", "Opel", "Astra", "A9", "disk"}}, {{"CNG/Opel/Astra/A9.LVT", "a9"}});
+    Banco q(50, false);
+    q.b.app.NomeLingua = lingua;
+    const QString blocco = q.archivio() + "/.VORNTELLAN-MAPPE.lock";
+    QVERIFY(QDir().mkpath(q.archivio()));
+    std::unique_ptr<BloccoFile> altraCopia;
+    if (tenuto) {
+        altraCopia = std::make_unique<BloccoFile>(blocco, false);
+        QCOMPARE(altraCopia->provo(), BloccoFile::Stato::Preso);
+    } else {
+        QVERIFY(QDir().mkpath(blocco));
+    }
+    RipriMappe *s = q.ripristino();
+    QVERIFY(s);
+    Banco::vadoIn(s, d);
+    QVERIFY(Banco::aggiungo(s));
+    s->Scelta()->ElencoAll()->setFocus(Qt::TabFocusReason);
+    {
+        RisponditoreBox box(0);
+        BancoEditori::tasto(Qt::Key_F1);
+        QTRY_VERIFY(s->isEnabled());
+        QCOMPARE(box.testi.size(), 0);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCOMPARE(TestiTagliati(s), QStringList{});
+    QVERIFY(SalvoIstantanea(s->window(), QString("RipriMappe_BloccoNonPreso_%1").arg(QTest::currentDataTag())));
+    const QStringList righe = s->Segnalazione()->text().split('\n');
+    QCOMPARE(righe.size(), 2);
+    QCOMPARE(righe[0], q.testo("RipriMappe", "MAPPA_NON_RIPRISTINATA").replace("XXX", "CNG\\Opel\\Astra\\A9"));
+    // The lock file, and why, in the screen's language.
+    const QString motivo = q.testo("MOTIVI", tenuto ? "BLOCCO_TENUTO" : "NON_FILE");
+    QVERIFY(motivo.contains("%1"));
+    QCOMPARE(righe[1], motivo.arg(blocco));
+    QVERIFY(q.b.app.chiaviMancanti.isEmpty());
+    QCOMPARE(RecordIn(q.archivio() + "/ARCHMAPPE.MDB"), QStringList());
+    QVERIFY(!QFileInfo::exists(q.archivio() + "/CNG/Opel/Astra/A9.LVT"));
+}
+
 #include "tst_discomappe.moc"

@@ -8,6 +8,7 @@
 // whole: no record whose file is not whole on it.
 
 #include "Arresti.h"
+#include "AvvioInAttesa.h"
 #include "BancoArchivi.h"
 #include "Istantanea.h"
 #include "RisponditoreBox.h"
@@ -55,18 +56,26 @@ class TstDiscoMappeInterrotti : public QObject {
 private slots:
     void ripristinoInterrotto_data()
     {
-        QTest::addColumn<int>("risposta"); // to the question about the map the archive holds
-        QTest::newRow("replaced") << 0;
-        QTest::newRow("kept") << 1;
+        QTest::addColumn<int>("risposta");     // to the question about the map the archive holds
+        QTest::addColumn<bool>("stessaNota");  // the disk's note of that map is the archive's
+        QTest::addColumn<bool>("altraCopia");  // the start is another program folder's, sharing MAPPATURE
+        QTest::newRow("replaced") << 0 << false << false;
+        QTest::newRow("kept") << 1 << false << false;
+        QTest::newRow("replaced, note unchanged") << 0 << true << false;
+        QTest::newRow("replaced, note unchanged, another copy starts") << 0 << true << true;
     }
 
     void ripristinoInterrotto()
     {
         QFETCH(int, risposta);
+        QFETCH(bool, stessaNota);
+        QFETCH(bool, altraCopia);
         const bool sostituita = risposta == 0;
         const Mappa vecchia{"LPG/Fiat/Punto/M1", "archive note", Casuali(1040, 1)};
         const Mappa altra{"LPG/Fiat/Punto/M2", QVariant(), Casuali(1040, 2)};
-        const Mappa nuova{"LPG/Fiat/Punto/M1", "disk note", Casuali(1040, 3)};
+        // A disk restored again, or a map whose note never changed: its
+        // record is the same before and after the commit.
+        const Mappa nuova{"LPG/Fiat/Punto/M1", stessaNota ? vecchia.nota : QVariant("disk note"), Casuali(1040, 3)};
         const QList<Mappa> aggiunte{{"LPG/Fiat/Punto/N1", "n1", Casuali(1040, 4)},
                                     {"LPG/Fiat/Uno/N2", QVariant(), Casuali(1040, 5)},
                                     {"CNG/Opel/Astra/A1", "gas", Casuali(1040, 6)}};
@@ -109,9 +118,18 @@ private slots:
             const QByteArray dove = "killed before step " + QByteArray::number(i + 1);
             const bool nota = QFileInfo::exists(copia + "/MAPPATURE/.VORNTELLAN-MAPPE");
             conNota += nota;
-            QVERIFY2(AvvioSu(copia), dove);
-            const QStringList record = RecordIn(copia + "/MAPPATURE/ARCHMAPPE.MDB");
-            const QMap<QString, QByteArray> file = Contenuto(copia + "/MAPPATURE");
+            // The start of the copy that was killed, or of another program
+            // folder whose MAPPATURE is the same folder.
+            QString avviata = copia, mappature = copia + "/MAPPATURE";
+            if (altraCopia) {
+                avviata = copia + "-altra";
+                QVERIFY(QDir().mkpath(copia + "-comune"));
+                mappature = Condivido(copia, "MAPPATURE", copia + "-comune", avviata);
+                QVERIFY2(!mappature.isEmpty(), dove);
+            }
+            QVERIFY2(AvvioSu(avviata), dove);
+            const QStringList record = RecordIn(mappature + "/ARCHMAPPE.MDB");
+            const QMap<QString, QByteArray> file = Contenuto(mappature);
             // Nothing but the archive and map-set files: no scratch file
             // stays, nor the note. The archive's journal may stay once the
             // transaction cut short was rolled back, emptied (its header
@@ -158,7 +176,7 @@ private slots:
         QVERIFY(vistoFinito);
         QVERIFY(vistoAnnullato);
         // Killed at no step: everything restored.
-        const QStringList fine = RecordIn(copie.last() + "/MAPPATURE/ARCHMAPPE.MDB");
+        const QStringList fine = RecordIn(copie.last() + (altraCopia ? "-comune" : "") + "/MAPPATURE/ARCHMAPPE.MDB");
         QCOMPARE(fine.contains(Record(nuova)), sostituita);
         for (const Mappa &m : aggiunte)
             QVERIFY(fine.contains(Record(m)));
@@ -167,8 +185,8 @@ private slots:
 
     // The act's note cannot be written (a folder stands at its name): the
     // restore stops before any record, every map is named as not restored,
-    // and the archive keeps its files and records as they were, with no
-    // scratch file left.
+    // with the reason naming the note, and the archive keeps its files and
+    // records as they were, with no scratch file left.
     void notaNonScritta()
     {
         const Mappa vecchia{"LPG/Fiat/Punto/M1", "archive note", Casuali(1040, 21)};
@@ -181,7 +199,7 @@ private slots:
         const QString archivio = q.b.cartella.file("MAPPATURE");
         Scrivo(archivio, "ARCHMAPPE.MDB", {vecchia});
         QVERIFY(QDir().mkpath(archivio + "/.VORNTELLAN-MAPPE"));
-        const QMap<QString, QByteArray> prima = Contenuto(archivio);
+        QMap<QString, QByteArray> prima = Contenuto(archivio);
         const QStringList recordPrima = RecordIn(archivio + "/ARCHMAPPE.MDB");
         auto *s = q.apro<RipriMappe>(4, 5);
         QVERIFY(s);
@@ -201,8 +219,14 @@ private slots:
                  qPrintable(testo));
         for (const QString &nome : {"LPG\\Fiat\\Punto\\M1", "CNG\\Opel\\Astra\\A1"})
             QVERIFY2(testo.contains(nome), qPrintable(testo));
+        // And why: the note, named.
+        QVERIFY2(testo.section('\n', 1).contains(archivio + "/.VORNTELLAN-MAPPE"), qPrintable(testo));
+        // The map files as they were; the archive (which may have taken the
+        // table of the restores' marks) with its records as they were.
         QMap<QString, QByteArray> dopo = Contenuto(archivio);
         dopo.remove(".VORNTELLAN-MAPPE.lock");
+        dopo.remove("ARCHMAPPE.MDB");
+        prima.remove("ARCHMAPPE.MDB");
         QCOMPARE(dopo.keys(), prima.keys());
         QCOMPARE(dopo, prima);
         QCOMPARE(RecordIn(archivio + "/ARCHMAPPE.MDB"), recordPrima);

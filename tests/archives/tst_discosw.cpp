@@ -214,6 +214,8 @@ private slots:
     void ripristinoConAltraCopia();
     void ripristinoConAvvioTrattenuto();
     void cancellazione();
+    void cancellazioneSenzaArchivio_data();
+    void cancellazioneSenzaArchivio();
     void ripristinoSuSolaLettura_data();
     void ripristinoSuSolaLettura();
     void ripristinoSenzaBlocco_data();
@@ -1481,17 +1483,66 @@ void TstDiscoSW::cancellazione()
         QCOMPARE(box.testi, QStringList{p.testo("SEGNALAZIONI", "SEGNALAZIONE_13")});
     }
 
-    // An archive that cannot be opened: the file goes, the record cannot, and the technician is told.
+    // An archive damaged while the screen is open: the file stays, the box
+    // says the archive cannot be opened and why, and the list empties.
     QVERIFY(Banco::clicco(s->LSoftware(), "ECU4"));
     const QByteArray rotto = "this is not a database";
     ScrivoFile(p.b.cartella.file("SOFTWARE/SOFTWARE.MDB"), rotto);
+    QStringList testi;
     {
         RisponditoreBox box(0);
         QTest::keyClick(s, Qt::Key_F2);
-        QCOMPARE(box.testi, (QStringList{p.testo("SEGNALAZIONI", "SEGNALAZIONE_26"),
-                                         p.testo("CancelSW", "SEGNALAZIONE1.2")}));
+        testi = box.testi;
     }
+    QCOMPARE(testi.size(), 2);
+    QCOMPARE(testi[0], p.testo("SEGNALAZIONI", "SEGNALAZIONE_26"));
+    QVERIFY2(testi[1].startsWith(p.testo("CancelSW", "ARCHIVIO_NON_APERTO") + "\nSOFTWARE/SOFTWARE.MDB "),
+             qPrintable(testi[1]));
+    QCOMPARE(s->Segnalazione1()->text(), testi[1]);
     QCOMPARE(Banco::nodi(s->LSoftware()), QStringList{});
+    QVERIFY(!s->Cancella()->isEnabled());
+    QCOMPARE(p.elencati(), QStringList{"ECU4.S19"});
+    QCOMPARE(Leggo(p.b.cartella.file("SOFTWARE/SOFTWARE.MDB")), rotto);
+    QVERIFY(p.b.app.chiaviMancanti.isEmpty());
+}
+
+void TstDiscoSW::cancellazioneSenzaArchivio_data()
+{
+    QTest::addColumn<QString>("lingua");
+    QTest::newRow("ENGLISH") << "ENGLISH";
+    QTest::newRow("ITALIANO") << "ITALIANO";
+}
+
+// A software archive that cannot be opened (damaged beyond repair): the
+// deletion screen says so when it opens, and why, in the program's language;
+// it lists nothing, and F2 typed into the window asks nothing and deletes
+// nothing.
+void TstDiscoSW::cancellazioneSenzaArchivio()
+{
+    QFETCH(QString, lingua);
+    Banco p({{"ECU1", "2.07", "note"}, {"ECU2", "1.0", QVariant()}});
+    QVERIFY(p.inLingua1024(lingua));
+    const QByteArray rotto = "SQLite format 3? no: a damaged archive";
+    ScrivoFile(p.b.cartella.file("SOFTWARE/SOFTWARE.MDB"), rotto);
+    auto *s = p.apro<CancelSW>(4, 3);
+    QVERIFY(s);
+    const QStringList righe = s->Segnalazione1()->text().split('\n');
+    QCOMPARE(righe.size(), 2);
+    QCOMPARE(righe[0], p.testo("CancelSW", "ARCHIVIO_NON_APERTO"));
+    // The reason's words up to the system's own text, the file named from the program folder.
+    const QString perche =
+        p.testo("MOTIVI", "NON_APERTO").section("%2", 0, 0).arg("SOFTWARE/SOFTWARE.MDB");
+    QVERIFY2(righe[1].startsWith(perche), qPrintable(righe[1]));
+    QCOMPARE(Banco::nodi(s->LSoftware()), QStringList{});
+    QVERIFY(!s->Cancella()->isEnabled());
+    QVERIFY(SalvoIstantanea(s->window(), "CancelSW-no-archive-" + lingua));
+    {
+        RisponditoreBox box(0);
+        QTest::keyClick(s->window()->windowHandle(), Qt::Key_F2);
+        QCoreApplication::processEvents();
+        QCOMPARE(box.testi, QStringList{});
+    }
+    QCOMPARE(p.elencati(), (QStringList{"ECU1.S19", "ECU2.S19"}));
     QCOMPARE(Leggo(p.b.cartella.file("SOFTWARE/SOFTWARE.MDB")), rotto);
     QVERIFY(p.b.app.chiaviMancanti.isEmpty());
 }
@@ -1651,7 +1702,7 @@ void TstDiscoSW::esitoLungoDaTastiera()
     const int riga = l->fontMetrics().lineSpacing();
     // Whole lines, clear of the buttons, the text taller than the band and
     // shown from its first line.
-    QCOMPARE(banda->height() % riga, 0);
+    QCOMPARE(banda->viewport()->height() % riga, 0);
     QVERIFY(banda->geometry().bottom() < s->Esci()->y() && banda->geometry().bottom() < s->Azione()->y());
     QTRY_VERIFY2(v->maximum() >= banda->height(), qPrintable(QString::number(v->maximum())));
     QCOMPARE(v->value(), 0);

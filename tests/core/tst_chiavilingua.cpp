@@ -113,6 +113,193 @@ QList<int> Posti(const QString &testo)
     return r;
 }
 
+// One string literal of a source, as the compiler sees it: adjacent
+// literals joined, escapes undone, raw strings and prefixed ones (u"", u8"",
+// L"") alike; comments and character literals are no literals. `chiamata` is
+// the call it is an argument of, seen through the wrappers that only make a
+// string of it (QStringLiteral, QString::fromUtf8...): empty when it stands in
+// no call (assigned, initialised, returned).
+struct LetteraleSorgente {
+    int riga;
+    QString testo, chiamata;
+};
+
+// The literals of a C++ source.
+QList<LetteraleSorgente> Letterali(const QString &codice)
+{
+    const qsizetype n = codice.size();
+    // The code with comments and literals blanked (lines kept): what is left
+    // shows the calls and parentheses around a literal.
+    QString spoglio = codice;
+    const auto sbianco = [&](qsizetype da, qsizetype a) {
+        for (qsizetype k = da; k < a && k < n; ++k)
+            if (spoglio[k] != u'\n')
+                spoglio[k] = u' ';
+    };
+    const auto identificatore = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
+    // The identifier that ends just before `i` (a literal's prefix, if any).
+    const auto davanti = [&](qsizetype i) {
+        qsizetype k = i;
+        while (k > 0 && identificatore(codice[k - 1]))
+            --k;
+        return codice.mid(k, i - k);
+    };
+    struct Pezzo {
+        qsizetype inizio, fine;
+        QString testo;
+    };
+    QList<Pezzo> pezzi;
+    static const QStringList prefissi{"", "u", "U", "L", "u8"};
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = codice[i];
+        if (codice.mid(i, 2) == u"//") {
+            const qsizetype fine = codice.indexOf(u'\n', i);
+            const qsizetype a = fine < 0 ? n : fine;
+            sbianco(i, a);
+            i = a;
+        } else if (codice.mid(i, 2) == u"/*") {
+            const qsizetype fine = codice.indexOf(u"*/", i + 2);
+            const qsizetype a = fine < 0 ? n : fine + 2;
+            sbianco(i, a);
+            i = a;
+        } else if (c == u'"') {
+            const QString prima = davanti(i);
+            const bool grezza = prima.endsWith(u'R') && prefissi.contains(prima.chopped(1));
+            if (!grezza && !prefissi.contains(prima)) {
+                ++i; // operator"" and the like
+                continue;
+            }
+            QString t;
+            qsizetype a;
+            if (grezza) {
+                const qsizetype aperta = codice.indexOf(u'(', i);
+                const QString chiusura = u')' + codice.mid(i + 1, aperta - i - 1) + u'"';
+                const qsizetype fine = codice.indexOf(chiusura, aperta);
+                t = codice.mid(aperta + 1, fine - aperta - 1);
+                a = fine + chiusura.size();
+            } else {
+                a = i + 1;
+                for (; a < n && codice[a] != u'"'; ++a) {
+                    if (codice[a] == u'\\' && a + 1 < n) {
+                        const QChar e = codice[++a];
+                        t += e == u'n' || e == u't' ? QChar(u' ') : e;
+                    } else {
+                        t += codice[a];
+                    }
+                }
+                ++a;
+            }
+            pezzi.append({i - prima.size(), a, t});
+            sbianco(i - prima.size(), a);
+            i = a;
+        } else if (c == u'\'') {
+            // A character literal, unless it separates digits (1'000).
+            const QString prima = davanti(i);
+            if (!prima.isEmpty() && !prefissi.contains(prima)) {
+                ++i;
+                continue;
+            }
+            qsizetype a = i + 1;
+            while (a < n && codice[a] != u'\'')
+                a += codice[a] == u'\\' ? 2 : 1;
+            sbianco(i, a + 1);
+            i = a + 1;
+        } else {
+            ++i;
+        }
+    }
+
+    // What only makes a string of its argument: the call that counts is
+    // further out. Empty: parentheses that only group.
+    static const QStringList involucri{"", "QStringLiteral", "QLatin1String", "QLatin1StringView", "QString",
+                                       "QString::fromUtf8", "QString::fromLatin1", "QString::fromLocal8Bit",
+                                       "QStringView", "QByteArray", "QByteArrayLiteral", "QStringList"};
+    static const QRegularExpression nomeInFondo(QStringLiteral("([A-Za-z_][\\w:]*)\\s*$"));
+    static const QRegularExpression allInizio(QStringLiteral("^\\s*([A-Za-z_][\\w:]*)"));
+    const auto chiamata = [&](qsizetype pos) {
+        int profondita = 0, graffe = 0; // parentheses and braces closed after the literal's call
+        for (qsizetype k = pos - 1; k >= -1; --k) {
+            const QChar c = k < 0 ? QChar(u';') : spoglio[k];
+            if (c == u')') {
+                ++profondita;
+            } else if (c == u'(' && profondita > 0) {
+                --profondita;
+            } else if (c == u'(') {
+                const QString nome = nomeInFondo.match(spoglio.left(k)).captured(1);
+                if (!involucri.contains(nome))
+                    return nome;
+            } else if (c == u'}') {
+                ++graffe;
+            } else if (c == u'{' && graffe > 0) {
+                --graffe;
+            } else if ((c == u';' && graffe == 0) || c == u'{') {
+                // No call: the statement's first word (a log's stream, qDebug() << "...").
+                return allInizio.match(spoglio.mid(k + 1, pos - k - 1)).captured(1);
+            }
+        }
+        return QString();
+    };
+
+    QList<LetteraleSorgente> out;
+    for (qsizetype j = 0; j < pezzi.size(); ++j) {
+        const qsizetype inizio = pezzi[j].inizio;
+        QString t = pezzi[j].testo;
+        while (j + 1 < pezzi.size() && spoglio.mid(pezzi[j].fine, pezzi[j + 1].inizio - pezzi[j].fine).trimmed().isEmpty())
+            t += pezzi[++j].testo;
+        out.append({int(codice.left(inizio).count(u'\n')) + 1, t, chiamata(inizio)});
+    }
+    return out;
+}
+
+// Whether a text reads as English words a person is told: two words or more
+// (or one with a place for a name, or closing a sentence), one of them a word
+// of English sentences, written as in a sentence (lower case, or capitalised
+// at its start). Names of the code (MP_Minimo, sqlite_master, %1INDEX), SQL
+// in capitals and the program's fixed Italian captions are no such text.
+bool FraseInglese(const QString &testo)
+{
+    static const QSet<QString> inglesi{
+        // the words that hold a sentence together
+        "the", "an", "is", "are", "was", "were", "be", "been", "not", "no", "cannot", "can", "could", "has",
+        "have", "had", "does", "do", "did", "would", "will", "should", "must", "may", "there", "it", "its",
+        "this", "that", "these", "those", "of", "to", "for", "with", "from", "into", "by", "on", "at", "and",
+        "or", "but", "if", "than", "when", "while", "which", "what", "whose", "where", "without", "please",
+        "you", "your", "any", "already", "again", "after", "before",
+        // the words of a failure or a refusal
+        "failed", "fails", "failure", "error", "unable", "invalid", "missing", "denied", "found", "unknown",
+        "wrong", "refused", "damaged", "open", "opened", "read", "write", "written", "save", "saved", "delete",
+        "deleted", "remove", "removed", "create", "created", "try", "retry", "choose", "chosen", "lost"};
+    static const QRegularExpression parola(QStringLiteral("(?<![\\w%])([A-Za-z]+)(?:'[a-z]+)?(?!\\w)"));
+    QStringList parole;
+    for (auto m = parola.globalMatch(testo); m.hasNext();)
+        parole << m.next().captured(1);
+    const bool comeFrase = parole.size() >= 2
+                           || (parole.size() == 1 && QRegularExpression(QStringLiteral("%\\d|[.:!?]\\s*$")).match(testo).hasMatch());
+    return comeFrase && std::any_of(parole.cbegin(), parole.cend(), [](const QString &p) {
+               const QString minuscola = p.toLower();
+               const bool scritta = p == minuscola || (p.size() > 1 && p.mid(1) == minuscola.mid(1));
+               return p.size() > 1 && scritta && inglesi.contains(minuscola);
+           });
+}
+
+// The English texts of a source that no language file gives: every literal
+// but the arguments of calls that show no text (a reason's English words,
+// which stand beside its key and are checked against both language files; a
+// handler's failure, which takes its own path and shows nothing; a
+// compile-time check; a log line) and SQL, which the archive runs.
+QStringList FrasiSenzaChiave(const QString &codice)
+{
+    static const QStringList senzaTesto{"Motivi::Testo", "ErroreGestore", "static_assert", "qDebug",
+                                        "qInfo",         "qWarning",      "qCritical",     "qFatal"};
+    static const QRegularExpression sql(
+        QStringLiteral("^\\s*(SELECT|INSERT|UPDATE|DELETE|CREATE|ALTER|DROP|PRAGMA|BEGIN|COMMIT|ROLLBACK|VACUUM)\\b"));
+    QStringList out;
+    for (const LetteraleSorgente &l : Letterali(codice))
+        if (!senzaTesto.contains(l.chiamata) && !sql.match(l.testo).hasMatch() && FraseInglese(l.testo))
+            out << QString::number(l.riga) + ": " + l.testo;
+    return out;
+}
+
 // What the program reads for [MOTIVI] `chiave` from a language file.
 QString LettoDalFile(const QString &file, const QString &chiave)
 {
@@ -265,32 +452,80 @@ private slots:
 
     // No English sentence stands in the code as a literal outside a reason
     // of its own key: a text a screen may show comes from the language
-    // files. Left out: what a handler throws (ErroreGestore: the handler
-    // takes its own failure path and shows no text) and the files below,
-    // whose texts no screen shows.
+    // files. Every literal counts, however it is written; left out are the
+    // arguments of calls that show no text (FrasiSenzaChiave) and the files
+    // below, whose texts no screen shows.
     void nessunaFraseInglese()
     {
-        static const QRegularExpression letterale(QStringLiteral(
-            "(ErroreGestore\\(\\s*\\(?\\s*(?:QStringLiteral\\(|QString\\()?|QStringLiteral\\(|QLatin1String\\(|QString\\()\\s*((?:\"(?:[^\"\\\\]|\\\\.)*\"\\s*)+)"));
-        static const QRegularExpression frase(QStringLiteral(
-            "\\b(is|are|was|not|no|cannot|can|has|have|the|of|to|be|does|would|there|it)\\b.*\\b[a-z]{2,}\\b"));
         static const QStringList senzaSchermo{
             "src/link/TabellaLotto.cpp",      // the batch tables' self-check, run by the tests
             "src/platform/SerialControl.cpp", // the port's refusal: its box says SEGNALAZIONE_3
+            "src/link/CodiciRichiesta.cpp",   // the request codes' table: who sets each code, what it sends
         };
         QStringList trovate;
-        for (const auto &[file, testo] : Sorgenti()) {
-            if (senzaSchermo.contains(file))
-                continue;
-            for (auto m = letterale.globalMatch(testo); m.hasNext();) {
-                const auto c = m.next();
-                const QString t = Letterale(c.captured(2));
-                if (c.captured(1).startsWith(u"ErroreGestore") || !frase.match(t).hasMatch())
-                    continue;
-                trovate << file + ":" + QString::number(testo.left(c.capturedStart()).count(u'\n') + 1) + ": " + t;
-            }
-        }
+        for (const auto &[file, testo] : Sorgenti())
+            if (!senzaSchermo.contains(file))
+                for (const QString &f : FrasiSenzaChiave(testo))
+                    trovate << file + ":" + f;
         QVERIFY2(trovate.isEmpty(), qPrintable("English text without a key:\n" + trovate.join(u'\n')));
+    }
+
+    // The scan sees a sentence in every way the code may write one, and
+    // only where it may reach a screen.
+    void fraseVista_data()
+    {
+        QTest::addColumn<QString>("codice");
+        QTest::addColumn<QStringList>("attese");
+        const auto vista = [](const char *riga, const char *codice, const QString &frase) {
+            QTest::newRow(riga) << QString::fromUtf8(codice) << QStringList{"1: " + frase};
+        };
+        const auto nessuna = [](const char *riga, const char *codice) {
+            QTest::newRow(riga) << QString::fromUtf8(codice) << QStringList{};
+        };
+        vista("bare literal to a QString", "QString s = \"Write failed\";", "Write failed");
+        vista("assigned", "s = \"the archive is closed\";", "the archive is closed");
+        vista("setText", "l->setText(\"Cannot open map archive\");", "Cannot open map archive");
+        vista("QStringLiteral", "f(QStringLiteral(\"Cannot open map archive\"));", "Cannot open map archive");
+        vista("fromUtf8", "x = QString::fromUtf8(\"Write failed\");", "Write failed");
+        vista("u prefix", "QString t(u\"Write failed\");", "Write failed");
+        vista("u8 prefix", "auto t = u8\"Write failed\";", "Write failed");
+        vista("tr", "b->setText(tr(\"Write failed\"));", "Write failed");
+        vista("raw string", "x = QStringLiteral(R\"x(Cannot open \"map\" archive)x\");",
+              "Cannot open \"map\" archive");
+        vista("const char[]", "const char kTesto[] = \"Write failed\";", "Write failed");
+        vista("adjacent literals", "x = \"Cannot open \"\n    \"map archive\";", "Cannot open map archive");
+        vista("escaped quote", "x = \"the file \\\"A\\\" is missing\";", "the file \"A\" is missing");
+        vista("one word and a place", "x = QStringLiteral(\"Error: %1\");", "Error: %1");
+        vista("inside arg of a reason", "Motivi::Testo(\"K\", \"%1: %2\").arg(QStringLiteral(\"Write failed\"));",
+              "Write failed");
+        vista("after a character literal", "x = QString(u'\"') + n + u'\"' + QStringLiteral(\"Write failed\");",
+              "Write failed");
+        vista("after a digit separator", "f(1'000, \"Write failed\");", "Write failed");
+        vista("in a lambda within an exempt call", "qDebug() << [] { return QString(\"Write failed\"); }();",
+              "Write failed");
+        nessuna("a reason's English words", "Motivi::Testo(\"NON_FILE\", \"%1 is not a file\").arg(n);");
+        nessuna("a reason in a wrapper", "e = fallisce(Motivi::Testo(\"NON_APERTO\", \"%1 cannot be opened: %2\"));");
+        nessuna("a handler's failure", "throw ErroreGestore((QStringLiteral(\"the screen has no field \") + n));");
+        nessuna("compile-time check", "static_assert(ok(), \"the table is kept in order\");");
+        nessuna("log stream", "qWarning() << \"Write failed\" << n;");
+        nessuna("log call", "qDebug(\"the port is closed %d\", x);");
+        nessuna("SQL", "q = QStringLiteral(\"SELECT name FROM t WHERE type = 'table' AND name NOT LIKE 'x%'\");");
+        nessuna("SQL with places", "c.esegui(QStringLiteral(\"CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)\"));");
+        nessuna("line comment", "x = 1; // \"Write failed\" is not said here");
+        nessuna("block comment", "/* \"Cannot open map archive\" */ x = 1;");
+        nessuna("file name", "p = QStringLiteral(\"SOFTWARE/FILES19/.RIPRISTINO\");");
+        nessuna("section and key", "a.LeggoTestoLingua(\"SEGNALAZIONI\", \"TITOLO_1\");");
+        nessuna("format", "f->setFormat(QStringLiteral(\"%v / %m\"));");
+        nessuna("names of the code", "x = \"MP_Minimo T_TPS\";");
+        nessuna("fixed Italian captions", "setWindowTitle(QStringLiteral(\"Richiesta parola chiave\")); "
+                                          "b->setToolTip(\"Aggiungi tutti\");");
+        nessuna("include", "#include \"archives/Archivio.h\"");
+    }
+    void fraseVista()
+    {
+        QFETCH(QString, codice);
+        QFETCH(QStringList, attese);
+        QCOMPARE(FrasiSenzaChiave(codice), attese);
     }
 };
 

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <stdexcept>
 
@@ -20,9 +22,7 @@ private slots:
     void initTestCase()
     {
         Proprieta::impostaGestore([](const QString &m) { throw Fallimento(m.toStdString()); });
-        for (const Proprieta::Bersaglio &b : Proprieta::bersagli())
-            if (b.prepara)
-                b.prepara();
+        Proprieta::preparoBersagli();
     }
 
     void corpus_data()
@@ -51,6 +51,30 @@ private slots:
         } catch (const Fallimento &e) {
             QFAIL(e.what());
         }
+    }
+
+    // The folders the targets make go with the program that ran them: a run
+    // of one kept input, in a temporary folder of its own, leaves it empty.
+    void temporaneiTolti()
+    {
+        const QDir radice(QStringLiteral(VT_SOURCE_DIR "/fuzz/corpus/archivio"));
+        const QStringList kept = radice.entryList(QDir::Files, QDir::Name);
+        QVERIFY(!kept.isEmpty());
+        // The system's temporary folder, and the toolkit's runtime folder
+        // apart from it (without one the toolkit makes its own in the former).
+        QTemporaryDir sistema, runtime;
+        QVERIFY(sistema.isValid() && runtime.isValid());
+        QProcess figlio;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), sistema.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        figlio.setProcessEnvironment(env);
+        figlio.setProcessChannelMode(QProcess::MergedChannels);
+        figlio.start(QCoreApplication::applicationFilePath(), {QStringLiteral("corpus:archivio/") + kept.first()});
+        QVERIFY(figlio.waitForFinished(60000));
+        QVERIFY2(figlio.exitStatus() == QProcess::NormalExit && figlio.exitCode() == 0, figlio.readAll().constData());
+        QCOMPARE(QDir(sistema.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{});
     }
 };
 

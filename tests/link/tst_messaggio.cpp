@@ -1,6 +1,7 @@
 // Frames, checksum, address bytes and the number and text conversions of the ECU link.
 
 #include "link/Conversioni.h"
+#include "link/Linea.h"
 #include "link/Messaggio.h"
 
 #include <QTest>
@@ -46,6 +47,10 @@ private slots:
     void interpolo_data();
     void interpolo();
     void testi();
+    void tempoByte_data();
+    void tempoByte();
+    void quieteLinea_data();
+    void quieteLinea();
 };
 
 void TstMessaggio::creoMessaggio_data()
@@ -347,6 +352,60 @@ void TstMessaggio::testi()
     QCOMPARE(ConvertoBytesInTesto(esa("80 E8 B0")), QString::fromUtf8("\u20AC\u00E8\u00B0"));
     QCOMPARE(ConvertoBytesInTesto(QByteArray("AB\0C", 4)).size(), 4);
     QCOMPARE(ConvertoBytesInTesto(QByteArray()), QString());
+}
+
+// The time a byte takes on the line: a start bit, the data bits, a parity
+// bit unless none, the stop bits, at the settings' speed.
+void TstMessaggio::tempoByte_data()
+{
+    QTest::addColumn<QString>("impostazioni");
+    QTest::addColumn<qint64>("ns"); // -1: not readable
+    QTest::newRow("the program's line: 10 bits") << "9600,N,8,1" << qint64(1041667);
+    QTest::newRow("parity and two stop bits: 12 bits") << "9600,E,8,2" << qint64(1250000);
+    QTest::newRow("7 data bits, odd parity, 1.5 stop bits") << "19200,o,7,1.5" << qint64(546875);
+    QTest::newRow("blanks around the fields") << " 1200 , N , 8 , 1 " << qint64(8333333);
+    QTest::newRow("no speed") << ",N,8,1" << qint64(-1);
+    QTest::newRow("speed 0") << "0,N,8,1" << qint64(-1);
+    QTest::newRow("unknown parity") << "9600,X,8,1" << qint64(-1);
+    QTest::newRow("9 data bits") << "9600,N,9,1" << qint64(-1);
+    QTest::newRow("3 stop bits") << "9600,N,8,3" << qint64(-1);
+    QTest::newRow("three fields") << "9600,N,8" << qint64(-1);
+    QTest::newRow("empty") << "" << qint64(-1);
+}
+
+void TstMessaggio::tempoByte()
+{
+    QFETCH(QString, impostazioni);
+    QFETCH(qint64, ns);
+    const auto tempo = TempoByte(impostazioni);
+    QCOMPARE(tempo ? tempo->count() : qint64(-1), ns);
+    // A line that cannot be read counts as the program's.
+    QCOMPARE(TempoByteOppure(impostazioni).count(), ns < 0 ? qint64(1041667) : ns);
+}
+
+// The quiet that ends bytes still arriving: a few byte times, not less than
+// a USB adapter's packet gap, not more than the longest frame takes; the
+// longest wait covers a frame's bytes kept and a whole frame behind them.
+void TstMessaggio::quieteLinea_data()
+{
+    QTest::addColumn<QString>("impostazioni");
+    QTest::addColumn<qint64>("quieteUs");
+    QTest::addColumn<qint64>("massimaUs");
+    QTest::newRow("9600: at least 20 ms") << "9600,N,8,1" << qint64(20000) << qint64(20000 + 253 * 1041667 / 1000);
+    QTest::newRow("1200: four byte times") << "1200,N,8,1" << qint64(33333) << qint64(33333 + 253 * 8333333 / 1000);
+    QTest::newRow("115200: a frame's time") << "115200,N,8,1" << qint64(127 * 86806 / 1000)
+                                            << qint64(380 * 86806 / 1000);
+}
+
+void TstMessaggio::quieteLinea()
+{
+    QFETCH(QString, impostazioni);
+    QFETCH(qint64, quieteUs);
+    QFETCH(qint64, massimaUs);
+    const auto tempo = TempoByteOppure(impostazioni);
+    QCOMPARE(std::chrono::duration_cast<std::chrono::microseconds>(QuieteLinea(tempo)).count(), quieteUs);
+    QCOMPARE(std::chrono::duration_cast<std::chrono::microseconds>(AttesaMassimaLinea(tempo)).count(), massimaUs);
+    QCOMPARE(MillisecondiTimer(QuieteLinea(tempo)), int((quieteUs + 999) / 1000));
 }
 
 QTEST_GUILESS_MAIN(TstMessaggio)

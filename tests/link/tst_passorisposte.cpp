@@ -9,7 +9,10 @@
 // reported completed: its end is checked by one more time-out of silence.
 // While that is in doubt, an answer that comes damaged or cut short is an
 // answer whose content is unknown, never silence: the download is not
-// confirmed. The request time-out never runs out before its interval.
+// confirmed. Bytes still on their way, byte after byte, when a time-out runs
+// out are waited for: a whole answer among them is an answer, and a live
+// frame no answer cut short. The request time-out never runs out before its
+// interval.
 
 #include "BancoCollegamento.h"
 #include "RigaS19.h"
@@ -23,6 +26,7 @@
 #include "link/Messaggio.h"
 #include "link/PassoRisposte.h"
 #include "link/RicevoEsito.h"
+#include "platform/SerialControl.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -122,6 +126,9 @@ QByteArray Gioco(const QByteArray &passi)
     return esito;
 }
 
+// Live frames one right after the other (rispostaGuasta's pace).
+constexpr int Continui = -1;
+
 // A software download on the bench's ECU in its loader, deaf to 'V': its
 // screen, its software file, and each end it reported with the block last
 // sent then.
@@ -182,6 +189,8 @@ private slots:
     void rispostaTardivaDopoLAvvio();
     void avvioRispostoTardi_data();
     void avvioRispostoTardi();
+    void rispostaInArrivo_data();
+    void rispostaInArrivo();
     void rispostaGuasta_data();
     void rispostaGuasta();
     void timeOutMaiCorto_data();
@@ -570,6 +579,61 @@ void TstPassoRisposte::avvioRispostoTardi()
     }
 }
 
+// A write's answer still on its way, byte after byte, on a slow line (300
+// bit/s, 33 ms a byte: the 8 bytes of an 'e' take 267 ms), when its time-out
+// (100 ms) runs out: no silence yet. A whole answer is the write's own; one
+// that comes damaged is dropped, and one cut short stops coming: then, once
+// the line has been quiet for a few byte times, the time-out reports, and
+// the next write goes behind the probe.
+void TstPassoRisposte::rispostaInArrivo_data()
+{
+    QTest::addColumn<int>("danno");  // SimulatedEcu::Damage
+    QTest::addColumn<bool>("muta");  // no answer at all
+    QTest::addColumn<bool>("accettata");
+    using D = SimulatedEcu::Damage;
+    QTest::newRow("whole: the write's own answer") << int(D::None) << false << true;
+    QTest::newRow("wrong checksum: no answer") << int(D::Checksum) << false << false;
+    QTest::newRow("cut short: no answer once it stopped") << int(D::Cut) << false << false;
+    QTest::newRow("no answer: the time-out as ever") << int(D::None) << true << false;
+}
+
+void TstPassoRisposte::rispostaInArrivo()
+{
+    QFETCH(int, danno);
+    QFETCH(bool, muta);
+    QFETCH(bool, accettata);
+    BancoCollegamento b(true, 0.02);
+    SchermataProva *s = b.apro("MP_Stechio");
+    const QString linea = QStringLiteral("300,N,8,1");
+    QVERIFY(b.app.Comunic().setSettings(linea));
+    QVERIFY(b.ecu.setLinePace(linea));
+    QCOMPARE(CodiciRichiesta::timeOut(Codice::ApplicoStechio), 100);
+    QSignalSpy abbandoni(b.link, &Collegamento::richiestaAbbandonata);
+    QSignalSpy accettati(b.link, &Collegamento::frameAccettato);
+    if (muta)
+        b.ecu.setNoAnswer(1, "W");
+    b.ecu.setDamagedAnswer(SimulatedEcu::Damage(danno), 1, "W");
+    const QByteArray frame = scrittura(0x0101, 12);
+    QVERIFY(b.link->AvvioRichiesta(Codice::ApplicoStechio, frame, s, false));
+    QVERIFY(b.attendoInattivo(10000));
+    QCOMPARE(accettati.size(), accettata ? 1 : 0);
+    QCOMPARE(abbandoni.size(), accettata ? 0 : 1);
+    if (!accettata) {
+        QCOMPARE(abbandoni[0][1].toInt(), Collegamento::StatoSenzaRisposta);
+        QCOMPARE(s->testo("Segnalazione"),
+                 b.app.LeggoTestoLingua("SEGNALAZIONI", CodiciRichiesta::testoTimeOut(Codice::ApplicoStechio)));
+    }
+    QVERIFY(!b.link->AttendoByteInArrivo());
+    QVERIFY(s->isEnabled());
+    // In step after the write's own answer: the next write goes without the probe.
+    QCOMPARE(b.link->InPasso(), accettata);
+    ricevuti(b.ecu);
+    QVERIFY(b.link->AvvioRichiesta(Codice::ApplicoStechio, frame, s, false));
+    QVERIFY(accettati.wait(5000));
+    QVERIFY(b.attendoInattivo());
+    QCOMPARE(ricevuti(b.ecu), accettata ? QList<QByteArray>{frame} : ConSonda({frame}));
+}
+
 // The download stopped by the time-out of its sixth block, on an ECU in its
 // loader, deaf to 'V', whose acknowledgement of that block is late; the
 // download started again: the probe gets no answer, the start goes out after
@@ -582,6 +646,10 @@ void TstPassoRisposte::avvioRispostoTardi()
 // content. The download is not confirmed and names no block; the frame log
 // shows the bytes. Clean downloads end as before, and a download in step
 // from its start (no late answer) still takes a damaged answer for none.
+// The same on a line paced at its byte rate (9600 bit/s, about 1 ms a byte)
+// with live data flowing, every 0.1 s or one frame right after the other (a
+// live frame is then on its way whenever a time-out runs out): the head of a
+// live frame still arriving is no answer cut short.
 void TstPassoRisposte::rispostaGuasta_data()
 {
     QTest::addColumn<bool>("tardi");          // the start after a download stopped by a late answer
@@ -589,14 +657,16 @@ void TstPassoRisposte::rispostaGuasta_data()
     QTest::addColumn<QByteArray>("rifiuto");  // the frame refused: "I", "W" (block 100), "F" or none
     QTest::addColumn<int>("danno");           // SimulatedEcu::Damage of the refusal
     QTest::addColumn<bool>("vivi");           // a live frame right behind the refusal
+    QTest::addColumn<int>("cadenza");         // paced line: live frames every that many ms,
+                                              // Continui back to back; 0 unpaced, no live data
     QTest::addColumn<int>("fine");            // FineTrasferimento
     QTest::addColumn<int>("blocco");          // the block last sent
     constexpr int tutti = BlocchiEsadecimali::BlocchiSoftware;
     using D = SimulatedEcu::Damage;
     using F = FineTrasferimento;
     const auto riga = [](const char *nome, bool tardi, bool dietro, const QByteArray &rifiuto, D danno, bool vivi,
-                         F fine, int blocco) {
-        QTest::newRow(nome) << tardi << dietro << rifiuto << int(danno) << vivi << int(fine) << blocco;
+                         F fine, int blocco, int cadenza = 0) {
+        QTest::newRow(nome) << tardi << dietro << rifiuto << int(danno) << vivi << cadenza << int(fine) << blocco;
     };
     riga("start refused damaged, right behind the old answer", true, false, "I", D::Checksum, false,
          F::NonConfermato, 0);
@@ -615,6 +685,18 @@ void TstPassoRisposte::rispostaGuasta_data()
     riga("all accepted, one behind", true, true, {}, D::None, false, F::NonConfermato, tutti);
     riga("no late start: 'F' refused damaged is no answer", false, false, "F", D::Checksum, false, F::TimeOut,
          tutti);
+    riga("paced, live every 0.1 s: all accepted, in step after the late start", true, false, {}, D::None, false,
+         F::Completato, tutti, 100);
+    riga("paced, live back to back: all accepted, in step after the late start", true, false, {}, D::None, false,
+         F::Completato, tutti, Continui);
+    riga("paced, live back to back: start refused cut short", true, false, "I", D::Cut, false, F::NonConfermato, 0,
+         Continui);
+    riga("paced, live back to back: block 100 refused cut short, one behind", true, true, "W", D::Cut, false,
+         F::NonConfermato, 101, Continui);
+    riga("paced, live back to back: 'F' refused damaged, in step after the late start", true, false, "F",
+         D::Checksum, false, F::NonConfermato, tutti, Continui);
+    riga("paced, live every 0.1 s: 'F' refused cut short, one behind", true, true, "F", D::Cut, false,
+         F::NonConfermato, tutti, 100);
 }
 
 void TstPassoRisposte::rispostaGuasta()
@@ -624,12 +706,22 @@ void TstPassoRisposte::rispostaGuasta()
     QFETCH(QByteArray, rifiuto);
     QFETCH(int, danno);
     QFETCH(bool, vivi);
+    QFETCH(int, cadenza);
     QFETCH(int, fine);
     QFETCH(int, blocco);
     ScaricoInLoader d(0.2);
     auto &[b, s, scarico, esiti, blocchi] = d;
     // Identified: a live frame after the end starts no identification.
     b.app.ecu.CentralinaDaIdentificare = false;
+    if (cadenza != 0) {
+        // The ECU at the program's own line rate.
+        QVERIFY(b.ecu.setLinePace(b.app.Comunic().settings()));
+        QCOMPARE(b.app.Comunic().settings(), QStringLiteral("9600,N,8,1"));
+        if (cadenza == Continui)
+            b.ecu.setLiveBackToBack(true);
+        else
+            b.ecu.setLivePeriod(cadenza);
+    }
     if (tardi) {
         QVERIFY(d.fermatoAlSestoBlocco());
         esiti.clear();

@@ -6,6 +6,7 @@
 #include "core/ParametriCentralina.h"
 #include "platform/SerialControl.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -255,6 +256,50 @@ private slots:
         QTRY_VERIFY(!b.ricevuti.isEmpty());
         QVERIFY(b.ricevuti.size() < 55); // the first piece alone
         QTRY_COMPARE(b.ricevuti, CreoMessaggio(QByteArray("v") + b.ecu.identification(), 0));
+    }
+
+    // At a line's byte rate the bytes come one after another, each no sooner
+    // than the line carries it, answers and live frames alike; back to back,
+    // live frames follow each other with an answer between two of them, and
+    // the line is not left quiet.
+    void pacedLine()
+    {
+        Banco b;
+        QVERIFY(b.apri());
+        QVERIFY(!b.ecu.setLinePace("9600,N,9,1"));
+        QVERIFY(b.ecu.setLinePace("9600,N,8,1"));
+        constexpr qint64 tempoByte = 1041667; // ns, 10 bits at 9600 bit/s
+        QElapsedTimer orologio;
+        QList<std::pair<qint64, qsizetype>> letture; // ns since the request, bytes by then
+        QObject::connect(&b.porta, &SerialControl::received, &b.porta,
+                         [&] { letture.append({orologio.nsecsElapsed(), b.ricevuti.size()}); });
+        orologio.start();
+        QVERIFY(b.chiedo("V", 55));
+        QCOMPARE(b.ricevuti, CreoMessaggio(QByteArray("v") + b.ecu.identification(), 0));
+        for (const auto &[quando, quanti] : letture)
+            QVERIFY2(quando >= quanti * tempoByte, qPrintable(QStringLiteral("%1 bytes at %2 ns").arg(quanti).arg(quando)));
+
+        b.ricevuti.clear();
+        b.ecu.setLiveBackToBack(true);
+        QTRY_VERIFY(b.ricevuti.size() >= 2 * 21);
+        QVERIFY(b.porta.output(CreoMessaggio("V")));
+        const QByteArray vivo = CreoMessaggio(b.ecu.livePayload(), 0);
+        const QByteArray risposta = CreoMessaggio(QByteArray("v") + b.ecu.identification(), 0);
+        QTRY_VERIFY(b.ricevuti.indexOf(risposta) >= 0 && b.ricevuti.size() >= b.ricevuti.indexOf(risposta) + 55 + 21);
+        b.ecu.setLiveBackToBack(false);
+        // Whole frames back to back: live ones, and the answer once.
+        int risposte = 0;
+        for (qsizetype da = 0; da + 21 <= b.ricevuti.size();) {
+            const QByteArray resto = b.ricevuti.mid(da);
+            if (resto.startsWith(risposta)) {
+                ++risposte;
+                da += risposta.size();
+                continue;
+            }
+            QCOMPARE(resto.left(21), vivo);
+            da += 21;
+        }
+        QCOMPARE(risposte, 1);
     }
 
     void rawBytesGoOutAsTheyAre()

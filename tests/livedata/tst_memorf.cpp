@@ -765,16 +765,27 @@ private slots:
         QVERIFY(p.app.registrazione.FileRegistrazione.isEmpty());
     }
 
+    // A catalogue that cannot be opened: the sheet says so and why, in the
+    // program's language, naming the file from the program folder; only Esci
+    // works, and the catalogue is left as it was.
     void catalogoNonApribile_data()
     {
+        QTest::addColumn<QString>("lingua");
         QTest::addColumn<QByteArray>("contenuto"); // of ARCHDATI.MDB; empty: DATI is missing
-        QTest::newRow("DATI missing") << QByteArray();
-        QTest::newRow("not a database") << QByteArray("MDB? no, a text file\r\n");
+        QTest::addColumn<QString>("motivo");       // the reason's key in [MOTIVI]
+        for (const char *lingua : {"ENGLISH", "ITALIANO"}) {
+            QTest::addRow("DATI missing, %s", lingua) << lingua << QByteArray() << "NON_CREATO";
+            QTest::addRow("not a database, %s", lingua)
+                << lingua << QByteArray("MDB? no, a text file\r\n") << "NON_APERTO";
+        }
     }
     void catalogoNonApribile()
     {
+        QFETCH(QString, lingua);
         QFETCH(QByteArray, contenuto);
-        ProvaMemorf p;
+        QFETCH(QString, motivo);
+        ProvaMemorf p(IniSenzaPorta() + "[IMPOSTAZIONI]\r\nLingua=" + lingua.toLatin1() + "\r\n");
+        QCOMPARE(p.app.NomeLingua, lingua);
         if (contenuto.isEmpty())
             QVERIFY(QDir(p.dati()).removeRecursively());
         else
@@ -784,9 +795,15 @@ private slots:
         QVERIFY(!m->ElencoEsi()->isEnabled());
         QVERIFY(!m->Scheda()->isEnabled());
         QVERIFY(!m->Memorizza()->isEnabled());
-        QVERIFY(m->Segnalazione()->text().startsWith(p.testo("Memorf", "SEGNALAZIONE.0")));
-        if (contenuto.isEmpty())
-            QVERIFY(SalvoIstantanea(p.finestra, "Memorf-no-catalogue"));
+        // The reason's words up to the system's own text.
+        const QString perche = p.testo("MOTIVI", motivo).section("%2", 0, 0).arg("DATI/ARCHDATI.MDB");
+        const QStringList righe = m->Segnalazione()->text().split(u'\n');
+        QCOMPARE(righe.size(), 2);
+        QCOMPARE(righe[0], p.testo("Memorf", "SEGNALAZIONE.0"));
+        QVERIFY2(righe[1].startsWith(perche), qPrintable(righe[1]));
+        QVERIFY2(!righe[1].contains(p.dir.percorso()), qPrintable(righe[1]));
+        QVERIFY(p.app.chiaviMancanti.isEmpty());
+        QVERIFY(SalvoIstantanea(p.finestra, "Memorf-no-catalogue-" + QString(QTest::currentDataTag()).replace(", ", "-").replace(' ', '_')));
         // Esci, all that works, holds the focus: the keys typed reach the screen.
         QTRY_VERIFY2(QApplication::focusWidget() && m->isAncestorOf(QApplication::focusWidget()),
                      qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString("none")));

@@ -46,6 +46,20 @@ QString FunzioniAbilitate(MainLambda *m)
     return Elenco(out);
 }
 
+// A key as the technician types it: into the window that has the keyboard,
+// which hands it on; false when no window has it (the key goes nowhere).
+// What the key queued runs before anything is looked at.
+bool TastoAllaFinestra(int tasto, Qt::KeyboardModifiers maiuscole = Qt::NoModifier)
+{
+    QWidget *finestra = QApplication::activeWindow();
+    if (!finestra || !finestra->windowHandle())
+        return false;
+    QTest::keyClick(finestra->windowHandle(), Qt::Key(tasto), maiuscole);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return true;
+}
+
 QStringList NomiTuttiISchermi()
 {
     return {"ProgSW", "ProgMappe", "Strumenti", "Grafici", "MP_Minimo", "MP_Normale", "MP_PienoCarico",
@@ -243,6 +257,45 @@ private slots:
         RispondiModale([](QWidget *w) { qobject_cast<QMessageBox *>(w)->button(QMessageBox::Yes)->click(); });
         ProvaShell::tasto(m, Qt::Key_Escape);
         QVERIFY(!p.finestra->isVisible());
+    }
+
+    // The quit question answered No (its button, or Esc in the box) gives the
+    // keys back to the main window, also where no window manager would: the
+    // F-keys typed then choose a group, Shift with one opens an entry.
+    void domandaDiUscitaRendeITasti_data()
+    {
+        QTest::addColumn<bool>("esc");
+        QTest::newRow("No") << false;
+        QTest::newRow("Esc in the box") << true;
+    }
+    void domandaDiUscitaRendeITasti()
+    {
+        QFETCH(bool, esc);
+        ProvaShell p;
+        RegistroFinte(p.app, NomiTuttiISchermi());
+        MainLambda *m = p.menu();
+        QTRY_VERIFY(TastoAllaFinestra(Qt::Key_F3));
+        QCOMPARE(p.app.link.FunzioneAttiva, qint16(2));
+        QVERIFY(TastoAllaFinestra(Qt::Key_Escape));
+        QVERIFY(!m->BoxMenu()->isVisible());
+        bool chiesto = false;
+        RispondiModale([&](QWidget *w) {
+            auto *mb = qobject_cast<QMessageBox *>(w);
+            QVERIFY(mb);
+            chiesto = true;
+            if (esc)
+                QTest::keyClick(mb, Qt::Key_Escape);
+            else
+                mb->button(QMessageBox::No)->click();
+        });
+        QVERIFY(TastoAllaFinestra(Qt::Key_Escape));
+        QVERIFY(chiesto);
+        QVERIFY(p.finestra->isVisible());
+        QVERIFY2(TastoAllaFinestra(Qt::Key_F3), "no window has the keys after the question");
+        QCOMPARE(p.app.link.FunzioneAttiva, qint16(2));
+        QVERIFY(m->BoxMenu()->isVisible());
+        QVERIFY(TastoAllaFinestra(Qt::Key_F3, Qt::ShiftModifier));
+        QTRY_VERIFY(p.app.schermate.caricata("MP_PienoCarico"));
     }
 
     void uscitaChiudeIlProgramma()

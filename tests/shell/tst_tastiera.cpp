@@ -7,10 +7,12 @@
 // the focused button of the menu and of the wizard's first box too.
 
 #include "BancoTastiera.h"
+#include "Istantanea.h"
 #include "calibration/IniTaratura.h"
 #include "livedata/SchermataLive.h"
 #include "shell/PulsanteGrafico.h"
 
+#include "core/MarcaFuoco.h"
 #include "core/VORNTellan.h"
 
 #include <QAbstractButton>
@@ -227,6 +229,16 @@ void TstTastiera::bandaDiSegnalazione()
     QVERIFY2(banda->hasFocus(), qPrintable(Dove()));
     TastoAllaFinestra(Qt::Key_End);
     QCOMPARE(v->value(), v->maximum());
+    // The focus mark lies in the band's margin, round the lines it shows:
+    // the last line keeps its descenders and underscores.
+    QTRY_VERIFY(MarcaFuoco::marcato(banda));
+    const QRect testo = banda->viewport()->geometry();
+    const int m = MarcaFuoco::kSpessore;
+    QVERIFY(banda->rect().adjusted(m, m, -m, -m).contains(testo));
+    QCOMPARE(testo.top(), m);
+    QCOMPARE(testo.bottom(), banda->rect().bottom() - m);
+    QCOMPARE(testo.height() % etichetta->fontMetrics().lineSpacing(), 0);
+    QVERIFY(SalvoIstantanea(s->window(), "banda-" + nome));
     TastoAllaFinestra(Qt::Key_Home);
     QCOMPARE(v->value(), 0);
     TastoAllaFinestra(Qt::Key_PageDown);

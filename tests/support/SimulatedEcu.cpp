@@ -1,6 +1,7 @@
 #include "SimulatedEcu.h"
 
 #include "Pty.h"
+#include "link/Linea.h"
 #include "link/Messaggio.h"
 
 #include <QPointer>
@@ -62,6 +63,12 @@ SimulatedEcu::SimulatedEcu(QObject *parent)
     setIdentificationFields("LPG-ECU-01", "SW 1.05.2 ", "HW REV C 2024 ", "SN 0004711", "IT01");
     m_timerUscita->setSingleShot(true);
     connect(m_timerUscita, &QTimer::timeout, this, &SimulatedEcu::svuotoUscita);
+    // Precise, as a line's bytes follow each other: the program never sees
+    // a gap the line did not have.
+    m_timerLinea = new QTimer(this);
+    m_timerLinea->setSingleShot(true);
+    m_timerLinea->setTimerType(Qt::PreciseTimer);
+    connect(m_timerLinea, &QTimer::timeout, this, &SimulatedEcu::scorroLinea);
     connect(m_timerDati, &QTimer::timeout, this, &SimulatedEcu::sendLiveFrame);
     connect(m_pty, &Pty::received, this, &SimulatedEcu::ricevo);
     if (m_pty->open(&m_errore))
@@ -481,6 +488,8 @@ void SimulatedEcu::vanish()
     m_timerUscita->stop();
     m_uscita.clear();
     m_buffer.clear();
+    m_timerLinea->stop();
+    m_linea.clear();
     m_pty->close();
 }
 
@@ -516,9 +525,74 @@ void SimulatedEcu::svuotoUscita()
             prossima.attesa = 0;
             return;
         }
-        m_pty->write(prossima.bytes);
+        const QByteArray bytes = prossima.bytes;
         m_uscita.removeFirst();
+        trasmetto(bytes);
     }
+}
+
+// --- line pace ------------------------------------------------------------
+
+bool SimulatedEcu::setLinePace(const QString &settings)
+{
+    qint64 ns = 0;
+    if (!settings.isEmpty()) {
+        const auto tempo = TempoByte(settings);
+        if (!tempo)
+            return false;
+        ns = qMax<qint64>(1, tempo->count());
+    }
+    m_nsByte = ns;
+    if (!m_orologioLinea.isValid())
+        m_orologioLinea.start();
+    // Unpaced from now: what still waits goes at once.
+    if (m_nsByte == 0 && !m_linea.isEmpty()) {
+        m_timerLinea->stop();
+        m_pty->write(std::exchange(m_linea, QByteArray()));
+    }
+    return true;
+}
+
+void SimulatedEcu::setLiveBackToBack(bool on)
+{
+    m_datiContinui = on;
+    if (on && m_nsByte > 0 && m_linea.isEmpty() && m_uscita.isEmpty())
+        sendLiveFrame();
+}
+
+void SimulatedEcu::trasmetto(const QByteArray &bytes)
+{
+    if (m_nsByte == 0) {
+        m_pty->write(bytes);
+        return;
+    }
+    if (m_linea.isEmpty())
+        m_fineTesta = qMax(m_libera, m_orologioLinea.nsecsElapsed()) + m_nsByte;
+    m_linea.append(bytes);
+    if (!m_timerLinea->isActive())
+        scorroLinea();
+}
+
+void SimulatedEcu::scorroLinea()
+{
+    // Every byte whose last bit is through by now goes, in one write.
+    const qint64 ora = m_orologioLinea.nsecsElapsed();
+    qsizetype n = 0;
+    while (n < m_linea.size() && m_fineTesta <= ora) {
+        m_libera = m_fineTesta;
+        m_fineTesta += m_nsByte;
+        ++n;
+    }
+    if (n > 0) {
+        m_pty->write(m_linea.left(n));
+        m_linea.remove(0, n);
+    }
+    if (m_linea.isEmpty()) {
+        if (m_datiContinui && m_uscita.isEmpty() && m_pty->isOpen() && !m_silenzio)
+            sendLiveFrame();
+        return;
+    }
+    m_timerLinea->start(int((m_fineTesta - ora + 999999) / 1000000));
 }
 
 // --- scripted engine sweep ---------------------------------------------------

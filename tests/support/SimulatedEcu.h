@@ -17,9 +17,10 @@
 // Live-data frames ('d' + 14 bytes) go out on their own every livePeriod() ms.
 // Faults can be injected: no answer, a refusal code, a bad checksum, a 'g'
 // reply, an answer damaged or cut short, silence, the device vanishing,
-// replies split over several writes.
+// replies split over several writes. It may send at a real line's byte rate.
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -186,6 +187,18 @@ public:
     bool isSilent() const { return m_silenzio; }
     // Every reply goes out in `pieces` writes, `gapMs` apart (1 = whole).
     void setReplyPieces(int pieces, int gapMs = 20);
+
+    // --- line pace ------------------------------------------------------
+    // Sends at the byte rate of a line with these settings ("9600,N,8,1":
+    // about 1.04 ms a byte, each byte written once its last bit would be
+    // through), whatever it sends one byte after another, as a real line
+    // does. An empty string sends every write at once (the default); false,
+    // and nothing changed, for settings that cannot be read.
+    bool setLinePace(const QString &settings);
+    // With a paced line: live frames one right after the other whenever the
+    // line has nothing else to send (an answer waits for the live frame on
+    // its way), so that the line is never quiet for more than a byte time.
+    void setLiveBackToBack(bool on);
     // Replies go out this many ms after the request (default 0).
     void setReplyDelay(int ms) { m_ritardo = ms; }
     // A busy ECU that answers in order: the answer to the next request of
@@ -323,4 +336,17 @@ private:
 
     QList<Uscita> m_uscita;
     QTimer *m_timerUscita = nullptr;
+
+    // The paced line: bytes still to go, the time one takes (0: unpaced),
+    // when the first of them is through and when the line fell quiet, on
+    // the line's own clock.
+    void trasmetto(const QByteArray &bytes);
+    void scorroLinea();
+    qint64 m_nsByte = 0;
+    QByteArray m_linea;
+    qint64 m_fineTesta = 0;
+    qint64 m_libera = 0;
+    QElapsedTimer m_orologioLinea;
+    QTimer *m_timerLinea = nullptr;
+    bool m_datiContinui = false;
 };

@@ -1,11 +1,16 @@
 // vorntellan-simecu: runs the simulated ECU on a pseudo-terminal.
 //
-//   vorntellan-simecu [--link PATH] [--loader-deaf] [--late LETTER N MS [--behind MS2]]
+//   vorntellan-simecu [--link PATH] [--pace SETTINGS] [--loader-deaf]
+//                     [--late LETTER N MS [--behind MS2]]
 //                     [--refuse LETTER N CODE] [--damage LETTER N] [--cut LETTER N]
 //       Starts the ECU with live data on and its calibrations played as the
 //       ECU reports them, prints the terminal's device path and, with
 //       --link, makes PATH a symbolic link to it. Runs until SIGINT or
 //       SIGTERM, then removes the link.
+//       --pace, the ECU sends at the byte rate of a line with the serial
+//       SETTINGS ("9600,N,8,1", the program's own: about 1 ms a byte), one
+//       byte after another, live data and answers alike; without it every
+//       frame goes at once.
 //       Faults to try by hand: --loader-deaf, the ECU in its loader (after
 //       'I', until 'F') answers the identification request 'V' not at all;
 //       --late, a busy ECU: its answer to the N-th request of LETTER (W, R,
@@ -24,6 +29,7 @@
 //       file INI (the rest of the file is kept) and exits.
 
 #include "SimulatedEcu.h"
+#include "link/Linea.h"
 #include "platform/PrivateProfile.h"
 
 #include <QCoreApplication>
@@ -51,7 +57,8 @@ void suSegnale(int)
 int uso()
 {
     std::fprintf(stderr,
-                 "usage: vorntellan-simecu [--link PATH] [--loader-deaf] [--late LETTER N MS [--behind MS2]]\n"
+                 "usage: vorntellan-simecu [--link PATH] [--pace SETTINGS] [--loader-deaf]\n"
+                 "                         [--late LETTER N MS [--behind MS2]]\n"
                  "                         [--refuse LETTER N CODE] [--damage LETTER N] [--cut LETTER N]\n"
                  "       vorntellan-simecu --write-ini INI COMn DEVICE\n");
     return 2;
@@ -110,6 +117,7 @@ int main(int argc, char *argv[])
     }
 
     QString collegamento;
+    QString ritmo;
     bool loaderSordo = false;
     QByteArray letteraTardiva;
     int numeroTardiva = 0;
@@ -129,6 +137,10 @@ int main(int argc, char *argv[])
         const QString opzione = argomenti.takeFirst();
         if (opzione == QLatin1String("--link") && !argomenti.isEmpty()) {
             collegamento = argomenti.takeFirst();
+        } else if (opzione == QLatin1String("--pace") && !argomenti.isEmpty() && ritmo.isEmpty()) {
+            ritmo = argomenti.takeFirst();
+            if (!TempoByte(ritmo))
+                return uso();
         } else if (opzione == QLatin1String("--loader-deaf")) {
             loaderSordo = true;
         } else if (opzione == QLatin1String("--late") && argomenti.size() >= 3) {
@@ -169,6 +181,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "vorntellan-simecu: %s\n", qPrintable(ecu.lastError()));
         return 1;
     }
+    if (!ritmo.isEmpty())
+        ecu.setLinePace(ritmo);
     ecu.seminaValoriPlausibili();
     ecu.setCalibrationAckStatus(255);
     // The calibrations play as the ECU reports them, so that every
