@@ -480,7 +480,8 @@ int CancelloScrittureInterrotte(const QString &cartella, int livelli)
 {
     Cammino::Esito e;
     const Cammino::Cartella c = Cammino::AproCartella(cartella, &e);
-    const int fd = c.valida() ? ::dup(c.fd()) : -1;
+    // A descriptor of its own (not a copy sharing the folder's listing place).
+    const int fd = c.valida() ? ::openat(c.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
     return fd < 0 ? 0 : CancelloProvvisori(fd, livelli);
 }
 
@@ -488,7 +489,8 @@ QStringList ScrittureInterrotte(const QString &cartella, int livelli)
 {
     Cammino::Esito e;
     const Cammino::Cartella c = Cammino::AproCartella(cartella, &e);
-    const int fd = c.valida() ? ::dup(c.fd()) : -1;
+    // A descriptor of its own (not a copy sharing the folder's listing place).
+    const int fd = c.valida() ? ::openat(c.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
     QStringList elenco;
     if (fd >= 0)
         CancelloProvvisori(fd, livelli, &elenco, cartella);
