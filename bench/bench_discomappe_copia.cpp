@@ -4,11 +4,14 @@
 // screen with a disk folder chosen, every map of it chosen and F1 pressed,
 // into an archive that holds none of them (no question). N map-set files of
 // 1,040 bytes (a map set's size) either spread over 1,000 models (arg 1 = 0)
-// or all in one model folder (arg 1 = 1). Beside each, the same files copied
-// with `cp -a` and one `sync`: the yardstick the two acts are held to (within
-// three times its time). The folders are made anew before each run, which is
-// not measured; the screens are opened (and the disk's list built) before
-// the clock starts too.
+// or all in one model folder (arg 1 = 1). Right beside each act, in the same
+// iteration, the same files (the archive the creation reads, the disk the
+// restore reads) copied with `cp -a` and one `sync`: the yardstick the two
+// acts are held to (within three times its time), reported as the counters
+// cp_sync_ms and ratio (the act's time over the yardstick's), so that both
+// are measured on the machine as it is at that moment. The folders are made
+// anew before each run, which is not measured; the screens are opened (and
+// the disk's list built) before the clock starts too.
 //
 // The program folder is given to the application as the start gives it, so
 // that every file below it is reached by the program's own way to its files.
@@ -37,6 +40,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <unistd.h>
@@ -143,13 +147,32 @@ private:
     QTimer m_timer;
 };
 
+// The yardstick: `da` copied with cp -a into a new folder beside it, then one
+// sync; its time in seconds (the copy removed afterwards, not measured), or
+// a negative number when the copy failed.
+double CpSync(const QString &da)
+{
+    const QString a = da + QStringLiteral(".cp");
+    const QByteArray comando = "cp -a '" + QFile::encodeName(da) + "' '" + QFile::encodeName(a) + "' && sync";
+    ::sync();
+    const auto inizio = std::chrono::steady_clock::now();
+    const bool ok = std::system(comando.constData()) == 0;
+    const std::chrono::duration<double> durata = std::chrono::steady_clock::now() - inizio;
+    QDir(a).removeRecursively();
+    ::sync();
+    return ok ? durata.count() : -1;
+}
+
 // One act on its screen: `creo` writes a disk from an archive of N maps;
 // otherwise a disk of N maps is restored into an archive that holds none.
+// Its yardstick runs first in the same iteration, on the very files the act
+// reads.
 void Atto(benchmark::State &state, bool creo)
 {
     Programma();
     const int quanti = int(state.range(0));
     const bool una = state.range(1) != 0;
+    double metro = 0, atto = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
@@ -172,7 +195,14 @@ void Atto(benchmark::State &state, bool creo)
         }
         s->Scelta()->Aggiungi(0)->click();
         SempreSi si;
+        const double cp = CpSync(creo ? mappature : disco);
+        if (cp < 0) {
+            state.SkipWithError("cp -a failed");
+            return;
+        }
+        metro += cp;
         ::sync();
+        const auto inizio = std::chrono::steady_clock::now();
         state.ResumeTiming();
         Segno("/vorntellan-bench-inizio");
         if (creo)
@@ -181,6 +211,7 @@ void Atto(benchmark::State &state, bool creo)
             static_cast<RipriMappe *>(s.get())->Ripristina_Click();
         Segno("/vorntellan-bench-fine");
         state.PauseTiming();
+        atto += std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
         const int scritte = Mappe(creo ? disco : mappature);
         s.reset();
         if (scritte != quanti) {
@@ -190,35 +221,12 @@ void Atto(benchmark::State &state, bool creo)
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * quanti);
+    state.counters["cp_sync_ms"] = benchmark::Counter(metro * 1000 / double(state.iterations()));
+    state.counters["ratio"] = benchmark::Counter(metro > 0 ? atto / metro : 0);
 }
 
 void BM_CreoDisco(benchmark::State &state) { Atto(state, true); }
 void BM_RipristinoDisco(benchmark::State &state) { Atto(state, false); }
-
-// The yardstick: the same map-set files (and the database) copied with cp -a, then one sync.
-void BM_CpSync(benchmark::State &state)
-{
-    Programma();
-    const int quanti = int(state.range(0));
-    const bool una = state.range(1) != 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        QTemporaryDir dir;
-        const QString da = dir.path() + QStringLiteral("/from"), a = dir.path() + QStringLiteral("/to");
-        if (!Riempio(da, QStringLiteral("DBTEMP.MDB"), quanti, una)) {
-            state.SkipWithError("the files cannot be made");
-            return;
-        }
-        const QByteArray comando = "cp -a '" + QFile::encodeName(da) + "' '" + QFile::encodeName(a) + "' && sync";
-        ::sync();
-        state.ResumeTiming();
-        if (std::system(comando.constData()) != 0) {
-            state.SkipWithError("cp -a failed");
-            return;
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * quanti);
-}
 
 void Argomenti(benchmark::internal::Benchmark *b)
 {
@@ -228,7 +236,6 @@ void Argomenti(benchmark::internal::Benchmark *b)
     b->ArgNames({"sets", "one_folder"})->Iterations(1)->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(BM_CpSync)->Apply(Argomenti);
 BENCHMARK(BM_CreoDisco)->Apply(Argomenti);
 BENCHMARK(BM_RipristinoDisco)->Apply(Argomenti);
 

@@ -11,6 +11,7 @@
 #include "livedata/Canali.h"
 #include "livedata/Memorf.h"
 #include "livedata/Registrazione.h"
+#include "platform/Cammino.h"
 #include "platform/IstanzaUnica.h"
 #include "platform/ScritturaIntera.h"
 #include "platform/SegnaliTermine.h"
@@ -103,6 +104,13 @@ void RiprendoFile(Applicazione &app, QStringList *rifiutati)
     // note's lock).
     RiprendoMappeInterrotte(app.PercorsoProgramma, rifiutati);
     RiprendoSchedaInterrotta(app, rifiutati);
+    // The scratch copy of an update disk that a kill left in TEMP (thousands
+    // of files): nothing needs it once its act is over, and no act's note
+    // names anything in it (each keeps its new files beside their places).
+    // Only the program's own TEMP goes, through the walk: a link at its name
+    // goes itself, never what it leads to; what cannot go is named.
+    if (const Cammino::Esito e = Cammino::TolgoAlbero(app.percorso("TEMP"), true); !e.ok())
+        *rifiutati << e.testo();
     CancelloSeEsiste(app.percorso("MESSAGGI.TXT"));
     CancelloSeEsiste(app.percorso("MAPPA.TMP"));
     CancelloSeEsiste(app.percorso("VTMAPPA.TMP"));

@@ -263,6 +263,7 @@ PostoMappa CercoMappa(const QString &radice, const QStringList &nomi, VociCartel
     };
     PostoMappa r;
     QList<QStringList> cammini{QStringList()};
+    QList<bool> collegati{false}; // a link on each way of `cammini`
     QStringList dati; // the names as given, trimmed, the file's with its extension
     for (qsizetype i = 0; i < nomi.size(); ++i) {
         const bool file = i == nomi.size() - 1;
@@ -275,8 +276,10 @@ PostoMappa CercoMappa(const QString &radice, const QStringList &nomi, VociCartel
         // folder link above it) is found once, under the spelling that is
         // not a link.
         QList<QStringList> avanti;
+        QList<bool> collegatiAvanti;
         QList<VoceMappe> trovate;
-        for (const QStringList &c : std::as_const(cammini)) {
+        for (qsizetype k = 0; k < cammini.size(); ++k) {
+            const QStringList &c = cammini[k];
             const QString cartella = dentro(c);
             const QStringList uguali =
                 voci ? voci->Voci(cartella, nome, ChiaveVoceMappe)
@@ -284,6 +287,8 @@ PostoMappa CercoMappa(const QString &radice, const QStringList &nomi, VociCartel
                                                 QDir::Name);
             for (const QString &n : uguali) {
                 const std::optional<VoceMappe> v = ChiaveVoceMappe(n) == chiave ? Voce(cartella, n) : std::nullopt;
+                // A link of those names, taken or not, may stand on the way of a new file.
+                r.nuovaCollegata = r.nuovaCollegata || (v && v->collegamento);
                 if (!v || (!file && !v->cartella))
                     continue;
                 const auto stessa = std::find_if(trovate.begin(), trovate.end(), [&v](const VoceMappe &t) {
@@ -292,13 +297,16 @@ PostoMappa CercoMappa(const QString &radice, const QStringList &nomi, VociCartel
                 if (stessa == trovate.end()) {
                     trovate << *v;
                     avanti << c + QStringList{n};
+                    collegatiAvanti << (collegati[k] || v->collegamento);
                 } else if (stessa->collegamento && !v->collegamento) {
                     avanti[stessa - trovate.begin()] = c + QStringList{n};
+                    collegatiAvanti[stessa - trovate.begin()] = collegati[k];
                     *stessa = *v;
                 }
             }
         }
         cammini = avanti;
+        collegati = collegatiAvanti;
         // A new file goes into the deepest folder that exists, the one
         // spelled most as given first.
         if (!file && !cammini.isEmpty()) {
@@ -308,21 +316,31 @@ PostoMappa CercoMappa(const QString &radice, const QStringList &nomi, VociCartel
                     n += c[k] == dati[k];
                 return n;
             };
-            r.nuova = *std::max_element(cammini.cbegin(), cammini.cend(), [&](const QStringList &a, const QStringList &b) {
-                return uguali(a) < uguali(b);
-            });
+            const auto scelto = std::max_element(cammini.cbegin(), cammini.cend(),
+                                                 [&](const QStringList &a, const QStringList &b) {
+                                                     return uguali(a) < uguali(b);
+                                                 });
+            r.nuova = *scelto;
         }
     }
     r.nuova << dati.mid(r.nuova.size());
     r.trovate = cammini;
+    r.collegate = collegati;
     return r;
 }
 
 QStringList CollegamentoSulPercorso(const QString &radice, const QStringList &parti)
 {
-    for (qsizetype i = 1; i <= parti.size(); ++i)
-        if (QFileInfo(radice + u'/' + parti.first(i).join(u'/')).isSymLink())
-            return parti.first(i);
+    // Below a missing entry nothing stands.
+    QString percorso = radice;
+    for (qsizetype i = 0; i < parti.size(); ++i) {
+        percorso += u'/' + parti[i];
+        struct stat st {};
+        if (::lstat(QFile::encodeName(percorso).constData(), &st) != 0)
+            break;
+        if (S_ISLNK(st.st_mode))
+            return parti.first(i + 1);
+    }
     return {};
 }
 

@@ -114,6 +114,11 @@ struct PostoMappa {
     // name (the one spelled as given first), the rest as given, trimmed,
     // and the file "<file>.LVT".
     QStringList nuova;
+    // Whether a link stood on the way of each entry of `trovate`; whether
+    // the look-up met any link of the names given (which may stand on the
+    // way of `nuova`).
+    QList<bool> collegate;
+    bool nuovaCollegata = false;
 };
 PostoMappa CercoMappa(const QString &radice, const QStringList &nomi, VociCartelle *voci = nullptr);
 // The first of the paths radice/parti[0], radice/parti[0]/parti[1], ... that

@@ -6,6 +6,7 @@
 #include "core/Applicazione.h"
 #include "core/FileCartelle.h"
 #include "core/VORNTellan.h"
+#include "platform/Cammino.h"
 #include "platform/Colori.h"
 #include "platform/ScritturaIntera.h"
 #include "shell/MsgBox1.h"
@@ -135,15 +136,20 @@ void CreaDiscoMappe::Azione_Click()
         const int r = MostroMessaggio(a, DomandaScrivoDisco(a, d), 36, a.LeggoTestoLingua("SEGNALAZIONI", "TITOLO_1"), 0);
         if (!io || r != MsgBox1::Si)
             return;
+        // Each folder of the act (the archive's, TEMP's, the disk's) walked to once.
+        Cammino::Sessione sessione;
         QStringList mancanti;
+        QString motivo;
         const bool immagine = CreoImmagine(&mancanti);
-        if (immagine && mancanti.isEmpty() && CopioCartellaOri(d)) {
+        if (immagine && mancanti.isEmpty() && CopioCartellaOri(d, &motivo)) {
             chiave = QStringLiteral("SEGNALAZIONE_20");
         } else {
             chiave = QStringLiteral("SEGNALAZIONE_19");
             if (!mancanti.isEmpty())
                 dettaglio = TestoConNomi(a, nome(), QStringLiteral("MAPPA_NON_PRESA"),
                                          QStringLiteral("MAPPE_NON_PRESE"), mancanti);
+            else
+                dettaglio = motivo;
         }
     }
     QString testo = a.LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), chiave);
@@ -212,11 +218,11 @@ bool CreaDiscoMappe::CreoImmagine(QStringList *mancanti)
     return aperti;
 }
 
-bool CreaDiscoMappe::CopioCartellaOri(const QString &nomeDest)
+bool CreaDiscoMappe::CopioCartellaOri(const QString &nomeDest, QString *motivo)
 {
     const QString d = nomeDest.trimmed();
     m_cartelle->Nome()->setText(d);
     if (ControlloDestinazione(app().PercorsoProgramma, d) != EsitoDestinazione::Valida)
         return false;
-    return SostituiscoDisco(app().percorso(QStringLiteral("TEMP")), d);
+    return SostituiscoDisco(app().percorso(QStringLiteral("TEMP")), d, motivo);
 }

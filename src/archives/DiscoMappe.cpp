@@ -22,6 +22,39 @@ namespace {
 
 int Dimensione(const char *campo) { return SchemaMappe().campo(QLatin1String(campo))->dimensione; }
 
+// The judgement of a name of a path, each name judged once for a whole
+// table when `giudicati` is given (brands and models recur in thousands of
+// records).
+NomeRifiutato NomeGiudicato(const QString &nome, QHash<QString, NomeRifiutato> *giudicati)
+{
+    if (!giudicati)
+        return ControlloNome(nome);
+    const auto g = giudicati->constFind(nome);
+    return g != giudicati->cend() ? *g : *giudicati->insert(nome, ControlloNome(nome));
+}
+
+MappaRifiutata ControllaMappa(const QString &tipo, const QString &marca, const QString &modello, const QString &file,
+                              QHash<QString, NomeRifiutato> *giudicati)
+{
+    if (tipo.compare(u"LPG", Qt::CaseInsensitive) != 0 && tipo.compare(u"CNG", Qt::CaseInsensitive) != 0)
+        return MappaRifiutata::Tipo;
+    const QString parti[3] = {marca.trimmed(), modello.trimmed(), file.trimmed()};
+    static const int dimensioni[3] = {Dimensione(CampiMappe::Marca), Dimensione(CampiMappe::Modello),
+                                      Dimensione(CampiMappe::File)};
+    for (int i = 0; i < 3; ++i) {
+        if (parti[i].isEmpty())
+            return MappaRifiutata::Vuota;
+        if (parti[i].size() > dimensioni[i])
+            return MappaRifiutata::Lunga;
+        if (NomeGiudicato(parti[i], i < 2 ? giudicati : nullptr) != NomeRifiutato::Nessuno)
+            return MappaRifiutata::Nome;
+    }
+    // The file's name with its extension is one name too.
+    if (ControlloNome(parti[2] + QStringLiteral(".LVT")) != NomeRifiutato::Nessuno)
+        return MappaRifiutata::Nome;
+    return MappaRifiutata::Nessuna;
+}
+
 // The entries of a folder that make a map disk.
 const QStringList &NomiDisco()
 {
@@ -34,23 +67,7 @@ const QStringList &NomiDisco()
 MappaRifiutata ControlloMappaDisco(const QString &tipo, const QString &marca, const QString &modello,
                                    const QString &file)
 {
-    if (tipo.compare(u"LPG", Qt::CaseInsensitive) != 0 && tipo.compare(u"CNG", Qt::CaseInsensitive) != 0)
-        return MappaRifiutata::Tipo;
-    const QString parti[3] = {marca.trimmed(), modello.trimmed(), file.trimmed()};
-    const int dimensioni[3] = {Dimensione(CampiMappe::Marca), Dimensione(CampiMappe::Modello),
-                               Dimensione(CampiMappe::File)};
-    for (int i = 0; i < 3; ++i) {
-        if (parti[i].isEmpty())
-            return MappaRifiutata::Vuota;
-        if (parti[i].size() > dimensioni[i])
-            return MappaRifiutata::Lunga;
-        if (ControlloNome(parti[i]) != NomeRifiutato::Nessuno)
-            return MappaRifiutata::Nome;
-    }
-    // The file's name with its extension is one name too.
-    if (ControlloNome(parti[2] + QStringLiteral(".LVT")) != NomeRifiutato::Nessuno)
-        return MappaRifiutata::Nome;
-    return MappaRifiutata::Nessuna;
+    return ControllaMappa(tipo, marca, modello, file, nullptr);
 }
 
 MappaDisco MappaScelta(const ChiaveMappa &k)
@@ -144,6 +161,7 @@ QList<MappaDisco> MappeValide(Tabella &t, int *rifiutate, const QString &disco)
     QList<MappaDisco> r;
     int no = 0;
     PassiDisco passi;
+    QHash<QString, NomeRifiutato> giudicati;
     t.Indice(QLatin1String(CampiMappe::PerNome));
     for (bool ok = t.Primo(); ok; ok = t.Successivo()) {
         const QVariant campi[4] = {t.Valore(CampiMappe::TipoImpianto), t.Valore(CampiMappe::Marca),
@@ -151,8 +169,8 @@ QList<MappaDisco> MappeValide(Tabella &t, int *rifiutate, const QString &disco)
         bool nullo = false;
         for (const QVariant &c : campi)
             nullo = nullo || c.isNull() || c.typeId() != QMetaType::QString;
-        if (nullo || ControlloMappaDisco(campi[0].toString(), campi[1].toString(), campi[2].toString(),
-                                         campi[3].toString())
+        if (nullo || ControllaMappa(campi[0].toString(), campi[1].toString(), campi[2].toString(),
+                                    campi[3].toString(), &giudicati)
                          != MappaRifiutata::Nessuna) {
             ++no;
             continue;
@@ -211,7 +229,13 @@ QString FileMappaIn(const QString &radice, const QString &tipo, const QString &m
     if (posto.trovate.size() > 1)
         return {};
     const QStringList parti = posto.trovate.value(0, posto.nuova);
-    if (ControlloPercorso(radice, parti) != NomeRifiutato::Nessuno || !CollegamentoSulPercorso(radice, parti).isEmpty())
+    // No link on the path (the look-up saw each entry on it, and one that
+    // saw a link has it looked for again): its names alone keep it inside
+    // `radice` (ControlloPercorso).
+    const bool collegata = posto.trovate.isEmpty() ? posto.nuovaCollegata : posto.collegate.value(0, true);
+    if ((collegata && !CollegamentoSulPercorso(radice, parti).isEmpty())
+        || std::any_of(parti.cbegin(), parti.cend(),
+                       [](const QString &p) { return ControlloNome(p) != NomeRifiutato::Nessuno; }))
         return {};
     return radice + u'/' + parti.join(u'/');
 }
@@ -229,7 +253,14 @@ FileDiscoMappa FileMappaDisco(const QString &disco, const QStringList &nomi, Voc
     for (qsizetype i = 0; i < posto.trovate.size(); ++i)
         if (i != scelta)
             r.nonUsati << posto.trovate[i].join(u'/');
-    if (scelta >= 0 && ControlloPercorso(disco, posto.trovate[scelta]) == NomeRifiutato::Nessuno)
+    // Where no link stood on the way, its names alone keep it inside the disk.
+    const auto dentro = [&](const QStringList &parti, bool collegata) {
+        return collegata ? ControlloPercorso(disco, parti) == NomeRifiutato::Nessuno
+                         : std::none_of(parti.cbegin(), parti.cend(), [](const QString &p) {
+                               return ControlloNome(p) != NomeRifiutato::Nessuno;
+                           });
+    };
+    if (scelta >= 0 && dentro(posto.trovate[scelta], posto.collegate.value(scelta, true)))
         r.file = disco + u'/' + posto.trovate[scelta].join(u'/');
     return r;
 }
@@ -265,9 +296,10 @@ bool DiscoMappeLeggibile(const QString &disco)
     return !database.isEmpty() && info.isFile() && !info.isSymLink() && LeggibileTutto(database);
 }
 
-bool SostituiscoDisco(const QString &immagine, const QString &destinazione)
+bool SostituiscoDisco(const QString &immagine, const QString &destinazione, QString *motivo)
 {
-    return SolaLetturaNelDisco(destinazione).isEmpty() && SostituiscoVoci(immagine, destinazione, NomiDisco());
+    return SolaLetturaNelDisco(destinazione).isEmpty()
+           && SostituiscoVoci(immagine, destinazione, NomiDisco(), motivo);
 }
 
 QString SolaLetturaNelDisco(const QString &disco)

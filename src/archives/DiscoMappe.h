@@ -116,8 +116,9 @@ bool DiscoMappeLeggibile(const QString &disco);
 // first and only then swapped in, so that when the medium is read-only or full
 // the old disk stays whole. Makes the destination when missing.
 // False, with nothing changed, when SolaLetturaNelDisco finds a read-only
-// entry there.
-bool SostituiscoDisco(const QString &immagine, const QString &destinazione);
+// entry there; when a file of the new content could not be written there,
+// *motivo says why (the medium full...), naming it.
+bool SostituiscoDisco(const QString &immagine, const QString &destinazione, QString *motivo = nullptr);
 // The first read-only entry (its owner-write bit off) of the map content of a
 // disk in `disco`: its DBTEMP.MDB and its LPG and CNG folders (any letter
 // case) and everything in them, as a path below `disco`; empty when there is

@@ -2,8 +2,11 @@
 #include "platform/Ansi.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+
+#include <sys/stat.h>
 
 NomeRifiutato ControlloNome(const QString &nome)
 {
@@ -40,6 +43,22 @@ NomeRifiutato ControlloPercorso(const QString &cartella, const QStringList &part
             return r;
         percorso += u'/' + p.trimmed();
     }
+    // Names alone (no separator, no dots) keep a path inside its folder:
+    // only a link on it, where it exists, has its real place looked at.
+    bool collegamento = false;
+    QString parziale = cartella;
+    for (const QString &p : parti) {
+        parziale += u'/' + p.trimmed();
+        struct stat st {};
+        if (::lstat(QFile::encodeName(parziale).constData(), &st) != 0)
+            break;
+        if (S_ISLNK(st.st_mode)) {
+            collegamento = true;
+            break;
+        }
+    }
+    if (!collegamento)
+        return NomeRifiutato::Nessuno;
     // The deepest part that exists must resolve inside the folder.
     const QString base = QFileInfo(cartella).canonicalFilePath();
     QString esistente = percorso;

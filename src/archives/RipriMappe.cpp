@@ -239,6 +239,7 @@ void RipriMappe::CartellaCambiata(const QString &percorso)
     m_segnalazione->clear();
     const QString p = percorso.trimmed();
     Applicazione &a = app();
+    Cammino::Sessione sessione;
     // Before the disk is put back together: the repair never brings a link in.
     if (DiscoMappeCollegato(p)) {
         m_segnalazione->setText(a.LeggoTestoLingua("SEGNALAZIONI", "DISCO_COLLEGAMENTO"));
@@ -293,6 +294,8 @@ void RipriMappe::Azione_Click()
         m_segnalazione->setText(a.LeggoTestoLingua("SEGNALAZIONI", "DISCO_COLLEGAMENTO"));
         return;
     }
+    // Each folder of the act (the disk's, TEMP's, MAPPATURE's) walked to once.
+    Cammino::Sessione sessione;
     QPointer<RipriMappe> io(this);
     const QPointer<QWidget> fuoco = FuocoIn(this);
     QApplication::setOverrideCursor(Qt::WaitCursor);

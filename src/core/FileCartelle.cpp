@@ -135,6 +135,7 @@ bool dentro(const QString &percorso, const QString &cartella)
 }
 
 bool stessiByte(const QString &originale, const QString &copia);
+ssize_t leggoBlocco(int fd, char *dove, size_t quanti);
 
 // Writes the rest of `in` into the opened `out`.
 bool scrivoResto(QFile &in, ScritturaIntera &out)
@@ -149,50 +150,87 @@ bool scrivoResto(QFile &in, ScritturaIntera &out)
 
 // Writes the rest of `in` into `a` through a scratch file of the program's
 // own in the same folder, renamed over `a` only once it is whole; never
-// through a link, nor over one.
-bool scrivoIntero(QFile &in, const QString &a)
+// through a link, nor over one. A refusal in *motivo.
+bool scrivoIntero(QFile &in, const QString &a, Cammino::Esito *motivo = nullptr)
 {
     ScritturaIntera out(a);
-    return out.apro() && scrivoResto(in, out) && out.confermo();
+    if (out.apro() && scrivoResto(in, out) && out.confermo())
+        return true;
+    if (motivo)
+        *motivo = out.esito();
+    return false;
 }
+
+// The largest file a copy reads back from the bytes it holds (a larger one
+// is read again from its source).
+constexpr qint64 kRiletturaInMemoria = 16 << 20;
 
 // Copies one file over another (atomically), with the source's mode and times.
 // Without `seguo` a source that is a link is not opened. The source is opened
-// without blocking and taken only when a plain file.
-bool copiaFile(const QString &da, const QString &a, bool seguo = true)
+// without blocking and taken only when a plain file. With `rileggo` the copy
+// is read back before it takes its place. Why it failed, when a step was
+// refused, in *motivo.
+bool copiaFile(const QString &da, const QString &a, bool seguo = true, bool rileggo = false,
+               Cammino::Esito *motivo = nullptr)
 {
     Cammino::Esito e;
-    QFile in;
     struct stat st {};
-    if (!Cammino::AproPerLeggere(in, da, &e, seguo) || ::fstat(in.handle(), &st) != 0)
+    const int in = Cammino::AproPerLeggere(da, &e, seguo);
+    if (in < 0 || ::fstat(in, &st) != 0) {
+        if (in >= 0)
+            ::close(in);
+        if (motivo)
+            *motivo = e;
         return false;
-    if (!scrivoIntero(in, a))
-        return false;
-    // The copy gets the source's mode and times through a descriptor of its
-    // own, reached again by the walk.
-    const int copia = Cammino::AproFile(a, O_RDONLY, &e);
-    if (copia >= 0) {
-        ::fchmod(copia, st.st_mode & 07777);
-        const struct timespec tempi[2] = {st.st_atim, st.st_mtim};
-        ::futimens(copia, tempi);
-        ::close(copia);
     }
-    return true;
+    if (rileggo && st.st_size > kRiletturaInMemoria) {
+        ::close(in);
+        return copiaFile(da, a, seguo, false, motivo) && stessiByte(da, a);
+    }
+    // The copy gets the source's mode and times before it takes its place.
+    ScritturaIntera out(a);
+    bool ok = out.apro();
+    QByteArray tutto, blocco(qsizetype(std::clamp<off_t>(st.st_size + 1, 1, 1 << 16)), Qt::Uninitialized);
+    while (ok) {
+        const ssize_t n = leggoBlocco(in, blocco.data(), size_t(blocco.size()));
+        if (n < 0) {
+            e = Cammino::Esito{Cammino::Rifiuto::Sistema, errno, da, Cammino::Atto::Lettura};
+            ok = false;
+            break;
+        }
+        const QByteArrayView letti(blocco.constData(), n);
+        ok = out.scrivo(letti);
+        if (rileggo)
+            tutto += letti;
+        if (n < blocco.size())
+            break;
+    }
+    ::close(in);
+    ok = ok && (!rileggo || out.rileggo(tutto)) && out.imito(st) && out.confermo();
+    if (!ok && motivo)
+        *motivo = e.ok() ? out.esito() : e;
+    return ok;
 }
 
 // 'antenati' holds the real paths of the folders being copied, so that a
 // link back up the tree ends the copy with an error instead of looping.
 // With `lasciate` no link is followed: links, and entries that are neither a
-// file nor a folder, are left out and named there (as paths below `radice`),
-// and every file copied is read back.
+// file nor a folder, are left out and named there (as paths below `radice`).
+// With `lasciate` or `rileggo` every file copied is read back. Why it failed,
+// when a step was refused, in *motivo.
 bool copiaAlbero(const QString &da, const QString &a, QSet<QString> &antenati, QStringList *lasciate = nullptr,
-                 const QString &radice = {})
+                 const QString &radice = {}, bool rileggo = false, Cammino::Esito *motivo = nullptr)
 {
-    const QString reale = QFileInfo(da).canonicalFilePath();
-    if (antenati.contains(reale))
+    // Without `lasciate` a link to a folder is followed: one back up the
+    // tree would loop. With it no link is followed, and none can.
+    const QString reale = lasciate ? QString() : QFileInfo(da).canonicalFilePath();
+    if (!reale.isEmpty() && antenati.contains(reale))
         return false;
-    if (!Cammino::CreoCartelle(a).ok())
+    if (const Cammino::Esito e = Cammino::CreoCartelle(a); !e.ok()) {
+        if (motivo)
+            *motivo = e;
         return false;
+    }
     antenati.insert(reale);
     bool ok = true;
     const auto voci = QDir(da).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -203,11 +241,11 @@ bool copiaAlbero(const QString &da, const QString &a, QSet<QString> &antenati, Q
             continue;
         }
         if (voce.isDir())
-            ok = copiaAlbero(voce.filePath(), bersaglio, antenati, lasciate, radice);
+            ok = copiaAlbero(voce.filePath(), bersaglio, antenati, lasciate, radice, rileggo, motivo);
         else if (lasciate)
-            ok = copiaFile(voce.filePath(), bersaglio, false) && stessiByte(voce.filePath(), bersaglio);
+            ok = copiaFile(voce.filePath(), bersaglio, false, true, motivo);
         else
-            ok = voce.isFile() && copiaFile(voce.filePath(), bersaglio);
+            ok = voce.isFile() && copiaFile(voce.filePath(), bersaglio, true, rileggo, motivo);
         if (!ok)
             break;
     }
@@ -234,12 +272,20 @@ QString PrimoFileTrovato(const QString &percorso, int attributi)
 
 bool CreoCartelle(const QString &percorso)
 {
-    // Every folder followed by a "/" is made, outermost first, by the walk
-    // (never through a link below the program folder). A network path
-    // ("//server/...") has a server part that no folder can stand for.
+    // Every folder followed by a "/" is made, outermost first, by one walk
+    // to the last of them (never through a link below the program folder).
+    // A network path ("//server/...") has a server part that no folder can
+    // stand for.
     const QString p = percorso.trimmed();
     if (p.isEmpty() || p.startsWith(u"//"))
         return false;
+    const qsizetype ultima = p.lastIndexOf(u'/');
+    if (ultima <= 0)
+        return true;
+    // A path that goes up again ("a/b/../c/") makes each folder it names on
+    // its way, one walk each.
+    if (!p.contains(u"/./") && !p.contains(u"/../"))
+        return Cammino::CreoCartelle(p.left(ultima)).ok();
     for (qsizetype i = p.indexOf(u'/', 1); i > 0; i = p.indexOf(u'/', i + 1))
         if (!Cammino::CreoCartelle(p.left(i)).ok())
             return false;
@@ -357,8 +403,19 @@ bool CopioFileSicuro(const QString &origine, const QString &destinazione)
 bool CopioContenuto(const QString &origine, ScritturaIntera &w)
 {
     Cammino::Esito e;
-    QFile in;
-    return Cammino::AproPerLeggere(in, origine, &e, false) && scrivoResto(in, w);
+    const int in = Cammino::AproPerLeggere(origine, &e, false);
+    if (in < 0)
+        return false;
+    static thread_local QByteArray blocco(1 << 16, Qt::Uninitialized);
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = leggoBlocco(in, blocco.data(), size_t(blocco.size()));
+        ok = n >= 0 && (n == 0 || w.scrivo(QByteArrayView(blocco.constData(), n)));
+        if (!ok || n < blocco.size())
+            break;
+    }
+    ::close(in);
+    return ok;
 }
 
 QStringList VociIn(const QString &cartella, const QStringList &nomi)
@@ -833,7 +890,8 @@ bool RiparoSostituzione(const QString &destinazione, const QStringList &voci)
     return ok;
 }
 
-bool SostituiscoVoci(const QString &immagine, const QString &destinazione, const QStringList &voci)
+bool SostituiscoVoci(const QString &immagine, const QString &destinazione, const QStringList &voci,
+                     QString *motivo)
 {
     const QString d = QDir::cleanPath(destinazione);
     if (!CartellaScrivibile(d) || !CreoCartelle(d + u'/') || !QFileInfo(d).isDir() || !CartellaScrivibile(d))
@@ -847,14 +905,29 @@ bool SostituiscoVoci(const QString &immagine, const QString &destinazione, const
         return false;
     const QStringList nuove = VociIn(immagine, voci);
     // The copies reach the disk together, all of them before the swap (whose
-    // own list of names is flushed as it is written).
+    // own list of names is flushed as it is written). Each is read back as
+    // it is made, before it takes its name: a copy that a full medium cut
+    // short is never taken for one.
     std::optional<LottoScritture> lotto(std::in_place);
     for (const QString &n : nuove) {
         passo();
         const QString da = dentroCartella(immagine, n), a = dentroCartella(nuovo, n);
         const QFileInfo info(da);
-        const bool copiata = info.isDir() ? CopioCartella(da, a) : info.isFile() && copiaFile(da, a);
-        if (!copiata || !StessoContenuto(da, a)) {
+        Cammino::Esito e;
+        // The image is the program's own: nothing in it is a link, and none
+        // is followed (one put there is not copied, and the copy fails).
+        QStringList lasciate;
+        QSet<QString> antenati;
+        const bool copiata = info.isDir() ? !StaDentro(a, da) && copiaAlbero(da, a, antenati, &lasciate, da, true, &e)
+                                                && lasciate.isEmpty()
+                                          : info.isFile() && !info.isSymLink() && copiaFile(da, a, false, true, &e);
+        if (!copiata) {
+            // Named as the entry the disk would have had.
+            if (motivo && !e.ok()) {
+                if (e.voce.startsWith(nuovo + u'/'))
+                    e.voce = d + e.voce.mid(nuovo.size());
+                *motivo = e.testo();
+            }
             CancelloTemp(nuovo);
             return false;
         }

@@ -106,7 +106,10 @@ bool StessoContenuto(const QString &originale, const QString &copia);
 // only then swapped in by renaming, so that when the medium is read-only or
 // full the old entries stay whole; a swap cut short earlier is put back
 // together first (RiparoSostituzione). Makes the destination when missing.
-bool SostituiscoVoci(const QString &immagine, const QString &destinazione, const QStringList &voci);
+// When a new entry could not be written (the medium full, a file refused),
+// *motivo says why, naming the entry as it would stand in the destination.
+bool SostituiscoVoci(const QString &immagine, const QString &destinazione, const QStringList &voci,
+                     QString *motivo = nullptr);
 // Puts a disk that a swap of SostituiscoVoci left half done (the program was
 // stopped in the middle) back together in `destinazione`: the old entries set
 // aside go back in place of the new ones that had come in, and what the swap

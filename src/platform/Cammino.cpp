@@ -4,11 +4,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QPair>
+#include <QSet>
 
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 namespace Cammino {
@@ -85,6 +89,61 @@ Esito perche(int fd, const QString &nome, const QString &voce, int errore, Atto 
 
 } // namespace
 
+// The folders a Sessione keeps open (see Sessione), on this thread.
+struct Tenute {
+    // A folder opened by the walk: its descriptor, its identity, its watch,
+    // and where it was reached: its name in the folder above, or a top's path.
+    struct Nodo {
+        int fd = -1;
+        dev_t dispositivo = 0;
+        ino_t numero = 0;
+        bool osservato = false;     // watched (the watch lasts as long as the folder, or the session)
+        bool cimaOsservata = false; // a top whose name is watched in the folder above it
+        std::shared_ptr<const Nodo> sopra; // none: a top
+        QByteArray nome;
+        ~Nodo();
+    };
+    // The watch of the kept folders (inotify): a folder renamed, removed or
+    // given other attributes tells it, and so does any folder above it.
+    int guardia = -1;
+    // The tops' names in the folders above them, by the watch of that folder.
+    QSet<QPair<int, QByteArray>> cime;
+    QHash<QString, int> padri; // the folders above tops watched so, by path
+    QHash<QString, std::shared_ptr<const Nodo>> cartelle;
+    QList<QString> ordine; // the one used longest ago first
+
+    // The folder `c` (reached by the walk, below `sopra` by `nome` or a top
+    // when there is none) kept at its path; a hold of it.
+    Cartella tengo(Cartella &&c, const std::shared_ptr<const Nodo> &sopra, const QString &nome);
+    // The kept folder a hold is of.
+    static std::shared_ptr<const Nodo> nodo(const Cartella &c)
+    {
+        return std::static_pointer_cast<const Nodo>(c.m_tenuta);
+    }
+    // A hold of a kept folder.
+    static Cartella tenuta(const std::shared_ptr<const Nodo> &n, const QString &percorso);
+    // The folder is still where it was opened, and so is every one above it.
+    bool alSuoPosto(const Nodo &n);
+    // The folder at `percorso` and every one below it are no longer kept.
+    void dimentico(const QString &percorso);
+    ~Tenute()
+    {
+        if (guardia >= 0)
+            ::close(guardia);
+    }
+};
+
+namespace {
+thread_local Tenute *g_tenute = nullptr;
+
+// The program removed or renamed the folder at `percorso`.
+void dimentico(const QString &percorso)
+{
+    if (g_tenute)
+        g_tenute->dimentico(percorso);
+}
+} // namespace
+
 QString Esito::testo() const
 {
     const QString nome = QDir::toNativeSeparators(voce);
@@ -113,6 +172,9 @@ QString Esito::testo() const
     case Rifiuto::Sistema:
         break;
     }
+    // A medium that filled up is said so, whatever the system's words.
+    if ((codice == ENOSPC || codice == EDQUOT) && atto != Atto::Lettura && atto != Atto::Cancellazione)
+        return Motivi::Testo("SPAZIO_ESAURITO", "%1 cannot be written: there is no space left on its medium").arg(nome);
     const QString motivo = QString::fromLocal8Bit(std::strerror(codice));
     switch (atto) {
     case Atto::Lettura: return Motivi::Testo("NON_LETTO", "%1 cannot be read: %2").arg(nome, motivo);
@@ -137,6 +199,8 @@ const QStringList &CimeCollegabili()
 
 void ImpostoSpia(std::function<void(const QString &, bool)> s) { g_spia = std::move(s); }
 
+
+
 void Passo(const QString &voce) { spia(voce, true); }
 
 // --- Cartella
@@ -151,11 +215,12 @@ Cartella ApriDescrittore(int fd, const QString &percorso)
 
 Cartella::~Cartella()
 {
-    if (m_fd >= 0)
+    if (m_fd >= 0 && !m_tenuta)
         ::close(m_fd);
 }
 
-Cartella::Cartella(Cartella &&altra) noexcept : m_fd(altra.m_fd), m_percorso(std::move(altra.m_percorso))
+Cartella::Cartella(Cartella &&altra) noexcept
+    : m_fd(altra.m_fd), m_percorso(std::move(altra.m_percorso)), m_tenuta(std::move(altra.m_tenuta))
 {
     altra.m_fd = -1;
 }
@@ -163,10 +228,11 @@ Cartella::Cartella(Cartella &&altra) noexcept : m_fd(altra.m_fd), m_percorso(std
 Cartella &Cartella::operator=(Cartella &&altra) noexcept
 {
     if (this != &altra) {
-        if (m_fd >= 0)
+        if (m_fd >= 0 && !m_tenuta)
             ::close(m_fd);
         m_fd = altra.m_fd;
         m_percorso = std::move(altra.m_percorso);
+        m_tenuta = std::move(altra.m_tenuta);
         altra.m_fd = -1;
     }
     return *this;
@@ -179,6 +245,11 @@ QString Cartella::voce(const QString &nome) const
 
 Cartella Cartella::copia() const
 {
+    if (m_tenuta) {
+        Cartella c = ApriDescrittore(m_fd, m_percorso);
+        c.m_tenuta = m_tenuta;
+        return c;
+    }
     return ApriDescrittore(m_fd >= 0 ? ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0) : -1, m_percorso);
 }
 
@@ -229,6 +300,16 @@ int Cartella::apro(const QString &nome, int flag, Esito *esito, mode_t modo, boo
         return rifiuta(rifiuto(Rifiuto::NonFile, v, atto));
     const QByteArray n = nomeC(nome);
     spia(v, scrive);
+    // A new file made here: O_EXCL takes nothing that stands at the name (a
+    // link neither, nor what it leads to), so what opens is a plain file of
+    // its own, made by this very call.
+    if ((flag & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL)) {
+        const int fd = ::openat(m_fd, n.constData(), (flag & ~O_TRUNC) | O_NOFOLLOW | O_CLOEXEC, modo);
+        if (fd < 0)
+            return rifiuta(perche(m_fd, nome, v, errno, atto, false));
+        imposto(esito, {});
+        return fd;
+    }
     // What stands there first: nothing that is not a plain file is opened,
     // since opening a device may act on it.
     struct stat prima {};
@@ -268,8 +349,7 @@ int Cartella::apro(const QString &nome, int flag, Esito *esito, mode_t modo, boo
         e = rifiuto(Rifiuto::SolaLettura, v, atto);
     else if (unNome && st.st_nlink > 1)
         e = rifiuto(Rifiuto::PiuNomi, v, atto);
-    else if (const int fl = ::fcntl(fd, F_GETFL); fl == -1 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0)
-        e = rifiuto(Rifiuto::Sistema, v, atto, errno);
+    // O_NONBLOCK stays: it changes nothing for a plain file's reads and writes.
     else if (tronco && ::ftruncate(fd, 0) != 0)
         e = rifiuto(Rifiuto::Sistema, v, atto, errno);
     if (!e.ok()) {
@@ -282,13 +362,21 @@ int Cartella::apro(const QString &nome, int flag, Esito *esito, mode_t modo, boo
 
 Esito Cartella::tolgo(const QString &nome, bool ancheSolaLettura, bool ancheCollegamento) const
 {
+    return tolgoVisto(nome, nullptr, ancheSolaLettura, ancheCollegamento);
+}
+
+Esito Cartella::tolgoVisto(const QString &nome, const struct stat *visto, bool ancheSolaLettura,
+                           bool ancheCollegamento) const
+{
     const QString v = voce(nome);
     if (m_fd < 0 || !nomeSemplice(nome))
         return rifiuto(Rifiuto::NonFile, v, Atto::Cancellazione);
     const QByteArray n = nomeC(nome);
     spia(v, true);
     struct stat st {};
-    if (::fstatat(m_fd, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (visto)
+        st = *visto;
+    else if (::fstatat(m_fd, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? Esito{} : rifiuto(Rifiuto::Sistema, v, Atto::Cancellazione, errno);
     if (S_ISLNK(st.st_mode) && !ancheCollegamento)
         return rifiuto(Rifiuto::Collegamento, v, Atto::Cancellazione);
@@ -303,7 +391,8 @@ Esito Cartella::tolgo(const QString &nome, bool ancheSolaLettura, bool ancheColl
     return {};
 }
 
-Esito Cartella::rinomino(const QString &da, const Cartella &dove, const QString &a, bool ancheCollegamento) const
+Esito Cartella::rinomino(const QString &da, const Cartella &dove, const QString &a, bool ancheCollegamento,
+                         bool soloScrivibile) const
 {
     const QString vDa = voce(da), vA = dove.voce(a);
     for (const QString &n : {da, a})
@@ -323,9 +412,17 @@ Esito Cartella::rinomino(const QString &da, const Cartella &dove, const QString 
             return rifiuto(Rifiuto::Collegamento, vA, Atto::Scrittura);
         if (S_ISDIR(bersaglio.st_mode) != S_ISDIR(st.st_mode) || (!S_ISDIR(st.st_mode) && !S_ISREG(bersaglio.st_mode)))
             return rifiuto(Rifiuto::NonFile, vA, Atto::Scrittura);
+        if (soloScrivibile && S_ISREG(bersaglio.st_mode) && !(bersaglio.st_mode & S_IWUSR))
+            return rifiuto(Rifiuto::SolaLettura, vA, Atto::Scrittura);
+    } else if (errno != ENOENT) {
+        return rifiuto(Rifiuto::Sistema, vA, Atto::Scrittura, errno);
     }
     if (::renameat(m_fd, nDa.constData(), dove.m_fd, nA.constData()) != 0)
         return rifiuto(Rifiuto::Sistema, vA, Atto::Scrittura, errno);
+    if (S_ISDIR(st.st_mode)) {
+        dimentico(vDa);
+        dimentico(vA);
+    }
     return {};
 }
 
@@ -352,6 +449,7 @@ Esito Cartella::tolgoCartella(const QString &nome) const
         return rifiuto(Rifiuto::NonCartella, v, Atto::Cancellazione);
     if (::unlinkat(m_fd, n.constData(), AT_REMOVEDIR) != 0 && errno != ENOENT)
         return rifiuto(Rifiuto::Sistema, v, Atto::Cancellazione, errno);
+    dimentico(v);
     return {};
 }
 
@@ -361,8 +459,9 @@ Esito Cartella::tolgoAlbero(const QString &nome, bool ancheSolaLettura) const
     struct stat st {};
     if (!stato(nome, &st))
         return errno == ENOENT ? Esito{} : rifiuto(Rifiuto::Sistema, v, Atto::Cancellazione, errno);
+    // What was just seen there decides; unlinkat takes only the name, whatever stands there now.
     if (!S_ISDIR(st.st_mode))
-        return tolgo(nome, ancheSolaLettura, true);
+        return tolgoVisto(nome, &st, ancheSolaLettura, true);
     if (ancheSolaLettura && !(st.st_mode & S_IWUSR))
         rendoScrivibile(nome);
     Esito e;
@@ -386,6 +485,9 @@ void Cartella::rendoScrivibile(const QString &nome, bool albero) const
     if (::fstatat(m_fd, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)))
         return;
     spia(voce(nome), true);
+    // Already writable, with nothing inside to look at: nothing to do.
+    if ((st.st_mode & S_IWUSR) && !(albero && S_ISDIR(st.st_mode)))
+        return;
     const int fd = ::openat(m_fd, n.constData(),
                             (S_ISDIR(st.st_mode) ? O_DIRECTORY : 0) | O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -429,6 +531,146 @@ void Cartella::sincronizzo() const
 {
     if (m_fd >= 0)
         ::fsync(m_fd);
+}
+
+// --- The folders of an act
+
+namespace {
+// At most this many folders kept by their paths (their holds and the folders
+// below them keep theirs open).
+constexpr qsizetype kTenute = 128;
+} // namespace
+
+Tenute::Nodo::~Nodo()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+Cartella Tenute::tengo(Cartella &&c, const std::shared_ptr<const Nodo> &sopra, const QString &nome)
+{
+    if (!c.valida())
+        return std::move(c);
+    auto n = std::make_shared<Nodo>();
+    n->fd = c.m_fd;
+    n->sopra = sopra;
+    n->nome = nomeC(nome);
+    // The very folder opened is watched (reached through its descriptor,
+    // not its path); a top, at its name in the folder above it too (a link
+    // of the technician's there may be put to lead elsewhere). The masks add
+    // up: a folder may be watched for itself and as a top's folder.
+    if (guardia >= 0) {
+        const QByteArray via = "/proc/self/fd/" + QByteArray::number(n->fd);
+        n->osservato = ::inotify_add_watch(guardia, via.constData(),
+                                           IN_MOVE_SELF | IN_DELETE_SELF | IN_ATTRIB | IN_ONLYDIR | IN_MASK_ADD)
+                       >= 0;
+        if (!sopra && nome != u"/") {
+            // Each folder above a top watched once for its entries.
+            const QString padre = padreDi(nome);
+            int w = padri.value(padre, -1);
+            if (w < 0) {
+                w = ::inotify_add_watch(guardia, nomeC(padre).constData(),
+                                        IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE | IN_CREATE | IN_ONLYDIR | IN_MASK_ADD);
+                if (w >= 0)
+                    padri.insert(padre, w);
+            }
+            n->cimaOsservata = w >= 0;
+            if (w >= 0)
+                cime.insert({w, nomeC(nome.mid(nome.lastIndexOf(u'/') + 1))});
+        }
+    }
+    // Its identity, for a folder that is looked for at its name at each use.
+    if (!n->osservato || (!sopra && !n->cimaOsservata)) {
+        struct stat st {};
+        if (::fstat(n->fd, &st) != 0) {
+            n->fd = -1; // still `c`'s
+            return std::move(c);
+        }
+        n->dispositivo = st.st_dev;
+        n->numero = st.st_ino;
+    }
+    c.m_fd = -1;
+    const QString percorso = c.m_percorso;
+    if (!cartelle.contains(percorso)) {
+        ordine << percorso;
+        if (ordine.size() > kTenute)
+            cartelle.remove(ordine.takeFirst());
+    }
+    cartelle.insert(percorso, n);
+    return tenuta(n, percorso);
+}
+
+Cartella Tenute::tenuta(const std::shared_ptr<const Nodo> &n, const QString &percorso)
+{
+    Cartella c = ApriDescrittore(n->fd, percorso);
+    c.m_tenuta = n;
+    return c;
+}
+
+bool Tenute::alSuoPosto(const Nodo &n)
+{
+    // What the watch told since the last look: a watched folder (any) moved,
+    // went or changed its attributes, or events were lost.
+    if (guardia >= 0) {
+        alignas(inotify_event) char eventi[4096];
+        bool mosso = false;
+        for (;;) {
+            const ssize_t letti = ::read(guardia, eventi, sizeof eventi);
+            if (letti <= 0)
+                break;
+            for (ssize_t i = 0; i < letti;) {
+                const auto *e = reinterpret_cast<const inotify_event *>(eventi + i);
+                // An entry of a folder (its name given) changing its own
+                // attributes moves nothing; the folder's own do (another
+                // folder renamed over it).
+                mosso = mosso || (e->mask & (IN_MOVE_SELF | IN_DELETE_SELF | IN_Q_OVERFLOW | IN_UNMOUNT))
+                        || ((e->mask & IN_ATTRIB) && e->len == 0);
+                // A top's name made, removed or renamed in its folder.
+                if (e->len > 0 && (e->mask & (IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE | IN_CREATE)))
+                    mosso = mosso || cime.contains({e->wd, QByteArray(e->name)});
+                i += ssize_t(sizeof(inotify_event) + e->len);
+            }
+        }
+        if (mosso)
+            return false;
+    }
+    // A folder not watched is looked for at its name; a top whose folder is
+    // not watched, at its path.
+    for (const Nodo *p = &n; p; p = p->sopra.get()) {
+        if (p->osservato && (p->sopra || p->cimaOsservata))
+            continue;
+        struct stat st {};
+        const int r = p->sopra ? ::fstatat(p->sopra->fd, p->nome.constData(), &st, AT_SYMLINK_NOFOLLOW)
+                               : ::stat(p->nome.constData(), &st);
+        if (r != 0 || !S_ISDIR(st.st_mode) || st.st_dev != p->dispositivo || st.st_ino != p->numero)
+            return false;
+    }
+    return true;
+}
+
+void Tenute::dimentico(const QString &percorso)
+{
+    const QString dentro = percorso.endsWith(u'/') ? percorso : percorso + u'/';
+    for (qsizetype i = ordine.size() - 1; i >= 0; --i)
+        if (ordine[i] == percorso || ordine[i].startsWith(dentro))
+            cartelle.remove(ordine.takeAt(i));
+}
+
+Sessione::Sessione()
+{
+    if (!g_tenute) {
+        g_tenute = new Tenute;
+        g_tenute->guardia = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        m_mia = true;
+    }
+}
+
+Sessione::~Sessione()
+{
+    if (m_mia) {
+        delete g_tenute;
+        g_tenute = nullptr;
+    }
 }
 
 // --- The walk
@@ -493,6 +735,50 @@ Cartella apriCima(const QString &cima, Esito *esito, bool creo)
     return {};
 }
 
+// The walk of a Sessione: from the deepest folder on the way already kept
+// and still in its place, else from the top; each folder opened is kept.
+Cartella apriTenendo(Tenute &t, const Inizio &i, Esito *esito, bool creo)
+{
+    QStringList percorsi{i.cima};
+    for (const QString &nome : i.resto)
+        percorsi << (percorsi.last().endsWith(u'/') ? percorsi.last() + nome : percorsi.last() + u'/' + nome);
+    qsizetype k = percorsi.size() - 1;
+    std::shared_ptr<const Tenute::Nodo> n;
+    for (; k >= 0 && !n; --k)
+        n = t.cartelle.value(percorsi[k]);
+    ++k;
+    if (n && !t.alSuoPosto(*n)) {
+        // Something on the way moved: it is all walked again.
+        t.cartelle.clear();
+        t.ordine.clear();
+        t.padri.clear();
+        n.reset();
+    }
+    Cartella c;
+    if (n) {
+        // The folders used last are let go last, and so are those above them.
+        for (qsizetype j = 0; j <= k; ++j)
+            if (const qsizetype dove = t.ordine.lastIndexOf(percorsi[j]); dove >= 0)
+                t.ordine.move(dove, t.ordine.size() - 1);
+        c = Tenute::tenuta(n, percorsi[k]);
+    } else {
+        k = 0;
+        c = t.tengo(apriCima(i.cima, esito, creo), nullptr, i.cima);
+        if (!c.valida())
+            return {};
+    }
+    for (qsizetype j = k + 1; j < percorsi.size(); ++j) {
+        const std::shared_ptr<const Tenute::Nodo> sopra = Tenute::nodo(c);
+        // Below a folder that could not be kept, nothing is.
+        c = sopra ? t.tengo(c.sotto(i.resto[j - 1], esito, creo), sopra, i.resto[j - 1])
+                  : c.sotto(i.resto[j - 1], esito, creo);
+        if (!c.valida())
+            return {};
+    }
+    imposto(esito, {});
+    return c;
+}
+
 } // namespace
 
 Cartella AproCartella(const QString &cartella, Esito *esito, bool creo)
@@ -503,6 +789,8 @@ Cartella AproCartella(const QString &cartella, Esito *esito, bool creo)
         return {};
     }
     const Inizio i = divido(assoluto);
+    if (g_tenute)
+        return apriTenendo(*g_tenute, i, esito, creo);
     Cartella c = apriCima(i.cima, esito, creo);
     for (const QString &nome : i.resto) {
         if (!c.valida())
@@ -621,6 +909,10 @@ Esito Rinomino(const QString &da, const QString &a, bool ancheCollegamento)
     const Cartella cDa = AproCartellaDi(da, &nomeDa, &e, false);
     if (!cDa.valida())
         return e;
+    // Within one folder: the folder reached once.
+    const QString pa = pulito(a);
+    if (padreDi(pa) == padreDi(pulito(da)))
+        return cDa.rinomino(nomeDa, cDa, pa.mid(pa.lastIndexOf(u'/') + 1), ancheCollegamento);
     const Cartella cA = AproCartellaDi(a, &nomeA, &e, false);
     if (!cA.valida())
         return e;

@@ -28,6 +28,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -83,8 +84,9 @@ public:
     const QString &percorso() const { return m_percorso; }
     // <percorso>/<nome>.
     QString voce(const QString &nome) const;
-    // Another descriptor of this very folder (it is not reached again by
-    // its path): for a step that keeps a folder of its own.
+    // Another hold of this very folder (it is not reached again by its
+    // path): for a step that keeps a folder of its own. A folder the act's
+    // Sessione keeps open is shared, any other gets a descriptor of its own.
     Cartella copia() const;
 
     // The folder `nome` of this one (made when missing and `creo`), never through a link.
@@ -92,7 +94,7 @@ public:
     // The status of the entry `nome`, not followed when a link; false when none.
     bool stato(const QString &nome, struct stat *st) const;
     // Opens the plain file `nome` with `flag` (O_NOFOLLOW, O_NONBLOCK and
-    // O_CLOEXEC are added; O_NONBLOCK is taken away once it is known to be a
+    // O_CLOEXEC are added; O_NONBLOCK stays, as it changes nothing for a
     // plain file): its descriptor, or -1 with the refusal in *esito. A file
     // opened for writing must have its owner-write bit on; `unNome` refuses a
     // file with more than one name.
@@ -103,8 +105,9 @@ public:
     Esito tolgo(const QString &nome, bool ancheSolaLettura = false, bool ancheCollegamento = false) const;
     // Renames the entry `da` of this folder to `a` in `dove` (replacing a
     // plain file there, never a link nor a folder). A link is moved only when
-    // `ancheCollegamento`.
-    Esito rinomino(const QString &da, const Cartella &dove, const QString &a, bool ancheCollegamento = false) const;
+    // `ancheCollegamento`; a read-only file is not replaced when `soloScrivibile`.
+    Esito rinomino(const QString &da, const Cartella &dove, const QString &a, bool ancheCollegamento = false,
+                   bool soloScrivibile = false) const;
     // Makes the folder `nome` (an existing folder is fine).
     Esito creo(const QString &nome) const;
     // Removes the empty folder `nome`.
@@ -125,9 +128,49 @@ public:
     void sincronizzo() const;
 
 private:
+    // tolgo() of an entry whose status `visto` was just read (none: read it).
+    Esito tolgoVisto(const QString &nome, const struct stat *visto, bool ancheSolaLettura,
+                     bool ancheCollegamento) const;
     friend Cartella ApriDescrittore(int, const QString &);
+    friend struct Tenute;
     int m_fd = -1;
     QString m_percorso;
+    // The descriptor's keeper when it belongs to a Sessione's folder (then
+    // this one does not close it), shared so that it outlives the act as
+    // long as a hold of it does.
+    std::shared_ptr<const void> m_tenuta;
+};
+
+// The folders of one act (a disk written or restored: thousands of files in
+// a few folders), each reached by the walk once. While a Sessione lives on a
+// thread, every walk of that thread to a folder goes on from the deepest
+// folder on its way that the act already reached (the same path, cleaned)
+// rather than from the top: the folders reached are kept open, and one is
+// taken again only while it is where it was opened. Each kept folder is
+// watched (inotify, through its own descriptor): once any of them is
+// renamed, moved, removed or given other attributes (a link or another
+// folder put at its name needs one of those first), none is taken again and
+// the next walk starts from the top, as without a Sessione, refusing by name
+// a link it meets. A top's name is watched in the folder above it too (a
+// link of the technician's there may be made to lead elsewhere): anything
+// made, removed or renamed at that name does the same. A top whose folder
+// above cannot be watched is looked for again at its path at each use, and
+// a folder that cannot be watched at its name in the folder above. What is
+// not seen: a folder further up than a top's own folder renamed or moved;
+// the act then goes on in the folders it reached and checked, never through
+// a link. A folder the program itself removes or renames through the walk
+// is forgotten at once.
+// Sessions nest: an inner one is the outer one. At most 128 folders are kept
+// by their paths (those used longest ago are let go first).
+class Sessione {
+public:
+    Sessione();
+    ~Sessione();
+    Sessione(const Sessione &) = delete;
+    Sessione &operator=(const Sessione &) = delete;
+
+private:
+    bool m_mia = false;
 };
 
 // The folder `cartella` (its missing folders made when `creo`).

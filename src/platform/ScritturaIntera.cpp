@@ -241,7 +241,7 @@ bool ScritturaIntera::apro()
     const mode_t modo = st.st_mode ? st.st_mode & 07777 : 0666;
     for (int prova = 0; prova < 100; ++prova) {
         const QString provvisorio = testaProvvisorio(m_nome) + coda();
-        const int fd = m_cartella.apro(provvisorio, O_WRONLY | O_CREAT | O_EXCL, &e, modo);
+        const int fd = m_cartella.apro(provvisorio, O_RDWR | O_CREAT | O_EXCL, &e, modo);
         if (fd < 0) {
             if (e.rifiuto == Errore::Sistema && e.codice == EEXIST)
                 continue;
@@ -275,6 +275,34 @@ bool ScritturaIntera::scrivo(QByteArrayView dati)
         return fallisco(Errore::Sistema, e);
     }
     return true;
+}
+
+bool ScritturaIntera::rileggo(QByteArrayView attesi)
+{
+    if (m_fd < 0)
+        return false;
+    QByteArray letti(attesi.size() + 1, Qt::Uninitialized);
+    qsizetype n = 0;
+    while (n < letti.size()) {
+        const ssize_t r = ::pread(m_fd, letti.data() + n, size_t(letti.size() - n), off_t(n));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            return fallisco(Errore::Sistema, errno);
+        n += r;
+        // A plain file reads short only at its end.
+        if (r == 0 || n < letti.size())
+            break;
+    }
+    return n == attesi.size() && QByteArrayView(letti.constData(), n) == attesi;
+}
+
+bool ScritturaIntera::imito(const struct stat &st)
+{
+    if (m_fd < 0)
+        return false;
+    const struct timespec tempi[2] = {st.st_atim, st.st_mtim};
+    return ::fchmod(m_fd, st.st_mode & 07777) == 0 && ::futimens(m_fd, tempi) == 0;
 }
 
 bool ScritturaIntera::scarico()
@@ -311,12 +339,10 @@ bool ScritturaIntera::confermo()
     // file's name became).
     if (!scarico())
         return false;
-    // What stands at the name again, just before it is replaced, in the
-    // folder opened at the start (never reached again by name).
-    struct stat st {};
-    Cammino::Esito e = Ostacolo(m_cartella, m_nome, &st);
-    if (e.ok())
-        e = m_cartella.rinomino(m_provvisorio, m_cartella, m_nome);
+    // What stands at the name again, just before it is replaced (a link,
+    // something not a plain file, a read-only file), in the folder opened at
+    // the start (never reached again by name).
+    const Cammino::Esito e = m_cartella.rinomino(m_provvisorio, m_cartella, m_nome, false, true);
     if (!e.ok()) {
         annullo();
         return fallisco(e);
@@ -454,7 +480,8 @@ int CancelloScrittureInterrotte(const QString &cartella, int livelli)
 {
     Cammino::Esito e;
     const Cammino::Cartella c = Cammino::AproCartella(cartella, &e);
-    const int fd = c.valida() ? ::dup(c.fd()) : -1;
+    // A descriptor of its own (not a copy sharing the folder's listing place).
+    const int fd = c.valida() ? ::openat(c.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
     return fd < 0 ? 0 : CancelloProvvisori(fd, livelli);
 }
 
@@ -462,7 +489,8 @@ QStringList ScrittureInterrotte(const QString &cartella, int livelli)
 {
     Cammino::Esito e;
     const Cammino::Cartella c = Cammino::AproCartella(cartella, &e);
-    const int fd = c.valida() ? ::dup(c.fd()) : -1;
+    // A descriptor of its own (not a copy sharing the folder's listing place).
+    const int fd = c.valida() ? ::openat(c.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
     QStringList elenco;
     if (fd >= 0)
         CancelloProvvisori(fd, livelli, &elenco, cartella);

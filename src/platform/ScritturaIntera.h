@@ -26,6 +26,7 @@
 #include <QPair>
 #include <QString>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 class ScritturaIntera {
@@ -52,6 +53,12 @@ public:
     // Adds bytes to the new content; false (the write then goes nowhere) when
     // they cannot all be written.
     bool scrivo(QByteArrayView dati);
+    // The new content written so far is `attesi`, read back from the
+    // scratch file: a copy checked before it takes the file's place.
+    bool rileggo(QByteArrayView attesi);
+    // Gives the new content the permissions and times of `st` (a copy's
+    // source): they come with it into the file's place.
+    bool imito(const struct stat &st);
     // Flushes the new content to the disk and puts it in the file's place.
     // False when a step failed, or when what stands at the name has become a
     // link, something not a plain file or a read-only file since apro(): the

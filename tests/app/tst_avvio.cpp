@@ -1260,6 +1260,52 @@ private slots:
         QVERIFY(altrove.intatto());
     }
 
+    // The copy of an update disk that a killed act left in TEMP (folders,
+    // read-only files) goes at the start; a link at TEMP or in it goes
+    // itself, never what it leads to; what is no file (a pipe) stays, with
+    // TEMP, never waited on, and the status line names it.
+    void tempAllAvvio_data()
+    {
+        QTest::addColumn<QString>("cosa"); // "copy", "link", "link inside", "pipe inside"
+        for (const char *cosa : {"copy", "link", "link inside", "pipe inside"})
+            QTest::newRow(cosa) << cosa;
+    }
+
+    void tempAllAvvio()
+    {
+        QFETCH(QString, cosa);
+        CartellaProva dir;
+        Altrove altrove;
+        dir.scrivi("VORNTELLAN.INI", portaAssente());
+        if (cosa == "link") {
+            QVERIFY(QFile::link(altrove.cartella.path(), dir.file("TEMP")));
+        } else {
+            QVERIFY(QDir().mkpath(dir.file("TEMP/LPG/Fiat/Punto")));
+            dir.scrivi("TEMP/DBTEMP.MDB", "disk");
+            dir.scrivi("TEMP/LPG/Fiat/Punto/M1.LVT", "map");
+            QCOMPARE(::chmod(QFile::encodeName(dir.file("TEMP/LPG/Fiat/Punto/M1.LVT")).constData(), 0444), 0);
+            QCOMPARE(::chmod(QFile::encodeName(dir.file("TEMP/LPG/Fiat/Punto")).constData(), 0555), 0);
+            if (cosa == "link inside")
+                QVERIFY(QFile::link(altrove.cartella.path(), dir.file("TEMP/CNG")));
+            if (cosa == "pipe inside")
+                QCOMPARE(::mkfifo(QFile::encodeName(dir.file("TEMP/CNG")).constData(), 0644), 0);
+        }
+        Applicazione app;
+        RispondiModale([](QWidget *w) { PremiPulsanteMessaggio(w); });
+        QVERIFY(Main(app, dir.percorso()));
+        QVERIFY(altrove.intatto());
+        const QString riga = VORNTellan::TestoIntero(app.finestraPrincipale->Segnalazione1());
+        if (cosa == "pipe inside") {
+            struct stat st {};
+            QCOMPARE(::lstat(QFile::encodeName(dir.file("TEMP/CNG")).constData(), &st), 0);
+            QVERIFY(S_ISFIFO(st.st_mode));
+            QVERIFY2(riga.contains("TEMP/CNG"), qPrintable(riga));
+        } else {
+            QVERIFY(!QFileInfo(dir.file("TEMP")).exists() && !QFileInfo(dir.file("TEMP")).isSymLink());
+            QVERIFY2(!riga.contains("TEMP"), qPrintable(riga));
+        }
+    }
+
     // A frame log that cannot be written (a link, a read-only file) gets no
     // line, nor does what a link leads to: the main window's status says
     // so once, naming the file, and the link goes on; once a line went in
@@ -1318,11 +1364,14 @@ private slots:
 
         // The running copy's files after its start.
         dir.scrivi("MESSAGGI.TXT", "0287\r\n");
+        QVERIFY(QDir().mkpath(dir.file("TEMP")));
+        dir.scrivi("TEMP/DBTEMP.MDB", "a disk being restored");
         QVERIFY(QDir(dir.file("DATI")).removeRecursively());
 
         Applicazione seconda;
         QVERIFY(!Main(seconda, dir.percorso()));
         QVERIFY(QFile::exists(dir.file("MESSAGGI.TXT")));
+        QCOMPARE(dir.leggi("TEMP/DBTEMP.MDB"), QByteArray("a disk being restored"));
         QVERIFY(!QFileInfo::exists(dir.file("DATI")));
         QVERIFY(!seconda.finestraPrincipale);
     }

@@ -22,6 +22,7 @@
 
 #include <QComboBox>
 #include <QDirIterator>
+#include <QProcess>
 #include <QScrollBar>
 #include <QFileSystemModel>
 #include <QSqlDatabase>
@@ -33,6 +34,7 @@
 
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -235,6 +237,7 @@ private slots:
     void supportoNonScrivibile();
     void supportoPieno();
     void copiaSuSupportoPieno();
+    void supportoEsaurito();
     void andataERitorno();
     void ripristino_data();
     void ripristino();
@@ -571,6 +574,43 @@ void TstDiscoMappe::supportoPieno()
     QCOMPARE(Contenuto(d), vecchio);
     QCOMPARE(QDir(d).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList({"CNG", "DBTEMP.MDB"}));
+}
+
+// A medium that fills up while the disk is written (a small file system of
+// its own, which only root may mount): the disk is not written, and the
+// message says why, naming the file as it would have stood on the disk (never
+// the scratch folder it was copied into); nothing of the new disk stays.
+void TstDiscoMappe::supportoEsaurito()
+{
+    Banco p;
+    CreaDiscoMappe *s = p.creo();
+    QVERIFY(s);
+    QVERIFY(Banco::aggiungo(s));
+    QTemporaryDir fuori;
+    const QString chiavetta = fuori.path() + "/stick";
+    QVERIFY(QDir().mkpath(chiavetta));
+    if (::geteuid() != 0
+        || QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=16k", "tmpfs", chiavetta}) != 0)
+        QSKIP("a small file system of its own can only be mounted by root");
+    const struct Smonto {
+        QString punto;
+        ~Smonto() { QProcess::execute("umount", {punto}); }
+    } smonto{chiavetta};
+    const QString d = chiavetta + "/disk";
+    {
+        RisponditoreBox si(0);
+        Banco::creaIn(s, d);
+    }
+    const QStringList righe = s->Segnalazione()->text().split('\n');
+    QCOMPARE(righe.size(), 2);
+    QCOMPARE(righe[0], p.testo("SEGNALAZIONI", "SEGNALAZIONE_19"));
+    const QString motivo = p.testo("MOTIVI", "SPAZIO_ESAURITO");
+    QVERIFY2(righe[1].startsWith(d + '/') && righe[1].endsWith(motivo.section("%1", 1)) && !righe[1].contains(".DISCO_"),
+             qPrintable(righe[1]));
+    const QString file = righe[1].left(righe[1].size() - motivo.section("%1", 1).size());
+    QVERIFY2(QStringList({"DBTEMP.MDB", "LPG", "CNG"}).contains(file.mid(d.size() + 1).section('/', 0, 0)), qPrintable(file));
+    QCOMPARE(QDir(d).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList());
+    QVERIFY(SalvoIstantanea(s->window(), "CreaDiscoMappe_SupportoEsaurito"));
 }
 
 // The copies the disks rely on: a file that cannot grow to its whole size is

@@ -119,6 +119,103 @@ private slots:
         Cammino::ImpostoRadice({});
     }
 
+    // An act's folders kept open (Sessione): a second write into a folder
+    // already reached opens no folder again; a folder swapped between the two
+    // writes (itself or one above it, for a link or another folder) is not
+    // taken, the walk reaches the path again from its top, a link there is
+    // refused by name and another folder there gets the file. Whatever was
+    // swapped aside is never written to, nor is what a link leads to.
+    void sessione_data()
+    {
+        QTest::addColumn<QString>("scambiata"); // the folder swapped, below the program folder ("" none)
+        QTest::addColumn<QString>("con");       // "link": a link to DATI/Opel/Astra; "folder": a new folder
+        QTest::newRow("nothing swapped") << "" << "";
+        QTest::newRow("the file's folder for a link") << "DATI/Fiat/Punto" << "link";
+        QTest::newRow("a folder above for a link") << "DATI/Fiat" << "link";
+        QTest::newRow("the file's folder for another") << "DATI/Fiat/Punto" << "folder";
+        QTest::newRow("a folder above for another") << "DATI/Fiat" << "folder";
+        QTest::newRow("the file's folder removed") << "DATI/Fiat/Punto" << "";
+    }
+
+    void sessione()
+    {
+        QFETCH(QString, scambiata);
+        QFETCH(QString, con);
+        QTemporaryDir dir;
+        const QString radice = dir.path();
+        Cammino::ImpostoRadice(radice);
+        const QString punto = radice + "/DATI/Fiat/Punto", astra = radice + "/DATI/Opel/Astra";
+        Scrivo(astra + "/R2.ACQ", "opel");
+        QVERIFY(QDir().mkpath(punto));
+        QStringList aperte;
+        Spia spia([&](const QString &voce, bool cambia) {
+            if (!cambia)
+                aperte << voce.mid(radice.size() + 1);
+        });
+        {
+            Cammino::Sessione sessione;
+            QString perche;
+            QVERIFY2(ScrivoIntero(punto + "/R1.ACQ", "first", &perche), qPrintable(perche));
+            QCOMPARE(aperte, QStringList({"DATI/Fiat", "DATI/Fiat/Punto"}));
+            aperte.clear();
+            const QString s = radice + "/" + scambiata;
+            if (!scambiata.isEmpty()) {
+                QVERIFY(QDir().rename(s, s + ".aside"));
+                if (con == "link")
+                    QVERIFY(QFile::link(scambiata == "DATI/Fiat" ? "Opel" : "../../Opel/Astra", s));
+                else if (con == "folder")
+                    QVERIFY(QDir().mkpath(punto));
+            }
+            const bool fatto = ScrivoIntero(punto + "/R2.ACQ", "second", &perche);
+            if (scambiata.isEmpty()) {
+                QVERIFY2(fatto, qPrintable(perche));
+                QVERIFY2(aperte.isEmpty(), qPrintable(aperte.join(", ")));
+                QCOMPARE(Leggo(punto + "/R2.ACQ"), QByteArray("second"));
+            } else if (con == "link") {
+                QVERIFY(!fatto);
+                QVERIFY2(perche.startsWith(s + " is a link"), qPrintable(perche));
+            } else if (con == "folder") {
+                QVERIFY2(fatto, qPrintable(perche));
+                QCOMPARE(Voci(punto), QStringList{"R2.ACQ"});
+                QCOMPARE(Leggo(punto + "/R2.ACQ"), QByteArray("second"));
+            } else {
+                QVERIFY(!fatto);
+            }
+            if (!scambiata.isEmpty()) {
+                // What was swapped aside keeps the first write alone.
+                const QString via = s + ".aside" + punto.mid(s.size());
+                QCOMPARE(Voci(via), QStringList{"R1.ACQ"});
+                QCOMPARE(Leggo(via + "/R1.ACQ"), QByteArray("first"));
+            }
+        }
+        QCOMPARE(Leggo(astra + "/R2.ACQ"), QByteArray("opel"));
+        QCOMPARE(Voci(astra), QStringList{"R2.ACQ"});
+        Cammino::ImpostoRadice({});
+    }
+
+    // A top that is a link of the technician's (DATI, shared elsewhere),
+    // made to lead to another folder between two writes of one act: the
+    // second write goes where it leads now, as a walk from the top goes.
+    void sessioneCimaAltrove()
+    {
+        QTemporaryDir dir, prima, dopo;
+        const QString radice = dir.path();
+        QVERIFY(QDir().mkpath(prima.path() + "/Fiat") && QDir().mkpath(dopo.path() + "/Fiat"));
+        QVERIFY(QFile::link(prima.path(), radice + "/DATI"));
+        Cammino::ImpostoRadice(radice);
+        {
+            Cammino::Sessione sessione;
+            QString perche;
+            QVERIFY2(ScrivoIntero(radice + "/DATI/Fiat/R1.ACQ", "first", &perche), qPrintable(perche));
+            QVERIFY(QFile::remove(radice + "/DATI"));
+            QVERIFY(QFile::link(dopo.path(), radice + "/DATI"));
+            QVERIFY2(ScrivoIntero(radice + "/DATI/Fiat/R2.ACQ", "second", &perche), qPrintable(perche));
+        }
+        Cammino::ImpostoRadice({});
+        QCOMPARE(Voci(prima.path() + "/Fiat"), QStringList{"R1.ACQ"});
+        QCOMPARE(Voci(dopo.path() + "/Fiat"), QStringList{"R2.ACQ"});
+    }
+
     // A link anywhere below a top is refused by name; a top folder that is
     // itself a link (a map folder shared with another program folder) is
     // followed, once, and what lies below it is walked as any other.
