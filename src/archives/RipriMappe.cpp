@@ -388,7 +388,7 @@ void RipriMappe::Azione_Click()
                 if (r != MsgBox1::Si || solaLettura())
                     continue;
             }
-            scelte << MappaRipristinata{m, nota, origine, destinazione};
+            scelte << MappaRipristinata{m, nota, origine, destinazione, {}};
         }
         if (interrotto) {
             mancate.clear();
