@@ -191,6 +191,6 @@ bool Main(Applicazione &app, const QString &cartella)
     if (!rifiutati.isEmpty())
         VORNTellan::MostroIntero(finestra->Segnalazione1(),
                                  app.LeggoTestoLingua("SEGNALAZIONI", "AVVIO_NON_USATI") + u'\n'
-                                     + rifiutati.join(u'\n').replace(app.PercorsoProgramma + u'/', QString()));
+                                     + app.DalProgramma(rifiutati.join(u'\n')));
     return true;
 }

@@ -185,7 +185,7 @@ bool CancelMappe::RiempioAlbero(QString *perche)
         ElencoMM()->clear();
         if (perche)
             *perche = app().LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("SEGNALAZIONE_28")) + u'\n'
-                      + QString(db.errore()).replace(app().PercorsoProgramma + u'/', QString());
+                      + app().DalProgramma(db.errore());
     }
     db.chiudi();
     m_scelta->Aggiungi(0)->setEnabled(aperto);

@@ -32,7 +32,7 @@ bool CancelSW::AproArchivio(Archivio &db)
     if (AproArchivioSoftware(a.percorso(QStringLiteral("SOFTWARE")), QStringLiteral("SOFTWARE.MDB"), db))
         return true;
     m_segnalazione->setText(a.LeggoTestoLingua(nome(), QStringLiteral("ARCHIVIO_NON_APERTO")) + u'\n'
-                            + QString(db.errore()).replace(a.PercorsoProgramma + u'/', QString()));
+                            + a.DalProgramma(db.errore()));
     return false;
 }
 
@@ -84,7 +84,7 @@ void CancelSW::Azione_Click()
         if (Cammino::Stato(file, &st, &e) ? S_ISREG(st.st_mode) && !(e = Cammino::Tolgo(file, true)).ok()
                                           : e.rifiuto != Cammino::Rifiuto::Manca)
             guasto = a.LeggoTestoLingua(nome(), QStringLiteral("SEGNALAZIONE1.1")) + u'\n'
-                     + e.testo().replace(a.PercorsoProgramma + u'/', QString());
+                     + a.DalProgramma(e.testo());
         if (guasto.isEmpty()) {
             Tabella t = db.tabella(SchemaSoftware());
             t.Indice(QLatin1String(CampiSoftware::PerNome));

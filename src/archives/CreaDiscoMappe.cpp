@@ -66,7 +66,7 @@ CreaDiscoMappe::CreaDiscoMappe(Applicazione &app)
     // Said at once, with why: the list stays empty and the buttons grey.
     if (!aperto)
         m_segnalazione->setText(app.LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("SEGNALAZIONE_28"))
-                                + u'\n' + QString(db.errore()).replace(app.PercorsoProgramma + u'/', QString()));
+                                + u'\n' + app.DalProgramma(db.errore()));
 
     connect(m_cartelle, &SceltaCartella::discoScelto, this, &CreaDiscoMappe::DiscoScelto);
     m_cartelle->Inizio(app.PercorsoProgramma);

@@ -15,7 +15,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QSet>
@@ -657,11 +656,11 @@ bool Allineo(const QString &cartellaProgramma, const QString &files19, const std
 {
     const QString diario = PercorsoIn(files19, kDiario);
     Cammino::Esito letto;
-    const QByteArray testo = Cammino::Leggo(diario, &letto, kMassimoDiario + 1);
+    const std::optional<QJsonObject> nota = DiarioArchivi::Leggo(diario, &letto, kMassimoDiario);
     if (letto.ok()) {
         // A plain file at the note's name: while it cannot be used, nothing
         // it may name is touched.
-        const QJsonObject o = testo.size() <= kMassimoDiario ? QJsonDocument::fromJson(testo).object() : QJsonObject();
+        const QJsonObject o = nota.value_or(QJsonObject());
         bool fatto = false;
         if (o.contains(QStringLiteral("atto"))) {
             const std::optional<AttoNotato> atto = LeggoAtto(o);
@@ -709,29 +708,14 @@ bool Allineo(const QString &cartellaProgramma, const QString &files19, const std
 bool ScrivoAppoggio(const Cammino::Cartella &cartella, const QString &nome, const QString &origine)
 {
     Cammino::Esito e;
-    QFile in;
-    if (!Cammino::AproPerLeggere(in, origine, &e, false))
+    const int in = Cammino::AproPerLeggere(origine, &e, false);
+    if (in < 0)
         return false;
     const int fd = cartella.apro(nome, O_WRONLY | O_CREAT | O_EXCL, &e, 0666);
+    bool ok = fd >= 0 && CopioByte(in, fd);
+    ::close(in);
     if (fd < 0)
         return false;
-    bool ok = true;
-    for (;;) {
-        const QByteArray blocco = in.read(1 << 16);
-        if (blocco.isEmpty()) {
-            ok = in.error() == QFileDevice::NoError;
-            break;
-        }
-        for (qsizetype fatti = 0; ok && fatti < blocco.size();) {
-            const ssize_t n = ::write(fd, blocco.constData() + fatti, size_t(blocco.size() - fatti));
-            if (n < 0 && errno == EINTR)
-                continue;
-            ok = n > 0;
-            fatti += n > 0 ? n : 0;
-        }
-        if (!ok)
-            break;
-    }
     ok = ::close(fd) == 0 && ok;
     if (!ok)
         cartella.tolgo(nome);

@@ -446,7 +446,7 @@ bool ReadMappe::PreparoRecord(Archivio &db, const Destinazione &d, QString *perc
     if (!AproArchivioMappe(a.percorso(QStringLiteral("MAPPATURE")), kArchivio, db)) {
         // Named from the program folder, as the technician knows it.
         *perche = a.LeggoTestoLingua("ReadMappe", "ARCHIVIO_NON_APERTO") + u'\n'
-                  + QString(db.errore()).replace(a.PercorsoProgramma + u'/', QString());
+                  + a.DalProgramma(db.errore());
         return false;
     }
     Tabella t = db.tabella(SchemaMappe());

@@ -39,6 +39,9 @@ public:
     // Program folder, no trailing separator; every path is built under it.
     CartellaDelProgramma PercorsoProgramma;
     QString percorso(const QString &relativo) const { return PercorsoProgramma + "/" + relativo; }
+    // A reason's text with the paths below the program folder written from
+    // it (the files a screen names, as the technician knows them).
+    QString DalProgramma(QString testo) const { return testo.replace(PercorsoProgramma + u'/', QString()); }
     QString fileImpostazioni() const { return percorso(QStringLiteral("VORNTELLAN.INI")); }
 
     // Language and serial settings.

@@ -260,7 +260,7 @@ Memorf::Memorf(Applicazione &app) : Schermata(app, QStringLiteral("Memorf"))
         m_memorizza->setEnabled(false);
         // Why, as the archive says it (its file named from the program folder).
         m_segnalazione->setText(app.LeggoTestoLingua("Memorf", "SEGNALAZIONE.0") + u'\n'
-                                + QString(m_archivio.errore()).replace(app.PercorsoProgramma + u'/', QString()));
+                                + app.DalProgramma(m_archivio.errore()));
     }
     Form_Resize();
 }

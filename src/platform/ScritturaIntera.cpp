@@ -476,21 +476,26 @@ bool ScrivoIntero(const Cammino::Cartella &cartella, const QString &nome, QByteA
     return ScrivoTutta(s, dati, errore);
 }
 
-int CancelloScrittureInterrotte(const QString &cartella, int livelli)
+namespace {
+// The folder `cartella` on a descriptor of its own (not a copy sharing the
+// listing place of a folder the walk keeps open), or -1.
+int CartellaDaElencare(const QString &cartella)
 {
     Cammino::Esito e;
     const Cammino::Cartella c = Cammino::AproCartella(cartella, &e);
-    // A descriptor of its own (not a copy sharing the folder's listing place).
-    const int fd = c.valida() ? ::openat(c.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    return c.valida() ? ::openat(c.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+}
+} // namespace
+
+int CancelloScrittureInterrotte(const QString &cartella, int livelli)
+{
+    const int fd = CartellaDaElencare(cartella);
     return fd < 0 ? 0 : CancelloProvvisori(fd, livelli);
 }
 
 QStringList ScrittureInterrotte(const QString &cartella, int livelli)
 {
-    Cammino::Esito e;
-    const Cammino::Cartella c = Cammino::AproCartella(cartella, &e);
-    // A descriptor of its own (not a copy sharing the folder's listing place).
-    const int fd = c.valida() ? ::openat(c.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    const int fd = CartellaDaElencare(cartella);
     QStringList elenco;
     if (fd >= 0)
         CancelloProvvisori(fd, livelli, &elenco, cartella);
