@@ -43,8 +43,9 @@ struct MappaRipristinata {
 
 // Writes the maps' files and their records as one act that a kill leaves
 // whole or undone, every map with its old file and record or every map with
-// the new ones. Each map's new content is written whole into a scratch file
-// beside its file, and all of them flushed together; a note (MAPPATURE's
+// the new ones. Each map's new content, its copy in TEMP, is moved into a
+// scratch file beside its file (copied when it cannot be moved), and all of
+// them flushed together; a note (MAPPATURE's
 // .VORNTELLAN-MAPPE, under its lock) then names each map and its scratch
 // file, and the act's mark; the records follow in one transaction with the
 // mark (a row of the archive's table ATTI), whose commit is the point of no
@@ -70,10 +71,16 @@ void RipristinoMappe(const QString &programma, const QString &archivio, Archivio
     }
     LottoScritture lotto;
     QList<const MappaRipristinata *> pronte;
+    // A copy in TEMP that two chosen maps share is copied to each; any
+    // other is moved into its scratch file.
+    QHash<QString, int> usi;
+    for (const MappaRipristinata &s : std::as_const(scelte))
+        ++usi[s.origine];
     for (MappaRipristinata &s : scelte) {
         ScritturaIntera w(s.destinazione);
-        if (s.destinazione.isEmpty() || !CreoCartelle(QFileInfo(s.destinazione).path() + u'/') || !w.apro()
-            || !CopioContenuto(s.origine, w) || !w.preparo()) {
+        if (s.destinazione.isEmpty() || !CreoCartelle(QFileInfo(s.destinazione).path() + u'/')
+            || !(usi.value(s.origine) == 1 ? PrendoContenuto(s.origine, w) : w.apro() && CopioContenuto(s.origine, w))
+            || !w.preparo()) {
             *mancate << s.m.nome();
             continue;
         }
@@ -307,7 +314,8 @@ void RipriMappe::Azione_Click()
     CancelloTemp(temp);
     RiparoDiscoMappe(p);
     // TEMP is a scratch copy, read at once and removed at the end: nothing
-    // in it is flushed to the disk.
+    // in it is flushed to the disk on its own (what the restore moves from
+    // it into the archive is flushed with the archive's files).
     const bool copiato = [&] {
         LottoScritture senzaScarico(LottoScritture::Modo::SenzaScarico);
         return CopioDiscoMappe(p, temp);

@@ -10,7 +10,6 @@
 #include <QSet>
 #include <QRandomGenerator>
 
-#include <cstdio>
 
 #include <algorithm>
 #include <optional>
@@ -398,6 +397,16 @@ bool CopioFileSicuro(const QString &origine, const QString &destinazione)
         return false;
     TolgoSolaLettura(destinazione);
     return true;
+}
+
+bool PrendoContenuto(const QString &origine, ScritturaIntera &w)
+{
+    QString nome;
+    Cammino::Esito e;
+    const Cammino::Cartella cartella = Cammino::AproCartellaDi(origine, &nome, &e);
+    if (cartella.valida() && w.aproDa(cartella, nome))
+        return true;
+    return w.esito().ok() && w.apro() && CopioContenuto(origine, w);
 }
 
 bool CopioContenuto(const QString &origine, ScritturaIntera &w)

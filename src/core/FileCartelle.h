@@ -61,6 +61,10 @@ bool CopioFileSicuro(const QString &origine, const QString &destinazione);
 // `w`, opened: what puts it in place (confermo, or preparo and a note) is the
 // caller's.
 bool CopioContenuto(const QString &origine, ScritturaIntera &w);
+// Opens `w` with the file `origine`, a scratch copy of the program's own (in
+// TEMP), as its content: the file is moved into it (ScritturaIntera::aproDa)
+// when it can be, and copied otherwise.
+bool PrendoContenuto(const QString &origine, ScritturaIntera &w);
 // The entries of a folder with one of the names given (matched without regard
 // to letter case), as they are spelled there.
 QStringList VociIn(const QString &cartella, const QStringList &nomi);

@@ -64,6 +64,24 @@ int Blocco(int fd, short tipo = F_WRLCK)
 
 bool Tenuto(int errore) { return errore == EAGAIN || errore == EACCES; }
 
+// The process's file-mode mask, read without changing it (umask() would,
+// for a moment, for every thread).
+mode_t Maschera()
+{
+    static const mode_t maschera = [] {
+        const QByteArray stato = Cammino::Leggo(QStringLiteral("/proc/self/status"), nullptr, 1 << 16, true);
+        for (const QByteArray &riga : stato.split('\n'))
+            if (riga.startsWith("Umask:")) {
+                bool ok = false;
+                const uint m = riga.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(m & 0777);
+            }
+        return mode_t(022);
+    }();
+    return maschera;
+}
+
 // Writes all the bytes to `fd`: 0, or the system's error number.
 int ScrivoTutto(int fd, QByteArrayView dati)
 {
@@ -223,7 +241,7 @@ bool ScritturaIntera::fallisco(Errore e, int codice)
     return fallisco(RifiutoDi(m_cartella, m_nome, m_file, e, codice));
 }
 
-bool ScritturaIntera::apro()
+bool ScritturaIntera::preparoApertura(mode_t *modo)
 {
     annullo();
     m_esito = {};
@@ -238,7 +256,69 @@ bool ScritturaIntera::apro()
     struct stat st {};
     if (const Cammino::Esito o = Ostacolo(m_cartella, m_nome, &st); !o.ok())
         return fallisco(o);
-    const mode_t modo = st.st_mode ? st.st_mode & 07777 : 0666;
+    *modo = st.st_mode ? st.st_mode & 07777 : 0666 & ~Maschera();
+    m_vecchio = st.st_mode != 0;
+    return true;
+}
+
+bool ScritturaIntera::aproDa(const Cammino::Cartella &da, const QString &nome)
+{
+    mode_t modo = 0;
+    if (!preparoApertura(&modo))
+        return false;
+    if (!da.valida())
+        return false;
+    struct stat mio {}, suo {};
+    if (::fstat(m_cartella.fd(), &mio) != 0)
+        return false;
+    // Opened for writing (its write lock needs it): a read-only copy is copied instead.
+    Cammino::Esito e;
+    const int fd = da.apro(nome, O_RDWR, &e);
+    if (fd < 0)
+        return false;
+    // Only a file with no other name, on the scratch file's file system,
+    // and nobody else's writing. Locked before it takes the scratch name,
+    // so that no clean-up takes it there.
+    if (::fstat(fd, &suo) != 0 || !S_ISREG(suo.st_mode) || suo.st_nlink != 1 || suo.st_dev != mio.st_dev
+        || Blocco(fd) != 0) {
+        ::close(fd);
+        return false;
+    }
+    const QByteArray da8 = QFile::encodeName(nome);
+    for (int prova = 0; prova < 100; ++prova) {
+        const QString provvisorio = testaProvvisorio(m_nome) + coda();
+        const QByteArray a8 = QFile::encodeName(provvisorio);
+        Cammino::Passo(m_cartella.voce(provvisorio));
+        // Onto a name nothing stands at: the move replaces nothing.
+        if (::renameat2(da.fd(), da8.constData(), m_cartella.fd(), a8.constData(), RENAME_NOREPLACE) != 0) {
+            if (errno == EEXIST)
+                continue;
+            ::close(fd);
+            return false;
+        }
+        m_fd = fd;
+        m_provvisorio = provvisorio;
+        // What was moved is the file opened (not another one put at its
+        // name meanwhile): otherwise it goes, and nothing is taken.
+        struct stat ora {};
+        if (::fstatat(m_cartella.fd(), a8.constData(), &ora, AT_SYMLINK_NOFOLLOW) != 0 || ora.st_dev != suo.st_dev
+            || ora.st_ino != suo.st_ino) {
+            annullo();
+            return fallisco(Errore::Sistema, ESTALE);
+        }
+        ::fchmod(fd, modo);
+        return true;
+    }
+    ::close(fd);
+    return false;
+}
+
+bool ScritturaIntera::apro()
+{
+    mode_t modo = 0;
+    if (!preparoApertura(&modo))
+        return false;
+    Cammino::Esito e;
     for (int prova = 0; prova < 100; ++prova) {
         const QString provvisorio = testaProvvisorio(m_nome) + coda();
         const int fd = m_cartella.apro(provvisorio, O_RDWR | O_CREAT | O_EXCL, &e, modo);
@@ -257,7 +337,7 @@ bool ScritturaIntera::apro()
             continue;
         }
         // The old file's permissions whatever the umask (a new file's follow it).
-        if (st.st_mode)
+        if (m_vecchio)
             ::fchmod(fd, modo);
         m_fd = fd;
         m_provvisorio = provvisorio;

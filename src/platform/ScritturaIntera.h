@@ -50,6 +50,15 @@ public:
     // one). False when the file is a link, not a plain file or read-only, or
     // the scratch file cannot be made.
     bool apro();
+    // As apro(), with the plain file `nome` of the folder `da` (a scratch
+    // copy of the program's own, such as an update disk's copy in TEMP) as
+    // the whole new content: the file itself is moved to the scratch name,
+    // its bytes neither read nor written again. It gets the permissions
+    // apro() would give the scratch file and keeps its times. False with
+    // the file where it was and errore() Nessuno when it cannot be moved (it
+    // lies on another file system, has other names, is read-only or not a
+    // plain file): the caller then calls apro() and copies it.
+    bool aproDa(const Cammino::Cartella &da, const QString &nome);
     // Adds bytes to the new content; false (the write then goes nowhere) when
     // they cannot all be written.
     bool scrivo(QByteArrayView dati);
@@ -100,6 +109,9 @@ public:
     static bool SolaLettura(const QString &file);
 
 private:
+    // apro() up to the scratch file: the folder and what stands at the
+    // file's name; the scratch file's permissions in *modo.
+    bool preparoApertura(mode_t *modo);
     bool fallisco(Errore e, int codice = 0);
     bool fallisco(const Cammino::Esito &e);
     // Flushes the new content to the disk (not the folder).
@@ -108,6 +120,7 @@ private:
     QString m_file, m_nome, m_provvisorio;
     Cammino::Cartella m_cartella;
     bool m_cartellaData = false; // given by the caller, never reached again
+    bool m_vecchio = false;      // a file stands at the name (the new content takes its permissions)
     int m_fd = -1;
     Cammino::Esito m_esito;
 };

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,6 +116,79 @@ private slots:
             QVERIFY(cosa == "folder" ? S_ISDIR(st.st_mode) : S_ISLNK(st.st_mode));
             QVERIFY(testo.contains(cosa == "folder" ? "not a file" : "is a link"));
         }
+    }
+
+    // A scratch copy taken as the new content is moved, not copied: its
+    // bytes and times come with it, its permissions are the ones a write
+    // gives (the old file's, or a new file's), and it is gone from where it
+    // was. What cannot be moved (a read-only copy, one with a second name, a
+    // link, a folder, nothing) stays where it was, the write is still to be
+    // opened, and no scratch file is left.
+    void presoDa_data()
+    {
+        QTest::addColumn<QString>("copia"); // what stands at the copy's name (see Preparo)
+        QTest::addColumn<bool>("vecchio");  // an old file (mode 0640) stands at the file's name
+        QTest::addColumn<bool>("preso");
+        QTest::newRow("a file, no old one") << "file" << false << true;
+        QTest::newRow("a file over an old one") << "file" << true << true;
+        QTest::newRow("a file of mode 0600") << "0600" << false << true;
+        QTest::newRow("a read-only file") << "0444" << false << false;
+        QTest::newRow("a file with a second name") << "hard link" << false << false;
+        QTest::newRow("a link to a file") << "link" << false << false;
+        QTest::newRow("a folder") << "folder" << true << false;
+        QTest::newRow("nothing") << "" << true << false;
+    }
+
+    void presoDa()
+    {
+        QFETCH(QString, copia);
+        QFETCH(bool, vecchio);
+        QFETCH(bool, preso);
+        QTemporaryDir dir, temp;
+        const QString file = dir.filePath("M1.LVT"), sorgente = temp.filePath("M1.LVT"), meta = temp.filePath("T1.LVT");
+        Scrivo(meta, "the other map set");
+        if (copia == "hard link") {
+            Scrivo(sorgente, "new");
+            QCOMPARE(::link(QFile::encodeName(sorgente).constData(), QFile::encodeName(temp.filePath("M2.LVT")).constData()), 0);
+        } else {
+            Preparo(sorgente, copia, "new", meta, temp.filePath("NONE.LVT"));
+        }
+        const struct timespec tempi[2] = {{1000000000, 0}, {1500000000, 0}};
+        if (copia != "")
+            ::utimensat(AT_FDCWD, QFile::encodeName(sorgente).constData(), tempi, AT_SYMLINK_NOFOLLOW);
+        if (vecchio) {
+            Scrivo(file, "old");
+            QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+        }
+        const mode_t maschera = ::umask(022);
+        ::umask(maschera);
+        const QStringList primaTemp = Voci(temp.path());
+
+        ScritturaIntera s(file);
+        Cammino::Esito e;
+        const Cammino::Cartella cartella = Cammino::AproCartella(temp.path(), &e);
+        QVERIFY(cartella.valida());
+        QCOMPARE(s.aproDa(cartella, "M1.LVT"), preso);
+        QCOMPARE(int(s.errore()), int(ScritturaIntera::Errore::Nessuno));
+        if (!preso) {
+            QCOMPARE(Voci(temp.path()), primaTemp);
+            QCOMPARE(Voci(dir.path()), vecchio ? QStringList{"M1.LVT"} : QStringList{});
+            // The caller copies it then: the write opens as ever.
+            QVERIFY(s.apro() && s.scrivo("copied") && s.confermo());
+            QCOMPARE(Leggo(file), QByteArray("copied"));
+            return;
+        }
+        QVERIFY(!QFileInfo::exists(sorgente));
+        // Held by the write until it is confirmed: no clean-up takes it.
+        QCOMPARE(CancelloScrittureInterrotte(dir.path()), 0);
+        QVERIFY(s.confermo());
+        QCOMPARE(Leggo(file), QByteArray("new"));
+        QCOMPARE(Voci(dir.path()), QStringList{"M1.LVT"});
+        QCOMPARE(Voci(temp.path()), QStringList{"T1.LVT"});
+        struct stat st {};
+        QCOMPARE(::lstat(QFile::encodeName(file).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, vecchio ? mode_t(0640) : mode_t(0666 & ~maschera));
+        QCOMPARE(qint64(st.st_mtim.tv_sec), qint64(1500000000));
     }
 
     // A read-only file (its owner-write bit off, whatever else its mode
