@@ -233,12 +233,13 @@ struct VoceMappe {
     ino_t inode = 0;
 };
 
-std::optional<VoceMappe> Voce(const QString &cartella, const QString &nome)
+// With `voci`, a folder's status comes from the act's listings (read once).
+std::optional<VoceMappe> Voce(const QString &cartella, const QString &nome, VociCartelle *voci = nullptr)
 {
     const QString percorso = cartella + u'/' + nome;
     const QByteArray p = QFile::encodeName(percorso);
     struct stat st {};
-    if (::lstat(p.constData(), &st) != 0)
+    if (voci ? !voci->Stato(percorso, &st) : ::lstat(p.constData(), &st) != 0)
         return std::nullopt;
     VoceMappe v{nome, S_ISDIR(st.st_mode), S_ISLNK(st.st_mode), st.st_dev, st.st_ino};
     if (v.collegamento) {
@@ -286,7 +287,8 @@ PostoMappa CercoMappa(const QString &radice, const QStringList &nomi, VociCartel
                      : QDir(cartella).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                                 QDir::Name);
             for (const QString &n : uguali) {
-                const std::optional<VoceMappe> v = ChiaveVoceMappe(n) == chiave ? Voce(cartella, n) : std::nullopt;
+                const std::optional<VoceMappe> v =
+                    ChiaveVoceMappe(n) == chiave ? Voce(cartella, n, file ? nullptr : voci) : std::nullopt;
                 // A link of those names, taken or not, may stand on the way of a new file.
                 r.nuovaCollegata = r.nuovaCollegata || (v && v->collegamento);
                 if (!v || (!file && !v->cartella))

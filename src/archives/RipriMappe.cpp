@@ -76,9 +76,19 @@ void RipristinoMappe(const QString &programma, const QString &archivio, Archivio
     QHash<QString, int> usi;
     for (const MappaRipristinata &s : std::as_const(scelte))
         ++usi[s.origine];
+    // Each map folder made once for all its maps.
+    QSet<QString> cartelle;
+    const auto creo = [&cartelle](const QString &cartella) {
+        if (cartelle.contains(cartella))
+            return true;
+        if (!CreoCartelle(cartella + u'/'))
+            return false;
+        cartelle.insert(cartella);
+        return true;
+    };
     for (MappaRipristinata &s : scelte) {
         ScritturaIntera w(s.destinazione);
-        if (s.destinazione.isEmpty() || !CreoCartelle(QFileInfo(s.destinazione).path() + u'/')
+        if (s.destinazione.isEmpty() || !creo(QFileInfo(s.destinazione).path())
             || !(usi.value(s.origine) == 1 ? PrendoContenuto(s.origine, w) : w.apro() && CopioContenuto(s.origine, w))
             || !w.preparo()) {
             *mancate << s.m.nome();
@@ -333,6 +343,7 @@ void RipriMappe::Azione_Click()
         disco.Indice(QLatin1String(CampiMappe::PerNome));
         // Each folder of the copy and of the archive listed once for all the maps.
         VociCartelle vociTemp, vociArchivio;
+        QSet<QString> fatte; // the archive's map folders made so far
         // What each chosen map brings is decided first (the questions
         // asked); the files and records are then written together.
         QList<MappaRipristinata> scelte;
@@ -367,8 +378,10 @@ void RipriMappe::Azione_Click()
             // one: its folders are made now (the files come once all are
             // chosen), so that a brand or model spelled otherwise by a later
             // record goes into the same folder.
-            if (!destinazione.isEmpty())
-                CreoCartelle(QFileInfo(destinazione).path() + u'/');
+            if (const QString cartella = QFileInfo(destinazione).path(); !destinazione.isEmpty() && !fatte.contains(cartella)) {
+                CreoCartelle(cartella + u'/');
+                fatte.insert(cartella);
+            }
             vociArchivio.Aggiunta(destinazione);
             const auto solaLettura = [&] {
                 if (!ScritturaIntera::SolaLettura(destinazione))

@@ -136,6 +136,7 @@ bool dentro(const QString &percorso, const QString &cartella)
 bool stessiByte(const QString &originale, const QString &copia);
 ssize_t leggoBlocco(int fd, char *dove, size_t quanti);
 
+
 // Writes the rest of `in` into the opened `out`.
 bool scrivoResto(QFile &in, ScritturaIntera &out)
 {
@@ -209,6 +210,108 @@ bool copiaFile(const QString &da, const QString &a, bool seguo = true, bool rile
     if (!ok && motivo)
         *motivo = e.ok() ? out.esito() : e;
     return ok;
+}
+
+// Copies the tree of the folder `da` into the folder `a`, which the act made
+// anew and holds nothing yet (TEMP made again, a destination's new hidden
+// folder): each file is made at its own name (O_EXCL: nothing that stands
+// there is taken), with its source's mode and times, and read back; no
+// scratch name is needed, since nothing was there and a copy cut short is
+// never used (the folder is removed whole, or checked before it takes
+// anything's place). Nothing of `da` is followed: links, and entries that are
+// neither a file nor a folder, are left out and named in `lasciate` (as paths
+// below the copy's top, `sotto` being this folder's). The files reach the
+// disk with the running batch of writes (LottoScritture), or each at once
+// when none runs. Why it failed, when a step was refused, in *motivo.
+bool copiaInNuova(const Cammino::Cartella &da, const Cammino::Cartella &a, QStringList &lasciate,
+                  const QString &sotto, Cammino::Esito *motivo)
+{
+    const auto fallisco = [motivo](const Cammino::Esito &e) {
+        if (motivo)
+            *motivo = e;
+        return false;
+    };
+    LottoScritture *lotto = LottoScritture::Attivo();
+    if (lotto)
+        lotto->annoto(a.fd());
+    static thread_local QByteArray blocco(1 << 16, Qt::Uninitialized);
+    QStringList nomi = da.voci();
+    nomi.sort();
+    for (const QString &n : std::as_const(nomi)) {
+        const QString relativo = sotto.isEmpty() ? n : sotto + u'/' + n;
+        struct stat st {};
+        if (!da.stato(n, &st))
+            continue; // gone meanwhile
+        if (S_ISDIR(st.st_mode)) {
+            Cammino::Esito e;
+            const Cammino::Cartella dentro = da.sotto(n, &e);
+            if (!dentro.valida())
+                return fallisco(e);
+            const Cammino::Cartella copia = a.sotto(n, &e, true);
+            if (!copia.valida())
+                return fallisco(e);
+            if (!copiaInNuova(dentro, copia, lasciate, relativo, motivo))
+                return false;
+            continue;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            lasciate << relativo;
+            continue;
+        }
+        Cammino::Esito e;
+        const int in = da.apro(n, O_RDONLY, &e);
+        struct stat letto {};
+        if (in < 0 || ::fstat(in, &letto) != 0) {
+            if (in >= 0)
+                ::close(in);
+            // Made a link or something else since it was seen: left out as such.
+            if (e.rifiuto == Cammino::Rifiuto::Collegamento || e.rifiuto == Cammino::Rifiuto::NonFile) {
+                lasciate << relativo;
+                continue;
+            }
+            return fallisco(e);
+        }
+        const mode_t modo = letto.st_mode & 07777;
+        const int out = a.apro(n, O_RDWR | O_CREAT | O_EXCL, &e, modo);
+        if (out < 0) {
+            ::close(in);
+            return fallisco(e);
+        }
+        const auto errore = [&](int codice, bool lettura) {
+            ::close(in);
+            ::close(out);
+            return fallisco({Cammino::Rifiuto::Sistema, codice, lettura ? da.voce(n) : a.voce(n),
+                             lettura ? Cammino::Atto::Lettura : Cammino::Atto::Scrittura});
+        };
+        // The bytes written, kept to be compared with what the copy reads back.
+        QByteArray scritti;
+        for (;;) {
+            const ssize_t letti = leggoBlocco(in, blocco.data(), size_t(blocco.size()));
+            if (letti < 0)
+                return errore(errno, true);
+            const QByteArrayView parte(blocco.constData(), letti);
+            if (const int codice = ScrivoTutto(out, parte))
+                return errore(codice, false);
+            scritti += parte;
+            if (letti < blocco.size())
+                break;
+        }
+        const struct timespec tempi[2] = {letto.st_atim, letto.st_mtim};
+        if ((modo & MascheraProcesso()) && ::fchmod(out, modo) != 0)
+            return errore(errno, false);
+        if (::futimens(out, tempi) != 0)
+            return errore(errno, false);
+        if (!RilettoUguale(out, scritti))
+            return errore(EIO, false);
+        if (!lotto && ::fsync(out) != 0)
+            return errore(errno, false);
+        ::close(in);
+        if (::close(out) != 0)
+            return fallisco({Cammino::Rifiuto::Sistema, errno, a.voce(n), Cammino::Atto::Scrittura});
+    }
+    if (!lotto)
+        a.sincronizzo();
+    return true;
 }
 
 // 'antenati' holds the real paths of the folders being copied, so that a
@@ -309,8 +412,14 @@ bool CopioDalDisco(const QString &origine, const QString &destinazione, QStringL
     if (origine.isEmpty() || destinazione.isEmpty() || info.isSymLink() || !info.isDir()
         || StaDentro(destinazione, origine))
         return false;
-    QSet<QString> antenati;
-    const bool ok = copiaAlbero(origine, destinazione, antenati, &l, origine);
+    // The disk's folder is taken where it is (links up to it followed, as
+    // for any path outside the program's folders); nothing below it is.
+    Cammino::Esito e;
+    const Cammino::Cartella da = Cammino::AproCartella(origine, &e);
+    if (!da.valida() || !Cammino::CreoCartelle(destinazione).ok())
+        return false;
+    const Cammino::Cartella a = Cammino::AproCartella(destinazione, &e);
+    const bool ok = a.valida() && a.voci().isEmpty() && copiaInNuova(da, a, l, {}, nullptr);
     if (lasciate)
         *lasciate << l;
     return ok;
@@ -463,6 +572,19 @@ QStringList VociCartelle::Voci(const QString &cartella, const QString &nome, Chi
     for (qsizetype i : indice->value(chiave(nome)))
         r << e->nomi[i];
     return r;
+}
+
+bool VociCartelle::Stato(const QString &percorso, struct stat *st)
+{
+    if (const auto visto = m_stati.constFind(percorso); visto != m_stati.cend()) {
+        *st = *visto;
+        return true;
+    }
+    if (::lstat(QFile::encodeName(percorso).constData(), st) != 0)
+        return false;
+    if (S_ISDIR(st->st_mode))
+        m_stati.insert(percorso, *st);
+    return true;
 }
 
 void VociCartelle::Aggiunta(const QString &percorso)

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <sys/stat.h>
 
 class ScritturaIntera;
 
@@ -89,6 +90,9 @@ public:
     // that it needed): each name on its way joins the listing of its folder,
     // where that folder is kept and lacks it.
     void Aggiunta(const QString &percorso);
+    // The status of the entry at `percorso` (a link not followed), false when
+    // there is none; a folder's is read once for the act, like its listing.
+    bool Stato(const QString &percorso, struct stat *st);
 
 private:
     struct Elenco {
@@ -97,6 +101,7 @@ private:
         QHash<Chiave, QHash<QString, QList<qsizetype>>> indici;
     };
     QHash<QString, Elenco> m_cartelle;
+    QHash<QString, struct stat> m_stati;
 };
 // True when `copia` has the bytes of the file `originale`, or, for a folder,
 // when every file below `copia` has the bytes of the same file below

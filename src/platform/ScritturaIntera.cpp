@@ -64,40 +64,6 @@ int Blocco(int fd, short tipo = F_WRLCK)
 
 bool Tenuto(int errore) { return errore == EAGAIN || errore == EACCES; }
 
-// The process's file-mode mask, read without changing it (umask() would,
-// for a moment, for every thread).
-mode_t Maschera()
-{
-    static const mode_t maschera = [] {
-        const QByteArray stato = Cammino::Leggo(QStringLiteral("/proc/self/status"), nullptr, 1 << 16, true);
-        for (const QByteArray &riga : stato.split('\n'))
-            if (riga.startsWith("Umask:")) {
-                bool ok = false;
-                const uint m = riga.mid(6).trimmed().toUInt(&ok, 8);
-                if (ok)
-                    return mode_t(m & 0777);
-            }
-        return mode_t(022);
-    }();
-    return maschera;
-}
-
-// Writes all the bytes to `fd`: 0, or the system's error number.
-int ScrivoTutto(int fd, QByteArrayView dati)
-{
-    const char *p = dati.data();
-    qsizetype resto = dati.size();
-    while (resto > 0) {
-        const ssize_t n = ::write(fd, p, size_t(resto));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n < 0 ? errno : EIO;
-        p += n;
-        resto -= n;
-    }
-    return 0;
-}
 
 // What stands at the name `nome` of the folder `c` and keeps it from being
 // replaced: a link, something that is not a plain file, a read-only file, or
@@ -221,6 +187,59 @@ Cammino::Esito RifiutoDi(const Cammino::Cartella &cartella, const QString &nome,
 
 } // namespace
 
+mode_t MascheraProcesso()
+{
+    static const mode_t maschera = [] {
+        const QByteArray stato = Cammino::Leggo(QStringLiteral("/proc/self/status"), nullptr, 1 << 16, true);
+        for (const QByteArray &riga : stato.split('\n'))
+            if (riga.startsWith("Umask:")) {
+                bool ok = false;
+                const uint m = riga.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(m & 0777);
+            }
+        return mode_t(022);
+    }();
+    return maschera;
+}
+
+int ScrivoTutto(int fd, QByteArrayView dati)
+{
+    const char *p = dati.data();
+    qsizetype resto = dati.size();
+    while (resto > 0) {
+        const ssize_t n = ::write(fd, p, size_t(resto));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        p += n;
+        resto -= n;
+    }
+    return 0;
+}
+
+bool RilettoUguale(int fd, QByteArrayView attesi, int *errore)
+{
+    QByteArray letti(attesi.size() + 1, Qt::Uninitialized);
+    qsizetype n = 0;
+    while (n < letti.size()) {
+        const ssize_t r = ::pread(fd, letti.data() + n, size_t(letti.size() - n), off_t(n));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0) {
+            if (errore)
+                *errore = errno;
+            return false;
+        }
+        n += r;
+        // A plain file reads short only at its end.
+        if (r == 0 || n < letti.size())
+            break;
+    }
+    return n == attesi.size() && QByteArrayView(letti.constData(), n) == attesi;
+}
+
 ScritturaIntera::ScritturaIntera(const QString &file) : m_file(file) {}
 
 ScritturaIntera::ScritturaIntera(const Cammino::Cartella &cartella, const QString &nome)
@@ -256,7 +275,7 @@ bool ScritturaIntera::preparoApertura(mode_t *modo)
     struct stat st {};
     if (const Cammino::Esito o = Ostacolo(m_cartella, m_nome, &st); !o.ok())
         return fallisco(o);
-    *modo = st.st_mode ? st.st_mode & 07777 : 0666 & ~Maschera();
+    *modo = st.st_mode ? st.st_mode & 07777 : 0666 & ~MascheraProcesso();
     m_vecchio = st.st_mode != 0;
     return true;
 }
@@ -361,20 +380,10 @@ bool ScritturaIntera::rileggo(QByteArrayView attesi)
 {
     if (m_fd < 0)
         return false;
-    QByteArray letti(attesi.size() + 1, Qt::Uninitialized);
-    qsizetype n = 0;
-    while (n < letti.size()) {
-        const ssize_t r = ::pread(m_fd, letti.data() + n, size_t(letti.size() - n), off_t(n));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0)
-            return fallisco(Errore::Sistema, errno);
-        n += r;
-        // A plain file reads short only at its end.
-        if (r == 0 || n < letti.size())
-            break;
-    }
-    return n == attesi.size() && QByteArrayView(letti.constData(), n) == attesi;
+    int errore = 0;
+    if (RilettoUguale(m_fd, attesi, &errore))
+        return true;
+    return errore ? fallisco(Errore::Sistema, errore) : false;
 }
 
 bool ScritturaIntera::imito(const struct stat &st)

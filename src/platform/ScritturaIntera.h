@@ -161,6 +161,15 @@ private:
     QList<QPair<dev_t, int>> m_daScaricare;
 };
 
+// The process's file-mode mask, read without changing it (umask() would,
+// for a moment, for every thread).
+mode_t MascheraProcesso();
+// Writes all the bytes to `fd`: 0, or the system's error number.
+int ScrivoTutto(int fd, QByteArrayView dati);
+// The file open at `fd` holds exactly `attesi`, read back from its start; a
+// read that failed leaves its error number in *errore.
+bool RilettoUguale(int fd, QByteArrayView attesi, int *errore = nullptr);
+
 // `dati` as the whole new content of `file` (ScritturaIntera); the reason of a
 // failure in *errore.
 bool ScrivoIntero(const QString &file, QByteArrayView dati, QString *errore = nullptr);

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -324,6 +325,43 @@ private slots:
         QCOMPARE(albero(d), (QStringList{"DB.MDB", "LPG/", "LPG/F/", "LPG/F/P/", "LPG/F/P/M1.LVT", "altro.txt"}));
         QCOMPARE(contenuto(d + "/DB.MDB"), QByteArray("new"));
         QCOMPARE(contenuto(d + "/altro.txt"), QByteArray("old"));
+    }
+
+    // A disk's folder copied into a new one: files at every depth with their
+    // bytes, modes and times; links (to a file, to a folder) and a pipe left
+    // out and named, never followed; a copy into a folder that holds
+    // something, or from a link, refused.
+    void copioDalDisco()
+    {
+        const QString disco = r() + "/disco", copia = r() + "/copia";
+        crea(disco, {"LPG/F/P/M1.LVT", "LPG/F/P/M2.LVT", "LPG/vuota/", "CNG.LVT"}, "map");
+        crea(r(), {"fuori/segreto.LVT"}, "secret");
+        cambiaModo(disco + "/LPG/F/P/M2.LVT", 0440);
+        cambiaModo(disco + "/CNG.LVT", 0600);
+        const struct timespec tempi[2] = {{1000000000, 0}, {1500000000, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(disco + "/LPG/F/P/M1.LVT").constData(), tempi, 0), 0);
+        QVERIFY(QFile::link(r() + "/fuori/segreto.LVT", disco + "/LPG/F/P/L.LVT"));
+        QVERIFY(QFile::link(r() + "/fuori", disco + "/LPG/F/Fuori"));
+        QCOMPARE(::mkfifo(QFile::encodeName(disco + "/LPG/tubo").constData(), 0644), 0);
+
+        QStringList lasciate;
+        QVERIFY(CopioDalDisco(disco + "/LPG", copia, &lasciate));
+        lasciate.sort();
+        QCOMPARE(lasciate, (QStringList{"F/Fuori", "F/P/L.LVT", "tubo"}));
+        QCOMPARE(albero(copia), (QStringList{"F/", "F/P/", "F/P/M1.LVT", "F/P/M2.LVT", "vuota/"}));
+        QCOMPARE(contenuto(copia + "/F/P/M1.LVT"), QByteArray("map"));
+        QCOMPARE(contenuto(copia + "/F/P/M2.LVT"), QByteArray("map"));
+        QCOMPARE(modo(copia + "/F/P/M2.LVT"), mode_t(0440));
+        QCOMPARE(modo(copia + "/F/P/M1.LVT"), modo(disco + "/LPG/F/P/M1.LVT"));
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(copia + "/F/P/M1.LVT").constData(), &st), 0);
+        QCOMPARE(qint64(st.st_mtim.tv_sec), qint64(1500000000));
+
+        // Not into a folder that holds something, nor from a link.
+        QVERIFY(!CopioDalDisco(disco + "/LPG", copia, &lasciate));
+        QVERIFY(QFile::link(disco + "/LPG", r() + "/collegato"));
+        QVERIFY(!CopioDalDisco(r() + "/collegato", r() + "/altra", &lasciate));
+        QVERIFY(!QFileInfo::exists(r() + "/altra/F"));
     }
 
     void tolgoSolaLetturaPercorsoMancante()
