@@ -181,6 +181,10 @@ bool CreaDiscoMappe::CreoImmagine(QStringList *mancanti)
         // Each folder of the archive listed once for all the maps (the
         // creation only reads there).
         VociCartelle vociArchivio;
+        // The archive's notes read in one walk; the image's records, all
+        // written by this act into a database made anew, known as they go.
+        RecordMappe note, scritti;
+        const bool lette = note.Leggo(mappe), nuovo = disco.Vuota();
         for (const ChiaveMappa &k : m_scelta->MappeScelte()) {
             // The type in capitals on the disk, whatever its letter case in the archive.
             const MappaDisco m = MappaScelta(k);
@@ -192,9 +196,13 @@ bool CreaDiscoMappe::CreoImmagine(QStringList *mancanti)
             }
             const QVariantList chiavi{m.tipo, m.marca, m.modello, m.file};
             QVariant nota;
-            if (mappe.Cerca(Ricerca::Uguale, chiavi))
-                nota = mappe.Valore(CampiMappe::Note);
-            if (disco.Cerca(Ricerca::Uguale, chiavi))
+            if (!lette) {
+                if (mappe.Cerca(Ricerca::Uguale, chiavi))
+                    nota = mappe.Valore(CampiMappe::Note);
+            } else if (const RecordMappe::Record *r = note.Cerca(m.tipo, m.marca, m.modello, m.file)) {
+                nota = r->nota;
+            }
+            if ((!nuovo || scritti.Cerca(m.tipo, m.marca, m.modello, m.file)) && disco.Cerca(Ricerca::Uguale, chiavi))
                 disco.Modifica();
             else
                 disco.Nuovo();
@@ -203,9 +211,15 @@ bool CreaDiscoMappe::CreoImmagine(QStringList *mancanti)
             disco.Imposta(CampiMappe::Modello, m.modello);
             disco.Imposta(CampiMappe::File, m.file);
             disco.Imposta(CampiMappe::Note, nota);
-            const QString cartella = temp + u'/' + m.tipo + u'/' + m.marca + u'/' + m.modello;
-            if (!disco.Aggiorna() || !CreoCartelle(cartella + u'/')
-                || !CopioFileSicuro(origine, cartella + u'/' + m.file + QStringLiteral(".LVT")))
+            // The image's folders are made by this act: each file is made
+            // there at once.
+            Cammino::Esito e;
+            const Cammino::Cartella cartella =
+                Cammino::AproCartella(temp + u'/' + m.tipo + u'/' + m.marca + u'/' + m.modello, &e, true);
+            const bool aggiornato = disco.Aggiorna();
+            if (aggiornato)
+                scritti.Aggiunto({m.tipo, m.marca, m.modello, m.file, nota});
+            if (!aggiornato || !cartella.valida() || !CopioInNuovo(origine, cartella, m.file + QStringLiteral(".LVT")))
                 *mancanti << m.nome();
         }
         if (insieme && !dbDisco.Confermo()) {

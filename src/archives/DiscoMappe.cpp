@@ -1,4 +1,5 @@
 #include "archives/DiscoMappe.h"
+#include "archives/Collazione.h"
 #include "archives/AlberoMappe.h"
 #include "archives/ArchiviProgramma.h"
 #include "archives/NomeCartella.h"
@@ -263,6 +264,47 @@ FileDiscoMappa FileMappaDisco(const QString &disco, const QStringList &nomi, Voc
     if (scelta >= 0 && dentro(posto.trovate[scelta], posto.collegate.value(scelta, true)))
         r.file = disco + u'/' + posto.trovate[scelta].join(u'/');
     return r;
+}
+
+namespace {
+QStringList ChiaveRecord(const QString &tipo, const QString &marca, const QString &modello, const QString &file)
+{
+    return {Collazione::Piegato(tipo), Collazione::Piegato(marca), Collazione::Piegato(modello),
+            Collazione::Piegato(file)};
+}
+} // namespace
+
+bool RecordMappe::Leggo(Tabella &tabella)
+{
+    m_record.clear();
+    const QString errore = tabella.errore();
+    qsizetype letti = 0;
+    for (bool ok = tabella.Primo(); ok; ok = tabella.Successivo(), ++letti) {
+        const QVariantList nomi{tabella.Valore(CampiMappe::TipoImpianto), tabella.Valore(CampiMappe::Marca),
+                                tabella.Valore(CampiMappe::Modello), tabella.Valore(CampiMappe::File)};
+        // A Null name equals no name sought.
+        if (std::any_of(nomi.cbegin(), nomi.cend(), [](const QVariant &v) { return v.isNull(); }))
+            continue;
+        Record r{nomi[0].toString(), nomi[1].toString(), nomi[2].toString(), nomi[3].toString(),
+                 tabella.Valore(CampiMappe::Note)};
+        // The first in the index's order is the one a seek finds.
+        const QStringList chiave = ChiaveRecord(r.tipo, r.marca, r.modello, r.file);
+        if (!m_record.contains(chiave))
+            m_record.insert(chiave, std::move(r));
+    }
+    return tabella.errore() == errore && (letti > 0 || tabella.Vuota());
+}
+
+const RecordMappe::Record *RecordMappe::Cerca(const QString &tipo, const QString &marca, const QString &modello,
+                                              const QString &file) const
+{
+    const auto r = m_record.constFind(ChiaveRecord(tipo, marca, modello, file));
+    return r == m_record.cend() ? nullptr : &*r;
+}
+
+void RecordMappe::Aggiunto(const Record &record)
+{
+    m_record.insert(ChiaveRecord(record.tipo, record.marca, record.modello, record.file), record);
 }
 
 bool CopioDiscoMappe(const QString &disco, const QString &immagine)

@@ -8,6 +8,7 @@
 // A disk comes from outside: every record read from it is judged before its
 // names become folder and file names, and a bad one is left out.
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -67,6 +68,29 @@ QStringList VociDisco(const QString &cartella, const QString &nome);
 // The disk's database as the restore uses it (empty when there is none), and
 // in `nonUsati` every other entry of the same name in another letter case.
 QString DatabaseDisco(const QString &disco, const QString &nome, QStringList *nonUsati = nullptr);
+
+// The records of a MAPPE table (its index PER_NOME chosen) read once, in one
+// walk, and looked up by their four names as a seek "=" on that index finds
+// them: without regard to letter case or trailing blanks, the first in the
+// index's order of the records that match. For an act that looks up
+// thousands of maps in a table that does not change meanwhile.
+class RecordMappe {
+public:
+    struct Record {
+        QString tipo, marca, modello, file;
+        QVariant nota;
+    };
+    // Reads the table; false when it could not be read whole (each map is
+    // then to be sought in the table itself).
+    bool Leggo(Tabella &tabella);
+    // The record of those names; null when there is none.
+    const Record *Cerca(const QString &tipo, const QString &marca, const QString &modello, const QString &file) const;
+    // Tells that a record of those names was written meanwhile (by the act itself).
+    void Aggiunto(const Record &record);
+
+private:
+    QHash<QStringList, Record> m_record;
+};
 
 // Takes out of a tree filled by CaricoAlberoMappe every node that does not
 // belong to one of the maps given (at its own depth), so that a refused

@@ -344,6 +344,10 @@ void RipriMappe::Azione_Click()
         // Each folder of the copy and of the archive listed once for all the maps.
         VociCartelle vociTemp, vociArchivio;
         QSet<QString> fatte; // the archive's map folders made so far
+        // Both tables read once, in one walk each (neither is written before
+        // the last question), for the look-ups of every chosen map.
+        RecordMappe recordDisco, recordArchivio;
+        const bool discoLetto = recordDisco.Leggo(disco), archivioLetto = recordArchivio.Leggo(mappe);
         // What each chosen map brings is decided first (the questions
         // asked); the files and records are then written together.
         QList<MappaRipristinata> scelte;
@@ -353,18 +357,25 @@ void RipriMappe::Azione_Click()
             const MappaDisco m = MappaScelta(k);
             const QVariantList chiavi{m.tipo, m.marca, m.modello, m.file};
             // The map as the disk holds it: a valid record and its file.
-            if (ControlloMappaDisco(k.tipo, k.marca, k.modello, k.file) != MappaRifiutata::Nessuna
-                || !disco.Cerca(Ricerca::Uguale, chiavi)) {
+            RecordMappe::Record cercato;
+            const RecordMappe::Record *record = nullptr;
+            const bool valida = ControlloMappaDisco(k.tipo, k.marca, k.modello, k.file) == MappaRifiutata::Nessuna;
+            if (valida && discoLetto) {
+                record = recordDisco.Cerca(m.tipo, m.marca, m.modello, m.file);
+            } else if (valida && disco.Cerca(Ricerca::Uguale, chiavi)) {
+                cercato = {disco.Testo(CampiMappe::TipoImpianto), disco.Testo(CampiMappe::Marca),
+                           disco.Testo(CampiMappe::Modello), disco.Testo(CampiMappe::File),
+                           disco.Valore(CampiMappe::Note)};
+                record = &cercato;
+            }
+            if (!record) {
                 mancate << m.nome();
                 continue;
             }
-            const QVariant letta = disco.Valore(CampiMappe::Note);
-            const QVariant nota = letta.isNull() ? QVariant() : TestoONull(letta.toString());
+            const QVariant nota = record->nota.isNull() ? QVariant() : TestoONull(record->nota.toString());
             // The file in the folders the record names; its twins are named, never taken.
             const FileDiscoMappa sulDisco =
-                FileMappaDisco(temp, {disco.Testo(CampiMappe::TipoImpianto), disco.Testo(CampiMappe::Marca),
-                                      disco.Testo(CampiMappe::Modello), disco.Testo(CampiMappe::File)},
-                               &vociTemp);
+                FileMappaDisco(temp, {record->tipo, record->marca, record->modello, record->file}, &vociTemp);
             nonUsati << sulDisco.nonUsati;
             const QString origine = sulDisco.file;
             if (!QFileInfo(origine).isFile()) {
@@ -391,7 +402,8 @@ void RipriMappe::Azione_Click()
             };
             if (solaLettura())
                 continue;
-            const bool presente = mappe.Cerca(Ricerca::Uguale, chiavi);
+            const bool presente = archivioLetto ? recordArchivio.Cerca(m.tipo, m.marca, m.modello, m.file) != nullptr
+                                                : mappe.Cerca(Ricerca::Uguale, chiavi);
             if (presente) {
                 QApplication::restoreOverrideCursor();
                 const int r =

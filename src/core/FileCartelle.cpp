@@ -212,29 +212,94 @@ bool copiaFile(const QString &da, const QString &a, bool seguo = true, bool rile
     return ok;
 }
 
-// Copies the tree of the folder `da` into the folder `a`, which the act made
-// anew and holds nothing yet (TEMP made again, a destination's new hidden
-// folder): each file is made at its own name (O_EXCL: nothing that stands
-// there is taken), with its source's mode and times, and read back; no
-// scratch name is needed, since nothing was there and a copy cut short is
-// never used (the folder is removed whole, or checked before it takes
-// anything's place). Nothing of `da` is followed: links, and entries that are
-// neither a file nor a folder, are left out and named in `lasciate` (as paths
-// below the copy's top, `sotto` being this folder's). The files reach the
-// disk with the running batch of writes (LottoScritture), or each at once
-// when none runs. Why it failed, when a step was refused, in *motivo.
-bool copiaInNuova(const Cammino::Cartella &da, const Cammino::Cartella &a, QStringList &lasciate,
-                  const QString &sotto, Cammino::Esito *motivo)
+// How a file's copy at a new name went.
+enum class CopiaNuova { Fatta, Lasciata, Fallita };
+
+// Copies the plain file `nome` of the folder `da` to the name `nomeA` of
+// the folder `a`, where nothing stands (O_EXCL: nothing that stands there is
+// taken): a file made anew, in a folder the act made or at a name it knows
+// free, needs no scratch name, since a copy cut short is never used. With
+// `imito` it gets its source's mode and times, otherwise a new file's mode
+// and the time of the copy. The copy is read back. It reaches the disk with
+// the running batch of writes (LottoScritture), or at once when none runs.
+// An entry that is not a plain file (a link, a pipe...) is Lasciata; why a
+// step failed, in *motivo.
+CopiaNuova copiaNuova(const Cammino::Cartella &da, const QString &nome, const Cammino::Cartella &a,
+                      const QString &nomeA, bool imito, Cammino::Esito *motivo)
 {
     const auto fallisco = [motivo](const Cammino::Esito &e) {
         if (motivo)
             *motivo = e;
-        return false;
+        return CopiaNuova::Fallita;
     };
+    Cammino::Esito e;
+    const int in = da.apro(nome, O_RDONLY, &e);
+    struct stat letto {};
+    if (in < 0 || ::fstat(in, &letto) != 0) {
+        if (in >= 0)
+            ::close(in);
+        if (e.rifiuto == Cammino::Rifiuto::Collegamento || e.rifiuto == Cammino::Rifiuto::NonFile)
+            return CopiaNuova::Lasciata;
+        return fallisco(e);
+    }
+    const mode_t modo = imito ? letto.st_mode & 07777 : 0666 & ~MascheraProcesso();
+    const int out = a.apro(nomeA, O_RDWR | O_CREAT | O_EXCL, &e, modo);
+    if (out < 0) {
+        ::close(in);
+        return fallisco(e);
+    }
+    const auto errore = [&](int codice, bool lettura) {
+        ::close(in);
+        ::close(out);
+        return fallisco({Cammino::Rifiuto::Sistema, codice, lettura ? da.voce(nome) : a.voce(nomeA),
+                         lettura ? Cammino::Atto::Lettura : Cammino::Atto::Scrittura});
+    };
+    static thread_local QByteArray blocco(1 << 16, Qt::Uninitialized);
+    // The bytes written, kept to be compared with what the copy reads back.
+    QByteArray scritti;
+    for (;;) {
+        const ssize_t letti = leggoBlocco(in, blocco.data(), size_t(blocco.size()));
+        if (letti < 0)
+            return errore(errno, true);
+        const QByteArrayView parte(blocco.constData(), letti);
+        if (const int codice = ScrivoTutto(out, parte))
+            return errore(codice, false);
+        scritti += parte;
+        if (letti < blocco.size())
+            break;
+    }
+    if (imito) {
+        const struct timespec tempi[2] = {letto.st_atim, letto.st_mtim};
+        if ((modo & MascheraProcesso()) && ::fchmod(out, modo) != 0)
+            return errore(errno, false);
+        if (::futimens(out, tempi) != 0)
+            return errore(errno, false);
+    }
+    if (!RilettoUguale(out, scritti))
+        return errore(EIO, false);
     LottoScritture *lotto = LottoScritture::Attivo();
     if (lotto)
         lotto->annoto(a.fd());
-    static thread_local QByteArray blocco(1 << 16, Qt::Uninitialized);
+    else if (::fsync(out) != 0)
+        return errore(errno, false);
+    ::close(in);
+    if (::close(out) != 0)
+        return fallisco({Cammino::Rifiuto::Sistema, errno, a.voce(nomeA), Cammino::Atto::Scrittura});
+    if (!lotto)
+        a.sincronizzo();
+    return CopiaNuova::Fatta;
+}
+
+// Copies the tree of the folder `da` into the folder `a`, which the act made
+// anew and holds nothing yet (TEMP made again, a destination's new hidden
+// folder), each file as copiaNuova makes it, with its source's mode and
+// times. Nothing of `da` is followed: links, and entries that are neither a
+// file nor a folder, are left out and named in `lasciate` (as paths below
+// the copy's top, `sotto` being this folder's). Why it failed, when a step
+// was refused, in *motivo.
+bool copiaInNuova(const Cammino::Cartella &da, const Cammino::Cartella &a, QStringList &lasciate,
+                  const QString &sotto, Cammino::Esito *motivo)
+{
     QStringList nomi = da.voci();
     nomi.sort();
     for (const QString &n : std::as_const(nomi)) {
@@ -245,109 +310,42 @@ bool copiaInNuova(const Cammino::Cartella &da, const Cammino::Cartella &a, QStri
         if (S_ISDIR(st.st_mode)) {
             Cammino::Esito e;
             const Cammino::Cartella dentro = da.sotto(n, &e);
-            if (!dentro.valida())
-                return fallisco(e);
-            const Cammino::Cartella copia = a.sotto(n, &e, true);
-            if (!copia.valida())
-                return fallisco(e);
+            const Cammino::Cartella copia = dentro.valida() ? a.sotto(n, &e, true) : Cammino::Cartella();
+            if (!copia.valida()) {
+                if (motivo)
+                    *motivo = e;
+                return false;
+            }
             if (!copiaInNuova(dentro, copia, lasciate, relativo, motivo))
                 return false;
             continue;
         }
-        if (!S_ISREG(st.st_mode)) {
+        const CopiaNuova c = S_ISREG(st.st_mode) ? copiaNuova(da, n, a, n, true, motivo) : CopiaNuova::Lasciata;
+        if (c == CopiaNuova::Fallita)
+            return false;
+        if (c == CopiaNuova::Lasciata)
             lasciate << relativo;
-            continue;
-        }
-        Cammino::Esito e;
-        const int in = da.apro(n, O_RDONLY, &e);
-        struct stat letto {};
-        if (in < 0 || ::fstat(in, &letto) != 0) {
-            if (in >= 0)
-                ::close(in);
-            // Made a link or something else since it was seen: left out as such.
-            if (e.rifiuto == Cammino::Rifiuto::Collegamento || e.rifiuto == Cammino::Rifiuto::NonFile) {
-                lasciate << relativo;
-                continue;
-            }
-            return fallisco(e);
-        }
-        const mode_t modo = letto.st_mode & 07777;
-        const int out = a.apro(n, O_RDWR | O_CREAT | O_EXCL, &e, modo);
-        if (out < 0) {
-            ::close(in);
-            return fallisco(e);
-        }
-        const auto errore = [&](int codice, bool lettura) {
-            ::close(in);
-            ::close(out);
-            return fallisco({Cammino::Rifiuto::Sistema, codice, lettura ? da.voce(n) : a.voce(n),
-                             lettura ? Cammino::Atto::Lettura : Cammino::Atto::Scrittura});
-        };
-        // The bytes written, kept to be compared with what the copy reads back.
-        QByteArray scritti;
-        for (;;) {
-            const ssize_t letti = leggoBlocco(in, blocco.data(), size_t(blocco.size()));
-            if (letti < 0)
-                return errore(errno, true);
-            const QByteArrayView parte(blocco.constData(), letti);
-            if (const int codice = ScrivoTutto(out, parte))
-                return errore(codice, false);
-            scritti += parte;
-            if (letti < blocco.size())
-                break;
-        }
-        const struct timespec tempi[2] = {letto.st_atim, letto.st_mtim};
-        if ((modo & MascheraProcesso()) && ::fchmod(out, modo) != 0)
-            return errore(errno, false);
-        if (::futimens(out, tempi) != 0)
-            return errore(errno, false);
-        if (!RilettoUguale(out, scritti))
-            return errore(EIO, false);
-        if (!lotto && ::fsync(out) != 0)
-            return errore(errno, false);
-        ::close(in);
-        if (::close(out) != 0)
-            return fallisco({Cammino::Rifiuto::Sistema, errno, a.voce(n), Cammino::Atto::Scrittura});
     }
-    if (!lotto)
-        a.sincronizzo();
     return true;
 }
 
 // 'antenati' holds the real paths of the folders being copied, so that a
 // link back up the tree ends the copy with an error instead of looping.
-// With `lasciate` no link is followed: links, and entries that are neither a
-// file nor a folder, are left out and named there (as paths below `radice`).
-// With `lasciate` or `rileggo` every file copied is read back. Why it failed,
-// when a step was refused, in *motivo.
-bool copiaAlbero(const QString &da, const QString &a, QSet<QString> &antenati, QStringList *lasciate = nullptr,
-                 const QString &radice = {}, bool rileggo = false, Cammino::Esito *motivo = nullptr)
+bool copiaAlbero(const QString &da, const QString &a, QSet<QString> &antenati)
 {
-    // Without `lasciate` a link to a folder is followed: one back up the
-    // tree would loop. With it no link is followed, and none can.
-    const QString reale = lasciate ? QString() : QFileInfo(da).canonicalFilePath();
+    // A link to a folder is followed: one back up the tree would loop.
+    const QString reale = QFileInfo(da).canonicalFilePath();
     if (!reale.isEmpty() && antenati.contains(reale))
         return false;
-    if (const Cammino::Esito e = Cammino::CreoCartelle(a); !e.ok()) {
-        if (motivo)
-            *motivo = e;
+    if (!Cammino::CreoCartelle(a).ok())
         return false;
-    }
     antenati.insert(reale);
     bool ok = true;
     const auto voci = QDir(da).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &voce : voci) {
         const QString bersaglio = dentroCartella(a, voce.fileName());
-        if (lasciate && (voce.isSymLink() || (!voce.isDir() && !voce.isFile()))) {
-            *lasciate << QDir(radice).relativeFilePath(voce.filePath());
-            continue;
-        }
-        if (voce.isDir())
-            ok = copiaAlbero(voce.filePath(), bersaglio, antenati, lasciate, radice, rileggo, motivo);
-        else if (lasciate)
-            ok = copiaFile(voce.filePath(), bersaglio, false, true, motivo);
-        else
-            ok = voce.isFile() && copiaFile(voce.filePath(), bersaglio, true, rileggo, motivo);
+        ok = voce.isDir() ? copiaAlbero(voce.filePath(), bersaglio, antenati)
+                          : voce.isFile() && copiaFile(voce.filePath(), bersaglio);
         if (!ok)
             break;
     }
@@ -516,6 +514,20 @@ bool PrendoContenuto(const QString &origine, ScritturaIntera &w)
     if (cartella.valida() && w.aproDa(cartella, nome))
         return true;
     return w.esito().ok() && w.apro() && CopioContenuto(origine, w);
+}
+
+bool CopioInNuovo(const QString &origine, const Cammino::Cartella &cartella, const QString &nome)
+{
+    QString nomeOrigine;
+    Cammino::Esito e;
+    const Cammino::Cartella da = Cammino::AproCartellaDi(origine, &nomeOrigine, &e);
+    if (!da.valida())
+        return false;
+    struct stat st {};
+    // A name already taken (by this act) gets the new bytes whole instead.
+    if (cartella.stato(nome, &st))
+        return CopioFileSicuro(origine, cartella.voce(nome));
+    return copiaNuova(da, nomeOrigine, cartella, nome, false, nullptr) == CopiaNuova::Fatta;
 }
 
 bool CopioContenuto(const QString &origine, ScritturaIntera &w)
@@ -1048,9 +1060,12 @@ bool SostituiscoVoci(const QString &immagine, const QString &destinazione, const
         // The image is the program's own: nothing in it is a link, and none
         // is followed (one put there is not copied, and the copy fails).
         QStringList lasciate;
-        QSet<QString> antenati;
-        const bool copiata = info.isDir() ? !StaDentro(a, da) && copiaAlbero(da, a, antenati, &lasciate, da, true, &e)
-                                                && lasciate.isEmpty()
+        const auto albero = [&] {
+            const Cammino::Cartella sorgente = Cammino::AproCartella(da, &e);
+            const Cammino::Cartella copia = sorgente.valida() ? Cammino::AproCartella(a, &e, true) : Cammino::Cartella();
+            return copia.valida() && copiaInNuova(sorgente, copia, lasciate, {}, &e);
+        };
+        const bool copiata = info.isDir() ? !info.isSymLink() && !StaDentro(a, da) && albero() && lasciate.isEmpty()
                                           : info.isFile() && !info.isSymLink() && copiaFile(da, a, false, true, &e);
         if (!copiata) {
             // Named as the entry the disk would have had.

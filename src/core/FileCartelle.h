@@ -3,6 +3,8 @@
 // Paths use "/"; wildcards * and ? in the last component match like the
 // Windows directory search, and names match case-insensitively.
 
+#include "platform/Cammino.h"
+
 #include <QString>
 #include <QHash>
 #include <QList>
@@ -58,6 +60,11 @@ bool Rinomino(const QString &da, const QString &a);
 // content is written (a file of another name in the same folder, then renamed
 // over it); the copy is never read-only.
 bool CopioFileSicuro(const QString &origine, const QString &destinazione);
+// Copies the file `origine` (never read through a link) to the name `nome`
+// of a folder the act made anew (an image in TEMP): made there at once when
+// nothing stands at the name, as a whole-file write otherwise; never
+// read-only, with the time of the copy.
+bool CopioInNuovo(const QString &origine, const Cammino::Cartella &cartella, const QString &nome);
 // The content of the file `origine` (never read through a link) written into
 // `w`, opened: what puts it in place (confermo, or preparo and a note) is the
 // caller's.

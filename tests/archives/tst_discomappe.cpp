@@ -270,6 +270,7 @@ private slots:
     void discoVecchioSolaLettura();
     void bloccoNonPreso_data();
     void bloccoNonPreso();
+    void recordLettiUnaVolta();
 };
 
 void TstDiscoMappe::controlloDestinazione_data()
@@ -1767,6 +1768,50 @@ void TstDiscoMappe::bloccoNonPreso()
     QVERIFY(q.b.app.chiaviMancanti.isEmpty());
     QCOMPARE(RecordIn(q.archivio() + "/ARCHMAPPE.MDB"), QStringList());
     QVERIFY(!QFileInfo::exists(q.archivio() + "/CNG/Opel/Astra/A9.LVT"));
+}
+
+// The records read in one walk are found as a seek "=" on PER_NOME finds them:
+// letter case and trailing blanks aside, leading blanks not, a Null name
+// never.
+void TstDiscoMappe::recordLettiUnaVolta()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("DBTEMP.MDB"));
+    ScrivoDiscoGrezzo(file, {{"LPG", "Fiat", "Punto", "M1"},
+                             {"LPG", " Fiat", "Punto", "M1"},
+                             {"CNG", "CITROËN", "C3", "M2 "},
+                             {"LPG", "Opel", "Corsa", "M3"}});
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("grezzo"));
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec("INSERT INTO MAPPE VALUES ('LPG', NULL, 'Corsa', 'M4', 'n')"));
+        QVERIFY(q.exec("UPDATE MAPPE SET NOTE = 'note ' || rowid"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("grezzo"));
+    Archivio db;
+    QVERIFY(AproArchivioMappe(dir.path(), QStringLiteral("DBTEMP.MDB"), db));
+    Tabella t = db.tabella(SchemaMappe());
+    QVERIFY(t.Indice(QLatin1String(CampiMappe::PerNome)));
+    RecordMappe letti;
+    QVERIFY(letti.Leggo(t));
+    const QList<QStringList> cercati{{"LPG", "Fiat", "Punto", "M1"},   {"LPG", "fiat", "PUNTO", "M1  "},
+                                     {"LPG", " Fiat", "Punto", "M1"},  {"LPG", "Fiat ", "Punto", "M1"},
+                                     {"CNG", "citroën", "c3", "m2"},   {"CNG", "Citroen", "C3", "M2"},
+                                     {"LPG", "Opel", "Corsa", "M3"},   {"LPG", "Opel", "Corsa", "M4"},
+                                     {"LPG", "", "Corsa", "M4"},       {"LPG", "Fiat", "Punto", "M9"}};
+    for (const QStringList &c : cercati) {
+        const RecordMappe::Record *r = letti.Cerca(c[0], c[1], c[2], c[3]);
+        const bool trovato = t.Cerca(Ricerca::Uguale, {c[0], c[1], c[2], c[3]});
+        QVERIFY2(bool(r) == trovato, qPrintable(c.join(u'/')));
+        if (trovato)
+            QCOMPARE(QStringList({r->tipo, r->marca, r->modello, r->file, r->nota.toString()}),
+                     QStringList({t.Testo(CampiMappe::TipoImpianto), t.Testo(CampiMappe::Marca),
+                                  t.Testo(CampiMappe::Modello), t.Testo(CampiMappe::File),
+                                  t.Testo(CampiMappe::Note)}));
+    }
 }
 
 #include "tst_discomappe.moc"
