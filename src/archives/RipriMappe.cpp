@@ -56,9 +56,11 @@ struct MappaRipristinata {
 // record may be the same before and after (a disk restored twice). A map
 // whose file could not be written is named in `mancate`; a record or the
 // mark that cannot be written undoes the whole act. Why the act could not
-// begin (its lock, its note) in *perche.
+// begin (its lock, its note) in *perche. `noti`, when given, holds the
+// archive's records as read since it was opened (its lock keeps every other
+// writer away): a map it lacks is added without a seek.
 void RipristinoMappe(const QString &programma, const QString &archivio, Archivio &db, Tabella &mappe,
-                     QList<MappaRipristinata> &scelte, QStringList *mancate, QString *perche)
+                     QList<MappaRipristinata> &scelte, RecordMappe *noti, QStringList *mancate, QString *perche)
 {
     const QString diario = DiarioMappe(programma);
     // Held from the first scratch file until the note is gone: no start
@@ -139,13 +141,16 @@ void RipristinoMappe(const QString &programma, const QString &archivio, Archivio
         if (!scritti)
             break;
         const MappaDisco &m = s->m;
-        const bool presente = mappe.Cerca(Ricerca::Uguale, {m.tipo, m.marca, m.modello, m.file});
+        const bool presente = (!noti || noti->Cerca(m.tipo, m.marca, m.modello, m.file))
+                              && mappe.Cerca(Ricerca::Uguale, {m.tipo, m.marca, m.modello, m.file});
         scritti = (presente ? mappe.Modifica() : mappe.Nuovo()) && mappe.Imposta(CampiMappe::TipoImpianto, m.tipo)
                   && mappe.Imposta(CampiMappe::Marca, m.marca) && mappe.Imposta(CampiMappe::Modello, m.modello)
                   && mappe.Imposta(CampiMappe::File, m.file) && mappe.Imposta(CampiMappe::Note, s->nota)
                   && mappe.Aggiorna();
         if (!scritti)
             mappe.Annulla();
+        else if (noti && !presente)
+            noti->Aggiunto({m.tipo, m.marca, m.modello, m.file, s->nota});
     }
     Cammino::Passo(db.percorso());
     if (!scritti || !db.Confermo()) {
@@ -429,7 +434,8 @@ void RipriMappe::Azione_Click()
             for (const ChiaveMappa &k : scelteChiavi)
                 mancate << MappaScelta(k).nome();
         } else {
-            RipristinoMappe(a.PercorsoProgramma, archivio, dbArchivio, mappe, scelte, &mancate, &perche);
+            RipristinoMappe(a.PercorsoProgramma, archivio, dbArchivio, mappe, scelte,
+                            archivioLetto ? &recordArchivio : nullptr, &mancate, &perche);
         }
     }
     dbArchivio.chiudi();

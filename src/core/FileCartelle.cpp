@@ -15,6 +15,7 @@
 #include <optional>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -233,11 +234,9 @@ CopiaNuova copiaNuova(const Cammino::Cartella &da, const QString &nome, const Ca
         return CopiaNuova::Fallita;
     };
     Cammino::Esito e;
-    const int in = da.apro(nome, O_RDONLY, &e);
     struct stat letto {};
-    if (in < 0 || ::fstat(in, &letto) != 0) {
-        if (in >= 0)
-            ::close(in);
+    const int in = da.apro(nome, O_RDONLY, &e, 0666, false, &letto);
+    if (in < 0) {
         if (e.rifiuto == Cammino::Rifiuto::Collegamento || e.rifiuto == Cammino::Rifiuto::NonFile)
             return CopiaNuova::Lasciata;
         return fallisco(e);
@@ -300,12 +299,19 @@ CopiaNuova copiaNuova(const Cammino::Cartella &da, const QString &nome, const Ca
 bool copiaInNuova(const Cammino::Cartella &da, const Cammino::Cartella &a, QStringList &lasciate,
                   const QString &sotto, Cammino::Esito *motivo)
 {
-    QStringList nomi = da.voci();
-    nomi.sort();
-    for (const QString &n : std::as_const(nomi)) {
+    QList<unsigned char> tipi;
+    const QStringList nomi = da.voci(&tipi);
+    for (qsizetype i = 0; i < nomi.size(); ++i) {
+        const QString &n = nomi[i];
         const QString relativo = sotto.isEmpty() ? n : sotto + u'/' + n;
+        // The listing's type, or the entry's own status where it tells none;
+        // each step below checks the entry itself again.
         struct stat st {};
-        if (!da.stato(n, &st))
+        if (tipi[i] == DT_DIR)
+            st.st_mode = S_IFDIR;
+        else if (tipi[i] == DT_REG)
+            st.st_mode = S_IFREG;
+        else if (tipi[i] == DT_UNKNOWN && !da.stato(n, &st))
             continue; // gone meanwhile
         if (S_ISDIR(st.st_mode)) {
             Cammino::Esito e;

@@ -8,11 +8,14 @@
 #include <QPair>
 #include <QSet>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace Cammino {
@@ -287,7 +290,7 @@ bool Cartella::stato(const QString &nome, struct stat *st) const
     return m_fd >= 0 && ::fstatat(m_fd, nomeC(nome).constData(), st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-int Cartella::apro(const QString &nome, int flag, Esito *esito, mode_t modo, bool unNome) const
+int Cartella::apro(const QString &nome, int flag, Esito *esito, mode_t modo, bool unNome, struct stat *aperto) const
 {
     const QString v = voce(nome);
     const bool scrive = (flag & O_ACCMODE) != O_RDONLY || (flag & (O_CREAT | O_TRUNC | O_APPEND));
@@ -356,6 +359,8 @@ int Cartella::apro(const QString &nome, int flag, Esito *esito, mode_t modo, boo
         ::close(fd);
         return rifiuta(e);
     }
+    if (aperto)
+        *aperto = st;
     imposto(esito, {});
     return fd;
 }
@@ -462,6 +467,14 @@ Esito Cartella::tolgoAlbero(const QString &nome, bool ancheSolaLettura) const
     // What was just seen there decides; unlinkat takes only the name, whatever stands there now.
     if (!S_ISDIR(st.st_mode))
         return tolgoVisto(nome, &st, ancheSolaLettura, true);
+    // An empty folder goes at once (a folder only: rmdir takes no link).
+    spia(v, true);
+    if (::unlinkat(m_fd, nomeC(nome).constData(), AT_REMOVEDIR) == 0) {
+        dimentico(v);
+        return {};
+    }
+    if (errno == ENOENT)
+        return {};
     if (ancheSolaLettura && !(st.st_mode & S_IWUSR))
         rendoScrivibile(nome);
     Esito e;
@@ -506,24 +519,42 @@ void Cartella::rendoScrivibile(const QString &nome, bool albero) const
     ::close(fd);
 }
 
-QStringList Cartella::voci() const
+QStringList Cartella::voci(QList<unsigned char> *tipi) const
 {
     QStringList r;
+    if (tipi)
+        tipi->clear();
     if (m_fd < 0)
         return r;
+    // Read straight from a descriptor of its own (the listing's position is
+    // the descriptor's): no directory stream to set up around it.
     const int copia = ::openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR *d = copia >= 0 ? ::fdopendir(copia) : nullptr;
-    if (!d) {
-        if (copia >= 0)
-            ::close(copia);
+    if (copia < 0)
         return r;
+    alignas(8) char blocco[32768];
+    for (;;) {
+        const long n = ::syscall(SYS_getdents64, copia, blocco, sizeof blocco);
+        if (n <= 0)
+            break;
+        for (long i = 0; i < n;) {
+            struct Voce {
+                ino64_t d_ino;
+                off64_t d_off;
+                unsigned short d_reclen;
+                unsigned char d_type;
+                char d_name[1];
+            };
+            const auto *v = reinterpret_cast<const Voce *>(blocco + i);
+            const QByteArray nome(v->d_name);
+            if (nome != "." && nome != "..") {
+                r << QFile::decodeName(nome);
+                if (tipi)
+                    *tipi << v->d_type;
+            }
+            i += v->d_reclen;
+        }
     }
-    while (const dirent *v = ::readdir(d)) {
-        const QByteArray n(v->d_name);
-        if (n != "." && n != "..")
-            r << QFile::decodeName(n);
-    }
-    ::closedir(d);
+    ::close(copia);
     return r;
 }
 
@@ -537,8 +568,28 @@ void Cartella::sincronizzo() const
 
 namespace {
 // At most this many folders kept by their paths (their holds and the folders
-// below them keep theirs open).
-constexpr qsizetype kTenute = 128;
+// below them keep theirs open): a quarter of the files the process may have
+// open, between 128 and 4,096, so that the folders of a large act (a disk of
+// a thousand models) are each reached once. The process's own limit is first
+// raised as far as the system lets it (up to 16,384): nothing here waits on
+// descriptors with select(), which a larger number would not fit.
+qsizetype QuanteTenute()
+{
+    static const qsizetype quante = [] {
+        struct rlimit r {};
+        if (::getrlimit(RLIMIT_NOFILE, &r) != 0)
+            return qsizetype(128);
+        const rlim_t voluto = std::min<rlim_t>(r.rlim_max, 16384);
+        if (r.rlim_cur < voluto) {
+            struct rlimit piu = r;
+            piu.rlim_cur = voluto;
+            if (::setrlimit(RLIMIT_NOFILE, &piu) == 0)
+                r = piu;
+        }
+        return std::clamp<qsizetype>(qsizetype(r.rlim_cur / 4), 128, 4096);
+    }();
+    return quante;
+}
 } // namespace
 
 Tenute::Nodo::~Nodo()
@@ -593,7 +644,7 @@ Cartella Tenute::tengo(Cartella &&c, const std::shared_ptr<const Nodo> &sopra, c
     const QString percorso = c.m_percorso;
     if (!cartelle.contains(percorso)) {
         ordine << percorso;
-        if (ordine.size() > kTenute)
+        if (ordine.size() > QuanteTenute())
             cartelle.remove(ordine.takeFirst());
     }
     cartelle.insert(percorso, n);

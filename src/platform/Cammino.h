@@ -23,6 +23,7 @@
 // its last step is made as above.
 
 #include <QByteArray>
+#include <QList>
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -97,8 +98,10 @@ public:
     // O_CLOEXEC are added; O_NONBLOCK stays, as it changes nothing for a
     // plain file): its descriptor, or -1 with the refusal in *esito. A file
     // opened for writing must have its owner-write bit on; `unNome` refuses a
-    // file with more than one name.
-    int apro(const QString &nome, int flag, Esito *esito, mode_t modo = 0666, bool unNome = false) const;
+    // file with more than one name. The status of the file opened (an
+    // existing one) in *aperto when given.
+    int apro(const QString &nome, int flag, Esito *esito, mode_t modo = 0666, bool unNome = false,
+             struct stat *aperto = nullptr) const;
     // Removes the entry `nome` when it is a plain file (and, unless
     // `ancheSolaLettura`, not read-only) or, when `ancheCollegamento`, a link
     // (the link itself); nothing there is fine.
@@ -122,8 +125,10 @@ public:
     // left alone, and so is what it leads to); with `albero`, of everything
     // inside a folder too.
     void rendoScrivibile(const QString &nome, bool albero = false) const;
-    // The names of the entries (without "." and "..").
-    QStringList voci() const;
+    // The names of the entries (without "." and ".."); with `tipi`, each
+    // one's type as the listing tells it (DT_DIR, DT_REG, DT_LNK...; DT_UNKNOWN
+    // where the file system does not say).
+    QStringList voci(QList<unsigned char> *tipi = nullptr) const;
     // Flushes the folder's entries to the disk.
     void sincronizzo() const;
 

@@ -292,14 +292,13 @@ bool ScritturaIntera::aproDa(const Cammino::Cartella &da, const QString &nome)
         return false;
     // Opened for writing (its write lock needs it): a read-only copy is copied instead.
     Cammino::Esito e;
-    const int fd = da.apro(nome, O_RDWR, &e);
+    const int fd = da.apro(nome, O_RDWR, &e, 0666, false, &suo);
     if (fd < 0)
         return false;
     // Only a file with no other name, on the scratch file's file system,
     // and nobody else's writing. Locked before it takes the scratch name,
     // so that no clean-up takes it there.
-    if (::fstat(fd, &suo) != 0 || !S_ISREG(suo.st_mode) || suo.st_nlink != 1 || suo.st_dev != mio.st_dev
-        || Blocco(fd) != 0) {
+    if (suo.st_nlink != 1 || suo.st_dev != mio.st_dev || Blocco(fd) != 0) {
         ::close(fd);
         return false;
     }
