@@ -55,8 +55,9 @@ QApplication &Programma()
     static char nome[] = "bench_discomappe_copia";
     static char *argv[] = {nome, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: it outlives every screen, to the process's end.
+    static QApplication *app = new QApplication(argc, argv);
+    return *app;
 }
 
 // The map `i` of `quanti`: type, brand, model, file.
@@ -214,6 +215,8 @@ void Atto(benchmark::State &state, bool creo)
         atto += std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
         const int scritte = Mappe(creo ? disco : mappature);
         s.reset();
+        // The folders go while the clock stands.
+        dir.remove();
         if (scritte != quanti) {
             state.SkipWithError(qPrintable(QStringLiteral("%1 map sets written, %2 expected").arg(scritte).arg(quanti)));
             return;

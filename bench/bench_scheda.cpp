@@ -44,8 +44,9 @@ QApplication &Applicazione_()
     static char *argv[] = {nome, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: it outlives every screen, to the process's end.
+    static QApplication *app = new QApplication(argc, argv);
+    return *app;
 }
 
 // The program in a temporary program folder with its language file, the
