@@ -224,9 +224,11 @@ void TengoSoloMappe(QTreeWidget *albero, const QList<MappaDisco> &mappe)
 }
 
 QString FileMappaIn(const QString &radice, const QString &tipo, const QString &marca, const QString &modello,
-                    const QString &file, VociCartelle *voci)
+                    const QString &file, VociCartelle *voci, bool *trovato)
 {
     const PostoMappa posto = CercoMappa(radice, {tipo, marca, modello, file}, voci);
+    if (trovato)
+        *trovato = !posto.trovate.isEmpty();
     if (posto.trovate.size() > 1)
         return {};
     const QStringList parti = posto.trovate.value(0, posto.nuova);

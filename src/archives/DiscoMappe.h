@@ -102,9 +102,10 @@ void TengoSoloMappe(QTreeWidget *albero, const QList<MappaDisco> &mappe);
 // blanks around a name aside); empty when the path would leave `radice`, when
 // a link stands on it (the file or a folder above it), or when more than one
 // file bears those names. An act that looks up many maps gives `voci`, its
-// listings of the folders below `radice` (CercoMappa).
+// listings of the folders below `radice` (CercoMappa). *trovato tells whether
+// an entry of those names was found (a new file is made otherwise).
 QString FileMappaIn(const QString &radice, const QString &tipo, const QString &marca, const QString &modello,
-                    const QString &file, VociCartelle *voci = nullptr);
+                    const QString &file, VociCartelle *voci = nullptr, bool *trovato = nullptr);
 
 // The map-set file of a map on a disk (or on its copy in TEMP), for the
 // record's names as the record spells them (trimmed; the file without its

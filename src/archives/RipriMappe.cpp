@@ -39,6 +39,8 @@ struct MappaRipristinata {
     QString origine, destinazione;
     // The scratch file beside `destinazione` that holds the new content.
     QString provvisorio;
+    // Its permissions let its owner write it.
+    bool scrivibile = false;
 };
 
 // Writes the maps' files and their records as one act that a kill leaves
@@ -96,6 +98,7 @@ void RipristinoMappe(const QString &programma, const QString &archivio, Archivio
             *mancate << s.m.nome();
             continue;
         }
+        s.scrivibile = w.modo() & S_IWUSR;
         s.provvisorio = w.lascio();
         pronte << &s;
     }
@@ -167,7 +170,8 @@ void RipristinoMappe(const QString &programma, const QString &archivio, Archivio
             *mancate << s->m.nome();
             continue;
         }
-        TolgoSolaLettura(s->destinazione);
+        if (!s->scrivibile)
+            TolgoSolaLettura(s->destinazione);
     }
     // The renames on the disk before the note goes (the map folders are
     // MAPPATURE's file system's).
@@ -389,7 +393,9 @@ void RipriMappe::Azione_Click()
             }
             // A read-only map-set file of the archive is its owner's: it is
             // never replaced (nor asked about), and it keeps its record.
-            const QString destinazione = FileMappaIn(archivio, m.tipo, m.marca, m.modello, m.file, &vociArchivio);
+            bool esiste = false;
+            const QString destinazione =
+                FileMappaIn(archivio, m.tipo, m.marca, m.modello, m.file, &vociArchivio, &esiste);
             // What the restore makes there is found by the maps after this
             // one: its folders are made now (the files come once all are
             // chosen), so that a brand or model spelled otherwise by a later
@@ -405,7 +411,9 @@ void RipriMappe::Azione_Click()
                 bloccati << u'"' + QDir(archivio).relativeFilePath(destinazione) + u'"';
                 return true;
             };
-            if (solaLettura())
+            // A file the archive's listing lacks is made new (one put there
+            // meanwhile is still never replaced when read-only: the write refuses it).
+            if (esiste && solaLettura())
                 continue;
             const bool presente = archivioLetto ? recordArchivio.Cerca(m.tipo, m.marca, m.modello, m.file) != nullptr
                                                 : mappe.Cerca(Ricerca::Uguale, chiavi);

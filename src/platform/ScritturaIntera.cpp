@@ -276,6 +276,7 @@ bool ScritturaIntera::preparoApertura(mode_t *modo)
     if (const Cammino::Esito o = Ostacolo(m_cartella, m_nome, &st); !o.ok())
         return fallisco(o);
     *modo = st.st_mode ? st.st_mode & 07777 : 0666 & ~MascheraProcesso();
+    m_modo = *modo;
     m_vecchio = st.st_mode != 0;
     return true;
 }
@@ -324,7 +325,8 @@ bool ScritturaIntera::aproDa(const Cammino::Cartella &da, const QString &nome)
             annullo();
             return fallisco(Errore::Sistema, ESTALE);
         }
-        ::fchmod(fd, modo);
+        if ((suo.st_mode & 07777) != modo)
+            ::fchmod(fd, modo);
         return true;
     }
     ::close(fd);

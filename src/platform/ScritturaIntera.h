@@ -83,6 +83,8 @@ public:
     // scratch files and a lock that keeps the start's clean-up away: answers
     // the scratch file's name (in the file's folder), empty when there is none.
     QString lascio();
+    // The permissions the new content gets (apro(), aproDa()).
+    mode_t modo() const { return m_modo; }
     // The scratch file's name (in the file's folder), while it is kept.
     const QString &provvisorio() const { return m_provvisorio; }
     // Drops the new content.
@@ -121,6 +123,7 @@ private:
     Cammino::Cartella m_cartella;
     bool m_cartellaData = false; // given by the caller, never reached again
     bool m_vecchio = false;      // a file stands at the name (the new content takes its permissions)
+    mode_t m_modo = 0;
     int m_fd = -1;
     Cammino::Esito m_esito;
 };

@@ -171,8 +171,9 @@ private slots:
                                              })));
         }
         QVERIFY(vistaMeta);
-        // The note written, the commit, each rename and the note's removal.
-        QVERIFY2(conNota >= 2 + 1 + int(aggiunte.size()), qPrintable(QString::number(conNota)));
+        // Killed with the note standing: before the commit, before each
+        // rename and before the note's removal.
+        QVERIFY2(conNota >= 1 + int(aggiunte.size()) + 1, qPrintable(QString::number(conNota)));
         QVERIFY(vistoFinito);
         QVERIFY(vistoAnnullato);
         // Killed at no step: everything restored.
