@@ -7,10 +7,8 @@
 
 namespace {
 
-char16_t piega(char16_t c)
+char16_t piegaOltreAscii(char16_t c)
 {
-    if (c >= u'A' && c <= u'Z')
-        return c + 0x20;
     if (c >= 0xC0 && c <= 0xDE && c != 0xD7) // À..Þ, not ×
         return c + 0x20;
     switch (c) {
@@ -20,6 +18,14 @@ char16_t piega(char16_t c)
     case 0x0178: return 0x00FF; // Ÿ
     default: return c;
     }
+}
+
+// Kept small enough to be inlined where texts are mostly ASCII.
+inline char16_t piega(char16_t c)
+{
+    if (c < 0xC0)
+        return c >= u'A' && c <= u'Z' ? c + 0x20 : c;
+    return piegaOltreAscii(c);
 }
 
 qsizetype senzaBlanchiFinali(const char16_t *s, qsizetype n)
@@ -101,6 +107,8 @@ int confrontaUtf8(const unsigned char *a, qsizetype na, const unsigned char *b, 
     // Bytes below 0x80 are their own units.
     qsizetype i = 0;
     for (const qsizetype n = std::min(na, nb); i < n && a[i] < 0x80 && b[i] < 0x80; ++i) {
+        if (a[i] == b[i])
+            continue;
         const char16_t x = piega(a[i]), y = piega(b[i]);
         if (x != y)
             return x < y ? -1 : 1;
