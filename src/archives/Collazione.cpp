@@ -53,7 +53,9 @@ int confronta(const char16_t *a, qsizetype na, const char16_t *b, qsizetype nb)
 // up takes the bits its kind leaves and every continuation byte (0x80..0xBF)
 // that follows, however many; a value below 0x80, a surrogate, 0xFFFE or
 // 0xFFFF so made becomes U+FFFD; a continuation byte with no lead stands for
-// itself; a value past 0xFFFF becomes two units, of its low 20 bits.
+// itself; a value past 0xFFFF becomes two units, of the low 20 bits of its
+// distance from 0x10000 (so a value past U+10FFFF wraps). The tests hold this
+// to the translation of the SQLite the program is linked with.
 class UnitaUtf16 {
 public:
     UnitaUtf16(const unsigned char *p, const unsigned char *fine) : m_p(p), m_fine(fine) {}
