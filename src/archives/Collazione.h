@@ -4,6 +4,7 @@
 // not count either, so "Fiat  " equals "FIAT". Other characters compare by
 // their code. Every index of the archives and every seek uses this order.
 
+#include <QByteArrayView>
 #include <QString>
 
 struct sqlite3;
@@ -16,6 +17,10 @@ inline constexpr const char *Nome = "VTNOCASE";
 QString Piegato(QStringView testo);
 // <0, 0, >0 like strcmp, in the archives' order.
 int Confronta(QStringView a, QStringView b);
+// The same order over UTF-8 bytes as SQLite hands them, valid or not: the sign
+// Confronta gives for the texts SQLite makes of those bytes when it turns them
+// into UTF-16.
+int ConfrontaUtf8(QByteArrayView a, QByteArrayView b);
 // True when `testo` begins with `prefisso` in the archives' order (trailing
 // blanks of the prefix do not count).
 bool IniziaCon(QStringView testo, QStringView prefisso);

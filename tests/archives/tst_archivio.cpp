@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -97,6 +98,60 @@ QStringList Tutte(const QString &cartella)
 {
     return QDir(cartella).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                     QDir::Name);
+}
+
+// A database in memory, in the given encoding, that knows the archives' order.
+struct Memoria {
+    sqlite3 *h = nullptr;
+    explicit Memoria(const char *codifica)
+    {
+        sqlite3_open(":memory:", &h);
+        sqlite3_exec(h, (QByteArray("PRAGMA encoding = '") + codifica + "'").constData(), nullptr, nullptr, nullptr);
+        Collazione::Registra(h);
+    }
+    ~Memoria() { sqlite3_close(h); }
+    Memoria(const Memoria &) = delete;
+    Memoria &operator=(const Memoria &) = delete;
+};
+
+// The text SQLite makes of a UTF-8 database's bytes when it hands them to a
+// UTF-16 comparison.
+QString TestoDiSqlite(sqlite3 *utf8, const QByteArray &byte)
+{
+    sqlite3_stmt *s = nullptr;
+    sqlite3_prepare_v2(utf8, "SELECT CAST(?1 AS TEXT)", -1, &s, nullptr);
+    sqlite3_bind_blob(s, 1, byte.constData(), int(byte.size()), SQLITE_TRANSIENT);
+    QString r;
+    if (sqlite3_step(s) == SQLITE_ROW)
+        r = QString(static_cast<const QChar *>(sqlite3_column_text16(s, 0)), sqlite3_column_bytes16(s, 0) / 2);
+    sqlite3_finalize(s);
+    return r;
+}
+
+// The sign of a comparison of the two values SQLite makes in the archives'
+// order, the texts bound as bytes (UTF-8 database) or as UTF-16.
+int SegnoDiSqlite(sqlite3 *h, const QVariant &a, const QVariant &b)
+{
+    sqlite3_stmt *s = nullptr;
+    sqlite3_prepare_v2(h,
+                       "SELECT (CAST(?1 AS TEXT) COLLATE VTNOCASE > CAST(?2 AS TEXT))"
+                       " - (CAST(?1 AS TEXT) COLLATE VTNOCASE < CAST(?2 AS TEXT))",
+                       -1, &s, nullptr);
+    for (int i : {1, 2}) {
+        const QVariant &v = i == 1 ? a : b;
+        if (v.typeId() == QMetaType::QString)
+            sqlite3_bind_text16(s, i, v.toString().utf16(), int(v.toString().size() * 2), SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_blob(s, i, v.toByteArray().constData(), int(v.toByteArray().size()), SQLITE_TRANSIENT);
+    }
+    const int r = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : 99;
+    sqlite3_finalize(s);
+    return r;
+}
+
+int Segno(int c)
+{
+    return (c > 0) - (c < 0);
 }
 
 } // namespace
@@ -794,6 +849,105 @@ private slots:
         const int c = Collazione::Confronta(a, b);
         QCOMPARE((c > 0) - (c < 0), segno);
         QCOMPARE(Collazione::IniziaCon(b, a), segno == 0 || (segno < 0 && b.startsWith(a, Qt::CaseInsensitive)));
+    }
+
+    // The order over UTF-8 bytes gives, for whatever bytes a database holds,
+    // the sign the UTF-16 order gives for the texts SQLite makes of them.
+    void collazioneUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("a");
+        QTest::addColumn<QByteArray>("b");
+        QTest::addColumn<int>("segno");
+        QTest::newRow("empty") << QByteArray() << QByteArray("") << 0;
+        QTest::newRow("blanks only") << QByteArray("   ") << QByteArray() << 0;
+        QTest::newRow("trailing blanks") << QByteArray("Fiat   ") << QByteArray("FIAT") << 0;
+        QTest::newRow("inner blank") << QByteArray("a b") << QByteArray("ab") << -1;
+        QTest::newRow("blanks after a letter of two bytes") << QByteArray("\xC3\x89  ") << QByteArray("\xC3\xA9") << 0;
+        QTest::newRow("mixed case, then two bytes") << QByteArray("FiAt\xC3\x89") << QByteArray("fiat\xC3\xA9x") << -1;
+        QTest::newRow("Latin-1 folded") << QByteArray("\xC3\x80\xC3\x9E") << QByteArray("\xC3\xA0\xC3\xBE") << 0;
+        QTest::newRow("times not folded") << QByteArray("\xC3\x97") << QByteArray("\xC3\xB7") << -1;
+        QTest::newRow("code page extras folded") << QByteArray("\xC5\x92\xC5\xA0\xC5\xBD\xC5\xB8")
+                                                 << QByteArray("\xC5\x93\xC5\xA1\xC5\xBE\xC3\xBF") << 0;
+        QTest::newRow("DEL before C1") << QByteArray("\x7F") << QByteArray("\xC2\x80") << -1;
+        QTest::newRow("three bytes before a surrogate pair") << QByteArray("\xE2\x82\xAC")
+                                                             << QByteArray("\xF0\x9F\x98\x80") << -1;
+        QTest::newRow("surrogate pair before the top of the plane")
+            << QByteArray("\xF0\x90\x80\x80") << QByteArray("\xEF\xBC\xA1") << -1;
+        QTest::newRow("pair halves compared one by one")
+            << QByteArray("\xF0\x9F\x98\x80") << QByteArray("\xF0\x9F\x98\x81") << -1;
+        QTest::newRow("lone lead") << QByteArray("a\xC3") << QByteArray("a\xEF\xBF\xBD") << 0;
+        QTest::newRow("truncated three bytes") << QByteArray("\xE2\x82") << QByteArray("\xC2\x82") << 0;
+        QTest::newRow("truncated, then a letter") << QByteArray("\xE2\x82z") << QByteArray("\xC2\x82Z") << 0;
+        QTest::newRow("lead, then a blank") << QByteArray("\xC3 x") << QByteArray("\xEF\xBF\xBD X") << 0;
+        QTest::newRow("lone continuation") << QByteArray("\x80") << QByteArray("\xC2\x80") << 0;
+        QTest::newRow("continuations after ASCII") << QByteArray("A\xBF\xBF") << QByteArray("a\xC2\xBF\xC2\xBF") << 0;
+        QTest::newRow("overlong ASCII") << QByteArray("\xE0\x81\x81") << QByteArray("\xEF\xBF\xBD") << 0;
+        QTest::newRow("overlong NUL") << QByteArray("\xC0\x80") << QByteArray("\xEF\xBF\xBD") << 0;
+        QTest::newRow("overlong letter, folded") << QByteArray("\xE0\x83\x80") << QByteArray("\xC3\xA0") << 0;
+        QTest::newRow("surrogate in UTF-8") << QByteArray("\xED\xA0\x80") << QByteArray("\xEF\xBF\xBD") << 0;
+        QTest::newRow("surrogate in UTF-8 after a pair")
+            << QByteArray("\xED\xA0\x80") << QByteArray("\xF0\x90\x80\x80") << 1;
+        QTest::newRow("U+FFFE and U+FFFF") << QByteArray("\xEF\xBF\xBE") << QByteArray("\xEF\xBF\xBF") << 0;
+        QTest::newRow("past U+10FFFF wraps") << QByteArray("\xF4\x90\x80\x80") << QByteArray("\xF0\x90\x80\x80") << 0;
+        QTest::newRow("five and six bytes wrap alike")
+            << QByteArray("\xF8\x88\x80\x80\x80") << QByteArray("\xFC\x84\x80\x80\x80\x80") << 0;
+        QTest::newRow("FE and FF") << QByteArray("\xFE") << QByteArray("\xFF\xBF") << 0;
+        QTest::newRow("continuations past 32 bits") << QByteArray("\xC2\x80\x80\x80\x80\x80\x80\x80\x80\x80")
+                                                    << QByteArray("\xEF\xBF\xBD") << 0;
+        QTest::newRow("continuations up to 32 bits") << QByteArray("\xF7\xBF\xBF\xBF\xBF\xBF")
+                                                     << QByteArray("\xF0\x9F\x98\x80") << 1;
+        QTest::newRow("embedded NUL") << QByteArray("a\0B", 3) << QByteArray("A\0b", 3) << 0;
+        QTest::newRow("NUL before a blank") << QByteArray("a\0 ", 3) << QByteArray("a") << 1;
+        QTest::newRow("NUL after empty") << QByteArray() << QByteArray("\0", 1) << -1;
+    }
+    void collazioneUtf8()
+    {
+        QFETCH(QByteArray, a);
+        QFETCH(QByteArray, b);
+        QFETCH(int, segno);
+        Memoria utf8("UTF-8"), utf16("UTF-16");
+        const QString ta = TestoDiSqlite(utf8.h, a), tb = TestoDiSqlite(utf8.h, b);
+        QCOMPARE(Segno(Collazione::Confronta(ta, tb)), segno);
+        QCOMPARE(Segno(Collazione::ConfrontaUtf8(a, b)), segno);
+        QCOMPARE(Segno(Collazione::ConfrontaUtf8(b, a)), -segno);
+        QCOMPARE(Collazione::ConfrontaUtf8(a, a), 0);
+        // The same through SQLite, in either encoding of the database.
+        QCOMPARE(SegnoDiSqlite(utf8.h, a, b), segno);
+        QCOMPARE(SegnoDiSqlite(utf16.h, ta, tb), segno);
+    }
+
+    // Random bytes, leaning on those that make the cases above: pairs of
+    // independent strings, and of a string and its copy with letters of
+    // another case, blanks added at the end or one byte changed.
+    void collazioneUtf8Casuale()
+    {
+        static const char alfabeto[] = "aAzZ \x7F\x80\x80\x88\x9F\xA0\xBF\xBF\xC0\xC2\xC3\xC5\xDF\xE0\xED\xEF\xF0\xF4\xF7\xF8\xFC\xFE\xFF";
+        QRandomGenerator caso(20261216);
+        const auto stringa = [&] {
+            QByteArray r;
+            for (int n = caso.bounded(14); n > 0; --n)
+                r += caso.bounded(3) == 0 ? char(caso.bounded(256)) : alfabeto[caso.bounded(int(sizeof alfabeto))];
+            return r;
+        };
+        Memoria utf8("UTF-8");
+        for (int i = 0; i < 3000; ++i) {
+            const QByteArray a = stringa();
+            QByteArray b = stringa();
+            switch (i % 3) {
+            case 1:
+                b = caso.bounded(2) ? a.toUpper() : a.toLower();
+                b += QByteArray(caso.bounded(3), ' ');
+                break;
+            case 2:
+                b = a;
+                if (!b.isEmpty())
+                    b[caso.bounded(int(b.size()))] = alfabeto[caso.bounded(int(sizeof alfabeto))];
+                break;
+            }
+            const int atteso = Segno(Collazione::Confronta(TestoDiSqlite(utf8.h, a), TestoDiSqlite(utf8.h, b)));
+            QVERIFY2(Segno(Collazione::ConfrontaUtf8(a, b)) == atteso,
+                     qPrintable(a.toHex(' ') + " vs " + b.toHex(' ') + ": expected " + QString::number(atteso)));
+        }
     }
 };
 
