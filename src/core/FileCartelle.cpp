@@ -575,8 +575,17 @@ QStringList VociCartelle::Voci(const QString &cartella, const QString &nome, Chi
     auto e = m_cartelle.find(cartella);
     if (e == m_cartelle.end()) {
         Elenco nuovo;
-        nuovo.nomi = QDir(cartella).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                              QDir::Name);
+        // Every entry but "." and "..", in the order of their names: read
+        // straight from the folder, with no entry's status looked at.
+        if (DIR *d = ::opendir(QFile::encodeName(cartella).constData())) {
+            while (const dirent *v = ::readdir(d)) {
+                const QByteArray n(v->d_name);
+                if (n != "." && n != "..")
+                    nuovo.nomi << QFile::decodeName(n);
+            }
+            ::closedir(d);
+        }
+        std::sort(nuovo.nomi.begin(), nuovo.nomi.end());
         nuovo.presenti = QSet<QString>(nuovo.nomi.cbegin(), nuovo.nomi.cend());
         e = m_cartelle.insert(cartella, nuovo);
     }
