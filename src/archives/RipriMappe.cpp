@@ -60,9 +60,11 @@ struct MappaRipristinata {
 // mark that cannot be written undoes the whole act. Why the act could not
 // begin (its lock, its note) in *perche. `noti`, when given, holds the
 // archive's records as read since it was opened (its lock keeps every other
-// writer away): a map it lacks is added without a seek.
+// writer away): a map it lacks is added without a seek. `cartelle` holds
+// the map folders the act has made already.
 void RipristinoMappe(const QString &programma, const QString &archivio, Archivio &db, Tabella &mappe,
-                     QList<MappaRipristinata> &scelte, RecordMappe *noti, QStringList *mancate, QString *perche)
+                     QList<MappaRipristinata> &scelte, RecordMappe *noti, QSet<QString> cartelle,
+                     QStringList *mancate, QString *perche)
 {
     const QString diario = DiarioMappe(programma);
     // Held from the first scratch file until the note is gone: no start
@@ -81,7 +83,6 @@ void RipristinoMappe(const QString &programma, const QString &archivio, Archivio
     for (const MappaRipristinata &s : std::as_const(scelte))
         ++usi[s.origine];
     // Each map folder made once for all its maps.
-    QSet<QString> cartelle;
     const auto creo = [&cartelle](const QString &cartella) {
         if (cartelle.contains(cartella))
             return true;
@@ -400,10 +401,9 @@ void RipriMappe::Azione_Click()
             // one: its folders are made now (the files come once all are
             // chosen), so that a brand or model spelled otherwise by a later
             // record goes into the same folder.
-            if (const QString cartella = QFileInfo(destinazione).path(); !destinazione.isEmpty() && !fatte.contains(cartella)) {
-                CreoCartelle(cartella + u'/');
+            if (const QString cartella = QFileInfo(destinazione).path();
+                !destinazione.isEmpty() && !fatte.contains(cartella) && CreoCartelle(cartella + u'/'))
                 fatte.insert(cartella);
-            }
             vociArchivio.Aggiunta(destinazione);
             const auto solaLettura = [&] {
                 if (!ScritturaIntera::SolaLettura(destinazione))
@@ -443,7 +443,7 @@ void RipriMappe::Azione_Click()
                 mancate << MappaScelta(k).nome();
         } else {
             RipristinoMappe(a.PercorsoProgramma, archivio, dbArchivio, mappe, scelte,
-                            archivioLetto ? &recordArchivio : nullptr, &mancate, &perche);
+                            archivioLetto ? &recordArchivio : nullptr, fatte, &mancate, &perche);
         }
     }
     dbArchivio.chiudi();

@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <map>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -113,7 +114,37 @@ struct Tenute {
     QSet<QPair<int, QByteArray>> cime;
     QHash<QString, int> padri; // the folders above tops watched so, by path
     QHash<QString, std::shared_ptr<const Nodo>> cartelle;
-    QList<QString> ordine; // the one used longest ago first
+    // The kept paths by their last use (the one used longest ago first), and
+    // each path's place there, in the order of the paths (a folder's own
+    // folders follow it): every step takes the time of a look-up, however
+    // many folders are kept.
+    std::map<quint64, QString> ordine;
+    std::map<QString, quint64> uso;
+    quint64 prossimo = 0;
+
+    // The path is used now: it is let go last.
+    void usato(const QString &percorso)
+    {
+        const auto [dove, nuovo] = uso.try_emplace(percorso, prossimo);
+        if (!nuovo) {
+            ordine.erase(dove->second);
+            dove->second = prossimo;
+        }
+        ordine.emplace(prossimo++, percorso);
+    }
+    // The folder at the path is no longer kept.
+    void lascio(std::map<QString, quint64>::iterator dove)
+    {
+        ordine.erase(dove->second);
+        cartelle.remove(dove->first);
+        uso.erase(dove);
+    }
+    void tuttoLasciato()
+    {
+        cartelle.clear();
+        ordine.clear();
+        uso.clear();
+    }
 
     // The folder `c` (reached by the walk, below `sopra` by `nome` or a top
     // when there is none) kept at its path; a hold of it.
@@ -642,12 +673,10 @@ Cartella Tenute::tengo(Cartella &&c, const std::shared_ptr<const Nodo> &sopra, c
     }
     c.m_fd = -1;
     const QString percorso = c.m_percorso;
-    if (!cartelle.contains(percorso)) {
-        ordine << percorso;
-        if (ordine.size() > QuanteTenute())
-            cartelle.remove(ordine.takeFirst());
-    }
     cartelle.insert(percorso, n);
+    usato(percorso);
+    while (qsizetype(uso.size()) > QuanteTenute())
+        lascio(uso.find(ordine.begin()->second));
     return tenuta(n, percorso);
 }
 
@@ -702,9 +731,11 @@ bool Tenute::alSuoPosto(const Nodo &n)
 void Tenute::dimentico(const QString &percorso)
 {
     const QString dentro = percorso.endsWith(u'/') ? percorso : percorso + u'/';
-    for (qsizetype i = ordine.size() - 1; i >= 0; --i)
-        if (ordine[i] == percorso || ordine[i].startsWith(dentro))
-            cartelle.remove(ordine.takeAt(i));
+    if (const auto dove = uso.find(percorso); dove != uso.end())
+        lascio(dove);
+    // The paths below it come together, right from "<percorso>/" on.
+    for (auto dove = uso.lower_bound(dentro); dove != uso.end() && dove->first.startsWith(dentro);)
+        lascio(dove++);
 }
 
 Sessione::Sessione()
@@ -800,8 +831,7 @@ Cartella apriTenendo(Tenute &t, const Inizio &i, Esito *esito, bool creo)
     ++k;
     if (n && !t.alSuoPosto(*n)) {
         // Something on the way moved: it is all walked again.
-        t.cartelle.clear();
-        t.ordine.clear();
+        t.tuttoLasciato();
         t.padri.clear();
         n.reset();
     }
@@ -809,8 +839,8 @@ Cartella apriTenendo(Tenute &t, const Inizio &i, Esito *esito, bool creo)
     if (n) {
         // The folders used last are let go last, and so are those above them.
         for (qsizetype j = 0; j <= k; ++j)
-            if (const qsizetype dove = t.ordine.lastIndexOf(percorsi[j]); dove >= 0)
-                t.ordine.move(dove, t.ordine.size() - 1);
+            if (t.uso.count(percorsi[j]))
+                t.usato(percorsi[j]);
         c = Tenute::tenuta(n, percorsi[k]);
     } else {
         k = 0;
