@@ -288,18 +288,16 @@ bool ScritturaIntera::aproDa(const Cammino::Cartella &da, const QString &nome)
         return false;
     if (!da.valida())
         return false;
-    struct stat mio {}, suo {};
-    if (::fstat(m_cartella.fd(), &mio) != 0)
-        return false;
+    struct stat suo {};
     // Opened for writing (its write lock needs it): a read-only copy is copied instead.
     Cammino::Esito e;
     const int fd = da.apro(nome, O_RDWR, &e, 0666, false, &suo);
     if (fd < 0)
         return false;
-    // Only a file with no other name, on the scratch file's file system,
-    // and nobody else's writing. Locked before it takes the scratch name,
-    // so that no clean-up takes it there.
-    if (suo.st_nlink != 1 || suo.st_dev != mio.st_dev || Blocco(fd) != 0) {
+    // Only a file with no other name, and nobody else's writing (one on
+    // another file system cannot be moved: the rename says so). Locked
+    // before it takes the scratch name, so that no clean-up takes it there.
+    if (suo.st_nlink != 1 || Blocco(fd) != 0) {
         ::close(fd);
         return false;
     }
