@@ -20,8 +20,44 @@ std::function<void(const QString &)> g_spiaRipresa;
 
 bool Scrivo(const QString &file, const QJsonObject &nota, QString *errore)
 {
+    return ScrivoTesto(file, QJsonDocument(nota).toJson(QJsonDocument::Compact), errore);
+}
+
+void AggiungoTesto(QByteArray &json, QStringView testo)
+{
+    json += '"';
+    const QByteArray utf8 = testo.toUtf8();
+    for (const char c : utf8) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            json += '\\';
+            json += c;
+        } else if (u < 0x20) {
+            static const char cifre[] = "0123456789abcdef";
+            json += "\\u00";
+            json += cifre[u >> 4];
+            json += cifre[u & 0xF];
+        } else {
+            json += c;
+        }
+    }
+    json += '"';
+}
+
+void AggiungoLista(QByteArray &json, const QStringList &lista)
+{
+    json += '[';
+    for (qsizetype i = 0; i < lista.size(); ++i) {
+        if (i > 0)
+            json += ',';
+        AggiungoTesto(json, lista[i]);
+    }
+    json += ']';
+}
+
+bool ScrivoTesto(const QString &file, const QByteArray &testo, QString *errore)
+{
     // Never a note larger than a start reads back: the act is not made.
-    const QByteArray testo = QJsonDocument(nota).toJson(QJsonDocument::Compact);
     if (testo.size() > kMassimoNotaMappe) {
         if (errore)
             *errore = Motivi::Testo("NOTA_TROPPO_GRANDE", "%1 would be larger than %2 MiB: the program would not read it back")

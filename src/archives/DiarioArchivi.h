@@ -33,6 +33,13 @@ bool Scrivo(const QString &file, const QJsonObject &nota, QString *errore = null
 // The same for the note `nome` of a folder the caller holds open.
 bool Scrivo(const Cammino::Cartella &cartella, const QString &nome, const QJsonObject &nota,
             QString *errore = nullptr);
+// Writes a note already made into JSON text (for a note of thousands of
+// maps, made without a document of its own in memory): the same checks.
+bool ScrivoTesto(const QString &file, const QByteArray &testo, QString *errore = nullptr);
+// Adds a text to JSON being made, as a JSON string.
+void AggiungoTesto(QByteArray &json, QStringView testo);
+// Adds a list of texts to JSON being made, as a JSON array (as Lista makes it).
+void AggiungoLista(QByteArray &json, const QStringList &lista);
 // The largest note of the map sets a start reads: a restore of the largest
 // update disk the program makes (100,000 maps, with names as long as the
 // archive takes) fits in it with room to spare. The other notes are small.

@@ -117,22 +117,33 @@ void RipristinoMappe(const QString &programma, const QString &archivio, Archivio
         if (nota)
             DiarioArchivi::Tolgo(diario);
     };
-    QJsonArray lista;
-    for (const MappaRipristinata *s : std::as_const(pronte)) {
-        const MappaDisco &m = s->m;
-        lista << QJsonObject{{QStringLiteral("parti"), DiarioArchivi::Lista(QDir(archivio).relativeFilePath(s->destinazione).split(u'/'))},
-                             {QStringLiteral("chiave"), DiarioArchivi::Lista({m.tipo, m.marca, m.modello, m.file})},
-                             {QStringLiteral("provvisorio"), s->provvisorio}};
-    }
     const QString segno = DiarioArchivi::NuovoSegno();
+    // The note's text made as it goes: each map's file (its path below the
+    // archive), its key and its scratch file.
+    QByteArray nota = "{\"atto\":\"ripristino\",\"segno\":";
+    DiarioArchivi::AggiungoTesto(nota, segno);
+    nota += ",\"mappe\":[";
+    const QString radice = QDir::cleanPath(archivio) + u'/';
+    for (qsizetype i = 0; i < pronte.size(); ++i) {
+        const MappaRipristinata *s = pronte[i];
+        const MappaDisco &m = s->m;
+        const QString dove = s->destinazione.startsWith(radice) ? s->destinazione.mid(radice.size())
+                                                                 : QDir(archivio).relativeFilePath(s->destinazione);
+        nota += i > 0 ? ",{\"parti\":" : "{\"parti\":";
+        DiarioArchivi::AggiungoLista(nota, dove.split(u'/'));
+        nota += ",\"chiave\":";
+        DiarioArchivi::AggiungoLista(nota, {m.tipo, m.marca, m.modello, m.file});
+        nota += ",\"provvisorio\":";
+        DiarioArchivi::AggiungoTesto(nota, s->provvisorio);
+        nota += '}';
+    }
+    nota += "]}";
     // The scratch files, then the note, surely on the disk before any record.
     if (!lotto.scarico()) {
         nessuna(false);
         return;
     }
-    if (!DiarioArchivi::Scrivo(diario, {{QStringLiteral("atto"), QStringLiteral("ripristino")},
-                                        {QStringLiteral("segno"), segno},
-                                        {QStringLiteral("mappe"), lista}}, perche)) {
+    if (!DiarioArchivi::ScrivoTesto(diario, nota, perche)) {
         nessuna(true);
         return;
     }

@@ -22,6 +22,8 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QAbstractScrollArea>
 #include <QLabel>
 #include <QScrollBar>
@@ -74,6 +76,30 @@ class TestAvvio : public QObject {
     static QByteArray portaAssente() { return "[PORTE]\r\nCOM1=/nonexistent/vorntellan-tty\r\n"; }
 
 private slots:
+    // A note's texts made into JSON by hand read back as the same texts,
+    // whatever they hold.
+    void testoJson()
+    {
+        const QStringList testi{"",
+                                "M1.LVT",
+                                "Citroën C3",
+                                "a \"quoted\" name",
+                                "back\\slash\\",
+                                QString::fromUtf8("tab\tnew\nline\r\x01\x1f end"),
+                                QString(1, QChar(0)) + "nul",
+                                QString::fromUtf8("\xF0\x9F\x9A\x97 car"),
+                                "/ slash and \u007f del"};
+        QByteArray json;
+        DiarioArchivi::AggiungoLista(json, testi);
+        QJsonParseError errore;
+        const QJsonDocument d = QJsonDocument::fromJson(json, &errore);
+        QCOMPARE(errore.error, QJsonParseError::NoError);
+        QCOMPARE(d.array(), QJsonArray::fromStringList(testi));
+        QByteArray uno;
+        DiarioArchivi::AggiungoTesto(uno, testi[3]);
+        QCOMPARE(QJsonDocument::fromJson("[" + uno + "]").array().first().toString(), testi[3]);
+    }
+
     void avvioInCartellaNuova()
     {
         CartellaProva dir;
