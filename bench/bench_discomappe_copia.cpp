@@ -18,6 +18,7 @@
 // Marks in a system-call trace (strace -f -e trace=access,fsync,fdatasync,syncfs)
 // bracket the measured act.
 
+#include "BancoDischi.h"
 #include "archives/ArchiviProgramma.h"
 #include "archives/Collazione.h"
 #include "archives/CreaDiscoMappe.h"
@@ -46,19 +47,6 @@
 #include <unistd.h>
 
 namespace {
-
-void Segno(const char *nome) { ::access(nome, F_OK); }
-
-QApplication &Programma()
-{
-    static int argc = 1;
-    static char nome[] = "bench_discomappe_copia";
-    static char *argv[] = {nome, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Never destroyed: it outlives every screen, to the process's end.
-    static QApplication *app = new QApplication(argc, argv);
-    return *app;
-}
 
 // The map `i` of `quanti`: type, brand, model, file.
 QStringList Mappa(int i, bool unaCartella)
@@ -131,23 +119,6 @@ int Mappe(const QString &cartella)
     return n;
 }
 
-// Answers every message box of the program with Yes while it lives.
-class SempreSi {
-public:
-    SempreSi()
-    {
-        m_timer.setInterval(2);
-        QObject::connect(&m_timer, &QTimer::timeout, [] {
-            if (auto *box = qobject_cast<MsgBox1 *>(QApplication::activeModalWidget()); box && box->isVisible())
-                box->Tasti().value(0)->click();
-        });
-        m_timer.start();
-    }
-
-private:
-    QTimer m_timer;
-};
-
 // The yardstick: `da` copied with cp -a into a new folder beside it, then one
 // sync; its time in seconds (the copy removed afterwards, not measured), or
 // a negative number when the copy failed.
@@ -170,7 +141,7 @@ double CpSync(const QString &da)
 // reads.
 void Atto(benchmark::State &state, bool creo)
 {
-    Programma();
+    Programma("bench_discomappe_copia");
     const int quanti = int(state.range(0));
     const bool una = state.range(1) != 0;
     double metro = 0, atto = 0;

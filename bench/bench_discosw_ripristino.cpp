@@ -15,6 +15,7 @@
 // Marks in a system-call trace (strace -f -e trace=access,fsync,fdatasync,syncfs)
 // bracket the measured act.
 
+#include "BancoDischi.h"
 #include "archives/ArchiviProgramma.h"
 #include "archives/Collazione.h"
 #include "archives/RipriDiscoSW.h"
@@ -38,19 +39,6 @@
 #include <unistd.h>
 
 namespace {
-
-void Segno(const char *nome) { ::access(nome, F_OK); }
-
-QApplication &Programma()
-{
-    static int argc = 1;
-    static char nome[] = "bench_discosw_ripristino";
-    static char *argv[] = {nome, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Never destroyed: it outlives every screen, to the process's end.
-    static QApplication *app = new QApplication(argc, argv);
-    return *app;
-}
 
 QString Nome(int i) { return QStringLiteral("ECU%1").arg(i, 5, 10, QLatin1Char('0')); }
 
@@ -108,23 +96,6 @@ int Software(const QString &files19)
     return int(QDir(files19).entryList({QStringLiteral("*.S19")}, QDir::Files).size());
 }
 
-// Answers every message box of the program with Yes while it lives.
-class SempreSi {
-public:
-    SempreSi()
-    {
-        m_timer.setInterval(2);
-        QObject::connect(&m_timer, &QTimer::timeout, [] {
-            if (auto *box = qobject_cast<MsgBox1 *>(QApplication::activeModalWidget()); box && box->isVisible())
-                box->Tasti().value(0)->click();
-        });
-        m_timer.start();
-    }
-
-private:
-    QTimer m_timer;
-};
-
 double Secondi(std::chrono::steady_clock::time_point da)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - da).count();
@@ -132,7 +103,7 @@ double Secondi(std::chrono::steady_clock::time_point da)
 
 void BM_RipristinoSW(benchmark::State &state)
 {
-    Programma();
+    Programma("bench_discosw_ripristino");
     const int quanti = int(state.range(0));
     double cp = 0, atto = 0;
     for (auto _ : state) {

@@ -47,9 +47,8 @@ struct MappaRipristinata {
 // whole or undone, every map with its old file and record or every map with
 // the new ones. Each map's new content, its copy in TEMP, is moved into a
 // scratch file beside its file (copied when it cannot be moved), and all of
-// them flushed together; a note (MAPPATURE's
-// .VORNTELLAN-MAPPE, under its lock) then names each map and its scratch
-// file, and the act's mark; the records follow in one transaction with the
+// them flushed together; a note (MAPPATURE's .VORNTELLAN-MAPPE, under its
+// lock) then names each map and its scratch file, and the act's mark; the records follow in one transaction with the
 // mark (a row of the archive's table ATTI), whose commit is the point of no
 // return; the scratch files then take their files' places, are flushed
 // together, the note goes, and then the mark. A start after a kill finishes

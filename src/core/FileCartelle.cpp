@@ -10,7 +10,6 @@
 #include <QSet>
 #include <QRandomGenerator>
 
-
 #include <algorithm>
 #include <optional>
 #include <cerrno>
@@ -136,7 +135,6 @@ bool dentro(const QString &percorso, const QString &cartella)
 
 bool stessiByte(const QString &originale, const QString &copia);
 ssize_t leggoBlocco(int fd, char *dove, size_t quanti);
-
 
 // Writes the rest of `in` into the opened `out`.
 bool scrivoResto(QFile &in, ScritturaIntera &out)

@@ -16,7 +16,6 @@
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace Cammino {
@@ -562,20 +561,13 @@ QStringList Cartella::voci(QList<unsigned char> *tipi) const
     const int copia = ::openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (copia < 0)
         return r;
-    alignas(8) char blocco[32768];
+    alignas(dirent64) char blocco[32768];
     for (;;) {
-        const long n = ::syscall(SYS_getdents64, copia, blocco, sizeof blocco);
+        const ssize_t n = ::getdents64(copia, blocco, sizeof blocco);
         if (n <= 0)
             break;
-        for (long i = 0; i < n;) {
-            struct Voce {
-                ino64_t d_ino;
-                off64_t d_off;
-                unsigned short d_reclen;
-                unsigned char d_type;
-                char d_name[1];
-            };
-            const auto *v = reinterpret_cast<const Voce *>(blocco + i);
+        for (ssize_t i = 0; i < n;) {
+            const auto *v = reinterpret_cast<const dirent64 *>(blocco + i);
             const QByteArray nome(v->d_name);
             if (nome != "." && nome != "..") {
                 r << QFile::decodeName(nome);

@@ -64,7 +64,6 @@ int Blocco(int fd, short tipo = F_WRLCK)
 
 bool Tenuto(int errore) { return errore == EAGAIN || errore == EACCES; }
 
-
 // What stands at the name `nome` of the folder `c` and keeps it from being
 // replaced: a link, something that is not a plain file, a read-only file, or
 // a system error. Nessuno when nothing does; *st then holds the file's
