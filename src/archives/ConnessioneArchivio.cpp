@@ -25,10 +25,18 @@ sqlite3 *gestoreDi(const QSqlDatabase &db)
     return *static_cast<sqlite3 *const *>(v.constData());
 }
 
+// SQLite's own words as they are, then the toolkit's (in the program's
+// language when it has them) as a sentence of their own.
 QString testoErrore(const QSqlError &e)
 {
-    const QString t = e.driverText().isEmpty() ? e.databaseText() : e.databaseText() + u' ' + e.driverText();
-    return t.trimmed().isEmpty() ? e.text() : t.trimmed();
+    QString t = e.databaseText().trimmed();
+    const QString toolkit = e.driverText().trimmed();
+    if (!toolkit.isEmpty() && toolkit != t) {
+        if (!t.isEmpty())
+            t += QStringView(u".:;!?").contains(t.back()) ? QStringLiteral(" ") : QStringLiteral(". ");
+        t += toolkit;
+    }
+    return t.isEmpty() ? e.text() : t;
 }
 
 } // namespace

@@ -34,7 +34,7 @@ CreaDiscoMappe::CreaDiscoMappe(Applicazione &app)
     Posiziono(m_cartelle->Nome(), 120, 3720, 11655, 285);
     Posiziono(m_cartelle->Disco(), 120, 4200, 5775, 315);
     Posiziono(m_cartelle->Cartella(), 6000, 4200, 5775, 2115);
-    Posiziono(m_segnalazione, 0, 6480, 10095, 495);
+    Posiziono(AreaSegnalazione(), 0, 6480, 10095, 495);
 
     // Load.
     if (VORNTellan *f = app.finestraPrincipale)

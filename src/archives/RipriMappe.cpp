@@ -1,5 +1,6 @@
 #include "archives/RipriMappe.h"
 #include "archives/ArchiviProgramma.h"
+#include "archives/Collazione.h"
 #include "archives/DiarioArchivi.h"
 #include "archives/DiscoMappe.h"
 #include "archives/SceltaCartella.h"
@@ -195,6 +196,42 @@ void RipristinoMappe(const QString &programma, const QString &archivio, Archivio
 }
 } // namespace
 
+namespace {
+// The first two records of a disk's database (its copy in TEMP) that the
+// archive cannot tell apart (their names alike but for letter case or
+// blanks at the end), as "type\brand\model\file" the way each spells it:
+// the archive's index of names takes no such pair, and the disk is refused
+// whole. Empty when there are none (or the database cannot be read).
+QStringList RecordDoppi(const QString &cartella)
+{
+    Archivio db;
+    if (!AproArchivioMappe(cartella, QLatin1String(FileDiscoMappe), db, ModoApertura::SolaLettura))
+        return {};
+    Tabella t = db.tabella(SchemaMappe());
+    t.Indice(QLatin1String(CampiMappe::PerNome));
+    // In the index's order records alike are neighbours.
+    QStringList prima, nomePrima;
+    for (bool ok = t.Primo(); ok; ok = t.Successivo()) {
+        QStringList chiave, nome;
+        for (const char *campo : {CampiMappe::TipoImpianto, CampiMappe::Marca, CampiMappe::Modello, CampiMappe::File}) {
+            const QVariant v = t.Valore(QLatin1String(campo));
+            // A Null name, or one that is no text, equals no other.
+            if (v.isNull() || v.typeId() != QMetaType::QString)
+                break;
+            chiave << Collazione::Piegato(v.toString());
+            nome << v.toString();
+        }
+        if (chiave.size() < 4)
+            continue;
+        if (chiave == prima)
+            return {nomePrima.join(u'\\'), nome.join(u'\\')};
+        prima = chiave;
+        nomePrima = nome;
+    }
+    return {};
+}
+} // namespace
+
 RipriMappe::RipriMappe(Applicazione &app)
     : SchermataDiscoMappe(app, QStringLiteral("RipriMappe"), false, QStringLiteral("DiscoDest"),
                           QStringLiteral("Directory"), QStringLiteral("LabSalva"), QStringLiteral("Ripristina"),
@@ -208,7 +245,7 @@ RipriMappe::RipriMappe(Applicazione &app)
     Posiziono(m_etichette[0], 120, 120, 8895, 240);
     Posiziono(m_etichette[1], 120, 2520, 5655, 240);
     Posiziono(m_etichette[2], 6000, 2520, 5775, 240);
-    Posiziono(m_segnalazione, 120, 7680, 8895, 375);
+    Posiziono(AreaSegnalazione(), 120, 7680, 8895, 375);
 
     // Load.
     if (VORNTellan *f = app.finestraPrincipale)
@@ -351,8 +388,10 @@ void RipriMappe::Azione_Click()
         return CopioDiscoMappe(p, temp);
     }();
     Archivio dbArchivio, dbDisco;
-    const bool aperti = copiato && AproArchivioMappeConAtti(archivio, dbArchivio)
-                        && AproArchivioMappe(temp, QLatin1String(FileDiscoMappe), dbDisco);
+    const bool archivioAperto = copiato && AproArchivioMappeConAtti(archivio, dbArchivio);
+    const bool aperti = archivioAperto && AproArchivioMappe(temp, QLatin1String(FileDiscoMappe), dbDisco);
+    // A disk that names one map twice is named with the two records.
+    const QStringList doppi = archivioAperto && !aperti ? RecordDoppi(temp) : QStringList();
     QStringList mancate, nonUsati, bloccati;
     // Why the act could not begin.
     QString perche;
@@ -458,21 +497,27 @@ void RipriMappe::Azione_Click()
     }
     dbArchivio.chiudi();
     dbDisco.chiudi();
+    // The copy goes before the restore says it is done.
+    CancelloTemp(temp);
     QApplication::restoreOverrideCursor();
     if (io) {
         QApplication::beep();
         QString testo;
         if (!copiato && DiscoMappeLeggibile(p))
             testo = a.LeggoTestoLingua("SEGNALAZIONI", "TEMP_NON_SCRITTA");
+        else if (!doppi.isEmpty())
+            testo = TestoConNomi(a, nome(), QStringLiteral("MAPPA_DOPPIA"), QStringLiteral("MAPPA_DOPPIA"),
+                                 {u'"' + doppi[0] + u'"', u'"' + doppi[1] + u'"'});
         else if (!aperti)
             testo = a.LeggoTestoLingua("RipriMappe", "SEGNALAZIONE_4");
         else {
+            // Why the act could not begin comes first, then what it left out.
             QStringList testi;
+            if (!perche.isEmpty())
+                testi << a.DalProgramma(perche);
             if (!mancate.isEmpty())
                 testi << TestoConNomi(a, nome(), QStringLiteral("MAPPA_NON_RIPRISTINATA"),
                                       QStringLiteral("MAPPE_NON_RIPRISTINATE"), mancate);
-            if (!perche.isEmpty())
-                testi << perche;
             if (!bloccati.isEmpty())
                 testi << TestoConNomi(a, nome(), QStringLiteral("FILE_SOLA_LETTURA"),
                                       QStringLiteral("FILES_SOLA_LETTURA"), bloccati);
@@ -489,5 +534,4 @@ void RipriMappe::Azione_Click()
         setEnabled(true);
         RestituiscoFuoco(this, fuoco);
     }
-    CancelloTemp(temp);
 }

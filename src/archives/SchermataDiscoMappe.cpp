@@ -2,12 +2,15 @@
 #include "archives/SceltaCartella.h"
 #include "archives/SceltaMappe.h"
 #include "core/Applicazione.h"
+#include "core/MarcaFuoco.h"
 #include "platform/Colori.h"
 #include "shell/AiutiSchermate.h"
 #include "shell/AnteprimaTasti.h"
+#include "shell/BandaSegnalazione.h"
 #include "shell/TastiF2Esc.h"
 #include "shell/Navigazione.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,12 +46,11 @@ SchermataDiscoMappe::SchermataDiscoMappe(Applicazione &app, const QString &nome,
         ColoreTesto(l, QColor(0, 0, 192));
         m_etichette[i] = l;
     }
-    m_segnalazione = new QLabel(this);
-    m_segnalazione->setObjectName("Segnalazione");
-    m_segnalazione->setAlignment(Qt::AlignCenter);
-    m_segnalazione->setWordWrap(true);
-    m_segnalazione->setFont(Grassetto(m_segnalazione->font()));
-    ColoreTesto(m_segnalazione, Qt::red);
+    m_banda = new BandaSegnalazione(this, QStringLiteral("Segnalazione"));
+    m_banda->setObjectName("AreaSegnalazione");
+    m_segnalazione = m_banda->etichetta();
+    // A new text posts a layout request to the band's viewport.
+    m_banda->viewport()->installEventFilter(this);
     m_esci = new QPushButton(this);
     m_esci->setObjectName("Esci");
     m_esci->setToolTip(QStringLiteral("ESC"));
@@ -65,6 +67,8 @@ SchermataDiscoMappe::SchermataDiscoMappe(Applicazione &app, const QString &nome,
     new AnteprimaTasti(this, [this](QKeyEvent *e) { return Form_KeyDown(e); });
     DimensionoFinestra(*this, 0);
 }
+
+QWidget *SchermataDiscoMappe::AreaSegnalazione() const { return m_banda; }
 
 void SchermataDiscoMappe::Posiziono(QWidget *w, int x, int y, int larghezza, int altezza)
 {
@@ -95,11 +99,12 @@ void SchermataDiscoMappe::DisponoComune()
     m_esci->setEnabled(true);
     m_azione->move(qRound(m_esci->x() + 1.2 * m_esci->width()), top);
     // Room for a message that names maps or entries of a disk: three lines,
-    // and as many more as its text needs, up to eight.
+    // and as many more as its text needs, up to eight; a longer one scrolls.
     const int largo = qMax(1, qRound(0.98 * w));
-    const int riga = m_segnalazione->fontMetrics().lineSpacing();
-    const int altezza = qBound(3 * riga, m_segnalazione->heightForWidth(largo), 8 * riga) + 4;
-    m_segnalazione->setGeometry(qRound(0.01 * w), m_esci->y() - altezza - Twips::px(60), largo, altezza);
+    const int riga = m_banda->riga();
+    const int testo = m_segnalazione->heightForWidth(qMax(1, largo - 2 * MarcaFuoco::kSpessore));
+    const int altezza = m_banda->altezza(qBound(3, (testo + riga - 1) / riga, 8));
+    m_banda->setGeometry(qRound(0.01 * w), m_esci->y() - altezza - Twips::px(60), largo, altezza);
 }
 
 bool SchermataDiscoMappe::event(QEvent *e)
@@ -111,9 +116,16 @@ bool SchermataDiscoMappe::event(QEvent *e)
     return fatto;
 }
 
+bool SchermataDiscoMappe::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == m_banda->viewport() && e->type() == QEvent::LayoutRequest)
+        QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+    return Schermata::eventFilter(o, e);
+}
+
 int SchermataDiscoMappe::AltezzaInPiu(int fondo) const
 {
-    return qMax(0, m_segnalazione->y() - Twips::px(120) - Twips::px(fondo));
+    return qMax(0, m_banda->y() - Twips::px(120) - Twips::px(fondo));
 }
 
 bool SchermataDiscoMappe::Form_KeyDown(QKeyEvent *e)

@@ -342,6 +342,8 @@ bool ScritturaIntera::apro()
         if (fd < 0) {
             if (e.rifiuto == Errore::Sistema && e.codice == EEXIST)
                 continue;
+            // Said of the file to be written, not of its scratch name.
+            e.voce = m_cartella.voce(m_nome);
             return fallisco(e);
         }
         // Held until the rename, so that no clean-up takes the file away

@@ -81,6 +81,10 @@ private slots:
         const QString motivo = p.testo("MOTIVI", "NON_APERTO").arg(QStringLiteral("MAPPATURE/ARCHMAPPE.MDB"), QString());
         QVERIFY(!motivo.isEmpty());
         QVERIFY2(righe.last().startsWith(motivo), qPrintable(righe.last()));
+        // SQLite's words as they are, the toolkit's after them as a sentence of their own.
+        const QString sistema = righe.last().mid(motivo.size());
+        const QString sqlite = QStringLiteral("file is not a database. ");
+        QVERIFY2(sistema.startsWith(sqlite) && sistema.size() > sqlite.size(), qPrintable(sistema));
         QVERIFY(!righe.last().contains(p.b.cartella.percorso()));
         QVERIFY(v.segnalazione->isVisible());
         QVERIFY2(v.segnalazione->heightForWidth(v.segnalazione->width()) <= v.segnalazione->height(),

@@ -7,6 +7,7 @@
 
 #include "BancoArchivi.h"
 #include "Istantanea.h"
+#include "TastoAllaFinestra.h"
 #include "TestiTagliati.h"
 #include "archives/AlberoMappe.h"
 #include "archives/ArchiviProgramma.h"
@@ -18,11 +19,13 @@
 #include "core/FileCartelle.h"
 #include "platform/Ansi.h"
 #include "platform/BloccoFile.h"
+#include "platform/Cammino.h"
 #include "platform/Colori.h"
 
 #include <QComboBox>
 #include <QDirIterator>
 #include <QProcess>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QFileSystemModel>
 #include <QSqlDatabase>
@@ -135,6 +138,20 @@ public:
         s->Scelta()->ElencoMM()->setCurrentItem(n);
         QTest::mouseClick(s->Scelta()->Aggiungi(1), Qt::LeftButton);
         return true;
+    }
+
+    // Every map of the disk `d` chosen and restored by F1 typed into the
+    // window, with no question asked; the screen then laid out.
+    static void ripristinoTutte(RipriMappe *s, const QString &d)
+    {
+        vadoIn(s, d);
+        QVERIFY(aggiungo(s));
+        s->Scelta()->ElencoAll()->setFocus(Qt::TabFocusReason);
+        RisponditoreBox box(0);
+        TastoAllaFinestra(Qt::Key_F1);
+        QTRY_VERIFY(s->isEnabled());
+        QCOMPARE(box.testi, QStringList{});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     }
 
     // The destination typed as the technician types it, then F2.
@@ -271,6 +288,11 @@ private slots:
     void bloccoNonPreso_data();
     void bloccoNonPreso();
     void recordLettiUnaVolta();
+    void rifiutoLungoDaTastiera_data();
+    void rifiutoLungoDaTastiera();
+    void mappaDoppiaSulDisco_data();
+    void mappaDoppiaSulDisco();
+    void tempTolta();
 };
 
 void TstDiscoMappe::controlloDestinazione_data()
@@ -1318,7 +1340,7 @@ void TstDiscoMappe::listeAllaFinestra()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QTreeView *cartella = s->Cartelle()->Cartella();
     QWidget *ultimo = ripristino ? s->Scelta()->BoxTasti() : static_cast<QWidget *>(cartella);
-    QCOMPARE(ultimo->geometry().bottom() + 1, s->Segnalazione()->y() - Twips::px(120));
+    QCOMPARE(ultimo->geometry().bottom() + 1, s->AreaSegnalazione()->y() - Twips::px(120));
     QVERIFY2(cartella->height() >= 200, qPrintable(QString::number(cartella->height())));
     for (QTreeWidget *t : {s->Scelta()->ElencoMM(), s->Scelta()->ElencoAll()}) {
         QVERIFY2(t->height() >= 200, qPrintable(QString::number(t->height())));
@@ -1725,7 +1747,8 @@ void TstDiscoMappe::bloccoNonPreso_data()
 // The restore cannot take the lock of the map sets' note (another copy
 // sharing MAPPATURE restores, saves or deletes, or something that is no
 // file stands at the lock's name): nothing is restored, and the screen
-// names the maps, the lock file and why, in the technician's language.
+// names the lock file (from the program folder) and why, then the maps, in
+// the technician's language.
 void TstDiscoMappe::bloccoNonPreso()
 {
     QFETCH(QString, lingua);
@@ -1746,25 +1769,18 @@ void TstDiscoMappe::bloccoNonPreso()
     }
     RipriMappe *s = q.ripristino();
     QVERIFY(s);
-    Banco::vadoIn(s, d);
-    QVERIFY(Banco::aggiungo(s));
-    s->Scelta()->ElencoAll()->setFocus(Qt::TabFocusReason);
-    {
-        RisponditoreBox box(0);
-        BancoEditori::tasto(Qt::Key_F1);
-        QTRY_VERIFY(s->isEnabled());
-        QCOMPARE(box.testi.size(), 0);
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    Banco::ripristinoTutte(s, d);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(TestiTagliati(s), QStringList{});
     QVERIFY(SalvoIstantanea(s->window(), QString("RipriMappe_BloccoNonPreso_%1").arg(QTest::currentDataTag())));
     const QStringList righe = s->Segnalazione()->text().split('\n');
     QCOMPARE(righe.size(), 2);
-    QCOMPARE(righe[0], q.testo("RipriMappe", "MAPPA_NON_RIPRISTINATA").replace("XXX", "CNG\\Opel\\Astra\\A9"));
     // The lock file, and why, in the screen's language.
     const QString motivo = q.testo("MOTIVI", tenuto ? "BLOCCO_TENUTO" : "NON_FILE");
     QVERIFY(motivo.contains("%1"));
-    QCOMPARE(righe[1], motivo.arg(blocco));
+    QCOMPARE(righe[0], motivo.arg("MAPPATURE/.VORNTELLAN-MAPPE.lock"));
+    QCOMPARE(righe[1], q.testo("RipriMappe", "MAPPA_NON_RIPRISTINATA").replace("XXX", "CNG\\Opel\\Astra\\A9"));
     QVERIFY(q.b.app.chiaviMancanti.isEmpty());
     QCOMPARE(RecordIn(q.archivio() + "/ARCHMAPPE.MDB"), QStringList());
     QVERIFY(!QFileInfo::exists(q.archivio() + "/CNG/Opel/Astra/A9.LVT"));
@@ -1812,6 +1828,161 @@ void TstDiscoMappe::recordLettiUnaVolta()
                                   t.Testo(CampiMappe::Modello), t.Testo(CampiMappe::File),
                                   t.Testo(CampiMappe::Note)}));
     }
+}
+
+void TstDiscoMappe::rifiutoLungoDaTastiera_data()
+{
+    QTest::addColumn<QString>("lingua");
+    QTest::newRow("English") << "ENGLISH";
+    QTest::newRow("Italian") << "ITALIANO";
+}
+
+// 33 maps restored while another copy holds the lock of the map sets' note:
+// the screen says why first, in its status band, which shows it from its
+// first line in whole lines, clear of the buttons; the list of the maps
+// left out follows. Tab typed into the window reaches the band, whose keys
+// read it to its last line and back; Esc there leaves the screen.
+void TstDiscoMappe::rifiutoLungoDaTastiera()
+{
+    QFETCH(QString, lingua);
+    QTemporaryDir fuori;
+    const QString d = fuori.path() + "/disk";
+    QList<RecordMappa> record;
+    QMap<QString, QByteArray> file;
+    QStringList nomi;
+    for (int i = 1; i <= 33; ++i) {
+        const QString n = QString::number(i).rightJustified(2, u'0');
+        const QString marca = "Brand " + n, modello = "Model of the car " + n, f = "MAP_" + n;
+        record << RecordMappa{"LPG", marca, modello, f, "disk"};
+        file["LPG/" + marca + '/' + modello + '/' + f + ".LVT"] = Casuali(100, i);
+        nomi << "LPG\\" + marca + '\\' + modello + '\\' + f;
+    }
+    FaccioDisco(d, record, file);
+    Banco q(50, false);
+    QVERIFY(q.inLingua1024(lingua));
+    QVERIFY(QDir().mkpath(q.archivio()));
+    BloccoFile altraCopia(q.archivio() + "/.VORNTELLAN-MAPPE.lock", false);
+    QCOMPARE(altraCopia.provo(), BloccoFile::Stato::Preso);
+    RipriMappe *s = q.ripristino();
+    QVERIFY(s);
+    Banco::ripristinoTutte(s, d);
+    if (QTest::currentTestFailed())
+        return;
+    QLabel *l = s->Segnalazione();
+    QCOMPARE(l->text(), q.testo("MOTIVI", "BLOCCO_TENUTO").arg("MAPPATURE/.VORNTELLAN-MAPPE.lock") + '\n'
+                            + q.testo("RipriMappe", "MAPPE_NON_RIPRISTINATE").replace("XXX", nomi.join(", ")));
+    QVERIFY(q.b.app.chiaviMancanti.isEmpty());
+
+    auto *banda = qobject_cast<QScrollArea *>(s->AreaSegnalazione());
+    QVERIFY(banda && banda->widget() == l);
+    QScrollBar *v = banda->verticalScrollBar();
+    const int riga = l->fontMetrics().lineSpacing();
+    // Eight whole lines, the first of the reason at the top, clear of the buttons.
+    QCOMPARE(banda->viewport()->height(), 8 * riga);
+    QVERIFY(banda->geometry().bottom() < s->Esci()->y());
+    QTRY_VERIFY(v->maximum() > 0);
+    QCOMPARE(v->value(), 0);
+    QCOMPARE(l->mapTo(banda->viewport(), QPoint(0, 0)).y(), 0);
+    QVERIFY(!banda->geometry().intersects(s->Scelta()->BoxTasti()->geometry()));
+    QVERIFY(SalvoIstantanea(s->window(), "RipriMappe_RifiutoLungo_" + lingua));
+
+    // Tab reaches the band; its keys scroll it by whole lines.
+    for (int i = 0; i < 30 && !banda->hasFocus(); ++i)
+        TastoAllaFinestra(Qt::Key_Tab);
+    QVERIFY(banda->hasFocus());
+    TastoAllaFinestra(Qt::Key_Down);
+    QCOMPARE(v->value(), riga);
+    TastoAllaFinestra(Qt::Key_Up);
+    QCOMPARE(v->value(), 0);
+    TastoAllaFinestra(Qt::Key_End);
+    QCOMPARE(v->value(), v->maximum());
+    // The last line in view, whole.
+    QCOMPARE(l->height() - v->value(), banda->viewport()->height());
+    QVERIFY(SalvoIstantanea(s->window(), "RipriMappe_RifiutoLungo_fine_" + lingua));
+    TastoAllaFinestra(Qt::Key_Home);
+    QCOMPARE(v->value(), 0);
+    // Page Down a bandful at a time, to the end.
+    for (int prima = -1; v->value() != prima;) {
+        prima = v->value();
+        TastoAllaFinestra(Qt::Key_PageDown);
+        QCOMPARE(v->value() % riga == 0 || v->value() == v->maximum(), true);
+        QVERIFY(v->value() - prima <= banda->viewport()->height());
+    }
+    QCOMPARE(v->value(), v->maximum());
+    QVERIFY(banda->hasFocus());
+    TastoAllaFinestra(Qt::Key_Escape);
+    QTRY_VERIFY(!q.b.app.schermate.caricata("RipriMappe"));
+    QCOMPARE(RecordIn(q.archivio() + "/ARCHMAPPE.MDB"), QStringList());
+}
+
+void TstDiscoMappe::mappaDoppiaSulDisco_data()
+{
+    QTest::addColumn<QList<QStringList>>("record"); // the disk's records, the last two alike for the archive
+    const QStringList f2{"LPG", "FAN", "ONE", "F2"};
+    QTest::newRow("two letter cases") << QList<QStringList>{f2, {"LPG", "fan", "one", "f2"}};
+    QTest::newRow("a blank at the end") << QList<QStringList>{{"LPG", "Fiat", "Punto", "M1"}, f2, {"LPG", "FAN ", "ONE", "F2"}};
+    QTest::newRow("the same record twice") << QList<QStringList>{f2, {"CNG", "Opel", "Astra", "A1"}, f2};
+}
+
+// A disk whose database names one map in two records that the archive
+// cannot tell apart is refused whole: the screen names both records, as
+// each spells them, and the archive stays as it was.
+void TstDiscoMappe::mappaDoppiaSulDisco()
+{
+    QFETCH(QList<QStringList>, record);
+    QTemporaryDir fuori;
+    const QString d = fuori.path() + "/disk";
+    QDir().mkpath(d);
+    ScrivoDiscoGrezzo(d + "/DBTEMP.MDB", record);
+    for (const QStringList &r : record)
+        ScrivoFile(d + '/' + r.mid(0, 3).join('/') + '/' + r[3] + ".LVT", r.join(',').toUtf8());
+    Banco q(50);
+    const QStringList recordPrima = RecordIn(q.archivio() + "/ARCHMAPPE.MDB");
+    QMap<QString, QByteArray> prima = Contenuto(q.archivio());
+    prima.remove("ARCHMAPPE.MDB");
+    RipriMappe *s = q.ripristino();
+    QVERIFY(s);
+    Banco::ripristinoTutte(s, d);
+    if (QTest::currentTestFailed())
+        return;
+    QStringList doppi{'"' + record[record.size() - 2].join('\\') + '"', '"' + record.last().join('\\') + '"'};
+    if (record.first() == record.last())
+        doppi = QStringList{'"' + record.last().join('\\') + '"', '"' + record.last().join('\\') + '"'};
+    QCOMPARE(s->Segnalazione()->text(), q.testo("RipriMappe", "MAPPA_DOPPIA").replace("XXX", doppi.join(", ")));
+    QVERIFY(q.b.app.chiaviMancanti.isEmpty());
+    QCOMPARE(RecordIn(q.archivio() + "/ARCHMAPPE.MDB"), recordPrima);
+    QMap<QString, QByteArray> dopo = Contenuto(q.archivio());
+    dopo.remove("ARCHMAPPE.MDB");
+    QCOMPARE(dopo, prima);
+    QVERIFY(!QFileInfo::exists(q.temp()));
+}
+
+// The copy of the disk in TEMP is gone before the restore says it is done:
+// every step in TEMP is made while the screen still says it is restoring.
+void TstDiscoMappe::tempTolta()
+{
+    QTemporaryDir fuori;
+    const QString d = fuori.path() + "/disk";
+    FaccioDisco(d, {{"LPG", "Fiat", "Punto", "M1", "disk"}, {"CNG", "Opel", "Astra", "A1", QVariant()}},
+                {{"LPG/Fiat/Punto/M1.LVT", "m1"}, {"CNG/Opel/Astra/A1.LVT", "a1"}});
+    Banco q(50, false);
+    RipriMappe *s = q.ripristino();
+    QVERIFY(s);
+    QStringList detti; // what the screen said at each step in TEMP
+    const QString temp = q.temp() + '/';
+    Cammino::ImpostoSpia([&](const QString &voce, bool cambia) {
+        if (cambia && (voce + '/').startsWith(temp))
+            detti << s->Segnalazione()->text();
+    });
+    Banco::ripristinoTutte(s, d);
+    Cammino::ImpostoSpia({});
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(s->Segnalazione()->text(), q.testo("RipriMappe", "SEGNALAZIONE_3"));
+    QVERIFY(!QFileInfo::exists(q.temp()));
+    QVERIFY(!detti.isEmpty());
+    detti.removeDuplicates();
+    QCOMPARE(detti, QStringList{q.testo("RipriMappe", "SEGNALAZIONE_2")});
 }
 
 #include "tst_discomappe.moc"

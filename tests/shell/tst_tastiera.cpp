@@ -8,6 +8,7 @@
 
 #include "BancoTastiera.h"
 #include "Istantanea.h"
+#include "TastoAllaFinestra.h"
 #include "calibration/IniTaratura.h"
 #include "livedata/SchermataLive.h"
 #include "shell/PulsanteGrafico.h"
@@ -24,17 +25,6 @@
 #include <functional>
 
 namespace {
-
-// A key as the technician types it: into the active window, which hands it
-// on; what the key queued runs before anything is looked at.
-void TastoAllaFinestra(int tasto)
-{
-    QWidget *finestra = QApplication::activeWindow();
-    QTEST_ASSERT(finestra && finestra->windowHandle());
-    QTest::keyClick(finestra->windowHandle(), Qt::Key(tasto));
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
 
 QString Dove()
 {
