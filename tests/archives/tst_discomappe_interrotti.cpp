@@ -185,9 +185,10 @@ private slots:
     }
 
     // The act's note cannot be written (a folder stands at its name): the
-    // restore stops before any record, every map is named as not restored,
-    // with the reason naming the note, and the archive keeps its files and
-    // records as they were, with no scratch file left.
+    // restore stops before any record; the reason comes first, naming the
+    // note from the program folder, then every map as not restored; the
+    // archive keeps its files and records as they were, with no scratch file
+    // left.
     void notaNonScritta()
     {
         const Mappa vecchia{"LPG/Fiat/Punto/M1", "archive note", Casuali(1040, 21)};
@@ -216,12 +217,14 @@ private slots:
         }
         QVERIFY(SalvoIstantanea(s->window(), "RipriMappe_NotaNonScritta"));
         const QString testo = s->Segnalazione()->text();
-        QVERIFY2(testo.startsWith(q.testo("RipriMappe", "MAPPE_NON_RIPRISTINATE").section("XXX", 0, 0)),
+        // Why first: the note, named from the program folder.
+        QVERIFY2(testo.section('\n', 0, 0).contains("MAPPATURE/.VORNTELLAN-MAPPE"), qPrintable(testo));
+        QVERIFY2(!testo.contains(q.b.cartella.percorso()), qPrintable(testo));
+        const QString mappe = testo.section('\n', 1);
+        QVERIFY2(mappe.startsWith(q.testo("RipriMappe", "MAPPE_NON_RIPRISTINATE").section("XXX", 0, 0)),
                  qPrintable(testo));
         for (const QString &nome : {"LPG\\Fiat\\Punto\\M1", "CNG\\Opel\\Astra\\A1"})
-            QVERIFY2(testo.contains(nome), qPrintable(testo));
-        // And why: the note, named.
-        QVERIFY2(testo.section('\n', 1).contains(archivio + "/.VORNTELLAN-MAPPE"), qPrintable(testo));
+            QVERIFY2(mappe.contains(nome), qPrintable(testo));
         // The map files as they were; the archive (which may have taken the
         // table of the restores' marks) with its records as they were.
         QMap<QString, QByteArray> dopo = Contenuto(archivio);
