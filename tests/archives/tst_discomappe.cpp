@@ -6,6 +6,7 @@
 // the drive errors of the drive list.
 
 #include "BancoArchivi.h"
+#include "Guasti.h"
 #include "Istantanea.h"
 #include "TastoAllaFinestra.h"
 #include "TestiTagliati.h"
@@ -35,6 +36,7 @@
 #include <QTreeWidget>
 #include <QWheelEvent>
 
+#include <cstring>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -293,6 +295,7 @@ private slots:
     void mappaDoppiaSulDisco_data();
     void mappaDoppiaSulDisco();
     void tempTolta();
+    void notaRifiutata();
 };
 
 void TstDiscoMappe::controlloDestinazione_data()
@@ -1983,6 +1986,44 @@ void TstDiscoMappe::tempTolta()
     QVERIFY(!detti.isEmpty());
     detti.removeDuplicates();
     QCOMPARE(detti, QStringList{q.testo("RipriMappe", "SEGNALAZIONE_2")});
+}
+
+// MAPPATURE refuses the act's note (as a folder the program may not write
+// in does): the restore stops before any record and says why first, naming
+// the note from the program folder, not the scratch file it was to be
+// written through; the archive keeps its records and files, and no scratch
+// file is left.
+void TstDiscoMappe::notaRifiutata()
+{
+    QTemporaryDir fuori;
+    const QString d = fuori.path() + "/disk";
+    FaccioDisco(d, {{"CNG", "Opel", "Astra", "A9", "disk"}}, {{"CNG/Opel/Astra/A9.LVT", "a9"}});
+    Banco q(50);
+    const QStringList recordPrima = RecordIn(q.archivio() + "/ARCHMAPPE.MDB");
+    QMap<QString, QByteArray> prima = Contenuto(q.archivio());
+    prima.remove("ARCHMAPPE.MDB");
+    RipriMappe *s = q.ripristino();
+    QVERIFY(s);
+    const QString provvisorio = q.archivio() + "/..VORNTELLAN-MAPPE.vorntellan-nuovo-";
+    Guasti g;
+    Cammino::ImpostoSpia([&](const QString &voce, bool cambia) {
+        if (cambia && voce.startsWith(provvisorio) && !g.raggiunto())
+            g.armo(1, EACCES, {Cammino::Chiamata::Apertura});
+    });
+    Banco::ripristinoTutte(s, d);
+    Cammino::ImpostoSpia({});
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(g.raggiunto());
+    const QStringList righe = s->Segnalazione()->text().split('\n');
+    QCOMPARE(righe.size(), 2);
+    QCOMPARE(righe[0], q.testo("MOTIVI", "NON_SCRITTO")
+                           .arg("MAPPATURE/.VORNTELLAN-MAPPE", QString::fromLocal8Bit(std::strerror(EACCES))));
+    QCOMPARE(righe[1], q.testo("RipriMappe", "MAPPA_NON_RIPRISTINATA").replace("XXX", "CNG\\Opel\\Astra\\A9"));
+    QCOMPARE(RecordIn(q.archivio() + "/ARCHMAPPE.MDB"), recordPrima);
+    QMap<QString, QByteArray> dopo = Contenuto(q.archivio());
+    dopo.remove("ARCHMAPPE.MDB");
+    QCOMPARE(dopo, prima);
 }
 
 #include "tst_discomappe.moc"
