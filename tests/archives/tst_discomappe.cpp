@@ -122,6 +122,15 @@ public:
     }
 
     QString archivio() const { return b.cartella.file("MAPPATURE"); }
+    // The archive as a restore that restores nothing leaves it: its files,
+    // the database's records in place of its bytes (the restore may give it
+    // the table of its marks).
+    QMap<QString, QByteArray> statoArchivio() const
+    {
+        QMap<QString, QByteArray> r = Contenuto(archivio());
+        r["ARCHMAPPE.MDB"] = RecordIn(archivio() + "/ARCHMAPPE.MDB").join('\n').toUtf8();
+        return r;
+    }
     QString temp() const { return b.cartella.file("TEMP"); }
 
     CreaDiscoMappe *creo() { return apro<CreaDiscoMappe>(4, 4); }
@@ -1940,9 +1949,7 @@ void TstDiscoMappe::mappaDoppiaSulDisco()
     for (const QStringList &r : record)
         ScrivoFile(d + '/' + r.mid(0, 3).join('/') + '/' + r[3] + ".LVT", r.join(',').toUtf8());
     Banco q(50);
-    const QStringList recordPrima = RecordIn(q.archivio() + "/ARCHMAPPE.MDB");
-    QMap<QString, QByteArray> prima = Contenuto(q.archivio());
-    prima.remove("ARCHMAPPE.MDB");
+    const QMap<QString, QByteArray> prima = q.statoArchivio();
     RipriMappe *s = q.ripristino();
     QVERIFY(s);
     Banco::ripristinoTutte(s, d);
@@ -1953,10 +1960,7 @@ void TstDiscoMappe::mappaDoppiaSulDisco()
         doppi = QStringList{'"' + record.last().join('\\') + '"', '"' + record.last().join('\\') + '"'};
     QCOMPARE(s->Segnalazione()->text(), q.testo("RipriMappe", "MAPPA_DOPPIA").replace("XXX", doppi.join(", ")));
     QVERIFY(q.b.app.chiaviMancanti.isEmpty());
-    QCOMPARE(RecordIn(q.archivio() + "/ARCHMAPPE.MDB"), recordPrima);
-    QMap<QString, QByteArray> dopo = Contenuto(q.archivio());
-    dopo.remove("ARCHMAPPE.MDB");
-    QCOMPARE(dopo, prima);
+    QCOMPARE(q.statoArchivio(), prima);
     QVERIFY(!QFileInfo::exists(q.temp()));
 }
 
@@ -1999,9 +2003,7 @@ void TstDiscoMappe::notaRifiutata()
     const QString d = fuori.path() + "/disk";
     FaccioDisco(d, {{"CNG", "Opel", "Astra", "A9", "disk"}}, {{"CNG/Opel/Astra/A9.LVT", "a9"}});
     Banco q(50);
-    const QStringList recordPrima = RecordIn(q.archivio() + "/ARCHMAPPE.MDB");
-    QMap<QString, QByteArray> prima = Contenuto(q.archivio());
-    prima.remove("ARCHMAPPE.MDB");
+    const QMap<QString, QByteArray> prima = q.statoArchivio();
     RipriMappe *s = q.ripristino();
     QVERIFY(s);
     const QString provvisorio = q.archivio() + "/..VORNTELLAN-MAPPE.vorntellan-nuovo-";
@@ -2020,10 +2022,7 @@ void TstDiscoMappe::notaRifiutata()
     QCOMPARE(righe[0], q.testo("MOTIVI", "NON_SCRITTO")
                            .arg("MAPPATURE/.VORNTELLAN-MAPPE", QString::fromLocal8Bit(std::strerror(EACCES))));
     QCOMPARE(righe[1], q.testo("RipriMappe", "MAPPA_NON_RIPRISTINATA").replace("XXX", "CNG\\Opel\\Astra\\A9"));
-    QCOMPARE(RecordIn(q.archivio() + "/ARCHMAPPE.MDB"), recordPrima);
-    QMap<QString, QByteArray> dopo = Contenuto(q.archivio());
-    dopo.remove("ARCHMAPPE.MDB");
-    QCOMPARE(dopo, prima);
+    QCOMPARE(q.statoArchivio(), prima);
 }
 
 #include "tst_discomappe.moc"
