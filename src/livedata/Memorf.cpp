@@ -145,13 +145,17 @@ bool RiprendoSchedaInterrotta(const Applicazione &app, QStringList *rifiutati)
     // The sheet stored with its new note is the point of no return: its old
     // recording goes (a link at its name stays, refused by name), and the
     // settings name the recording file, as the save does; an old recording
-    // that cannot go gives the sheet its old note back, and the settings
-    // stay as they were.
+    // that cannot go (something that is no plain file stands there) gives
+    // the sheet its old note back, and the settings stay as they were.
     if (t.Cerca(Ricerca::Uguale, {chiave[0], chiave[1], chiave[2]}) && t.Testo(CampiDati::Note) == nuova.toString()) {
         if (const Cammino::Esito e = Cammino::Tolgo(dati + u'/' + registro); !e.ok()) {
             if (rifiutati)
                 *rifiutati << e.testo();
-            if (!RimettoScheda(t, chiave, prima.toBool(), DiarioArchivi::DaValore(notaPrima)))
+            // A recording the system would not let the start look at or
+            // remove (permission, an I/O error) may be there or gone: the
+            // save stays unfinished, for a start that can.
+            if (e.rifiuto == Cammino::Rifiuto::Sistema
+                || !RimettoScheda(t, chiave, prima.toBool(), DiarioArchivi::DaValore(notaPrima)))
                 return nonFinita();
         } else if (QString perche; !ScrivoFileRegistrazione(app, dati + u'/' + registro, &perche) && rifiutati) {
             *rifiutati << perche;

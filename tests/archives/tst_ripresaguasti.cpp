@@ -18,6 +18,7 @@
 #include "archives/RipriMappe.h"
 #include "archives/SceltaCartella.h"
 #include "archives/SceltaMappe.h"
+#include "livedata/Memorf.h"
 #include "platform/Cammino.h"
 
 #include <QElapsedTimer>
@@ -211,6 +212,75 @@ private slots:
         for (const Mappa &m : tolte)
             dopo << Mappa{m.nome, {}, {}};
         QVERIFY(Spazzo(copie, {resta}, tolte, dopo, false, condiviso, 3));
+        Cammino::ImpostoRadice(q.b.cartella.percorso());
+    }
+
+    // A data sheet saved over one the catalogue holds, the program killed at
+    // each step: the sheet has its old note and its old recording, or its
+    // new note and no old recording.
+    void schedaDati_data()
+    {
+        QTest::addColumn<bool>("condiviso");
+        QTest::newRow("the copy killed starts") << false;
+        QTest::newRow("another copy starts, sharing DATI") << true;
+    }
+
+    void schedaDati()
+    {
+        QFETCH(bool, condiviso);
+        BancoArchivi q;
+        QVERIFY(QDir().mkpath(q.b.cartella.file("DATI/Fiat/Punto")));
+        {
+            Archivio db;
+            QVERIFY(AproArchivioDati(q.b.cartella.file("DATI"), "ARCHDATI.MDB", db));
+            Tabella t = db.tabella(SchemaDati());
+            QVERIFY(t.Nuovo() && t.Imposta("MARCA", "Fiat") && t.Imposta("MODELLO", "Punto") && t.Imposta("FILE", "R1")
+                    && t.Imposta("NOTE", "old note") && t.Aggiorna());
+        }
+        ScrivoFile(q.b.cartella.file("DATI/Fiat/Punto/R1.ACQ"), "old recording\r\n");
+        auto *m = qobject_cast<Memorf *>(q.b.app.schermate.apri("Memorf"));
+        QVERIFY(m);
+        QVERIFY(QTest::qWaitForWindowExposed(m));
+        const QStringList testi{"Fiat", "Punto", "R1", "new note"};
+        for (int i = 0; i < 4; ++i) {
+            m->Inf_Scheda(i)->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(m->Inf_Scheda(i), testi[i]);
+        }
+        QStringList copie;
+        Arresti arresti(q.b.cartella.percorso());
+        {
+            RisponditoreBox si(0);
+            BancoEditori::tasto(Qt::Key_F2);
+            QTRY_VERIFY(!q.b.app.schermate.caricata("Memorf"));
+            arresti.fine();
+            copie = arresti.copie();
+        }
+        const auto coerente = [](const QString &c, const QByteArray &dove) {
+            Archivio db;
+            QString nota = "<no catalogue>";
+            if (db.apri(c + "/DATI/ARCHDATI.MDB", {&SchemaDati()}, ModoApertura::SolaLettura)) {
+                Tabella t = db.tabella(SchemaDati());
+                t.Indice("PER_FILE");
+                nota = t.Cerca(Ricerca::Uguale, {"Fiat", "Punto", "R1"}) ? t.Testo("NOTE").trimmed() : "<no sheet>";
+            }
+            const bool registrazione = QFileInfo::exists(c + "/DATI/Fiat/Punto/R1.ACQ");
+            const bool ok = (nota == "old note" && registrazione) || (nota == "new note" && !registrazione);
+            if (!ok)
+                QTest::qFail(dove + ": " + nota.toUtf8() + (registrazione ? " with" : " without") + " the recording",
+                             __FILE__, __LINE__);
+            return ok;
+        };
+        Spazzata conto;
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < copie.size(); ++i)
+            QVERIFY(SpazzoRipresa(
+                copie[i], {"DATI/.VORNTELLAN-SCHEDA"},
+                [&](const QString &c, const QByteArray &dove) { return coerente(c, "state " + QByteArray::number(i + 1) + ", " + dove); },
+                &conto, condiviso ? QStringList{"DATI"} : QStringList{}));
+        std::printf("%s: %d cut states, %lld starts with a call failing, %lld calls swept, %lld ms\n",
+                    QTest::currentDataTag(), conto.stati, conto.avvii, conto.chiamate, qint64(t.elapsed()));
+        QVERIFY(conto.stati >= 4);
         Cammino::ImpostoRadice(q.b.cartella.percorso());
     }
 };
