@@ -14,7 +14,10 @@
 #include "Istantanea.h"
 #include "RisponditoreBox.h"
 #include "Spazzata.h"
+#include "archives/AlberoMappe.h"
 #include "archives/CancelMappe.h"
+#include "archives/ImmagineEsadecimale.h"
+#include "archives/ReadMappe.h"
 #include "archives/RipriMappe.h"
 #include "archives/SceltaCartella.h"
 #include "archives/SceltaMappe.h"
@@ -88,6 +91,15 @@ QStringList StatiScelti(const QStringList &copie)
     return r;
 }
 
+// The numbers of a sweep, for the record of the run.
+void Riassunto(const Spazzata &s, qint64 ms)
+{
+    const char *riga = QTest::currentDataTag();
+    std::printf("%s(%s): %d cut states, %lld starts with a call failing, %lld calls swept, %lld ms\n",
+                QTest::currentTestFunction(), riga ? riga : "", s.stati, s.avvii, s.chiamate, ms);
+    std::fflush(stdout);
+}
+
 // The sweep of the chosen states of `copie`, each checked by Coerente with
 // `fisse`, `prima`, `dopo` and `insieme`; its numbers printed.
 bool Spazzo(const QStringList &copie, const QList<Mappa> &fisse, const QList<Mappa> &prima, const QList<Mappa> &dopo,
@@ -104,9 +116,7 @@ bool Spazzo(const QStringList &copie, const QList<Mappa> &fisse, const QList<Map
                 &conto, condiviso ? QStringList{"MAPPATURE"} : QStringList{}))
             return false;
     }
-    std::printf("%s: %d cut states, %lld starts with a call failing, %lld calls swept, %lld ms\n",
-                QTest::currentDataTag(), conto.stati, conto.avvii, conto.chiamate, qint64(t.elapsed()));
-    std::fflush(stdout);
+    Riassunto(conto, t.elapsed());
     return conto.stati >= minimo;
 }
 
@@ -215,6 +225,51 @@ private slots:
         Cammino::ImpostoRadice(q.b.cartella.percorso());
     }
 
+    // A map set read from the ECU and saved over one the archive holds, the
+    // program killed at each step: its old file and record, or the new ones.
+    void salvataggio()
+    {
+        using namespace BlocchiEsadecimali;
+        BancoArchivi q(true);
+        const auto immagine = [](quint32 seme) {
+            ImmagineEsadecimale im(BaseMappa, BlocchiMappa);
+            const QByteArray dati = Casuali(512, seme);
+            for (int n = 1; n <= 8; ++n)
+                im.impostoBlocco(n, dati.mid((n - 1) * 64, 64));
+            return im;
+        };
+        const Mappa vecchia{"LPG/Fiat/Punto/M1", "first map", immagine(11).testo()};
+        const Mappa nuova{"LPG/Fiat/Punto/M1", "typed note", immagine(41).testo()};
+        Scrivo(q.b.cartella.file("MAPPATURE"), "ARCHMAPPE.MDB", {vecchia});
+        q.ecu().setBytes(0xC100, immagine(41).memoria());
+        auto *r = q.apro<ReadMappe>(4, 7);
+        QVERIFY(r);
+        QTreeWidgetItem *punto = nullptr;
+        for (QTreeWidgetItemIterator it(r->LMappe()); *it; ++it)
+            if (PercorsoNodo(*it).join('/') == "MAPPATURE/LPG/Fiat/Punto")
+                punto = *it;
+        QVERIFY(punto);
+        for (QTreeWidgetItem *a = punto->parent(); a; a = a->parent())
+            a->setExpanded(true);
+        r->LMappe()->scrollToItem(punto);
+        r->LMappe()->setCurrentItem(punto);
+        QTest::mouseClick(r->LMappe()->viewport(), Qt::LeftButton, {}, r->LMappe()->visualItemRect(punto).center());
+        BancoArchivi::scrivo(r->NomeZepMod(), "M1");
+        BancoArchivi::scrivo(r->Note(), "typed note");
+        QStringList copie;
+        Arresti arresti(q.b.cartella.percorso());
+        {
+            RisponditoreBox si(0);
+            QTest::keyClick(r, Qt::Key_F2);
+            QVERIFY(q.attendo(r));
+        }
+        QCOMPARE(r->Segnalazione1()->text(), q.testo("ReadMappe", "SEGNALAZIONE1.4"));
+        arresti.fine();
+        copie = arresti.copie();
+        QVERIFY(Spazzo(copie, {}, {vecchia}, {nuova}, true, false, 3));
+        Cammino::ImpostoRadice(q.b.cartella.percorso());
+    }
+
     // A data sheet saved over one the catalogue holds, the program killed at
     // each step: the sheet has its old note and its old recording, or its
     // new note and no old recording.
@@ -278,8 +333,7 @@ private slots:
                 copie[i], {"DATI/.VORNTELLAN-SCHEDA"},
                 [&](const QString &c, const QByteArray &dove) { return coerente(c, "state " + QByteArray::number(i + 1) + ", " + dove); },
                 &conto, condiviso ? QStringList{"DATI"} : QStringList{}));
-        std::printf("%s: %d cut states, %lld starts with a call failing, %lld calls swept, %lld ms\n",
-                    QTest::currentDataTag(), conto.stati, conto.avvii, conto.chiamate, qint64(t.elapsed()));
+        Riassunto(conto, t.elapsed());
         QVERIFY(conto.stati >= 4);
         Cammino::ImpostoRadice(q.b.cartella.percorso());
     }
