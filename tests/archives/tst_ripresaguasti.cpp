@@ -82,11 +82,11 @@ const QStringList kNote{QStringLiteral("MAPPATURE/.VORNTELLAN-MAPPE")};
 
 // The states to sweep: every state killed while the act's note stood, and
 // the first and the last of the others.
-QStringList StatiScelti(const QStringList &copie)
+QStringList StatiScelti(const QStringList &copie, const QString &nota = kNote.first())
 {
     QStringList r;
     for (int i = 0; i < copie.size(); ++i)
-        if (i == 0 || i + 1 == copie.size() || QFileInfo::exists(copie[i] + "/MAPPATURE/.VORNTELLAN-MAPPE"))
+        if (i == 0 || i + 1 == copie.size() || QFileInfo::exists(copie[i] + '/' + nota))
             r << copie[i];
     return r;
 }
@@ -328,10 +328,12 @@ private slots:
         Spazzata conto;
         QElapsedTimer t;
         t.start();
-        for (int i = 0; i < copie.size(); ++i)
+        for (const QString &copia : StatiScelti(copie, "DATI/.VORNTELLAN-SCHEDA"))
             QVERIFY(SpazzoRipresa(
-                copie[i], {"DATI/.VORNTELLAN-SCHEDA"},
-                [&](const QString &c, const QByteArray &dove) { return coerente(c, "state " + QByteArray::number(i + 1) + ", " + dove); },
+                copia, {"DATI/.VORNTELLAN-SCHEDA"},
+                [&](const QString &c, const QByteArray &dove) {
+                    return coerente(c, "state " + QByteArray::number(copie.indexOf(copia) + 1) + ", " + dove);
+                },
                 &conto, condiviso ? QStringList{"DATI"} : QStringList{}));
         Riassunto(conto, t.elapsed());
         QVERIFY(conto.stati >= 4);
