@@ -435,10 +435,13 @@ Esito Cartella::tolgoVisto(const QString &nome, const struct stat *visto, bool a
     const QByteArray n = nomeC(nome);
     spia(v, true);
     struct stat st {};
-    if (visto)
+    if (visto) {
         st = *visto;
-    else if (Sistema::fstatat(m_fd, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? Esito{} : rifiuto(Rifiuto::Sistema, v, Atto::Cancellazione, errno);
+    } else if (Esito e = guardo(nome, &st); !e.ok()) {
+        // Nothing there (two looks agree): nothing to remove.
+        e.atto = Atto::Cancellazione;
+        return e.rifiuto == Rifiuto::Manca ? Esito{} : e;
+    }
     if (S_ISLNK(st.st_mode) && !ancheCollegamento)
         return rifiuto(Rifiuto::Collegamento, v, Atto::Cancellazione);
     if (!S_ISLNK(st.st_mode) && !S_ISREG(st.st_mode))
@@ -446,9 +449,13 @@ Esito Cartella::tolgoVisto(const QString &nome, const struct stat *visto, bool a
     if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR) && !ancheSolaLettura)
         return rifiuto(Rifiuto::SolaLettura, v, Atto::Cancellazione);
     // unlinkat never follows a link: whatever stands at the name now, only
-    // the name goes.
-    if (Sistema::unlinkat(m_fd, n.constData(), 0) != 0 && errno != ENOENT)
-        return rifiuto(Rifiuto::Sistema, v, Atto::Cancellazione, errno);
+    // the name goes. Gone meanwhile is gone, when a look agrees.
+    if (Sistema::unlinkat(m_fd, n.constData(), 0) != 0) {
+        const int errore = errno;
+        struct stat ora {};
+        if (errore != ENOENT || guardo(nome, &ora).rifiuto != Rifiuto::Manca)
+            return rifiuto(Rifiuto::Sistema, v, Atto::Cancellazione, errore);
+    }
     return {};
 }
 

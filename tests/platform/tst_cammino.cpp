@@ -412,6 +412,35 @@ private slots:
         Cammino::ImpostoRadice({});
     }
 
+    // A removal with any one of its calls failing answers true only when
+    // the file is gone: a "no such file" that a second look does not
+    // confirm is a failure, never a removal.
+    void tolgoConGuasto_data() { scritturaConGuasto_data(); }
+
+    void tolgoConGuasto()
+    {
+        QFETCH(int, errore);
+        QTemporaryDir dir;
+        Cammino::ImpostoRadice(dir.path());
+        const QString file = dir.path() + "/DATI/Fiat/Punto/R1.ACQ";
+        for (qint64 n = 1;; ++n) {
+            Scrivo(file, "old");
+            Cammino::Esito e;
+            bool raggiunto = false;
+            {
+                Guasti g(n, errore);
+                e = Cammino::Tolgo(file);
+                raggiunto = g.raggiunto();
+            }
+            QVERIFY2(e.ok() == !QFileInfo::exists(file), qPrintable(QString::number(n) + u' ' + e.testo()));
+            if (!raggiunto) {
+                QVERIFY(e.ok() && n > 3);
+                break;
+            }
+        }
+        Cammino::ImpostoRadice({});
+    }
+
     // A whole-file write with any one of its calls failing leaves the old
     // file or puts the new one, never anything else, and says why when it
     // fails; with no call failing it leaves no scratch file. The counting
