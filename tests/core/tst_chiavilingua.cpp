@@ -302,8 +302,8 @@ QList<Motivo> MotiviSorgenti()
 }
 
 // What accounts for the words of a literal: the words of the Italian language
-// file (its texts, sections and keys, in lower case), and the names of the
-// shipped language files.
+// file (its texts, sections and keys, in lower case; not its comments), and
+// the names of the shipped language files.
 struct Conti {
     QSet<QString> parole, nomi;
 };
@@ -315,8 +315,10 @@ const Conti &ContiLingue()
         Conti c;
         QFile f(CartellaLingue() + "/ITALIANO.LNG");
         if (f.open(QIODevice::ReadOnly))
-            for (auto m = parola.globalMatch(Ansi::decode(f.readAll())); m.hasNext();)
-                c.parole.insert(m.next().captured().toLower());
+            for (const QByteArray &riga : f.readAll().split('\n'))
+                if (!riga.trimmed().startsWith(';'))
+                    for (auto m = parola.globalMatch(Ansi::decode(riga)); m.hasNext();)
+                        c.parole.insert(m.next().captured().toLower());
         for (const QString &nome : QDir(CartellaLingue()).entryList({"*.LNG"}, QDir::Files))
             c.nomi.insert(QFileInfo(nome).completeBaseName());
         return c;
@@ -370,9 +372,11 @@ const QStringList kNomi{"rowid", "QSQLITE", "qtbase"};
 // gives, each as "line: literal". A literal is accounted for when it holds no
 // word (two letters or more); is a name of the code (NomeDelCodice), one of
 // kNomi or of the shipped language files; has only words of the Italian file
-// (the fixed Italian names and captions of the design); is a reason's English
-// words beside its key (checked against both files); stands where kPozzi says
-// no screen shows it, or as an operand of == or !=; or its line is marked.
+// (the fixed Italian names and captions of the design; the few English words
+// that file has too, "file", "record", let such a text pass); is a reason's
+// English words beside its key (checked against both files); stands where
+// kPozzi says no screen shows it, or as an operand of == or !=; or its line is
+// marked (MarcaturaRiga).
 QStringList TestiSenzaChiave(const QString &codice)
 {
     static const QRegularExpression parola(QStringLiteral("\\p{L}{2,}"));
