@@ -102,7 +102,7 @@ void CaricoAlberoMappe(Tabella &t, QTreeWidget *albero, const ImmaginiAlbero &im
     t.Indice(QLatin1String(CampiMappe::PerNome));
     if (!t.Primo())
         return;
-    const QString radiceChiave = QStringLiteral("CMAPPATURE");
+    const QString radiceChiave = QStringLiteral("CMAPPATURE"); // never shown
     auto *radice = NuovoNodo(nullptr, albero, radiceChiave, QStringLiteral("MAPPATURE"),
                              immagini.perChiave(QStringLiteral("MAPPATURE")));
     const QChar tab(u'\t');

@@ -258,7 +258,7 @@ const SchemaTabella &SchemaAttiMappe()
 {
     using namespace CampiAtti;
     static const SchemaTabella s{
-        QStringLiteral("ATTI"),
+        QStringLiteral("ATTI"), // never shown
         {{Atto, 40}},
         {{PerAtto, {Atto}, true, true}},
     };

@@ -43,7 +43,7 @@ inline constexpr const char *PerFile = "PER_FILE";         // MARCA, MODELLO, FI
 // transaction of the restore's records, so that the records committed and
 // the mark are one (see RipriMappe and RiprendoMappeInterrotte).
 namespace CampiAtti {
-inline constexpr const char *Atto = "Atto";
+inline constexpr const char *Atto = "Atto"; // never shown
 inline constexpr const char *PerAtto = "PER_ATTO"; // Atto; primary
 }
 

@@ -16,11 +16,11 @@ using Accesso = ConnessioneArchivio::Accesso;
 
 QString definizioneCampo(const SchemaTabella &s, const CampoSchema &c, bool conVincoli)
 {
-    QString d = NomeSql(c.nome) + QStringLiteral(" TEXT");
+    QString d = NomeSql(c.nome) + QStringLiteral(" TEXT"); // never shown
     if (!c.memo())
-        d += QStringLiteral(" COLLATE ") + QLatin1String(Collazione::Nome);
+        d += QStringLiteral(" COLLATE ") + QLatin1String(Collazione::Nome); // never shown
     if (conVincoli && s.obbligatorio(c.nome))
-        d += QStringLiteral(" NOT NULL");
+        d += QStringLiteral(" NOT NULL"); // never shown
     return d;
 }
 
@@ -67,8 +67,8 @@ bool preparaTabella(const ConnessioneArchivio &c, const SchemaTabella &s, QStrin
         QStringList chiavi;
         for (const QString &f : i.campi)
             chiavi << ChiaveSql(f);
-        const QString sql = QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
-                                .arg(i.unico ? QStringLiteral("UNIQUE ") : QString(),
+        const QString sql = QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)") // never shown
+                                .arg(i.unico ? QStringLiteral("UNIQUE ") : QString(), // never shown
                                      NomeSql(s.nome + u'_' + i.nome), NomeSql(s.nome), chiavi.join(u", "));
         if (!c.esegui(sql, errore))
             return false;

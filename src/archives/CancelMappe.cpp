@@ -229,7 +229,7 @@ void CancelMappe::Cancella_Click()
             if (!c.perche.isEmpty())
                 rimaste << c.nome + QStringLiteral(".LVT: ") + c.perche;
             else if (!c.parti.isEmpty()) {
-                mappe << QJsonObject{{QStringLiteral("parti"), DiarioArchivi::Lista(c.parti)},
+                mappe << QJsonObject{{QStringLiteral("parti"), DiarioArchivi::Lista(c.parti)}, // never shown
                                      {QStringLiteral("chiave"), DiarioArchivi::Lista(c.chiave)},
                                      {QStringLiteral("nota"), DiarioArchivi::Valore(c.nota)}};
                 piano << c;
@@ -240,7 +240,7 @@ void CancelMappe::Cancella_Click()
         // folder sharing MAPPATURE) finishes this deletion meanwhile.
         BloccoFile blocco(DiarioArchivi::FileBlocco(diario));
         QString errore;
-        const QJsonObject nota{{QStringLiteral("atto"), QStringLiteral("cancello")}, {QStringLiteral("mappe"), mappe}};
+        const QJsonObject nota{{QStringLiteral("atto"), QStringLiteral("cancello")}, {QStringLiteral("mappe"), mappe}}; // never shown
         if (!piano.isEmpty()
             && (!DiarioArchivi::PrendoPerScrivere(blocco, &errore) || !DiarioArchivi::Scrivo(diario, nota, &errore))) {
             for (const Cancellazione &c : std::as_const(piano))

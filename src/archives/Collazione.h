@@ -11,7 +11,7 @@ struct sqlite3;
 
 namespace Collazione {
 // The name the archives' SQL uses for this order.
-inline constexpr const char *Nome = "VTNOCASE";
+inline constexpr const char *Nome = "VTNOCASE"; // never shown
 
 // The text with its letters folded to one case and its trailing blanks cut.
 QString Piegato(QStringView testo);

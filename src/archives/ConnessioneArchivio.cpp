@@ -48,7 +48,7 @@ QString NomeSql(const QString &nome)
 
 QString ChiaveSql(const QString &campo)
 {
-    return NomeSql(campo) + QStringLiteral(" COLLATE ") + QLatin1String(Collazione::Nome);
+    return NomeSql(campo) + QStringLiteral(" COLLATE ") + QLatin1String(Collazione::Nome); // never shown
 }
 
 std::shared_ptr<ConnessioneArchivio> ConnessioneArchivio::apri(const QString &percorso, Accesso accesso,
@@ -61,10 +61,10 @@ std::shared_ptr<ConnessioneArchivio> ConnessioneArchivio::apri(const QString &pe
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c->nome);
         // A URI with an explicit mode: reading and writing never create the file.
-        const char *modo = accesso == Accesso::Lettura ? "ro" : accesso == Accesso::Scrittura ? "rw" : "rwc";
+        const char *modo = accesso == Accesso::Lettura ? "ro" : accesso == Accesso::Scrittura ? "rw" : "rwc"; // never shown
         const QString assoluto = QFileInfo(percorso).absoluteFilePath();
         db.setDatabaseName(QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(assoluto, "/"))
-                           + QStringLiteral("?mode=") + QLatin1String(modo));
+                           + QStringLiteral("?mode=") + QLatin1String(modo)); // never shown
         QString opzioni = QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(AttesaBloccoMs);
         if (c->solaLettura)
             opzioni += QStringLiteral(";QSQLITE_OPEN_READONLY");

@@ -195,7 +195,7 @@ void TengoSoloMappe(QTreeWidget *albero, const QList<MappaDisco> &mappe)
     QSet<QString> chiavi[5];
     const QChar tab(u'\t');
     for (const MappaDisco &m : mappe) {
-        QString k = QStringLiteral("CMAPPATURE");
+        QString k = QStringLiteral("CMAPPATURE"); // never shown
         chiavi[0].insert(k.toCaseFolded());
         const QString parti[4] = {m.tipo, m.marca, m.modello, m.file};
         for (int i = 0; i < 4; ++i) {

@@ -421,7 +421,7 @@ QJsonObject Nota(const QString &atto, const QList<SoftwareNotato> &software)
     for (const SoftwareNotato &s : software)
         lista << QJsonObject{{QStringLiteral("nome"), s.nome}, {QStringLiteral("file"), s.file},
                              {QStringLiteral("prima"), Record(s.prima)}, {QStringLiteral("dopo"), Record(s.dopo)}};
-    return {{QStringLiteral("atto"), QStringLiteral("ripristino")},
+    return {{QStringLiteral("atto"), QStringLiteral("ripristino")}, // never shown
             {QStringLiteral("marca"), atto},
             {QStringLiteral("software"), lista}};
 }

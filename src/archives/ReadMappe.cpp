@@ -52,7 +52,7 @@ bool NomeAccettabile(const QString &testo, bool nuovo = true)
 } // namespace
 
 ReadMappe::ReadMappe(Applicazione &app)
-    : SchermataProgrammazione(app, QStringLiteral("ReadMappe"), QStringLiteral("Leggi"), 8)
+    : SchermataProgrammazione(app, QStringLiteral("ReadMappe"), QStringLiteral("Leggi"), 8) // never shown
 {
     m_albero = new QTreeWidget(m_box);
     m_albero->setObjectName("LMappe");
@@ -620,11 +620,11 @@ void ReadMappe::Salvo()
     if (!m_lettura->completa() || !nuovo.apro() || !nuovo.scrivo(m_lettura->immagine().testo()) || !nuovo.preparo())
         return annullo(TestoPercorso(a, "NON_SCRIVIBILE", d.parti, nuovo.testoErrore()));
     const QString diario = DiarioMappe(a.PercorsoProgramma);
-    const QJsonObject nota{{QStringLiteral("atto"), QStringLiteral("salvo")},
-                           {QStringLiteral("parti"), DiarioArchivi::Lista(d.parti)},
+    const QJsonObject nota{{QStringLiteral("atto"), QStringLiteral("salvo")}, // never shown
+                           {QStringLiteral("parti"), DiarioArchivi::Lista(d.parti)}, // never shown
                            {QStringLiteral("chiave"), DiarioArchivi::Lista({d.tipo, d.marca, d.modello, d.nome})},
                            {QStringLiteral("nota"), DiarioArchivi::Valore(TestoONull(d.nota))},
-                           {QStringLiteral("provvisorio"), nuovo.provvisorio()}};
+                           {QStringLiteral("provvisorio"), nuovo.provvisorio()}}; // never shown
     // Held until the note is gone: no start (of this or another program
     // folder sharing MAPPATURE) finishes this save meanwhile.
     BloccoFile blocco(DiarioArchivi::FileBlocco(diario));

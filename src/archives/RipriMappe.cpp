@@ -120,7 +120,7 @@ void RipristinoMappe(const QString &programma, const QString &archivio, Archivio
     const QString segno = DiarioArchivi::NuovoSegno();
     // The note's text made as it goes: each map's file (its path below the
     // archive), its key and its scratch file.
-    QByteArray nota = "{\"atto\":\"ripristino\",\"segno\":";
+    QByteArray nota = "{\"atto\":\"ripristino\",\"segno\":"; // never shown
     DiarioArchivi::AggiungoTesto(nota, segno);
     nota += ",\"mappe\":[";
     const QString radice = QDir::cleanPath(archivio) + u'/';
@@ -129,11 +129,11 @@ void RipristinoMappe(const QString &programma, const QString &archivio, Archivio
         const MappaDisco &m = s->m;
         const QString dove = s->destinazione.startsWith(radice) ? s->destinazione.mid(radice.size())
                                                                  : QDir(archivio).relativeFilePath(s->destinazione);
-        nota += i > 0 ? ",{\"parti\":" : "{\"parti\":";
+        nota += i > 0 ? ",{\"parti\":" : "{\"parti\":"; // never shown
         DiarioArchivi::AggiungoLista(nota, dove.split(u'/'));
         nota += ",\"chiave\":";
         DiarioArchivi::AggiungoLista(nota, {m.tipo, m.marca, m.modello, m.file});
-        nota += ",\"provvisorio\":";
+        nota += ",\"provvisorio\":"; // never shown
         DiarioArchivi::AggiungoTesto(nota, s->provvisorio);
         nota += '}';
     }
@@ -234,7 +234,7 @@ QStringList RecordDoppi(const QString &cartella)
 
 RipriMappe::RipriMappe(Applicazione &app)
     : SchermataDiscoMappe(app, QStringLiteral("RipriMappe"), false, QStringLiteral("DiscoDest"),
-                          QStringLiteral("Directory"), QStringLiteral("LabSalva"), QStringLiteral("Ripristina"),
+                          QStringLiteral("Directory"), QStringLiteral("LabSalva"), QStringLiteral("Ripristina"), // never shown
                           QStringLiteral("F1"), Qt::Key_F1)
 {
     Posiziono(m_cartelle->Disco(), 120, 360, 4095, 315);

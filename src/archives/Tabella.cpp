@@ -35,8 +35,8 @@ QString maggiore(const QStringList &espr, const QVariantList &valori, bool stret
     const QString &e = espr[i];
     QString sopra, pari;
     if (nullo(valori[i])) {
-        sopra = e + QStringLiteral(" IS NOT NULL");
-        pari = e + QStringLiteral(" IS NULL");
+        sopra = e + QStringLiteral(" IS NOT NULL"); // never shown
+        pari = e + QStringLiteral(" IS NULL"); // never shown
     } else {
         sopra = e + QStringLiteral(" > ?");
         pari = e + QStringLiteral(" = ?");
@@ -46,7 +46,7 @@ QString maggiore(const QStringList &espr, const QVariantList &valori, bool stret
     QString resto = maggiore(espr, valori, stretto, i + 1, parametri);
     if (!nullo(valori[i]))
         parametri.insert(posPari, valori[i]);
-    return u'(' + sopra + QStringLiteral(" OR (") + pari + QStringLiteral(" AND ") + resto + QStringLiteral("))");
+    return u'(' + sopra + QStringLiteral(" OR (") + pari + QStringLiteral(" AND ") + resto + QStringLiteral("))"); // never shown
 }
 
 // The records whose keys in the fields `campi` (text fields of the index, then
@@ -68,7 +68,7 @@ QString dopo(const QStringList &campi, const QVariantList &valori, bool stretto,
         sinistra << (rowid(c) ? c : NomeSql(c));
         // The order on the value's side: the planner then finds the index
         // whatever order the stored field was declared with.
-        destra << (rowid(c) ? QStringLiteral("?") : QStringLiteral("? COLLATE ") + QLatin1String(Collazione::Nome));
+        destra << (rowid(c) ? QStringLiteral("?") : QStringLiteral("? COLLATE ") + QLatin1String(Collazione::Nome)); // never shown
     }
     parametri << valori;
     return QStringLiteral("(%1) %2 (%3)")
@@ -142,7 +142,7 @@ bool Tabella::leggi(const QString &condizione, const QVariantList &parametri, in
     for (const QString &c : campiIndice())
         ordine << ChiaveSql(c);
     ordine << QStringLiteral("rowid");
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT %5")
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT %5") // never shown
                             .arg(colonne.join(u", "), NomeSql(m_schema->nome), condizione, ordine.join(u", "))
                             .arg(quanti);
     QSqlQuery *q = m_conn->preparata(sql, parametri, &m_errore);
@@ -186,13 +186,13 @@ bool Tabella::Cerca(Ricerca confronto, const QVariantList &chiavi)
         QStringList parti;
         for (qsizetype i = 0; i < valori.size(); ++i) {
             if (nullo(valori[i])) {
-                parti << ChiaveSql(campi[i]) + QStringLiteral(" IS NULL");
+                parti << ChiaveSql(campi[i]) + QStringLiteral(" IS NULL"); // never shown
             } else {
                 parti << ChiaveSql(campi[i]) + QStringLiteral(" = ?");
                 parametri << valori[i];
             }
         }
-        condizione = parti.join(QStringLiteral(" AND "));
+        condizione = parti.join(QStringLiteral(" AND ")); // never shown
     }
     m_passo = 1;
     m_nessunRisultato = !leggi(condizione, parametri, m_passo);
@@ -320,15 +320,15 @@ bool Tabella::Aggiorna()
         for (const QString &c : ind.campi) {
             const QVariant &v = m_buffer[posizione(c)];
             if (nullo(v)) {
-                parti << NomeSql(c) + QStringLiteral(" IS NULL");
+                parti << NomeSql(c) + QStringLiteral(" IS NULL"); // never shown
             } else {
                 parti << ChiaveSql(c) + QStringLiteral(" = ?");
                 valori << v;
             }
         }
         valori << proprio;
-        const QString sql = QStringLiteral("SELECT EXISTS(SELECT 1 FROM %1 WHERE %2 AND rowid <> ?)")
-                                .arg(NomeSql(m_schema->nome), parti.join(QStringLiteral(" AND ")));
+        const QString sql = QStringLiteral("SELECT EXISTS(SELECT 1 FROM %1 WHERE %2 AND rowid <> ?)") // never shown
+                                .arg(NomeSql(m_schema->nome), parti.join(QStringLiteral(" AND "))); // never shown
         QSqlQuery *q = m_conn->preparata(sql, valori, &m_errore);
         if (!q)
             return false;
@@ -345,7 +345,7 @@ bool Tabella::Aggiorna()
     // The statements are prepared once while the archive is open: an act
     // that writes many records binds only their values.
     if (m_stato == Stato::Nuovo) {
-        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)") // never shown
                                 .arg(NomeSql(m_schema->nome), nomi.join(u", "), segnaposto.join(u", "));
         QSqlQuery *q = m_conn->preparata(sql, m_buffer, &m_errore);
         if (!q)
@@ -359,7 +359,7 @@ bool Tabella::Aggiorna()
         assegnazioni << n + QStringLiteral(" = ?");
     QVariantList valori = m_buffer;
     valori << m_corrente->rowid;
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?") // never shown
                             .arg(NomeSql(m_schema->nome), assegnazioni.join(u", "));
     QSqlQuery *q = m_conn->preparata(sql, valori, &m_errore);
     if (!q)

@@ -24,8 +24,8 @@ struct LinguaFile {
     QLocale::Language lingua;
 };
 constexpr LinguaFile kLingue[] = {
-    {"ENGLISH", QLocale::English}, {"ITALIANO", QLocale::Italian},  {"FRANCAIS", QLocale::French},
-    {"DEUTSCH", QLocale::German},  {"ESPANOL", QLocale::Spanish},   {"PORTUGUES", QLocale::Portuguese},
+    {"ENGLISH", QLocale::English}, {"ITALIANO", QLocale::Italian},  {"FRANCAIS", QLocale::French}, // never shown
+    {"DEUTSCH", QLocale::German},  {"ESPANOL", QLocale::Spanish},   {"PORTUGUES", QLocale::Portuguese}, // never shown
 };
 
 QPointer<QTranslator> &traduttoreSistema()

@@ -11,62 +11,62 @@ using namespace IntervalloTimeOut;
 using enum TipoRichiesta;
 
 constexpr VoceCodice tabellaCodici[] = {
-    {Codice::CaricoMinimo, Normale, "MP_Minimo load", "12 'R'", Lettura},
-    {Codice::ApplicoMinimo, Normale, "MP_Minimo apply and restore", "'W' per parameter", Scrittura},
-    {Codice::EscoMinimo, Normale, "MP_Minimo exit with writing", "'W' per parameter", Scrittura},
-    {Codice::CaricoNormale, Normale, "MP_Normale load", "17 'R'", Lettura},
-    {Codice::ApplicoNormale, Normale, "MP_Normale apply and restore", "'W' per parameter", Scrittura},
-    {Codice::EscoNormale, Normale, "MP_Normale exit with writing", "'W' per parameter", Scrittura},
-    {Codice::CaricoPienoCarico, Normale, "MP_PienoCarico load", "16 'R'", Lettura},
-    {Codice::ApplicoPienoCarico, Normale, "MP_PienoCarico apply and restore", "'W' per parameter", Scrittura},
-    {Codice::EscoPienoCarico, Normale, "MP_PienoCarico exit with writing", "'W' per parameter", Scrittura},
-    {Codice::CaricoCutOff, Normale, "MP_CutOff load", "9 'R'", Lettura},
-    {Codice::ApplicoCutOff, Normale, "MP_CutOff apply and restore", "'W' per parameter", Scrittura},
-    {Codice::EscoCutOff, Normale, "MP_CutOff exit with writing", "'W' per parameter", Scrittura},
-    {Codice::CaricoPompata, Normale, "MP_Pompata load", "12 'R'", Lettura},
-    {Codice::ApplicoPompata, Normale, "MP_Pompata apply and restore", "'W' per parameter", Scrittura},
-    {Codice::EscoPompata, Normale, "MP_Pompata exit with writing", "'W' per parameter", Scrittura},
-    {Codice::CaricoLavoro, Normale, "MP_Lavoro load", "29 'R'", Lettura},
-    {Codice::ApplicoLavoro, Normale, "MP_Lavoro apply and restore", "'W' per parameter", Scrittura},
-    {Codice::EscoLavoro, Normale, "MP_Lavoro exit with writing", "'W' per parameter", Scrittura},
-    {Codice::CaricoStrumenti, Normale, "Strumenti load", "13 'R'", Lettura},
-    {Codice::Identificazione, Normale, "first live-data frame while the ECU is to be identified",
-     "'V' and 4 'R'", Lettura},
-    {Codice::IdentificazioneLetture, Normale, "the identification reply", "the 4 'R' left", Lettura},
-    {Codice::ModoTaratura, ModoTaratura, "wizard set-up, end of the guided engine-speed step, "
-     "exits of T_TPS and T_Lambda", "'A' 2 (acknowledged by live data status 255)", Comando},
-    {Codice::AvvioGiri, Normale, "T_Giri load", "'A' 0", Comando},
-    {Codice::UscitaGiri, Normale, "T_Giri next and exit", "'A' 1", Comando},
-    {Codice::ScritturaGiri, Normale, "T_Giri confirm", "7 'W'", Scrittura},
-    {Codice::LetturaFattoreGiri, Normale, "acknowledgement of 131", "'R' of FattoreGiri", Lettura},
-    {Codice::InizioProgrammazione, Trasferimento, "ProgSW programme", "'I'", Comando},
-    {Codice::BloccoSoftware, Trasferimento, "acknowledgement of 151 and 152", "64-byte 'W' per block", Scrittura},
-    {Codice::FineProgrammazione, Trasferimento, "acknowledgement of the last block", "'F'", Comando},
-    {Codice::LetturaMappa, Normale, "ReadMappe read, and each further block", "64-byte 'R' per block", Lettura},
-    {Codice::ScritturaMappa, Trasferimento, "ProgMappe programme", "64-byte 'W' per block", Scrittura},
-    {Codice::CaricoStechio, Normale, "MP_Stechio load", "3 'R'", Lettura},
-    {Codice::ApplicoStechio, Normale, "MP_Stechio apply and restore", "'W' per parameter", Scrittura},
-    {Codice::EscoStechio, Normale, "MP_Stechio exit with writing", "'W' per parameter", Scrittura},
-    {Codice::CaricoInibizPC, Normale, "MP_InibizPC load", "2 'R'", Lettura},
-    {Codice::ApplicoInibizPC, Normale, "MP_InibizPC apply and restore", "'W' per parameter", Scrittura},
-    {Codice::EscoInibizPC, Normale, "MP_InibizPC exit with writing", "'W' per parameter", Scrittura},
-    {Codice::CaricoRientroCO, Normale, "MP_RientroCO load", "1 'R'", Lettura},
-    {Codice::ApplicoRientroCO, Normale, "MP_RientroCO apply and restore", "'W' per parameter", Scrittura},
-    {Codice::EscoRientroCO, Normale, "MP_RientroCO exit with writing", "'W' per parameter", Scrittura},
-    {Codice::CaricoParametri, Normale, "T_Parametri load", "6 'R'", Lettura},
-    {Codice::ApplicoParametri, Normale, "T_Parametri apply, restore, wizard end", "'W' per parameter", Scrittura},
-    {Codice::EscoParametri, Normale, "T_Parametri exit with writing", "'W' per parameter", Scrittura},
-    {Codice::CaricoTps, Normale, "MP_TPS load", "2 'R' (TipoSensoreTps, AutoadattamentoTps)", Lettura},
-    {Codice::ApplicoTps, Normale, "MP_TPS apply and restore", "'W' per parameter", Scrittura},
-    {Codice::EscoTps, Normale, "MP_TPS exit with writing", "'W' per parameter", Scrittura},
-    {Codice::AvvioGiriSingolo, Normale, "T_Giri_Single load", "'A' 3", Comando},
-    {Codice::LetturaFattoreGiriSingolo, Normale, "acknowledgement of 331", "'R' of FattoreGiri", Lettura},
-    {Codice::ScritturaGiriSingolo, Normale, "T_Giri_Single confirm", "7 'W'", Scrittura},
-    {Codice::UscitaGiriSingolo, UscitaTaratura, "T_Giri_Single exit", "'A' 1", Comando},
-    {Codice::AvvioTpsSingolo, Normale, "T_TPS_Single load", "'A' 4", Comando},
-    {Codice::UscitaTpsSingolo, UscitaTaratura, "T_TPS_Single exit", "'A' 1", Comando},
-    {Codice::AvvioLambdaSingolo, Normale, "T_Lambda_Single load", "'A' 5", Comando},
-    {Codice::UscitaLambdaSingolo, UscitaTaratura, "T_Lambda_Single exit", "'A' 1", Comando},
+    {Codice::CaricoMinimo, Normale, "MP_Minimo load", "12 'R'", Lettura}, // never shown
+    {Codice::ApplicoMinimo, Normale, "MP_Minimo apply and restore", "'W' per parameter", Scrittura}, // never shown
+    {Codice::EscoMinimo, Normale, "MP_Minimo exit with writing", "'W' per parameter", Scrittura}, // never shown
+    {Codice::CaricoNormale, Normale, "MP_Normale load", "17 'R'", Lettura}, // never shown
+    {Codice::ApplicoNormale, Normale, "MP_Normale apply and restore", "'W' per parameter", Scrittura}, // never shown
+    {Codice::EscoNormale, Normale, "MP_Normale exit with writing", "'W' per parameter", Scrittura}, // never shown
+    {Codice::CaricoPienoCarico, Normale, "MP_PienoCarico load", "16 'R'", Lettura}, // never shown
+    {Codice::ApplicoPienoCarico, Normale, "MP_PienoCarico apply and restore", "'W' per parameter", Scrittura}, // never shown
+    {Codice::EscoPienoCarico, Normale, "MP_PienoCarico exit with writing", "'W' per parameter", Scrittura}, // never shown
+    {Codice::CaricoCutOff, Normale, "MP_CutOff load", "9 'R'", Lettura}, // never shown
+    {Codice::ApplicoCutOff, Normale, "MP_CutOff apply and restore", "'W' per parameter", Scrittura}, // never shown
+    {Codice::EscoCutOff, Normale, "MP_CutOff exit with writing", "'W' per parameter", Scrittura}, // never shown
+    {Codice::CaricoPompata, Normale, "MP_Pompata load", "12 'R'", Lettura}, // never shown
+    {Codice::ApplicoPompata, Normale, "MP_Pompata apply and restore", "'W' per parameter", Scrittura}, // never shown
+    {Codice::EscoPompata, Normale, "MP_Pompata exit with writing", "'W' per parameter", Scrittura}, // never shown
+    {Codice::CaricoLavoro, Normale, "MP_Lavoro load", "29 'R'", Lettura}, // never shown
+    {Codice::ApplicoLavoro, Normale, "MP_Lavoro apply and restore", "'W' per parameter", Scrittura}, // never shown
+    {Codice::EscoLavoro, Normale, "MP_Lavoro exit with writing", "'W' per parameter", Scrittura}, // never shown
+    {Codice::CaricoStrumenti, Normale, "Strumenti load", "13 'R'", Lettura}, // never shown
+    {Codice::Identificazione, Normale, "first live-data frame while the ECU is to be identified", // never shown
+     "'V' and 4 'R'", Lettura}, // never shown
+    {Codice::IdentificazioneLetture, Normale, "the identification reply", "the 4 'R' left", Lettura}, // never shown
+    {Codice::ModoTaratura, ModoTaratura, "wizard set-up, end of the guided engine-speed step, " // never shown
+     "exits of T_TPS and T_Lambda", "'A' 2 (acknowledged by live data status 255)", Comando}, // never shown
+    {Codice::AvvioGiri, Normale, "T_Giri load", "'A' 0", Comando}, // never shown
+    {Codice::UscitaGiri, Normale, "T_Giri next and exit", "'A' 1", Comando}, // never shown
+    {Codice::ScritturaGiri, Normale, "T_Giri confirm", "7 'W'", Scrittura}, // never shown
+    {Codice::LetturaFattoreGiri, Normale, "acknowledgement of 131", "'R' of FattoreGiri", Lettura}, // never shown
+    {Codice::InizioProgrammazione, Trasferimento, "ProgSW programme", "'I'", Comando}, // never shown
+    {Codice::BloccoSoftware, Trasferimento, "acknowledgement of 151 and 152", "64-byte 'W' per block", Scrittura}, // never shown
+    {Codice::FineProgrammazione, Trasferimento, "acknowledgement of the last block", "'F'", Comando}, // never shown
+    {Codice::LetturaMappa, Normale, "ReadMappe read, and each further block", "64-byte 'R' per block", Lettura}, // never shown
+    {Codice::ScritturaMappa, Trasferimento, "ProgMappe programme", "64-byte 'W' per block", Scrittura}, // never shown
+    {Codice::CaricoStechio, Normale, "MP_Stechio load", "3 'R'", Lettura}, // never shown
+    {Codice::ApplicoStechio, Normale, "MP_Stechio apply and restore", "'W' per parameter", Scrittura}, // never shown
+    {Codice::EscoStechio, Normale, "MP_Stechio exit with writing", "'W' per parameter", Scrittura}, // never shown
+    {Codice::CaricoInibizPC, Normale, "MP_InibizPC load", "2 'R'", Lettura}, // never shown
+    {Codice::ApplicoInibizPC, Normale, "MP_InibizPC apply and restore", "'W' per parameter", Scrittura}, // never shown
+    {Codice::EscoInibizPC, Normale, "MP_InibizPC exit with writing", "'W' per parameter", Scrittura}, // never shown
+    {Codice::CaricoRientroCO, Normale, "MP_RientroCO load", "1 'R'", Lettura}, // never shown
+    {Codice::ApplicoRientroCO, Normale, "MP_RientroCO apply and restore", "'W' per parameter", Scrittura}, // never shown
+    {Codice::EscoRientroCO, Normale, "MP_RientroCO exit with writing", "'W' per parameter", Scrittura}, // never shown
+    {Codice::CaricoParametri, Normale, "T_Parametri load", "6 'R'", Lettura}, // never shown
+    {Codice::ApplicoParametri, Normale, "T_Parametri apply, restore, wizard end", "'W' per parameter", Scrittura}, // never shown
+    {Codice::EscoParametri, Normale, "T_Parametri exit with writing", "'W' per parameter", Scrittura}, // never shown
+    {Codice::CaricoTps, Normale, "MP_TPS load", "2 'R' (TipoSensoreTps, AutoadattamentoTps)", Lettura}, // never shown
+    {Codice::ApplicoTps, Normale, "MP_TPS apply and restore", "'W' per parameter", Scrittura}, // never shown
+    {Codice::EscoTps, Normale, "MP_TPS exit with writing", "'W' per parameter", Scrittura}, // never shown
+    {Codice::AvvioGiriSingolo, Normale, "T_Giri_Single load", "'A' 3", Comando}, // never shown
+    {Codice::LetturaFattoreGiriSingolo, Normale, "acknowledgement of 331", "'R' of FattoreGiri", Lettura}, // never shown
+    {Codice::ScritturaGiriSingolo, Normale, "T_Giri_Single confirm", "7 'W'", Scrittura}, // never shown
+    {Codice::UscitaGiriSingolo, UscitaTaratura, "T_Giri_Single exit", "'A' 1", Comando}, // never shown
+    {Codice::AvvioTpsSingolo, Normale, "T_TPS_Single load", "'A' 4", Comando}, // never shown
+    {Codice::UscitaTpsSingolo, UscitaTaratura, "T_TPS_Single exit", "'A' 1", Comando}, // never shown
+    {Codice::AvvioLambdaSingolo, Normale, "T_Lambda_Single load", "'A' 5", Comando}, // never shown
+    {Codice::UscitaLambdaSingolo, UscitaTaratura, "T_Lambda_Single exit", "'A' 1", Comando}, // never shown
 };
 
 using R = StileRifiuto;

@@ -21,7 +21,7 @@ std::optional<nanoseconds> TempoByte(const QString &impostazioni)
     const QString parita = campi[1].trimmed().toUpper();
     if (!velocitaLetta || velocita <= 0 || !datiLetti || dati < 5 || dati > 8 || !stopLetti
         || (stop != 1 && stop != 1.5 && stop != 2) || parita.size() != 1
-        || !QStringLiteral("NEOMS").contains(parita))
+        || !QStringLiteral("NEOMS").contains(parita)) // never shown
         return std::nullopt;
     // A start bit, the data bits, a parity bit unless none, the stop bits.
     const double bit = 1 + dati + (parita == QLatin1String("N") ? 0 : 1) + stop;

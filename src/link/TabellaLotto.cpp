@@ -247,49 +247,49 @@ QStringList VerificoTabella(const TabellaLotto &tabella, const TabellaParametri 
     };
     const auto controllo = [&](const RigaLotto &r, const Elemento &e, const QString &dove) {
         if (!e.membro) {
-            problemi << QStringLiteral("reply %1: %2 names no parameter").arg(r.risposta).arg(dove);
+            problemi << QStringLiteral("reply %1: %2 names no parameter").arg(r.risposta).arg(dove); // never shown
             return;
         }
         // A relative element is checked at the row's first element only: near
         // the ends of an array the interpreter leaves it out.
         const int indice = e.relativo ? std::max(0, r.parametro.indice + e.indice) : e.indice;
         if (!esiste(e.membro, indice))
-            problemi << QStringLiteral("reply %1: %2 %3(%4) does not exist")
+            problemi << QStringLiteral("reply %1: %2 %3(%4) does not exist") // never shown
                             .arg(r.risposta).arg(dove, QLatin1String(e.membro)).arg(indice);
     };
 
     QSet<int> conRichiesta;
     for (const RigaLotto &r : tabella.righe) {
         if (r.ultimaRisposta < r.risposta || r.elementi < 1) {
-            problemi << QStringLiteral("reply %1: bad layout").arg(r.risposta);
+            problemi << QStringLiteral("reply %1: bad layout").arg(r.risposta); // never shown
             continue;
         }
         const int ultimo = r.parametro.indice + (r.ultimaRisposta - r.risposta + 1) * r.elementi - 1;
         if (!esiste(r.parametro.membro, r.parametro.indice) || !esiste(r.parametro.membro, ultimo))
-            problemi << QStringLiteral("reply %1: parameter %2 %3..%4 does not exist")
+            problemi << QStringLiteral("reply %1: parameter %2 %3..%4 does not exist") // never shown
                             .arg(r.risposta).arg(QLatin1String(r.parametro.membro))
                             .arg(r.parametro.indice).arg(ultimo);
         for (const LimiteRiga &l : r.limiti) {
-            controllo(r, l.bersaglio, QStringLiteral("limit of"));
+            controllo(r, l.bersaglio, QStringLiteral("limit of")); // never shown
             if (l.fonte.tipo != Fonte::Valore && l.fonte.tipo != Fonte::Costante)
-                controllo(r, l.fonte.elemento, QStringLiteral("limit from"));
+                controllo(r, l.fonte.elemento, QStringLiteral("limit from")); // never shown
         }
         for (const MostraRiga &m : r.mostra)
             if (m.tipo == MostraRiga::Suggerimento && !m.parametroProprio)
-                controllo(r, m.parametro, QStringLiteral("tool tip of"));
+                controllo(r, m.parametro, QStringLiteral("tool tip of")); // never shown
         if (r.lettura) {
             for (int i = r.risposta; i <= r.ultimaRisposta; ++i) {
                 if (conRichiesta.contains(i))
-                    problemi << QStringLiteral("reply %1: two requests").arg(i);
+                    problemi << QStringLiteral("reply %1: two requests").arg(i); // never shown
                 conRichiesta.insert(i);
             }
             if (r.byteRichiestiDi(parametri) < 1 || r.byteRichiestiDi(parametri) > 64)
-                problemi << QStringLiteral("reply %1: %2 bytes asked")
+                problemi << QStringLiteral("reply %1: %2 bytes asked") // never shown
                                 .arg(r.risposta).arg(r.byteRichiestiDi(parametri));
         }
     }
     for (int i = 0; i < tabella.risposte(); ++i)
         if (!conRichiesta.contains(i))
-            problemi << QStringLiteral("reply %1: no request").arg(i);
+            problemi << QStringLiteral("reply %1: no request").arg(i); // never shown
     return problemi;
 }

@@ -1,4 +1,5 @@
 #include "platform/SerialControl.h"
+#include "platform/Motivi.h"
 
 #include <QSerialPort>
 #include <QStringList>
@@ -105,7 +106,7 @@ bool SerialControl::applySettings(QString *error)
         && m_serial->setStopBits(imp->bitStop)
         && m_serial->setFlowControl(QSerialPort::NoFlowControl);
     if (!ok && error)
-        *error = QStringLiteral("%1: settings %2 refused (%3)")
+        *error = Motivi::Testo("PORTA_IMPOSTAZIONI_RIFIUTATE", "%1: settings %2 refused (%3)")
                      .arg(m_serial->portName(), m_settings, m_serial->errorString());
     return ok;
 }

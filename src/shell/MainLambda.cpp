@@ -155,7 +155,7 @@ MainLambda::MainLambda(Applicazione &app, const DatiVersione &versione)
 
     m_logo = new PulsanteImmagine(QStringLiteral(":/immagini/logo.png"), this);
     m_logo->setObjectName("Logo");
-    m_logo->setToolTip(QStringLiteral("About ..."));
+    m_logo->setToolTip(QStringLiteral("About ...")); // fixed caption
     connect(m_logo, &PulsanteImmagine::clicked, this, &MainLambda::Logo_Click);
 
     m_versione = new QLabel(this);

@@ -1,7 +1,7 @@
 // The shipped language files hold every text the program asks for by a fixed
 // section and key, and the two files hold the same keys. Every reason the
 // program gives (platform/Motivi) has its words in both files, and no other
-// English sentence stands in the code where a screen could show it.
+// literal of the code puts on a screen words that no language file gives.
 
 #include "CartellaProva.h"
 #include "archives/Archivio.h"
@@ -73,56 +73,32 @@ QList<QPair<QString, QString>> Sorgenti()
     return out;
 }
 
-// The C++ literals of a run of adjacent string literals, joined and unescaped.
-QString Letterale(const QString &sequenza)
-{
-    static const QRegularExpression parte(QStringLiteral("\"((?:[^\"\\\\]|\\\\.)*)\""));
-    QString r;
-    for (auto m = parte.globalMatch(sequenza); m.hasNext();)
-        r += m.next().captured(1);
-    return r.replace(QStringLiteral("\\\""), QStringLiteral("\"")).replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
-}
-
-struct Motivo {
-    QString chiave, inglese, dove;
-};
-
-// Every Motivi::Testo("KEY", "English words") of the sources.
-QList<Motivo> MotiviSorgenti()
-{
-    static const QRegularExpression re(QStringLiteral(
-        "Motivi::Testo\\(\\s*\"([^\"]*)\"\\s*,\\s*((?:\"(?:[^\"\\\\]|\\\\.)*\"\\s*)+)\\)"));
-    QList<Motivo> out;
-    for (const auto &[file, testo] : Sorgenti())
-        for (auto m = re.globalMatch(testo); m.hasNext();) {
-            const auto c = m.next();
-            const int riga = testo.left(c.capturedStart()).count(u'\n') + 1;
-            out.append({c.captured(1), Letterale(c.captured(2)), file + ":" + QString::number(riga)});
-        }
-    return out;
-}
-
-// The places (%1, %2...) of a text, in order.
-QList<int> Posti(const QString &testo)
-{
-    static const QRegularExpression re(QStringLiteral("%(\\d+)"));
-    QList<int> r;
-    for (auto m = re.globalMatch(testo); m.hasNext();)
-        r << m.next().captured(1).toInt();
-    std::sort(r.begin(), r.end());
-    return r;
-}
-
-// One string literal of a source, as the compiler sees it: adjacent
-// literals joined, escapes undone, raw strings and prefixed ones (u"", u8"",
-// L"") alike; comments and character literals are no literals. `chiamata` is
-// the call it is an argument of, seen through the wrappers that only make a
-// string of it (QStringLiteral, QString::fromUtf8...): empty when it stands in
-// no call (assigned, initialised, returned).
+// One string literal of a source, as the compiler sees it: adjacent literals
+// joined, escapes undone, raw strings and prefixed ones (u"", u8"", L"")
+// alike; comments and character literals are no literals. `chiamata` is the
+// call it is an argument of, seen through the wrappers that only make a
+// string of it (QStringLiteral, QString::fromUtf8...), `aperta` where that
+// call's parenthesis stands and `argomento` the argument's place (from 0);
+// `solo` says that argument is the literal alone. In no call (assigned,
+// initialised, returned, streamed) `chiamata` is the statement's first word,
+// `aperta` and `argomento` -1. `confrontato`: an operand of == or !=.
+// `segnato`: a comment on one of its lines begins with a marker
+// (MarcaturaRiga).
 struct LetteraleSorgente {
     int riga;
     QString testo, chiamata;
+    qsizetype aperta = -1;
+    int argomento = -1;
+    bool solo = false, confrontato = false, segnato = false;
 };
+
+// The comment that marks a line whose literals no screen shows, or that are a
+// caption the design fixes in every language.
+const QRegularExpression &MarcaturaRiga()
+{
+    static const QRegularExpression re(QStringLiteral("^//\\s*(?:never shown|fixed caption)\\b"));
+    return re;
+}
 
 // The literals of a C++ source.
 QList<LetteraleSorgente> Letterali(const QString &codice)
@@ -136,6 +112,7 @@ QList<LetteraleSorgente> Letterali(const QString &codice)
             if (spoglio[k] != u'\n')
                 spoglio[k] = u' ';
     };
+    const auto rigaDi = [&](qsizetype pos) { return int(QStringView(codice).left(pos).count(u'\n')) + 1; };
     const auto identificatore = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
     // The identifier that ends just before `i` (a literal's prefix, if any).
     const auto davanti = [&](qsizetype i) {
@@ -149,12 +126,15 @@ QList<LetteraleSorgente> Letterali(const QString &codice)
         QString testo;
     };
     QList<Pezzo> pezzi;
+    QSet<int> righeSegnate;
     static const QStringList prefissi{"", "u", "U", "L", "u8"};
     for (qsizetype i = 0; i < n;) {
         const QChar c = codice[i];
         if (codice.mid(i, 2) == u"//") {
             const qsizetype fine = codice.indexOf(u'\n', i);
             const qsizetype a = fine < 0 ? n : fine;
+            if (MarcaturaRiga().match(QStringView(codice).mid(i, a - i)).hasMatch())
+                righeSegnate.insert(rigaDi(i));
             sbianco(i, a);
             i = a;
         } else if (codice.mid(i, 2) == u"/*") {
@@ -176,7 +156,7 @@ QList<LetteraleSorgente> Letterali(const QString &codice)
                 const QString chiusura = u')' + codice.mid(i + 1, aperta - i - 1) + u'"';
                 const qsizetype fine = codice.indexOf(chiusura, aperta);
                 t = codice.mid(aperta + 1, fine - aperta - 1);
-                a = fine + chiusura.size();
+                a = fine < 0 ? n : fine + chiusura.size();
             } else {
                 a = i + 1;
                 for (; a < n && codice[a] != u'"'; ++a) {
@@ -209,95 +189,234 @@ QList<LetteraleSorgente> Letterali(const QString &codice)
         }
     }
 
-    // What only makes a string of its argument: the call that counts is
-    // further out. Empty: parentheses that only group.
-    static const QStringList involucri{"", "QStringLiteral", "QLatin1String", "QLatin1StringView", "QString",
+    // What only makes a string of its argument, or puts it in a text (arg):
+    // the call that counts is further out. Empty: parentheses that only group.
+    static const QStringList involucri{"", "arg", "QStringLiteral", "QLatin1String", "QLatin1StringView", "QString",
                                        "QString::fromUtf8", "QString::fromLatin1", "QString::fromLocal8Bit",
-                                       "QStringView", "QByteArray", "QByteArrayLiteral", "QStringList"};
+                                       "QStringView", "QByteArray", "QByteArrayLiteral", "QByteArrayView"};
     static const QRegularExpression nomeInFondo(QStringLiteral("([A-Za-z_][\\w:]*)\\s*$"));
     static const QRegularExpression allInizio(QStringLiteral("^\\s*([A-Za-z_][\\w:]*)"));
-    const auto chiamata = [&](qsizetype pos) {
-        int profondita = 0, graffe = 0; // parentheses and braces closed after the literal's call
-        for (qsizetype k = pos - 1; k >= -1; --k) {
-            const QChar c = k < 0 ? QChar(u';') : spoglio[k];
-            if (c == u')') {
-                ++profondita;
-            } else if (c == u'(' && profondita > 0) {
-                --profondita;
-            } else if (c == u'(') {
-                const QString nome = nomeInFondo.match(spoglio.left(k)).captured(1);
-                if (!involucri.contains(nome))
-                    return nome;
-            } else if (c == u'}') {
-                ++graffe;
-            } else if (c == u'{' && graffe > 0) {
-                --graffe;
-            } else if ((c == u';' && graffe == 0) || c == u'{') {
-                // No call: the statement's first word (a log's stream, qDebug() << "...").
-                return allInizio.match(spoglio.mid(k + 1, pos - k - 1)).captured(1);
-            }
+    // An argument that is the literal alone, once blanked: wrappers and
+    // parentheses only.
+    static const QRegularExpression soloInvolucri(QStringLiteral("^(?:[A-Za-z_][\\w:]*\\(|\\()*\\)*$"));
+    static const QRegularExpression spazi(QStringLiteral("\\s+"));
+    static const QRegularExpression confrontoPrima(QStringLiteral("[=!]=\\s*$"));
+    static const QRegularExpression confrontoDopo(QStringLiteral("^[\\s)]*[=!]="));
+    const auto nomeDavanti = [&](qsizetype k) { return nomeInFondo.match(QStringView(spoglio).left(k)).captured(1); };
+    const auto aperte = [](QChar c) { return c == u'(' || c == u'[' || c == u'{'; };
+    const auto chiuse = [](QChar c) { return c == u')' || c == u']' || c == u'}'; };
+    // From `da`, the first comma or closing bracket of that level.
+    const auto fineArgomento = [&](qsizetype da) {
+        for (int p = 0; da < n; ++da) {
+            if (aperte(spoglio[da]))
+                ++p;
+            else if (chiuse(spoglio[da]) && p-- == 0)
+                break;
+            else if (spoglio[da] == u',' && p == 0)
+                break;
         }
-        return QString();
+        return da;
     };
 
     QList<LetteraleSorgente> out;
     for (qsizetype j = 0; j < pezzi.size(); ++j) {
-        const qsizetype inizio = pezzi[j].inizio;
+        const qsizetype inizio = pezzi[j].inizio, primo = j;
         QString t = pezzi[j].testo;
-        while (j + 1 < pezzi.size() && spoglio.mid(pezzi[j].fine, pezzi[j + 1].inizio - pezzi[j].fine).trimmed().isEmpty())
+        while (j + 1 < pezzi.size()
+               && QStringView(spoglio).mid(pezzi[j].fine, pezzi[j + 1].inizio - pezzi[j].fine).trimmed().isEmpty())
             t += pezzi[++j].testo;
-        out.append({int(codice.left(inizio).count(u'\n')) + 1, t, chiamata(inizio)});
+        const qsizetype fine = pezzi[j].fine;
+        LetteraleSorgente l{rigaDi(inizio), t, {}};
+        for (int r = l.riga, ultima = rigaDi(fine); r <= ultima; ++r)
+            l.segnato = l.segnato || righeSegnate.contains(r);
+        l.confrontato = confrontoPrima.match(QStringView(spoglio).left(inizio)).hasMatch()
+                        || confrontoDopo.match(QStringView(spoglio).mid(fine)).hasMatch();
+
+        // Out from the literal to the call it stands in: brackets closed
+        // after it skipped, commas of that call counted.
+        int profondita = 0, virgole = 0;
+        qsizetype k = inizio - 1;
+        for (; k >= 0; --k) {
+            const QChar c = spoglio[k];
+            if (chiuse(c))
+                ++profondita;
+            else if (aperte(c) && profondita > 0)
+                --profondita;
+            else if (profondita > 0)
+                continue;
+            else if (c == u',')
+                ++virgole;
+            else if (c == u'(' && involucri.contains(nomeDavanti(k)))
+                virgole = 0;
+            else if (aperte(c) || c == u';')
+                break;
+        }
+        if (k >= 0 && spoglio[k] == u'(') {
+            l.chiamata = nomeDavanti(k);
+            l.aperta = k;
+            l.argomento = virgole;
+            qsizetype da = k + 1;
+            for (int v = 0; v < virgole; ++v)
+                da = fineArgomento(da) + 1;
+            const qsizetype a = fineArgomento(da);
+            const bool altri = (primo > 0 && pezzi[primo - 1].fine > da) || (j + 1 < pezzi.size() && pezzi[j + 1].inizio < a);
+            l.solo = !altri && soloInvolucri.match(spoglio.mid(da, a - da).remove(spazi)).hasMatch();
+        } else {
+            // No call: the statement's first word (a log's stream, qDebug() << "...").
+            l.chiamata = allInizio.match(QStringView(spoglio).mid(k + 1, inizio - k - 1)).captured(1);
+        }
+        out.append(l);
     }
     return out;
 }
 
-// Whether a text reads as English words a person is told: two words or more
-// (or one with a place for a name, or closing a sentence), one of them a word
-// of English sentences, written as in a sentence (lower case, or capitalised
-// at its start). Names of the code (MP_Minimo, sqlite_master, %1INDEX), SQL
-// in capitals and the program's fixed Italian captions are no such text.
-bool FraseInglese(const QString &testo)
+struct Motivo {
+    QString chiave, inglese, dove;
+};
+
+// Every Motivi::Testo("KEY", "English words") of a source: both arguments
+// literals standing alone.
+QList<Motivo> MotiviDi(const QString &file, const QString &codice)
 {
-    static const QSet<QString> inglesi{
-        // the words that hold a sentence together
-        "the", "an", "is", "are", "was", "were", "be", "been", "not", "no", "cannot", "can", "could", "has",
-        "have", "had", "does", "do", "did", "would", "will", "should", "must", "may", "there", "it", "its",
-        "this", "that", "these", "those", "of", "to", "for", "with", "from", "into", "by", "on", "at", "and",
-        "or", "but", "if", "than", "when", "while", "which", "what", "whose", "where", "without", "please",
-        "you", "your", "any", "already", "again", "after", "before",
-        // the words of a failure or a refusal
-        "failed", "fails", "failure", "error", "unable", "invalid", "missing", "denied", "found", "unknown",
-        "wrong", "refused", "damaged", "open", "opened", "read", "write", "written", "save", "saved", "delete",
-        "deleted", "remove", "removed", "create", "created", "try", "retry", "choose", "chosen", "lost"};
-    static const QRegularExpression parola(QStringLiteral("(?<![\\w%])([A-Za-z]+)(?:'[a-z]+)?(?!\\w)"));
-    QStringList parole;
-    for (auto m = parola.globalMatch(testo); m.hasNext();)
-        parole << m.next().captured(1);
-    const bool comeFrase = parole.size() >= 2
-                           || (parole.size() == 1 && QRegularExpression(QStringLiteral("%\\d|[.:!?]\\s*$")).match(testo).hasMatch());
-    return comeFrase && std::any_of(parole.cbegin(), parole.cend(), [](const QString &p) {
-               const QString minuscola = p.toLower();
-               const bool scritta = p == minuscola || (p.size() > 1 && p.mid(1) == minuscola.mid(1));
-               return p.size() > 1 && scritta && inglesi.contains(minuscola);
-           });
+    QHash<qsizetype, Motivo> chiamate;
+    for (const LetteraleSorgente &l : Letterali(codice))
+        if (l.chiamata == u"Motivi::Testo" && l.solo && l.argomento <= 1) {
+            Motivo &m = chiamate[l.aperta];
+            (l.argomento == 0 ? m.chiave : m.inglese) = l.testo;
+            m.dove = file + ":" + QString::number(l.riga);
+        }
+    QList<Motivo> out;
+    for (const Motivo &m : std::as_const(chiamate))
+        if (!m.chiave.isEmpty() && !m.inglese.isEmpty())
+            out.append(m);
+    return out;
 }
 
-// The English texts of a source that no language file gives: every literal
-// but the arguments of calls that show no text (a reason's English words,
-// which stand beside its key and are checked against both language files; a
-// handler's failure, which takes its own path and shows nothing; a
-// compile-time check; a log line) and SQL, which the archive runs.
-QStringList FrasiSenzaChiave(const QString &codice)
+// Every reason of the sources.
+QList<Motivo> MotiviSorgenti()
 {
-    static const QStringList senzaTesto{"Motivi::Testo", "ErroreGestore", "static_assert", "qDebug",
-                                        "qInfo",         "qWarning",      "qCritical",     "qFatal"};
-    static const QRegularExpression sql(
-        QStringLiteral("^\\s*(SELECT|INSERT|UPDATE|DELETE|CREATE|ALTER|DROP|PRAGMA|BEGIN|COMMIT|ROLLBACK|VACUUM)\\b"));
-    QStringList out;
-    for (const LetteraleSorgente &l : Letterali(codice))
-        if (!senzaTesto.contains(l.chiamata) && !sql.match(l.testo).hasMatch() && FraseInglese(l.testo))
-            out << QString::number(l.riga) + ": " + l.testo;
+    QList<Motivo> out;
+    for (const auto &[file, testo] : Sorgenti())
+        out += MotiviDi(file, testo);
     return out;
+}
+
+// What accounts for the words of a literal: the words of the Italian language
+// file (its texts, sections and keys, in lower case; not its comments), and
+// the names of the shipped language files.
+struct Conti {
+    QSet<QString> parole, nomi;
+};
+
+const Conti &ContiLingue()
+{
+    static const Conti conti = [] {
+        static const QRegularExpression parola(QStringLiteral("\\p{L}{2,}"));
+        Conti c;
+        QFile f(CartellaLingue() + "/ITALIANO.LNG");
+        if (f.open(QIODevice::ReadOnly))
+            for (const QByteArray &riga : f.readAll().split('\n'))
+                if (!riga.trimmed().startsWith(';'))
+                    for (auto m = parola.globalMatch(Ansi::decode(riga)); m.hasNext();)
+                        c.parole.insert(m.next().captured().toLower());
+        for (const QString &nome : QDir(CartellaLingue()).entryList({"*.LNG"}, QDir::Files))
+            c.nomi.insert(QFileInfo(nome).completeBaseName());
+        return c;
+    }();
+    return conti;
+}
+
+// Whether a literal is a name of the code, not words: one token, its
+// surrounding blanks and separators aside, holding an underscore, a digit, a
+// capital inside a word (GiriIngressoCutOff), a dot, slash or colon between
+// two letters or digits (BOXTPS.CAPTION, MAPPATURE/LPG), a place for a number
+// glued to it (LABCOM.%1), or starting as a path, a pattern or a suffix does
+// (:/icons, *.LNG, .S19, -wal); or a style sheet.
+bool NomeDelCodice(const QString &testo)
+{
+    static const QRegularExpression bordi(QStringLiteral("^[\\s:,;]+|[\\s:,;]+$"));
+    static const QRegularExpression spazio(QStringLiteral("\\s"));
+    static const QRegularExpression segno(
+        QStringLiteral("[_\\d]|\\p{Ll}\\p{Lu}|\\w[./\\\\:]\\w|[\\w.]%\\d|^[.:*/\\\\-]+\\w"));
+    static const QRegularExpression foglioStile(QStringLiteral("^\\s*[\\w#.:-]*\\s*\\{(?:\\s*[\\w-]+\\s*:[^;{}]+;)+\\s*\\}\\s*$"));
+    const QString t = QString(testo).remove(bordi);
+    return (!t.contains(spazio) && segno.match(t).hasMatch()) || foglioStile.match(testo).hasMatch();
+}
+
+// The calls whose argument at that place (-1: any) no screen shows: the whole
+// argument, or only a literal standing alone there.
+struct Pozzo {
+    QString chiamata;
+    int argomento;
+    bool intero;
+};
+const QList<Pozzo> kPozzi{
+    {"Motivi::Testo", 0, false},     // a reason's key; its English words are checked with both files
+    {"LeggoTestoLingua", -1, true},  // a language file's section and key
+    {"ErroreGestore", -1, true},     // a handler's failure: it takes its own path and shows nothing
+    {"static_assert", -1, true},     {"qDebug", -1, true},   {"qInfo", -1, true},
+    {"qWarning", -1, true},          {"qCritical", -1, true}, {"qFatal", -1, true},
+    {"esegui", -1, true},            {"preparata", -1, true}, // SQL the archive runs
+    {"setObjectName", 0, false},
+    {"PrivateProfile::getString", 1, false},   {"PrivateProfile::getString", 2, false}, // settings' section, key
+    {"PrivateProfile::writeString", 1, false}, {"PrivateProfile::writeString", 2, false},
+    {"PrivateProfile::writeOrKeep", 1, false}, {"PrivateProfile::writeOrKeep", 2, false},
+    {"value", 0, false},      {"contains", 0, false}, {"startsWith", 0, false}, // a key looked up, a text compared
+    {"endsWith", 0, false},   {"compare", 0, false},  {"indexOf", 0, false}, {"std::strncmp", 1, false},
+};
+
+// The names of formats and files the code writes as they are, in no place above.
+const QStringList kNomi{"rowid", "QSQLITE", "qtbase"};
+
+// The literals of a source that may reach a screen in words no language file
+// gives, each as "line: literal". A literal is accounted for when it holds no
+// word (two letters or more); is a name of the code (NomeDelCodice), one of
+// kNomi or of the shipped language files; has only words of the Italian file
+// (the fixed Italian names and captions of the design; the few English words
+// that file has too, "file", "record", let such a text pass); is a reason's
+// English words beside its key (checked against both files); stands where
+// kPozzi says no screen shows it, or as an operand of == or !=; or its line is
+// marked (MarcaturaRiga).
+QStringList TestiSenzaChiave(const QString &codice)
+{
+    static const QRegularExpression parola(QStringLiteral("\\p{L}{2,}"));
+    const Conti &conti = ContiLingue();
+    QHash<qsizetype, int> chiaviMotivi; // a reason's call: whether its key is a literal alone
+    const QList<LetteraleSorgente> letterali = Letterali(codice);
+    for (const LetteraleSorgente &l : letterali)
+        if (l.chiamata == u"Motivi::Testo" && l.argomento == 0 && l.solo)
+            chiaviMotivi.insert(l.aperta, 1);
+    QStringList out;
+    for (const LetteraleSorgente &l : letterali) {
+        if (!parola.match(l.testo).hasMatch() || NomeDelCodice(l.testo) || kNomi.contains(l.testo)
+            || conti.nomi.contains(l.testo) || l.confrontato || l.segnato)
+            continue;
+        bool italiane = true;
+        for (auto m = parola.globalMatch(l.testo); m.hasNext();)
+            italiane = conti.parole.contains(m.next().captured().toLower()) && italiane;
+        if (italiane)
+            continue;
+        if (l.chiamata == u"Motivi::Testo" && l.argomento == 1 && l.solo && chiaviMotivi.contains(l.aperta))
+            continue;
+        if (std::any_of(kPozzi.cbegin(), kPozzi.cend(), [&](const Pozzo &p) {
+                return p.chiamata == l.chiamata && (p.argomento == -1 || p.argomento == l.argomento)
+                       && (p.intero || l.solo);
+            }))
+            continue;
+        out << QString::number(l.riga) + ": " + l.testo;
+    }
+    return out;
+}
+
+// The places (%1, %2...) of a text, in order.
+QList<int> Posti(const QString &testo)
+{
+    static const QRegularExpression re(QStringLiteral("%(\\d+)"));
+    QList<int> r;
+    for (auto m = re.globalMatch(testo); m.hasNext();)
+        r << m.next().captured(1).toInt();
+    std::sort(r.begin(), r.end());
+    return r;
 }
 
 // What the program reads for [MOTIVI] `chiave` from a language file.
@@ -450,82 +569,148 @@ private slots:
         QCOMPARE(e.testo(), it);
     }
 
-    // No English sentence stands in the code as a literal outside a reason
-    // of its own key: a text a screen may show comes from the language
-    // files. Every literal counts, however it is written; left out are the
-    // arguments of calls that show no text (FrasiSenzaChiave) and the files
-    // below, whose texts no screen shows.
+    // No literal of the sources may put words on a screen that no language
+    // file gives (TestiSenzaChiave): a text a screen shows comes from the
+    // language files, a reason from Motivi with its key in both.
     void nessunaFraseInglese()
     {
-        static const QStringList senzaSchermo{
-            "src/link/TabellaLotto.cpp",      // the batch tables' self-check, run by the tests
-            "src/platform/SerialControl.cpp", // the port's refusal: its box says SEGNALAZIONE_3
-            "src/link/CodiciRichiesta.cpp",   // the request codes' table: who sets each code, what it sends
-        };
         QStringList trovate;
         for (const auto &[file, testo] : Sorgenti())
-            if (!senzaSchermo.contains(file))
-                for (const QString &f : FrasiSenzaChiave(testo))
-                    trovate << file + ":" + f;
-        QVERIFY2(trovate.isEmpty(), qPrintable("English text without a key:\n" + trovate.join(u'\n')));
+            for (const QString &t : TestiSenzaChiave(testo))
+                trovate << file + ":" + t;
+        // One line each, whole: the test's own message is cut short.
+        for (const QString &t : std::as_const(trovate))
+            qWarning("words no language file gives, where a screen may show them: %s", qPrintable(t));
+        QVERIFY2(trovate.isEmpty(),
+                 qPrintable(QString::number(trovate.size()) + " literals (listed above, file:line: literal; the first "
+                            + trovate.value(0) + ") have words no language file gives. Give each text a key in the "
+                            "same section of lang/ENGLISH.LNG and lang/ITALIANO.LNG and read it from there (a "
+                            "reason: Motivi::Testo(\"KEY\", \"English words\"), the key in [MOTIVI] of both "
+                            "files); a text no screen ever shows (SQL, a note's field, a table's description) ends "
+                            "its line with the comment // never shown, a caption the design fixes in every language "
+                            "with // fixed caption."));
     }
 
-    // The scan sees a sentence in every way the code may write one, and
-    // only where it may reach a screen.
+    // The reasons the language check exempts are the very ones checked
+    // against both files: a key and English words that are literals alone,
+    // however the call is laid out; no other.
+    void motivoVisto_data()
+    {
+        QTest::addColumn<QString>("codice");
+        QTest::addColumn<QStringList>("attesi");
+        QTest::newRow("plain") << "s = Motivi::Testo(\"NON_FILE\", \"%1 is not a file\").arg(s);"
+                               << QStringList{"NON_FILE=%1 is not a file"};
+        QTest::newRow("two lines") << "s = Motivi::Testo(\"NON_FILE\",\n    \"%1 is not \"\n    \"a file\");"
+                                   << QStringList{"NON_FILE=%1 is not a file"};
+        QTest::newRow("a comment between") << "s = Motivi::Testo(\"NON_FILE\" /* key */, // words\n \"%1 is not a file\");"
+                                           << QStringList{"NON_FILE=%1 is not a file"};
+        QTest::newRow("nested") << "f(g(Motivi::Testo(\"A\", \"x y\")), Motivi::Testo(\"B\", \"z w\"));"
+                                << QStringList{"A=x y", "B=z w"};
+        QTest::newRow("a ternary") << "s = Motivi::Testo(\"NON_FILE\", b ? \"x y\" : \"z w\");" << QStringList{};
+        QTest::newRow("words joined") << "s = Motivi::Testo(\"NON_FILE\", \"x\" + t);" << QStringList{};
+        QTest::newRow("a key not literal") << "s = Motivi::Testo(chiave, \"x y\");" << QStringList{};
+    }
+    void motivoVisto()
+    {
+        QFETCH(QString, codice);
+        QFETCH(QStringList, attesi);
+        QStringList visti;
+        for (const Motivo &m : MotiviDi({}, codice))
+            visti << m.chiave + "=" + m.inglese;
+        visti.sort();
+        QCOMPARE(visti, attesi);
+    }
+
+    // Each way of writing words a screen may show is found once added alone
+    // to a copy of a source file that has none; what no screen shows is not.
     void fraseVista_data()
     {
         QTest::addColumn<QString>("codice");
         QTest::addColumn<QStringList>("attese");
-        const auto vista = [](const char *riga, const char *codice, const QString &frase) {
-            QTest::newRow(riga) << QString::fromUtf8(codice) << QStringList{"1: " + frase};
+        const auto vista = [](const char *riga, const char *codice, const QStringList &frasi) {
+            QTest::newRow(riga) << QString::fromUtf8(codice) << frasi;
         };
         const auto nessuna = [](const char *riga, const char *codice) {
             QTest::newRow(riga) << QString::fromUtf8(codice) << QStringList{};
         };
-        vista("bare literal to a QString", "QString s = \"Write failed\";", "Write failed");
-        vista("assigned", "s = \"the archive is closed\";", "the archive is closed");
-        vista("setText", "l->setText(\"Cannot open map archive\");", "Cannot open map archive");
-        vista("QStringLiteral", "f(QStringLiteral(\"Cannot open map archive\"));", "Cannot open map archive");
-        vista("fromUtf8", "x = QString::fromUtf8(\"Write failed\");", "Write failed");
-        vista("u prefix", "QString t(u\"Write failed\");", "Write failed");
-        vista("u8 prefix", "auto t = u8\"Write failed\";", "Write failed");
-        vista("tr", "b->setText(tr(\"Write failed\"));", "Write failed");
-        vista("raw string", "x = QStringLiteral(R\"x(Cannot open \"map\" archive)x\");",
-              "Cannot open \"map\" archive");
-        vista("const char[]", "const char kTesto[] = \"Write failed\";", "Write failed");
-        vista("adjacent literals", "x = \"Cannot open \"\n    \"map archive\";", "Cannot open map archive");
-        vista("escaped quote", "x = \"the file \\\"A\\\" is missing\";", "the file \"A\" is missing");
-        vista("one word and a place", "x = QStringLiteral(\"Error: %1\");", "Error: %1");
-        vista("inside arg of a reason", "Motivi::Testo(\"K\", \"%1: %2\").arg(QStringLiteral(\"Write failed\"));",
-              "Write failed");
-        vista("after a character literal", "x = QString(u'\"') + n + u'\"' + QStringLiteral(\"Write failed\");",
-              "Write failed");
-        vista("after a digit separator", "f(1'000, \"Write failed\");", "Write failed");
-        vista("in a lambda within an exempt call", "qDebug() << [] { return QString(\"Write failed\"); }();",
-              "Write failed");
-        nessuna("a reason's English words", "Motivi::Testo(\"NON_FILE\", \"%1 is not a file\").arg(n);");
-        nessuna("a reason in a wrapper", "e = fallisce(Motivi::Testo(\"NON_APERTO\", \"%1 cannot be opened: %2\"));");
-        nessuna("a handler's failure", "throw ErroreGestore((QStringLiteral(\"the screen has no field \") + n));");
-        nessuna("compile-time check", "static_assert(ok(), \"the table is kept in order\");");
-        nessuna("log stream", "qWarning() << \"Write failed\" << n;");
-        nessuna("log call", "qDebug(\"the port is closed %d\", x);");
-        nessuna("SQL", "q = QStringLiteral(\"SELECT name FROM t WHERE type = 'table' AND name NOT LIKE 'x%'\");");
-        nessuna("SQL with places", "c.esegui(QStringLiteral(\"CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)\"));");
-        nessuna("line comment", "x = 1; // \"Write failed\" is not said here");
-        nessuna("block comment", "/* \"Cannot open map archive\" */ x = 1;");
-        nessuna("file name", "p = QStringLiteral(\"SOFTWARE/FILES19/.RIPRISTINO\");");
-        nessuna("section and key", "a.LeggoTestoLingua(\"SEGNALAZIONI\", \"TITOLO_1\");");
-        nessuna("format", "f->setFormat(QStringLiteral(\"%v / %m\"));");
-        nessuna("names of the code", "x = \"MP_Minimo T_TPS\";");
-        nessuna("fixed Italian captions", "setWindowTitle(QStringLiteral(\"Richiesta parola chiave\")); "
-                                          "b->setToolTip(\"Aggiungi tutti\");");
+        vista("two words", "l->setText(QStringLiteral(\"Disk full\"));", {"Disk full"});
+        vista("a sentence", "l->setText(QStringLiteral(\"Communication timeout, check cable\"));",
+              {"Communication timeout, check cable"});
+        vista("a place first", "s = QStringLiteral(\"%1: checksum mismatch\").arg(s);", {"%1: checksum mismatch"});
+        vista("capitals", "l->setText(\"WRITE FAILED: THE DISK IS FULL\");", {"WRITE FAILED: THE DISK IS FULL"});
+        vista("one word", "l->setText(QStringLiteral(\"Error\"));", {"Error"});
+        vista("one word in capitals", "l->setText(QStringLiteral(\"ERROR\"));", {"ERROR"});
+        vista("a word and a colon", "s = \"Error:\" + s;", {"Error:"});
+        vista("an SQL word first", "l->setText(QStringLiteral(\"DELETE the old disk first\"));",
+              {"DELETE the old disk first"});
+        vista("a ternary for a reason's words",
+              "s = Motivi::Testo(\"NON_SCRITTO\", b ? \"Disk full\" : \"Write failed\");", {"Disk full", "Write failed"});
+        vista("a reason's words joined", "s = Motivi::Testo(\"NON_SCRITTO\", \"Disk \" + s);", {"Disk "});
+        vista("a reason whose key is no literal", "s = Motivi::Testo(chiave, \"Disk full\");", {"Disk full"});
+        vista("a port's refusal", "*error = QStringLiteral(\"%1: settings %2 refused (%3)\").arg(s);",
+              {"%1: settings %2 refused (%3)"});
+        vista("assigned", "s = \"the archive is closed\";", {"the archive is closed"});
+        vista("fromUtf8", "s = QString::fromUtf8(\"Write failed\");", {"Write failed"});
+        vista("u8 prefix", "auto t = u8\"Write failed\";", {"Write failed"});
+        vista("tr", "l->setText(tr(\"Write failed\"));", {"Write failed"});
+        vista("raw string", "s = QStringLiteral(R\"x(Cannot open \"map\" archive)x\");", {"Cannot open \"map\" archive"});
+        vista("const char[]", "static const char kTesto[] = \"Write failed\";", {"Write failed"});
+        vista("adjacent literals", "s = \"Cannot open \"\n        \"map archive\";", {"Cannot open map archive"});
+        vista("escaped quote", "s = \"the file \\\"A\\\" is missing\";", {"the file \"A\" is missing"});
+        vista("in a list", "const QStringList l{QStringLiteral(\"Esci\"), QStringLiteral(\"Abort\")};", {"Abort"});
+        vista("beside a key of a language file",
+              "l->setText(a.LeggoTestoLingua(\"TASTI\", \"ESCI\") + QStringLiteral(\" (Disk full)\"));", {" (Disk full)"});
+        vista("inside arg of a reason", "s = Motivi::Testo(\"K\", \"%1: %2\").arg(QStringLiteral(\"Write failed\"));",
+              {"Write failed"});
+        vista("a key's literal beside words", "s = b ? QStringLiteral(\"Read failed\") : s;", {"Read failed"});
+        vista("after a character literal", "s = QString(u'\"') + s + u'\"' + QStringLiteral(\"Write failed\");",
+              {"Write failed"});
+        vista("after a digit separator", "f(1'000, \"Write failed\");", {"Write failed"});
+        vista("in a lambda within a log", "qDebug() << [] { return QString(\"Write failed\"); }();", {"Write failed"});
+        vista("a marker in a literal", "l->setText(\"Disk full // never shown\");", {"Disk full // never shown"});
+        vista("a marker on the line before", "// never shown\n    l->setText(\"Disk full\");", {"Disk full"});
+        vista("a marker after other words", "l->setText(\"Disk full\"); // shown: never shown", {"Disk full"});
+        vista("an object's name beside words", "l->setObjectName(QStringLiteral(\"Esci\") + \" full\");", {" full"});
+        nessuna("a reason's English words", "s = Motivi::Testo(\"NON_FILE\", \"%1 is not a file\").arg(s);");
+        nessuna("a reason on two lines", "s = Motivi::Testo(\"NON_FILE\",\n        \"%1 is not \" \"a file\");");
+        nessuna("a handler's failure", "throw ErroreGestore((QStringLiteral(\"the screen has no field \") + s));");
+        nessuna("compile-time check", "static_assert(sizeof(int) == 4, \"the table is kept in order\");");
+        nessuna("log stream", "qWarning() << \"Write failed\" << s;");
+        nessuna("log call", "qDebug(\"the port is closed %d\", 1);");
+        nessuna("SQL run", "c.esegui(q, QStringLiteral(\"SELECT name FROM t WHERE type = 'table'\").arg(s), {}, &s);");
+        nessuna("SQL marked", "const QString sql = QStringLiteral(\"DELETE FROM %1 WHERE rowid = ?\"); // never shown");
+        nessuna("a marked table's line", "{1, \"MP_Minimo load\", \"12 'R'\"}, // never shown: who sets the code");
+        nessuna("a fixed caption", "m_logo->setToolTip(QStringLiteral(\"About ...\")); // fixed caption");
+        nessuna("line comment", "s.clear(); // \"Write failed\" is not said here");
+        nessuna("block comment", "/* \"Cannot open map archive\" */ s.clear();");
+        nessuna("file name", "s = QStringLiteral(\"SOFTWARE/FILES19/.RIPRISTINO\");");
+        nessuna("pattern", "d.entryList({QStringLiteral(\"*.LNG\")}, QDir::Files);");
+        nessuna("section and key", "s = a.LeggoTestoLingua(\"SEGNALAZIONI\", b ? \"TITOLO_1\" : \"Titolo\");");
+        nessuna("key with a place", "s = a.LeggoTestoLingua(QStringLiteral(\"Memorf\"), QStringLiteral(\"LABSCHEDA.%1\").arg(1));");
+        nessuna("format", "s = QStringLiteral(\"%.%1f\").arg(2);");
+        nessuna("names of the code", "const char *nomi[] = {\"MP_Minimo\", \"T_TPS\", \"GiriIngressoCutOff\"};");
+        nessuna("object names", "l->setObjectName(\"Segnalazione\"); findChild<QLabel *>(QStringLiteral(\"Misura\"));");
+        nessuna("Italian captions", "l->setText(QStringLiteral(\"&Esci\")); b->setToolTip(\"Aggiungi tutti\");");
+        nessuna("settings", "PrivateProfile::writeOrKeep(ini, \"SERIALE\", \"Baudrate\", v, &s);");
+        nessuna("a note's field", "const QJsonValue v = o.value(QStringLiteral(\"atto\"));");
+        nessuna("compared", "if (atto == u\"salvo\" || QLatin1String(\"cancello\") != s) {}");
+        nessuna("a style sheet", "l->setStyleSheet(QStringLiteral(\"QLineEdit { color: red; font-weight: bold; }\"));");
+        nessuna("a language's name", "a.NomeLingua = QStringLiteral(\"ITALIANO\");");
         nessuna("include", "#include \"archives/Archivio.h\"");
     }
     void fraseVista()
     {
         QFETCH(QString, codice);
         QFETCH(QStringList, attese);
-        QCOMPARE(FrasiSenzaChiave(codice), attese);
+        QFile f(QStringLiteral(VT_SOURCE_DIR "/src/shell/Comunicazione.cpp"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString copia = QString::fromUtf8(f.readAll());
+        QCOMPARE(TestiSenzaChiave(copia), QStringList());
+        const QString prima = copia + "\nvoid Aggiunta(QLabel *l, QString &s, bool b)\n{\n    ";
+        const QString riga = QString::number(prima.count(u'\n') + 1 + codice.left(codice.indexOf(u"\"")).count(u'\n'));
+        for (QString &a : attese)
+            a.prepend(riga + ": ");
+        QCOMPARE(TestiSenzaChiave(prima + codice + "\n}\n"), attese);
     }
 };
 

@@ -781,7 +781,7 @@ void TstRegistrazione::leggoFileRegistrazione()
 void TstRegistrazione::scrivoFileRegistrazione_data()
 {
     QTest::addColumn<QString>("programma"); // the program folder inside the test folder
-    QTest::addColumn<QString>("file");      // <P>: the program folder
+    QTest::addColumn<QString>("file");      // <P>: the program folder; <T>: the test folder, outside it
     QTest::addColumn<QByteArray>("valore"); // stored; null: nothing stored
 
     const QString cirillico = QString::fromUtf8("Пётр/vorntellan");
@@ -790,8 +790,8 @@ void TstRegistrazione::scrivoFileRegistrazione_data()
                                                        << QByteArray("DATI/b/m/F.ACQ");
     QTest::newRow("code page 1252 name") << "vt" << QString::fromUtf8("<P>/DATI/Caffè/m/F.ACQ")
                                          << QByteArray("DATI/Caff\xE8/m/F.ACQ");
-    QTest::newRow("outside: as it is") << "vt" << "/tmp/elsewhere/F.ACQ" << QByteArray("/tmp/elsewhere/F.ACQ");
-    QTest::newRow("outside, Cyrillic: not stored") << "vt" << QString::fromUtf8("/tmp/Пётр/F.ACQ") << QByteArray();
+    QTest::newRow("outside: as it is") << "vt" << "<T>/elsewhere/F.ACQ" << QByteArray("<T>/elsewhere/F.ACQ");
+    QTest::newRow("outside, Cyrillic: not stored") << "vt" << QString::fromUtf8("<T>/Пётр/F.ACQ") << QByteArray();
     QTest::newRow("too long: not stored") << "vt" << "<P>/DATI/" + QString(250, 'x') + ".ACQ" << QByteArray();
 }
 
@@ -805,7 +805,9 @@ void TstRegistrazione::scrivoFileRegistrazione()
     const QString cartella = b.cartella.file(programma);
     QVERIFY(QDir().mkpath(cartella + "/DATI"));
     b.app.PercorsoProgramma = cartella;
-    file.replace("<P>", cartella);
+    file.replace("<P>", cartella).replace("<T>", b.cartella.percorso());
+    if (!valore.isNull())
+        valore.replace("<T>", b.cartella.percorso().toLocal8Bit());
     QDir().mkpath(QFileInfo(file).absolutePath());
     PrivateProfile::writeString(b.app.fileImpostazioni(), "MEMORIZZAZIONE", "FileMemor", "OLD.ACQ");
 

@@ -102,11 +102,7 @@ void TstTastiera::ogniSchermataDelMenu()
     BancoTastiera t;
     QVERIFY(t.pronta());
     // The single calibrations run once asked and end at 'A' 1.
-    SimulatedEcu &ecu = t.ecu();
-    ecu.setCalibrationScript(SottoComandoTaratura::GiriSingolo, {{234, 1}});
-    ecu.setCalibrationScript(SottoComandoTaratura::TpsSingolo, {{219, 1}});
-    ecu.setCalibrationScript(SottoComandoTaratura::LambdaSingolo, {{205, 1}});
-    ecu.setCalibrationScript(SottoComandoTaratura::UscitaPasso, {{0, 1}});
+    t.ecu().holdSingleCalibrations();
     QVERIFY(t.menuConITasti());
 
     for (const VoceMenu &r : kVociMenu) {
@@ -172,6 +168,9 @@ void TstTastiera::escDopoLaPortaPersa()
     QFETCH(int, voce);
     const QString nome = QLatin1String(kVociMenu[voce].nome);
     BancoTastiera t;
+    // A single calibration's screen stays on its calibration in progress
+    // until the adapter goes, whatever the machine's pace.
+    t.ecu().holdSingleCalibrations();
     QPointer<Schermata> s = ApertaDaiTasti(t, kVociMenu[voce]);
     QVERIFY2(s, qPrintable(Dove()));
 

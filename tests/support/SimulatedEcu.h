@@ -122,6 +122,10 @@ public:
     // The sequence the ECU plays once an 'A' with this sub-code has arrived
     // (after the command's own answer); an empty list removes it.
     void setCalibrationScript(char subCode, const QList<StatusStep> &steps);
+    // The three single calibrations ('A' 3, 4, 5) run once asked and hold a
+    // status of their work (234, 219, 205) until 'A' 1 ends them with 0: a
+    // screen of theirs stays open on a calibration in progress.
+    void holdSingleCalibrations();
     // Steps not yet played (0 when the sequence is over).
     int pendingSteps() const { return int(m_sequenza.size()); }
 

@@ -35,6 +35,14 @@ QList<Passo> ControlloLambda()
 }
 } // namespace
 
+void SimulatedEcu::holdSingleCalibrations()
+{
+    setCalibrationScript(SottoComandoTaratura::GiriSingolo, {{234, 1}});
+    setCalibrationScript(SottoComandoTaratura::TpsSingolo, {{219, 1}});
+    setCalibrationScript(SottoComandoTaratura::LambdaSingolo, {{205, 1}});
+    setCalibrationScript(SottoComandoTaratura::UscitaPasso, {{0, 1}});
+}
+
 void SimulatedEcu::setCalibrationPlay(bool on, int pace)
 {
     m_gioco = Gioco{};

@@ -139,8 +139,14 @@ int main(int argc, char *argv[])
             collegamento = argomenti.takeFirst();
         } else if (opzione == QLatin1String("--pace") && !argomenti.isEmpty() && ritmo.isEmpty()) {
             ritmo = argomenti.takeFirst();
-            if (!TempoByte(ritmo))
+            if (!TempoByte(ritmo)) {
+                std::fprintf(stderr,
+                             "vorntellan-simecu: --pace %s: expected the line's settings as SPEED,PARITY,DATA,STOP, "
+                             "e.g. 9600,N,8,1; the speed must be the program's own, its BaudRate setting "
+                             "([SERIALE] in VORNTELLAN.INI: 4800, 9600, 19200 or 38400), with N,8,1\n",
+                             qPrintable(ritmo));
                 return uso();
+            }
         } else if (opzione == QLatin1String("--loader-deaf")) {
             loaderSordo = true;
         } else if (opzione == QLatin1String("--late") && argomenti.size() >= 3) {

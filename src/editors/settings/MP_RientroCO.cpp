@@ -17,7 +17,7 @@ EditorBase::Dichiarazione DichiarazioneSchermata()
     EditorBase::Dichiarazione d = EditorBase::Dichiarazione::perCodice(Codice::CaricoRientroCO);
     d.anteprimaTasti = false;
     d.caricoIncompleto = EditorBase::CaricoIncompleto::EntrateDigitate;
-    d.didascalieFisse = {{"LabParametro(5)", "Salta Reset in Rientro da CutOff"}};
+    d.didascalieFisse = {{"LabParametro(5)", "Salta Reset in Rientro da CutOff"}}; // fixed caption
     return d;
 }
 

@@ -49,8 +49,8 @@ MappaLambda::MappaLambda(Applicazione &app, std::function<void(const QString &)>
     const Qt::Alignment destra = Qt::AlignRight | Qt::AlignVCenter;
     const Qt::Alignment centroAlto = Qt::AlignHCenter | Qt::AlignTop;
     for (int r = 2; r <= 10; r += 2) {
-        scrivo(r, 1, QStringLiteral("LR="));
-        scrivo(r + 1, 1, QStringLiteral("LM="));
+        scrivo(r, 1, QStringLiteral("LR=")); // fixed caption
+        scrivo(r + 1, 1, QStringLiteral("LM=")); // fixed caption
     }
     for (int c = 0; c < Colonne; ++c) {
         coloro(0, c, StileEditor::grigio(), StileEditor::nero());
