@@ -237,26 +237,27 @@ void ResetPicco()
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
 }
-double Picco()
+// A line of the process's status in MiB: its resident memory (VmRSS), its peak (VmHWM).
+double Memoria(const QByteArray &voce)
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &riga : f.readAll().split('\n'))
-        if (riga.startsWith("VmHWM:"))
-            return riga.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+        if (riga.startsWith(voce + ':'))
+            return riga.mid(voce.size() + 1).trimmed().split(' ').first().toDouble() / 1024;
     return 0;
 }
 
 // The start that finishes such a restore: it reads the note, looks up each
 // software's record and its scratch name, and removes the note. Its peak of
-// resident memory (peak_MiB) is measured from just before it; the note's
-// size is note_MiB.
+// resident memory (peak_MiB) is measured from just before it, when the
+// process held before_MiB; the note's size is note_MiB.
 void BM_AvvioConNota(benchmark::State &state)
 {
     Programma("bench_discosw_ripristino");
     const int quanti = int(state.range(0));
-    double picco = 0, nota = 0;
+    double picco = 0, base = 0, nota = 0;
     for (auto _ : state) {
         QTemporaryDir dir;
         const QString programma = dir.path() + QStringLiteral("/program");
@@ -268,16 +269,18 @@ void BM_AvvioConNota(benchmark::State &state)
         nota = double(QFileInfo(software + QStringLiteral("/FILES19/.RIPRISTINO")).size()) / (1 << 20);
         Cammino::ImpostoRadice(programma);
         ResetPicco();
+        base = Memoria("VmRSS");
         const auto inizio = std::chrono::steady_clock::now();
         const bool finito = AllineoArchivioSoftware(programma);
         state.SetIterationTime(Secondi(inizio));
-        picco = Picco();
+        picco = Memoria("VmHWM");
         if (!finito || QFileInfo::exists(software + QStringLiteral("/FILES19/.RIPRISTINO"))) {
             state.SkipWithError("the note was not finished");
             return;
         }
     }
     state.counters["peak_MiB"] = picco;
+    state.counters["before_MiB"] = base;
     state.counters["note_MiB"] = nota;
 }
 
