@@ -640,7 +640,8 @@ bool FiniscoAtto(const QString &files19, const NotaLetta &nota, const std::funct
             }
         }
         passo();
-        const Cammino::Esito fatto = metto ? cartella.rinomino(appoggio, cartella, s.file) : cartella.tolgo(appoggio);
+        const Cammino::Esito fatto = metto ? cartella.rinomino(appoggio, cartella, s.file, false, true)
+                                           : cartella.tolgo(appoggio);
         if (!fatto.ok())
             lasciato(fatto);
     }
