@@ -210,11 +210,15 @@ void TstDiscoSWRipresa::notaNonLeggibile_data()
     QTest::newRow("pipe") << "pipe";
     QTest::newRow("link to the note") << "link";
     QTest::newRow("link leading nowhere") << "dangling";
+    // The note in place, the system refusing to open or read it.
+    QTest::newRow("note not opened: permission") << "EACCES";
+    QTest::newRow("note not read: I/O error") << "EIO";
 }
 
 // A restore killed past its commit, with something at its note's name that
-// the start cannot read as a note: the note may be there all the same
-// (behind a link, or where the start cannot see it). Nothing is touched (the
+// the start cannot read as a note, or a note the system does not let it
+// open or read: the note may be there all the same (behind a link, or
+// where the start cannot see it). Nothing is touched (the
 // scratch files with the new contents, the mark, the records, the files),
 // the note's name and the files it may name are said in one line with the
 // reason first; a restore meanwhile restores nothing. With the note back,
@@ -225,22 +229,32 @@ void TstDiscoSWRipresa::notaNonLeggibile()
     Banco b;
     b.uccisoDopoConferma();
     const QString altrove = b.fuori + "/.RIPRISTINO";
-    QVERIFY(QFile::rename(b.diario, altrove));
+    const bool sistema = cosa.startsWith('E');
+    if (!sistema)
+        QVERIFY(QFile::rename(b.diario, altrove));
     if (cosa == "folder")
         QVERIFY(QDir().mkpath(b.diario + "/inside"));
     else if (cosa == "pipe")
         QCOMPARE(::mkfifo(QFile::encodeName(b.diario).constData(), 0644), 0);
-    else
+    else if (!sistema)
         QVERIFY(QFile::link(cosa == "link" ? altrove : b.fuori + "/nothing", b.diario));
+    // Each time the walk comes to the note, the next opening (or read) fails.
+    Guasti guasti;
+    const int codice = cosa == "EIO" ? EIO : EACCES;
+    if (sistema)
+        Cammino::ImpostoSpia([&](const QString &voce, bool) {
+            if (voce == b.diario)
+                guasti.armo(1, codice, {codice == EIO ? Cammino::Chiamata::Lettura : Cammino::Chiamata::Apertura});
+        });
     const QMap<QString, QByteArray> fermo = Stato(b.programma);
     for (int volta = 0; volta < 2; ++volta) {
         QStringList rifiutati;
         QVERIFY(!AllineoArchivioSoftware(b.programma, &rifiutati));
         QCOMPARE(Stato(b.programma), fermo);
         QCOMPARE(rifiutati.size(), 1);
-        const QString perche = cosa == "folder" || cosa == "pipe"
-                                   ? Motivo("NON_FILE").arg(b.diario)
-                                   : Motivo("COLLEGAMENTO_NON_LETTO").arg(b.diario);
+        const QString perche = sistema                            ? Motivo("NON_LETTO").arg(b.diario, qt_error_string(codice))
+                               : cosa == "folder" || cosa == "pipe" ? Motivo("NON_FILE").arg(b.diario)
+                                                                    : Motivo("COLLEGAMENTO_NON_LETTO").arg(b.diario);
         QVERIFY2(rifiutati.first().startsWith(perche + " "), qPrintable(rifiutati.first()));
         for (const char *n : {"A", "B", "E"})
             QVERIFY2(rifiutati.first().contains(b.files19 + "/." + n + ".S19.NUOVO"), qPrintable(rifiutati.first()));
@@ -249,11 +263,13 @@ void TstDiscoSWRipresa::notaNonLeggibile()
     QCOMPARE(e.ripristinati, QStringList{});
     QCOMPARE(Stato(b.programma), fermo);
 
+    Cammino::ImpostoSpia({});
     if (cosa == "folder")
         QVERIFY(QDir(b.diario).removeRecursively());
-    else
+    else if (!sistema)
         QVERIFY(QFile::remove(b.diario));
-    QVERIFY(QFile::rename(altrove, b.diario));
+    if (!sistema)
+        QVERIFY(QFile::rename(altrove, b.diario));
     QStringList rifiutati;
     QVERIFY(AllineoArchivioSoftware(b.programma, &rifiutati));
     QCOMPARE(rifiutati, QStringList{});
