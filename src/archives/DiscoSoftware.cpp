@@ -896,7 +896,8 @@ bool Allineo(const QString &cartellaProgramma, const QString &files19, const std
         return lasciata(nonFinita());
     passo();
     Cammino::Esito e;
-    if (!TolgoNota(Cammino::AproCartella(files19, &e), &e))
+    const Cammino::Cartella cartella = Cammino::AproCartella(files19, &e);
+    if (!cartella.valida() || !TolgoNota(cartella, &e))
         return lasciata(e.ok() ? nonFinita() : e.testo());
     TolgoMarche(cartellaProgramma);
     return Pulisco(files19, rifiuto);
