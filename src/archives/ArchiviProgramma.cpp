@@ -316,9 +316,12 @@ int AllineoArchivioMappe(const QString &cartellaProgramma, const QString &notaCo
         || bloccoMappe.provo() == BloccoFile::Stato::Tenuto)
         return 0;
     // While a note of the map sets stands that the start could not finish,
-    // what it may name stays where it is: no folder is merged, no record given.
+    // or might stand (its name could not be looked at, or something else
+    // stands there), what it may name stays where it is: no folder is
+    // merged, no record given.
     struct stat st {};
-    if (Cammino::Stato(DiarioMappe(cartellaProgramma), &st) && S_ISREG(st.st_mode))
+    Cammino::Esito nota;
+    if (Cammino::Stato(DiarioMappe(cartellaProgramma), &st, &nota) || nota.rifiuto != Cammino::Rifiuto::Manca)
         return 0;
     DiarioUnione diario(mappature + u'/' + kDiarioUnione);
     // Nor while the journal holds a line that is not the program's: the

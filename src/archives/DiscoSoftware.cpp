@@ -368,6 +368,15 @@ std::optional<Cammino::Esito> NonMettibile(const Cammino::Cartella &cartella, co
     return Cammino::Esito{r, 0, cartella.voce(nome), Cammino::Atto::Scrittura};
 }
 
+// The words of an entry that NonMettibile keeps from a file's place.
+QString NonMesso(const Cammino::Esito &e)
+{
+    if (e.rifiuto != Cammino::Rifiuto::PiuNomi)
+        return e.testo();
+    return Motivi::Testo("PIU_NOMI_NON_MESSO", "%1 has more than one name (a hard link): it is not put in its place")
+        .arg(QDir::toNativeSeparators(e.voce));
+}
+
 // ---- The note of this version: one restore of many software.
 
 // Which archive a note's records are in. A program folder whose FILES19 is
@@ -613,8 +622,8 @@ bool FiniscoAtto(const QString &files19, const NotaLetta &nota, const std::funct
     }
     LottoScritture lotto;
     bool ok = true;
-    const auto lasciato = [&](const Cammino::Esito &perche) {
-        rifiuto(perche.testo());
+    const auto lasciato = [&](const QString &perche) {
+        rifiuto(perche);
         ok = false;
     };
     for (const SoftwareDaFinire &s : nota.software) {
@@ -623,14 +632,14 @@ bool FiniscoAtto(const QString &files19, const NotaLetta &nota, const std::funct
         Cammino::Esito visto;
         const Visto v = Guardo(cartella, appoggio, &st, &visto);
         if (v == Visto::Ignoto)
-            lasciato(visto);
+            lasciato(visto.testo());
         if (v != Visto::Voce)
             continue; // put in place already, or never written
         const std::optional<Cammino::Esito> estraneo = NonMettibile(cartella, appoggio, st);
         bool metto = confermato && s.nuovo;
         if (metto && estraneo) {
             // The new content is not there to go in: the act cannot end.
-            lasciato(*estraneo);
+            lasciato(NonMesso(*estraneo));
             continue;
         }
         // Anything else at the scratch name of an act undone is not the
@@ -641,7 +650,7 @@ bool FiniscoAtto(const QString &files19, const NotaLetta &nota, const std::funct
             struct stat finale {};
             const Visto f = Guardo(cartella, s.file, &finale, &visto);
             if (f == Visto::Ignoto) {
-                lasciato(visto);
+                lasciato(visto.testo());
                 continue;
             }
             if (f == Visto::Voce && S_ISREG(finale.st_mode) && !(finale.st_mode & S_IWUSR)) {
@@ -654,7 +663,7 @@ bool FiniscoAtto(const QString &files19, const NotaLetta &nota, const std::funct
         const Cammino::Esito fatto = metto ? cartella.rinomino(appoggio, cartella, s.file, false, true)
                                            : cartella.tolgo(appoggio);
         if (!fatto.ok())
-            lasciato(fatto);
+            lasciato(fatto.testo());
     }
     lotto.annoto(cartella.fd());
     return lotto.scarico() && ok;
@@ -707,7 +716,7 @@ bool Riprendo(const QString &files19, const Diario &d, bool scritto, const std::
         return true;
     const auto metto = [&](const QString &nome, const struct stat &st) {
         if (const std::optional<Cammino::Esito> no = NonMettibile(cartella, nome, st)) {
-            rifiuto(no->testo());
+            rifiuto(NonMesso(*no));
             return false;
         }
         passo();
@@ -775,21 +784,16 @@ QStringList Resti(const Cammino::Cartella &cartella, Cammino::Esito *esito = nul
     return r;
 }
 
-// The note left in place, named in one line with the entries of a restore
-// it may name (its scratch files and old files set aside: the first few,
-// and how many more), which stay too.
-QString LasciatoConNota(const QString &files19, const QString &testo)
+// The entries of a restore that its note may name (its scratch files and
+// old files set aside), which stay with it while it stays.
+QStringList Provvisori(const QString &files19)
 {
     Cammino::Esito e;
     const Cammino::Cartella cartella = Cammino::AproCartella(files19, &e);
     QStringList voci;
     for (const QString &n : Resti(cartella))
         voci << cartella.voce(n);
-    if (voci.isEmpty())
-        return testo;
-    return testo + u' '
-           + Motivi::Testo("FILE_LASCIATI_CON_NOTA", "(kept with it, as they are: %1)")
-                 .arg(DiarioArchivi::ElencoProvvisori(voci));
+    return voci;
 }
 
 // Once no note stands: what is left is scratch, but for an old file set
@@ -826,12 +830,10 @@ bool Pulisco(const QString &files19, const std::function<void(const QString &)> 
                 continue;
             }
             if (f == Visto::Niente && v == Visto::Voce && S_ISREG(vecchio.st_mode)) {
-                if (const std::optional<Cammino::Esito> no = NonMettibile(cartella, n, vecchio))
-                    e = *no;
-                else
-                    e = cartella.rinomino(n, cartella, finale);
+                const std::optional<Cammino::Esito> no = NonMettibile(cartella, n, vecchio);
+                e = no ? *no : cartella.rinomino(n, cartella, finale);
                 if (!e.ok()) {
-                    rifiuto(e.testo());
+                    rifiuto(NonMesso(e));
                     ok = false;
                 }
                 continue;
@@ -854,17 +856,20 @@ bool Allineo(const QString &cartellaProgramma, const QString &files19, const std
     const QString diario = PercorsoIn(files19, kDiario);
     Cammino::Esito letto;
     const NotaLetta nota = LeggoNota(cartellaProgramma, diario, &letto);
+    // The note stays, named in one line with the entries it may name (the
+    // first few, and how many more), which stay too.
     const auto lasciata = [&](const QString &perche) {
-        rifiuto(LasciatoConNota(files19, perche));
+        rifiuto(DiarioArchivi::ConProvvisori(perche, Provvisori(files19)));
         return false;
     };
-    const QString nativo = QDir::toNativeSeparators(diario);
     if (letto.rifiuto == Cammino::Rifiuto::Manca) {
         TolgoMarche(cartellaProgramma);
         return Pulisco(files19, rifiuto);
     }
-    if (!letto.ok())
-        return lasciata(letto.testo());
+    if (!letto.ok()) {
+        rifiuto(DiarioArchivi::Illeggibile(letto, Provvisori(files19)));
+        return false;
+    }
     if (!nota.membri)
         return lasciata(DiarioArchivi::Inutile(diario));
     bool fatto = false;
@@ -879,7 +884,7 @@ bool Allineo(const QString &cartellaProgramma, const QString &files19, const std
         case Visto::Niente:
             return lasciata(Motivi::Testo("NOTA_ALTRO_ARCHIVIO", "%1 is the note of a restore into another software "
                                                                  "archive: it is left to that program")
-                                .arg(nativo));
+                                .arg(QDir::toNativeSeparators(diario)));
         case Visto::Voce:
             break;
         }
@@ -890,15 +895,16 @@ bool Allineo(const QString &cartellaProgramma, const QString &files19, const std
         return lasciata(DiarioArchivi::Inutile(diario));
     }
     const auto nonFinita = [&] {
-        return Motivi::Testo("NOTA_NON_FINITA", "%1 could not be brought to its end: it stays for the next start").arg(nativo);
+        rifiuto(DiarioArchivi::NonFinita(diario, Provvisori(files19)));
+        return false;
     };
     if (!fatto)
-        return lasciata(nonFinita());
+        return nonFinita();
     passo();
     Cammino::Esito e;
     const Cammino::Cartella cartella = Cammino::AproCartella(files19, &e);
     if (!cartella.valida() || !TolgoNota(cartella, &e))
-        return lasciata(e.ok() ? nonFinita() : e.testo());
+        return e.ok() ? nonFinita() : lasciata(e.testo());
     TolgoMarche(cartellaProgramma);
     return Pulisco(files19, rifiuto);
 }

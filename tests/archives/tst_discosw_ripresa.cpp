@@ -255,7 +255,7 @@ void TstDiscoSWRipresa::notaNonLeggibile()
         const QString perche = sistema                            ? Motivo("NON_LETTO").arg(b.diario, qt_error_string(codice))
                                : cosa == "folder" || cosa == "pipe" ? Motivo("NON_FILE").arg(b.diario)
                                                                     : Motivo("COLLEGAMENTO_NON_LETTO").arg(b.diario);
-        QVERIFY2(rifiutati.first().startsWith(perche + " "), qPrintable(rifiutati.first()));
+        QVERIFY2(rifiutati.first().startsWith(Motivo("NOTA_NON_LETTA").arg(perche) + " "), qPrintable(rifiutati.first()));
         for (const char *n : {"A", "B", "E"})
             QVERIFY2(rifiutati.first().contains(b.files19 + "/." + n + ".S19.NUOVO"), qPrintable(rifiutati.first()));
     }
@@ -298,7 +298,7 @@ void TstDiscoSWRipresa::appoggioConAltroNome()
         QCOMPARE(Letto(b.files19 + "/" + n + ".S19"), b.nuovo[n].second);
     QVERIFY(QFileInfo::exists(b.diario));
     QCOMPARE(b.marche(), marche);
-    QCOMPARE(rifiutati.value(0), Motivo("PIU_NOMI").arg(appoggio));
+    QCOMPARE(rifiutati.value(0), Motivo("PIU_NOMI_NON_MESSO").arg(appoggio));
     QVERIFY2(rifiutati.value(1).startsWith(Motivo("NOTA_NON_FINITA").arg(b.diario) + " "),
              qPrintable(rifiutati.join('\n')));
     QCOMPARE(rifiutati.size(), 2);
