@@ -134,7 +134,7 @@ std::optional<QJsonValue> ValoreJson(const QByteArray &t, qsizetype da, qsizetyp
 } // namespace
 
 std::optional<QJsonObject> Leggo(const QByteArray &t, const std::function<void(const QJsonObject &)> &mappa,
-                                 bool *lista)
+                                 bool *lista, const char *nomeLista)
 {
     // The object's members one at a time, and the elements of "mappe" one
     // at a time: never the whole note as one document.
@@ -163,7 +163,7 @@ std::optional<QJsonObject> Leggo(const QByteArray &t, const std::function<void(c
         const qsizetype fine = FineValore(t, i);
         if (fine < 0)
             return std::nullopt;
-        if (mappa && chiave->toString() == u"mappe" && t[i] == '[') {
+        if (mappa && chiave->toString() == QLatin1String(nomeLista) && t[i] == '[') {
             // Twice: not a note the program wrote.
             if (conLista)
                 return std::nullopt;
@@ -206,7 +206,7 @@ std::optional<QJsonObject> Leggo(const QByteArray &t, const std::function<void(c
 }
 
 std::optional<QJsonObject> Leggo(const QString &file, const std::function<void(const QJsonObject &)> &mappa,
-                                 bool *lista, Cammino::Esito *esito, qint64 massimo)
+                                 bool *lista, Cammino::Esito *esito, qint64 massimo, const char *chiave)
 {
     if (lista)
         *lista = false;
@@ -224,7 +224,7 @@ std::optional<QJsonObject> Leggo(const QString &file, const std::function<void(c
         *esito = e;
     if (!e.ok() || testo.size() > massimo)
         return std::nullopt;
-    return Leggo(testo, mappa, lista);
+    return Leggo(testo, mappa, lista, chiave);
 }
 
 std::optional<QJsonObject> Leggo(const QString &file, Cammino::Esito *esito, qint64 massimo)
@@ -294,8 +294,8 @@ QString NomiProvvisori(const QStringList &provvisori)
         nomi << Motivi::Testo("ALTRI_PROVVISORI", "%1 more").arg(provvisori.size() - kNomi);
     return nomi.join(QStringLiteral(", "));
 }
+} // namespace
 
-// `testo`, and the scratch files kept with the note when there are any.
 QString ConProvvisori(const QString &testo, const QStringList &provvisori)
 {
     if (provvisori.isEmpty())
@@ -303,7 +303,6 @@ QString ConProvvisori(const QString &testo, const QStringList &provvisori)
     return testo + u' '
            + Motivi::Testo("FILE_LASCIATI_CON_NOTA", "(kept with it, as they are: %1)").arg(NomiProvvisori(provvisori));
 }
-} // namespace
 
 QString Inutile(const QString &file, const QStringList &provvisori)
 {
