@@ -1787,6 +1787,9 @@ void TstDiscoMappe::recordLettiUnaVolta()
         QVERIFY(db.open());
         QSqlQuery q(db);
         QVERIFY(q.exec("INSERT INTO MAPPE VALUES ('LPG', NULL, 'Corsa', 'M4', 'n')"));
+        // Names stored as bytes (a foreign or damaged archive): no text equals them.
+        QVERIFY(q.exec("INSERT INTO MAPPE VALUES ('LPG', 'Opel', 'Corsa', X'4D35', 'n')"));
+        QVERIFY(q.exec("INSERT INTO MAPPE VALUES ('LPG', X'4F70656C', 'Astra', 'M6', 'n')"));
         QVERIFY(q.exec("UPDATE MAPPE SET NOTE = 'note ' || rowid"));
         db.close();
     }
@@ -1801,7 +1804,8 @@ void TstDiscoMappe::recordLettiUnaVolta()
                                      {"LPG", " Fiat", "Punto", "M1"},  {"LPG", "Fiat ", "Punto", "M1"},
                                      {"CNG", "citroën", "c3", "m2"},   {"CNG", "Citroen", "C3", "M2"},
                                      {"LPG", "Opel", "Corsa", "M3"},   {"LPG", "Opel", "Corsa", "M4"},
-                                     {"LPG", "", "Corsa", "M4"},       {"LPG", "Fiat", "Punto", "M9"}};
+                                     {"LPG", "", "Corsa", "M4"},       {"LPG", "Fiat", "Punto", "M9"},
+                                     {"LPG", "Opel", "Corsa", "M5"},   {"LPG", "Opel", "Astra", "M6"}};
     for (const QStringList &c : cercati) {
         const RecordMappe::Record *r = letti.Cerca(c[0], c[1], c[2], c[3]);
         const bool trovato = t.Cerca(Ricerca::Uguale, {c[0], c[1], c[2], c[3]});
