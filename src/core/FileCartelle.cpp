@@ -574,15 +574,29 @@ QStringList VociCartelle::Voci(const QString &cartella, const QString &nome, Chi
     if (e == m_cartelle.end()) {
         Elenco nuovo;
         // Every entry but "." and "..", in the order of their names: read
-        // straight from the folder, with no entry's status looked at.
-        if (DIR *d = ::opendir(QFile::encodeName(cartella).constData())) {
-            while (const dirent *v = ::readdir(d)) {
-                const QByteArray n(v->d_name);
-                if (n != "." && n != "..")
-                    nuovo.nomi << QFile::decodeName(n);
+        // straight from the folder reached by the walk, with no entry's
+        // status looked at. A folder that is not there has no entries; one
+        // that could not be listed is told (Esito). A folder the walk does
+        // not enter, a link on its way (which the look-ups judge entry by
+        // entry), is read by its path, as it is named.
+        Cammino::Esito letto;
+        const Cammino::Cartella c = Cammino::AproCartella(cartella, &letto);
+        if (c.valida()) {
+            nuovo.nomi = c.voci(nullptr, &letto);
+        } else if (letto.rifiuto == Cammino::Rifiuto::Collegamento) {
+            letto = {};
+            if (DIR *d = ::opendir(QFile::encodeName(cartella).constData())) {
+                while (const dirent *v = ::readdir(d)) {
+                    const QByteArray n(v->d_name);
+                    if (n != "." && n != "..")
+                        nuovo.nomi << QFile::decodeName(n);
+                }
+                ::closedir(d);
             }
-            ::closedir(d);
         }
+        if (!letto.ok() && letto.rifiuto != Cammino::Rifiuto::Manca && letto.rifiuto != Cammino::Rifiuto::NonCartella
+            && m_esito.ok())
+            m_esito = letto;
         std::sort(nuovo.nomi.begin(), nuovo.nomi.end());
         nuovo.presenti = QSet<QString>(nuovo.nomi.cbegin(), nuovo.nomi.cend());
         e = m_cartelle.insert(cartella, nuovo);

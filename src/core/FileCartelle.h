@@ -100,6 +100,8 @@ public:
     // The status of the entry at `percorso` (a link not followed), false when
     // there is none; a folder's is read once for the act, like its listing.
     bool Stato(const QString &percorso, struct stat *st);
+    // The first folder that could not be listed (nothing there aside), and why.
+    const Cammino::Esito &Esito() const { return m_esito; }
 
 private:
     struct Elenco {
@@ -109,6 +111,7 @@ private:
     };
     QHash<QString, Elenco> m_cartelle;
     QHash<QString, struct stat> m_stati;
+    Cammino::Esito m_esito;
 };
 // True when `copia` has the bytes of the file `originale`, or, for a folder,
 // when every file below `copia` has the bytes of the same file below
