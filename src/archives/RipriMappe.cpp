@@ -408,7 +408,7 @@ void RipriMappe::Azione_Click()
                 FileMappaDisco(temp, {record->tipo, record->marca, record->modello, record->file}, &vociTemp);
             nonUsati << sulDisco.nonUsati;
             const QString origine = sulDisco.file;
-            if (!QFileInfo(origine).isFile()) {
+            if (!vociTemp.File(origine)) {
                 mancate << m.nome();
                 continue;
             }
