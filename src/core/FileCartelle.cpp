@@ -275,9 +275,10 @@ CopiaNuova copiaNuova(const Cammino::Cartella &da, const QString &nome, const Ca
     if (!RilettoUguale(out, scritti))
         return errore(EIO, false);
     LottoScritture *lotto = LottoScritture::Attivo();
-    if (lotto && !annotata)
-        lotto->annoto(a.fd());
-    else if (::fsync(out) != 0)
+    if (lotto) {
+        if (!annotata)
+            lotto->annoto(a.fd());
+    } else if (::fsync(out) != 0)
         return errore(errno, false);
     ::close(in);
     if (::close(out) != 0)
