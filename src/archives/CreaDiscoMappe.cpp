@@ -190,7 +190,7 @@ bool CreaDiscoMappe::CreoImmagine(QStringList *mancanti)
             const MappaDisco m = MappaScelta(k);
             const QString origine = FileMappaIn(archivio, k.tipo, m.marca, m.modello, m.file, &vociArchivio);
             if (ControlloMappaDisco(k.tipo, k.marca, k.modello, k.file) != MappaRifiutata::Nessuna
-                || !QFileInfo(origine).isFile()) {
+                || !vociArchivio.File(origine)) {
                 *mancanti << m.nome();
                 continue;
             }

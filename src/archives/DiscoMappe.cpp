@@ -284,8 +284,11 @@ bool RecordMappe::Leggo(Tabella &tabella)
     for (bool ok = tabella.Primo(); ok; ok = tabella.Successivo(), ++letti) {
         const QVariantList nomi{tabella.Valore(CampiMappe::TipoImpianto), tabella.Valore(CampiMappe::Marca),
                                 tabella.Valore(CampiMappe::Modello), tabella.Valore(CampiMappe::File)};
-        // A Null name equals no name sought.
-        if (std::any_of(nomi.cbegin(), nomi.cend(), [](const QVariant &v) { return v.isNull(); }))
+        // A Null name equals no name sought, and so does one that is not
+        // text (a number or bytes that a foreign archive stored): the seek
+        // compares text with text only.
+        if (std::any_of(nomi.cbegin(), nomi.cend(),
+                        [](const QVariant &v) { return v.isNull() || v.typeId() != QMetaType::QString; }))
             continue;
         Record r{nomi[0].toString(), nomi[1].toString(), nomi[2].toString(), nomi[3].toString(),
                  tabella.Valore(CampiMappe::Note)};

@@ -91,18 +91,24 @@ void RipristinoMappe(const QString &programma, const QString &archivio, Archivio
         cartelle.insert(cartella);
         return true;
     };
+    // The first map's reason is said; a process out of descriptors restores nothing.
+    Cammino::Esito fallita;
     for (MappaRipristinata &s : scelte) {
         ScritturaIntera w(s.destinazione);
         if (s.destinazione.isEmpty() || !creo(QFileInfo(s.destinazione).path())
             || !(usi.value(s.origine) == 1 ? PrendoContenuto(s.origine, w) : w.apro() && CopioContenuto(s.origine, w))
             || !w.preparo()) {
             *mancate << s.m.nome();
+            if (fallita.ok())
+                fallita = w.esito();
             continue;
         }
         s.scrivibile = w.modo() & S_IWUSR;
         s.provvisorio = w.lascio();
         pronte << &s;
     }
+    if (!fallita.ok() && perche->isEmpty())
+        *perche = fallita.testo();
     if (pronte.isEmpty())
         return;
     const auto provvisorio = [](const MappaRipristinata &s) {
@@ -117,6 +123,10 @@ void RipristinoMappe(const QString &programma, const QString &archivio, Archivio
         if (nota)
             DiarioArchivi::Tolgo(diario);
     };
+    if (fallita.codice == EMFILE || fallita.codice == ENFILE) {
+        nessuna(false);
+        return;
+    }
     const QString segno = DiarioArchivi::NuovoSegno();
     // The note's text made as it goes: each map's file (its path below the
     // archive), its key and its scratch file.
@@ -437,7 +447,7 @@ void RipriMappe::Azione_Click()
                 FileMappaDisco(temp, {record->tipo, record->marca, record->modello, record->file}, &vociTemp);
             nonUsati << sulDisco.nonUsati;
             const QString origine = sulDisco.file;
-            if (!QFileInfo(origine).isFile()) {
+            if (!vociTemp.File(origine)) {
                 mancate << m.nome();
                 continue;
             }
@@ -485,6 +495,10 @@ void RipriMappe::Azione_Click()
             }
             scelte << MappaRipristinata{m, nota, origine, destinazione, {}};
         }
+        // A folder of the copy that could not be listed (no descriptor
+        // left...) is why its maps were not found.
+        if (!vociTemp.Esito().ok() && perche.isEmpty())
+            perche = vociTemp.Esito().testo();
         if (interrotto) {
             mancate.clear();
             bloccati.clear();

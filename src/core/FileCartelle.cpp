@@ -224,7 +224,7 @@ enum class CopiaNuova { Fatta, Lasciata, Fallita };
 // An entry that is not a plain file (a link, a pipe...) is Lasciata; why a
 // step failed, in *motivo.
 CopiaNuova copiaNuova(const Cammino::Cartella &da, const QString &nome, const Cammino::Cartella &a,
-                      const QString &nomeA, bool imito, Cammino::Esito *motivo)
+                      const QString &nomeA, bool imito, Cammino::Esito *motivo, bool annotata = false)
 {
     const auto fallisco = [motivo](const Cammino::Esito &e) {
         if (motivo)
@@ -275,9 +275,10 @@ CopiaNuova copiaNuova(const Cammino::Cartella &da, const QString &nome, const Ca
     if (!RilettoUguale(out, scritti))
         return errore(EIO, false);
     LottoScritture *lotto = LottoScritture::Attivo();
-    if (lotto)
-        lotto->annoto(a.fd());
-    else if (::fsync(out) != 0)
+    if (lotto) {
+        if (!annotata)
+            lotto->annoto(a.fd());
+    } else if (::fsync(out) != 0)
         return errore(errno, false);
     ::close(in);
     if (::close(out) != 0)
@@ -299,6 +300,9 @@ bool copiaInNuova(const Cammino::Cartella &da, const Cammino::Cartella &a, QStri
 {
     QList<unsigned char> tipi;
     const QStringList nomi = da.voci(&tipi);
+    // The running batch of writes learns the folder once, for all its files.
+    if (LottoScritture *lotto = LottoScritture::Attivo())
+        lotto->annoto(a.fd());
     for (qsizetype i = 0; i < nomi.size(); ++i) {
         const QString &n = nomi[i];
         const QString relativo = sotto.isEmpty() ? n : sotto + u'/' + n;
@@ -324,7 +328,7 @@ bool copiaInNuova(const Cammino::Cartella &da, const Cammino::Cartella &a, QStri
                 return false;
             continue;
         }
-        const CopiaNuova c = S_ISREG(st.st_mode) ? copiaNuova(da, n, a, n, true, motivo) : CopiaNuova::Lasciata;
+        const CopiaNuova c = S_ISREG(st.st_mode) ? copiaNuova(da, n, a, n, true, motivo, true) : CopiaNuova::Lasciata;
         if (c == CopiaNuova::Fallita)
             return false;
         if (c == CopiaNuova::Lasciata)
@@ -527,11 +531,15 @@ bool CopioInNuovo(const QString &origine, const Cammino::Cartella &cartella, con
     const Cammino::Cartella da = Cammino::AproCartellaDi(origine, &nomeOrigine, &e);
     if (!da.valida())
         return false;
-    struct stat st {};
-    // A name already taken (by this act) gets the new bytes whole instead.
-    if (cartella.stato(nome, &st))
+    // Made at once where nothing stands at the name; a name already taken
+    // (by this act) gets the new bytes whole instead.
+    const CopiaNuova c = copiaNuova(da, nomeOrigine, cartella, nome, false, &e);
+    const bool presa = e.voce == cartella.voce(nome)
+                       && ((e.rifiuto == Cammino::Rifiuto::Sistema && e.codice == EEXIST)
+                           || e.rifiuto == Cammino::Rifiuto::Collegamento || e.rifiuto == Cammino::Rifiuto::NonFile);
+    if (c == CopiaNuova::Fallita && presa)
         return CopioFileSicuro(origine, cartella.voce(nome));
-    return copiaNuova(da, nomeOrigine, cartella, nome, false, nullptr) == CopiaNuova::Fatta;
+    return c == CopiaNuova::Fatta;
 }
 
 bool CopioContenuto(const QString &origine, ScritturaIntera &w)
@@ -574,15 +582,32 @@ QStringList VociCartelle::Voci(const QString &cartella, const QString &nome, Chi
     if (e == m_cartelle.end()) {
         Elenco nuovo;
         // Every entry but "." and "..", in the order of their names: read
-        // straight from the folder, with no entry's status looked at.
-        if (DIR *d = ::opendir(QFile::encodeName(cartella).constData())) {
-            while (const dirent *v = ::readdir(d)) {
-                const QByteArray n(v->d_name);
-                if (n != "." && n != "..")
-                    nuovo.nomi << QFile::decodeName(n);
+        // straight from the folder reached by the walk, with no entry's
+        // status looked at. A folder that is not there has no entries; one
+        // that could not be listed is told (Esito). A folder the walk does
+        // not enter, a link on its way (which the look-ups judge entry by
+        // entry), is read by its path, as it is named.
+        Cammino::Esito letto;
+        const Cammino::Cartella c = Cammino::AproCartella(cartella, &letto);
+        if (c.valida()) {
+            QList<unsigned char> tipi;
+            nuovo.nomi = c.voci(&tipi, &letto);
+            for (qsizetype i = 0; i < nuovo.nomi.size(); ++i)
+                nuovo.tipi.insert(nuovo.nomi[i], tipi.value(i, DT_UNKNOWN));
+        } else if (letto.rifiuto == Cammino::Rifiuto::Collegamento) {
+            letto = {};
+            if (DIR *d = ::opendir(QFile::encodeName(cartella).constData())) {
+                while (const dirent *v = ::readdir(d)) {
+                    const QByteArray n(v->d_name);
+                    if (n != "." && n != "..")
+                        nuovo.nomi << QFile::decodeName(n);
+                }
+                ::closedir(d);
             }
-            ::closedir(d);
         }
+        if (!letto.ok() && letto.rifiuto != Cammino::Rifiuto::Manca && letto.rifiuto != Cammino::Rifiuto::NonCartella
+            && m_esito.ok())
+            m_esito = letto;
         std::sort(nuovo.nomi.begin(), nuovo.nomi.end());
         nuovo.presenti = QSet<QString>(nuovo.nomi.cbegin(), nuovo.nomi.cend());
         e = m_cartelle.insert(cartella, nuovo);
@@ -597,6 +622,18 @@ QStringList VociCartelle::Voci(const QString &cartella, const QString &nome, Chi
     for (qsizetype i : indice->value(chiave(nome)))
         r << e->nomi[i];
     return r;
+}
+
+bool VociCartelle::File(const QString &percorso)
+{
+    const qsizetype barra = percorso.lastIndexOf(u'/');
+    const auto e = m_cartelle.constFind(percorso.left(barra));
+    const unsigned char nessuno = DT_UNKNOWN;
+    const unsigned char tipo = e == m_cartelle.cend() ? nessuno : e->tipi.value(percorso.mid(barra + 1), nessuno);
+    if (tipo != DT_UNKNOWN)
+        return tipo == DT_REG;
+    struct stat st {};
+    return barra > 0 && ::lstat(QFile::encodeName(percorso).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool VociCartelle::Stato(const QString &percorso, struct stat *st)

@@ -100,15 +100,23 @@ public:
     // The status of the entry at `percorso` (a link not followed), false when
     // there is none; a folder's is read once for the act, like its listing.
     bool Stato(const QString &percorso, struct stat *st);
+    // The entry at `percorso` is a plain file, as its folder's listing
+    // tells (its own status where the listing does not say, or its folder
+    // was not listed): a look-up's answer, not a check of the entry.
+    bool File(const QString &percorso);
+    // The first folder that could not be listed (nothing there aside), and why.
+    const Cammino::Esito &Esito() const { return m_esito; }
 
 private:
     struct Elenco {
         QStringList nomi;
         QSet<QString> presenti;
+        QHash<QString, unsigned char> tipi; // as the listing tells them
         QHash<Chiave, QHash<QString, QList<qsizetype>>> indici;
     };
     QHash<QString, Elenco> m_cartelle;
     QHash<QString, struct stat> m_stati;
+    Cammino::Esito m_esito;
 };
 // True when `copia` has the bytes of the file `originale`, or, for a folder,
 // when every file below `copia` has the bytes of the same file below

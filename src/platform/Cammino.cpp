@@ -121,6 +121,8 @@ struct Tenute {
     std::map<quint64, QString> ordine;
     std::map<QString, quint64> uso;
     quint64 prossimo = 0;
+    // At most this many folders kept by their paths (QuanteTenute).
+    qsizetype quante = 0;
 
     // The path is used now: it is let go last.
     void usato(const QString &percorso)
@@ -176,6 +178,20 @@ void dimentico(const QString &percorso)
     if (g_tenute)
         g_tenute->dimentico(percorso);
 }
+
+// A call that opens a descriptor, made again once when the process had none
+// left and the act's kept folders that nothing holds were let go: the
+// folders kept yield to the act's own files.
+template <typename Apertura>
+int ConDescrittore(Apertura apertura)
+{
+    int fd = apertura();
+    if (fd < 0 && (errno == EMFILE || errno == ENFILE) && g_tenute && !g_tenute->uso.empty()) {
+        g_tenute->tuttoLasciato();
+        fd = apertura();
+    }
+    return fd;
+}
 } // namespace
 
 QString Esito::testo() const
@@ -209,6 +225,9 @@ QString Esito::testo() const
     // A medium that filled up is said so, whatever the system's words.
     if ((codice == ENOSPC || codice == EDQUOT) && atto != Atto::Lettura && atto != Atto::Cancellazione)
         return Motivi::Testo("SPAZIO_ESAURITO", "%1 cannot be written: there is no space left on its medium").arg(nome);
+    // So is a process that has no descriptor left, whatever the step.
+    if (codice == EMFILE || codice == ENFILE)
+        return Motivi::Testo("DESCRITTORI_ESAURITI", "%1 cannot be opened: too many files are open").arg(nome);
     const QString motivo = QString::fromLocal8Bit(std::strerror(codice));
     switch (atto) {
     case Atto::Lettura: return Motivi::Testo("NON_LETTO", "%1 cannot be read: %2").arg(nome, motivo);
@@ -298,7 +317,8 @@ Cartella Cartella::sotto(const QString &nome, Esito *esito, bool creo) const
     spia(v, false);
     int errore = 0;
     for (int prova = 0; prova < 2; ++prova) {
-        const int fd = Sistema::openat(m_fd, n.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int fd = ConDescrittore(
+            [&] { return Sistema::openat(m_fd, n.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
         if (fd >= 0) {
             imposto(esito, {});
             return ApriDescrittore(fd, v);
@@ -357,7 +377,8 @@ int Cartella::apro(const QString &nome, int flag, Esito *esito, mode_t modo, boo
     // link neither, nor what it leads to), so what opens is a plain file of
     // its own, made by this very call.
     if ((flag & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL)) {
-        const int fd = Sistema::openat(m_fd, n.constData(), (flag & ~O_TRUNC) | O_NOFOLLOW | O_CLOEXEC, modo);
+        const int fd = ConDescrittore(
+            [&] { return Sistema::openat(m_fd, n.constData(), (flag & ~O_TRUNC) | O_NOFOLLOW | O_CLOEXEC, modo); });
         if (fd < 0)
             return rifiuta(perche(m_fd, nome, v, errno, atto, false));
         imposto(esito, {});
@@ -387,7 +408,9 @@ int Cartella::apro(const QString &nome, int flag, Esito *esito, mode_t modo, boo
     // A read-only file is not written, whoever runs the program; nor is it
     // cut before that is known (O_TRUNC is applied once the file is taken).
     const bool tronco = flag & O_TRUNC;
-    const int fd = Sistema::openat(m_fd, n.constData(), (flag & ~O_TRUNC) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, modo);
+    const int fd = ConDescrittore([&] {
+        return Sistema::openat(m_fd, n.constData(), (flag & ~O_TRUNC) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, modo);
+    });
     if (fd < 0) {
         const int e = errno;
         if (e == ELOOP)
@@ -601,7 +624,7 @@ QStringList Cartella::voci(QList<unsigned char> *tipi, Esito *esito) const
     }
     // Read straight from a descriptor of its own (the listing's position is
     // the descriptor's): no directory stream to set up around it.
-    const int copia = Sistema::openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int copia = ConDescrittore([&] { return Sistema::openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
     if (copia < 0) {
         imposto(esito, rifiuto(Rifiuto::Sistema, m_percorso, Atto::Lettura, errno));
         return r;
@@ -638,28 +661,39 @@ void Cartella::sincronizzo() const
 
 namespace {
 // At most this many folders kept by their paths (their holds and the folders
-// below them keep theirs open): a quarter of the files the process may have
-// open, between 128 and 4,096, so that the folders of a large act (a disk of
-// a thousand models) are each reached once. The process's own limit is first
-// raised as far as the system lets it (up to 16,384): nothing here waits on
-// descriptors with select(), which a larger number would not fit.
+// below them keep theirs open): a quarter of the descriptors the process has
+// left when the act begins, at most 4,096, so that the folders of a large act
+// (a disk of a thousand models) are each reached once, while the act's own
+// files, its archives and the toolkit's keep the rest. The process's own
+// limit is first raised as far as the system lets it (up to 16,384): nothing
+// here waits on descriptors with select(), which a larger number would not fit.
 qsizetype QuanteTenute()
 {
-    static const qsizetype quante = [] {
-        struct rlimit r {};
-        if (::getrlimit(RLIMIT_NOFILE, &r) != 0)
-            return qsizetype(128);
-        const rlim_t voluto = std::min<rlim_t>(r.rlim_max, 16384);
-        if (r.rlim_cur < voluto) {
-            struct rlimit piu = r;
-            piu.rlim_cur = voluto;
-            if (::setrlimit(RLIMIT_NOFILE, &piu) == 0)
-                r = piu;
-        }
-        return std::clamp<qsizetype>(qsizetype(r.rlim_cur / 4), 128, 4096);
-    }();
-    return quante;
+    struct rlimit r {};
+    if (::getrlimit(RLIMIT_NOFILE, &r) != 0)
+        return 0;
+    const rlim_t voluto = std::min<rlim_t>(r.rlim_max, 16384);
+    if (r.rlim_cur < voluto) {
+        struct rlimit piu = r;
+        piu.rlim_cur = voluto;
+        if (::setrlimit(RLIMIT_NOFILE, &piu) == 0)
+            r = piu;
+    }
+    // The descriptors open now, counted by the listing of /proc/self/fd
+    // (less its own, and "." and ".."): none counted when it cannot be read.
+    qsizetype aperti = 0;
+    if (const int fd = ::open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+        alignas(dirent64) char blocco[8192];
+        for (ssize_t n; (n = ::getdents64(fd, blocco, sizeof blocco)) > 0;)
+            for (ssize_t i = 0; i < n; i += reinterpret_cast<const dirent64 *>(blocco + i)->d_reclen)
+                ++aperti;
+        ::close(fd);
+        aperti = std::max<qsizetype>(0, aperti - 3);
+    }
+    const qsizetype liberi = std::max<qsizetype>(0, qsizetype(std::min<rlim_t>(r.rlim_cur, 1 << 20)) - aperti);
+    return std::min<qsizetype>(liberi / 4, 4096);
 }
+
 } // namespace
 
 Tenute::Nodo::~Nodo()
@@ -714,7 +748,7 @@ Cartella Tenute::tengo(Cartella &&c, const std::shared_ptr<const Nodo> &sopra, c
     const QString percorso = c.m_percorso;
     cartelle.insert(percorso, n);
     usato(percorso);
-    while (qsizetype(uso.size()) > QuanteTenute())
+    while (qsizetype(uso.size()) > quante)
         lascio(uso.find(ordine.begin()->second));
     return tenuta(n, percorso);
 }
@@ -782,6 +816,7 @@ Sessione::Sessione()
     if (!g_tenute) {
         g_tenute = new Tenute;
         g_tenute->guardia = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        g_tenute->quante = QuanteTenute();
         m_mia = true;
     }
 }
@@ -826,7 +861,7 @@ Inizio divido(const QString &assoluto)
 // folder above it, walked in its turn.
 Cartella apriCima(const QString &cima, Esito *esito, bool creo)
 {
-    const int fd = Sistema::open(nomeC(cima).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ConDescrittore([&] { return Sistema::open(nomeC(cima).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
     if (fd >= 0) {
         imposto(esito, {});
         return ApriDescrittore(fd, cima);

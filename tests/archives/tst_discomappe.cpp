@@ -37,6 +37,7 @@
 #include <QWheelEvent>
 
 #include <cstring>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -305,6 +306,8 @@ private slots:
     void mappaDoppiaSulDisco();
     void tempTolta();
     void notaRifiutata();
+    void descrittori_data();
+    void descrittori();
 };
 
 void TstDiscoMappe::controlloDestinazione_data()
@@ -1815,6 +1818,9 @@ void TstDiscoMappe::recordLettiUnaVolta()
         QVERIFY(db.open());
         QSqlQuery q(db);
         QVERIFY(q.exec("INSERT INTO MAPPE VALUES ('LPG', NULL, 'Corsa', 'M4', 'n')"));
+        // Names stored as bytes (a foreign or damaged archive): no text equals them.
+        QVERIFY(q.exec("INSERT INTO MAPPE VALUES ('LPG', 'Opel', 'Corsa', X'4D35', 'n')"));
+        QVERIFY(q.exec("INSERT INTO MAPPE VALUES ('LPG', X'4F70656C', 'Astra', 'M6', 'n')"));
         QVERIFY(q.exec("UPDATE MAPPE SET NOTE = 'note ' || rowid"));
         db.close();
     }
@@ -1829,7 +1835,8 @@ void TstDiscoMappe::recordLettiUnaVolta()
                                      {"LPG", " Fiat", "Punto", "M1"},  {"LPG", "Fiat ", "Punto", "M1"},
                                      {"CNG", "citroën", "c3", "m2"},   {"CNG", "Citroen", "C3", "M2"},
                                      {"LPG", "Opel", "Corsa", "M3"},   {"LPG", "Opel", "Corsa", "M4"},
-                                     {"LPG", "", "Corsa", "M4"},       {"LPG", "Fiat", "Punto", "M9"}};
+                                     {"LPG", "", "Corsa", "M4"},       {"LPG", "Fiat", "Punto", "M9"},
+                                     {"LPG", "Opel", "Corsa", "M5"},   {"LPG", "Opel", "Astra", "M6"}};
     for (const QStringList &c : cercati) {
         const RecordMappe::Record *r = letti.Cerca(c[0], c[1], c[2], c[3]);
         const bool trovato = t.Cerca(Ricerca::Uguale, {c[0], c[1], c[2], c[3]});
@@ -2023,6 +2030,102 @@ void TstDiscoMappe::notaRifiutata()
                            .arg("MAPPATURE/.VORNTELLAN-MAPPE", QString::fromLocal8Bit(std::strerror(EACCES))));
     QCOMPARE(righe[1], q.testo("RipriMappe", "MAPPA_NON_RIPRISTINATA").replace("XXX", "CNG\\Opel\\Astra\\A9"));
     QCOMPARE(q.statoArchivio(), prima);
+}
+
+namespace {
+// The descriptors the process holds open now.
+int Descrittori()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
+// The process's open-file limit set (soft and hard alike, so that the
+// program cannot raise it) for as long as it lives, and the one it had given
+// back after (the tests run with the right to raise it again).
+class Limite {
+public:
+    explicit Limite(rlim_t quanti)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &m_prima);
+        if (quanti > 0) {
+            const struct rlimit r{quanti, quanti};
+            m_ok = ::setrlimit(RLIMIT_NOFILE, &r) == 0;
+        }
+    }
+    ~Limite() { ::setrlimit(RLIMIT_NOFILE, &m_prima); }
+    bool ok() const { return m_ok; }
+
+private:
+    struct rlimit m_prima {};
+    bool m_ok = true;
+};
+} // namespace
+
+// A restore of 60 maps over 60 models, each in folders of its own, with the
+// descriptors the process has left at the usual limit, at a few dozen beyond
+// what it holds, and at too few for the act: it restores every map or none
+// (the reason then says the files ran out, naming one), TEMP goes, and every
+// descriptor the act opened is closed once it ends.
+void TstDiscoMappe::descrittori_data()
+{
+    QTest::addColumn<int>("liberi"); // descriptors beyond those open before the act (-1: the usual limit)
+    QTest::addColumn<QString>("esito"); // "done", "reason" (nothing restored, and why), "temp" (no copy in TEMP)
+    QTest::newRow("usual limit") << -1 << "done";
+    QTest::newRow("40 left") << 40 << "done";
+    QTest::newRow("4 left") << 4 << "reason";
+    QTest::newRow("3 left") << 3 << "reason";
+    QTest::newRow("1 left") << 1 << "temp";
+}
+
+void TstDiscoMappe::descrittori()
+{
+    QFETCH(int, liberi);
+    QFETCH(QString, esito);
+    QTemporaryDir fuori;
+    const QString d = fuori.path() + "/disk";
+    QList<RecordMappa> record;
+    QMap<QString, QByteArray> file;
+    for (int i = 0; i < 60; ++i) {
+        const QString marca = QString("Brand%1").arg(i / 10), modello = QString("Model%1").arg(i);
+        record.append({"LPG", marca, modello, QString("M%1").arg(i), QString("note %1").arg(i)});
+        file.insert(QString("LPG/%1/%2/M%3.LVT").arg(marca, modello).arg(i), QByteArray::number(i));
+    }
+    FaccioDisco(d, record, file);
+    Banco q(50, false);
+    RipriMappe *s = q.ripristino();
+    QVERIFY(s);
+    Banco::vadoIn(s, d);
+    QCOMPARE(Banco::foglie(s->Scelta()->ElencoMM()).size(), 60);
+    Banco::aggiungo(s);
+    QCoreApplication::processEvents();
+    const int prima = Descrittori();
+    {
+        Limite limite(liberi >= 0 ? rlim_t(prima + liberi) : 0);
+        QVERIFY(limite.ok());
+        RisponditoreBox box(0);
+        QTest::keyClick(s->Scelta()->ElencoAll(), Qt::Key_F1);
+        QCoreApplication::processEvents();
+        QCOMPARE(box.testi, QStringList{});
+    }
+    // (The toolkit's own threads may hold one a moment longer.)
+    QTRY_VERIFY2(Descrittori() <= prima, qPrintable(QString::number(Descrittori())));
+    QVERIFY(SalvoIstantanea(s->window(), QStringLiteral("RipriMappe_Descrittori_%1").arg(liberi)));
+    const QString testo = s->Segnalazione()->text();
+    QMap<QString, QByteArray> archivio = Contenuto(q.archivio());
+    archivio.remove("ARCHMAPPE.MDB");
+    if (esito == "done") {
+        QCOMPARE(testo, q.testo("RipriMappe", "SEGNALAZIONE_3"));
+        QCOMPARE(archivio.size(), 60);
+        QCOMPARE(archivio.value("LPG/Brand5/Model59/M59.LVT"), QByteArray("59"));
+        QCOMPARE(RecordIn(q.archivio() + "/ARCHMAPPE.MDB").size(), 60);
+    } else {
+        QVERIFY2(esito == "temp" ? testo == q.testo("SEGNALAZIONI", "TEMP_NON_SCRITTA")
+                                 : testo.contains(" cannot be opened: too many files are open"),
+                 qPrintable(testo));
+        QCOMPARE(archivio.size(), 0);
+        QCOMPARE(RecordIn(q.archivio() + "/ARCHMAPPE.MDB").filter("LPG/"), QStringList{});
+    }
+    QVERIFY(!QFileInfo::exists(q.temp()));
 }
 
 #include "tst_discomappe.moc"
