@@ -29,6 +29,7 @@
 #include <QScrollBar>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -618,7 +619,7 @@ private slots:
                           R"("prima":false,"notaPrima":null})")
             << QStringList{"DATI/Fiat/Punto/R1.ACQ"};
         QTest::newRow("merge journal") << "MAPPATURE/.VORNTELLAN-UNIONE"
-                                       << QByteArray("lpg/Fiat/Punto/M1.LVT\tLPG/Fiat/Punto/M1-2.LVT\n")
+                                       << rigaDiario("lpg/Fiat/Punto/M1.LVT", "LPG/Fiat/Punto/M1-2.LVT")
                                        << QStringList{punto + "M1-2.LVT"};
         QTest::newRow("software restore")
             << "SOFTWARE/FILES19/.RIPRISTINO" << QByteArray(R"({"nome":"ECU1","file":true,"versione":"2","note":null})")
@@ -1006,23 +1007,58 @@ private slots:
     // name the copies whose notes say where they came from), or the map
     // sets' note (it may name their files). Nothing is merged, no record
     // given: MAPPATURE stays as it was, and the note is named once.
+    // The merge journal's lines as the merge writes them: two paths below
+    // MAPPATURE, each percent-encoded, parted by a tab. The last line may
+    // be cut short.
+    static QByteArray rigaDiario(const QString &da, const QString &a)
+    {
+        return QUrl::toPercentEncoding(da) + '\t' + QUrl::toPercentEncoding(a) + '\n';
+    }
+
     void unioneConNotaInutile_data()
     {
         QTest::addColumn<QString>("nota");
         QTest::addColumn<QByteArray>("testo");
-        QTest::newRow("merge journal with a damaged line")
-            << "MAPPATURE/.VORNTELLAN-UNIONE" << QByteArray("lpg/Fiat/Punto/M1.LVT\tLPG/Fiat/Punto/M1-2.LVT\nnot a line\n");
-        QTest::newRow("map sets' note cut short") << "MAPPATURE/.VORNTELLAN-MAPPE" << QByteArray("{\"atto\":\"cancello\",\"ma");
+        QTest::addColumn<qint64>("taglia"); // when larger than the text: the file made that large (with no data)
+        const QByteArray buona = rigaDiario("lpg/Fiat/Punto/M1.LVT", "LPG/Fiat/Punto/M1-2.LVT");
+        const QString diario("MAPPATURE/.VORNTELLAN-UNIONE");
+        QTest::newRow("merge journal with a damaged line") << diario << QByteArray(buona + "not a line\n") << qint64(0);
+        // Lines with one tab, but bytes the merge never writes: none may
+        // reach the file layer as a name.
+        const struct {
+            const char *nome;
+            QByteArray riga;
+        } righe[] = {
+            {"a NUL in a line", QByteArray("lpg%2FFiat%2FPunto%2FM1.LVT\tLPG%2FFiat%2FPunto%2FM1-2.LVT") + '\0' + "x\n"},
+            {"an escaped NUL", "lpg%2FFiat%2FPunto%2FM1.LVT\tLPG%2FFiat%2FPunto%2FM1%00-2.LVT\n"},
+            {"slashes not escaped", "lpg/Fiat/Punto/M1.LVT\tLPG/Fiat/Punto/M1-2.LVT\n"},
+            {"a lower-case escape", "lpg%2fFiat%2FPunto%2FM1.LVT\tLPG%2FFiat%2FPunto%2FM1-2.LVT\n"},
+            {"a raw byte of no UTF-8 text", "lpg%2FFiat%2FPunto%2FM\xE8.LVT\tLPG%2FFiat%2FPunto%2FM1-2.LVT\n"},
+            {"an escape of no UTF-8 text", "lpg%2FFiat%2FPunto%2FM%E8.LVT\tLPG%2FFiat%2FPunto%2FM1-2.LVT\n"},
+            {"a name that leaves MAPPATURE", "..%2FDATI%2FM1.LVT\tLPG%2FFiat%2FPunto%2FM1-2.LVT\n"},
+            {"an empty name", "lpg%2FFiat%2F%2FM1.LVT\tLPG%2FFiat%2FPunto%2FM1-2.LVT\n"},
+            {"an empty part", "\tLPG%2FFiat%2FPunto%2FM1-2.LVT\n"},
+        };
+        for (const auto &r : righe)
+            QTest::newRow(r.nome) << diario << QByteArray(buona + r.riga + buona) << qint64(0);
+        QTest::newRow("20 MiB of line ends") << diario << QByteArray(20 << 20, '\n') << qint64(0);
+        QTest::newRow("larger than the merge writes it")
+            << diario << buona << qint64(DiarioArchivi::kMassimoNotaMappe + 1);
+        QTest::newRow("map sets' note cut short") << "MAPPATURE/.VORNTELLAN-MAPPE" << QByteArray("{\"atto\":\"cancello\",\"ma")
+                                                  << qint64(0);
     }
 
     void unioneConNotaInutile()
     {
         QFETCH(QString, nota);
         QFETCH(QByteArray, testo);
+        QFETCH(qint64, taglia);
         CartellaProva dir;
         preparoMappe(dir, {"LPG/Fiat/Punto/M1.LVT=first", "lpg/Fiat/Punto/M1.LVT=second", "LPG/Fiat/Punto/M3.LVT=third",
                            "#LPG/Fiat/Punto/M1/note"});
         dir.scrivi(nota, testo);
+        if (taglia > testo.size())
+            QCOMPARE(::truncate(QFile::encodeName(dir.file(nota)).constData(), taglia), 0);
         QVERIFY(QDir().mkpath(dir.file("MAPPATURE/CNG"))); // as the start makes it
         const QStringList prima = contenutoMappe(dir), recordPrima = recordMappe(dir);
         Applicazione app;
@@ -1035,6 +1071,28 @@ private slots:
                                [&](const QString &r) { return r.contains(QFileInfo(nota).fileName()); }),
                  1);
         QVERIFY2(righe.contains(app.LeggoTestoLingua("MOTIVI", "NOTA_ESTRANEA").arg(nota)), qPrintable(righe.join(u'\n')));
+    }
+
+    // A journal whose last line a kill cut short (it names no rename made):
+    // the merge's first line does not run on from it, so every copy under a
+    // free name still gets its note, and the journal goes.
+    void unioneDopoRigaInterrotta_data() { cartelleMappeUnite_data(); }
+
+    void unioneDopoRigaInterrotta()
+    {
+        QFETCH(QStringList, prima);
+        QFETCH(QStringList, dopo);
+        QFETCH(QStringList, record);
+        CartellaProva dir;
+        preparoMappe(dir, prima);
+        dir.scrivi("MAPPATURE/.VORNTELLAN-UNIONE", rigaDiario("lpg/Fiat/Punto/M9.LVT", "LPG/Fiat/Punto/M9-2.LVT").chopped(9));
+        Applicazione app;
+        RispondiModale([](QWidget *w) { PremiPulsanteMessaggio(w); });
+        QVERIFY(Main(app, dir.percorso()));
+        QCOMPARE(contenutoMappe(dir), dopo);
+        QCOMPARE(recordMappe(dir), recordAttesi(record, app.LeggoTestoLingua("PROGRAMMAZIONE", "MAPPA_TENUTA")));
+        const QString riga = VORNTellan::TestoIntero(app.finestraPrincipale->Segnalazione1());
+        QVERIFY2(!riga.contains("VORNTELLAN-UNIONE"), qPrintable(riga));
     }
 
     // A data sheet whose storing was cut short (the program killed) before
