@@ -1,4 +1,5 @@
 #include "platform/BloccoFile.h"
+#include "platform/ChiamateFile.h"
 #include "platform/Motivi.h"
 
 #include <QDir>
@@ -9,6 +10,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// Each file call through the failure point of the tests.
+namespace Sistema = Cammino::Sistema;
 
 BloccoFile::BloccoFile(const QString &file, bool togliAllaFine) : m_file(file), m_togli(togliAllaFine) {}
 
@@ -44,7 +48,7 @@ BloccoFile::Stato BloccoFile::provo()
         struct flock l {};
         l.l_type = F_WRLCK;
         l.l_whence = SEEK_SET;
-        if (::fcntl(fd, F_OFD_SETLK, &l) != 0) {
+        if (Sistema::blocco(fd, F_OFD_SETLK, &l) != 0) {
             const int errore = errno;
             ::close(fd);
             if (errore == EAGAIN || errore == EACCES)
@@ -55,7 +59,7 @@ BloccoFile::Stato BloccoFile::provo()
             return Stato::Rifiutato;
         }
         struct stat mio {}, ora {};
-        if (::fstat(fd, &mio) == 0 && m_cartella.stato(m_nome, &ora) && mio.st_dev == ora.st_dev
+        if (Sistema::fstat(fd, &mio) == 0 && m_cartella.stato(m_nome, &ora) && mio.st_dev == ora.st_dev
             && mio.st_ino == ora.st_ino) {
             m_fd = fd;
             return Stato::Preso;
@@ -91,7 +95,7 @@ void BloccoFile::lascio()
     // Removed while the lock is held, and only while it is still the file
     // at the name.
     struct stat mio {}, ora {};
-    if (m_togli && ::fstat(m_fd, &mio) == 0 && m_cartella.stato(m_nome, &ora) && mio.st_dev == ora.st_dev
+    if (m_togli && Sistema::fstat(m_fd, &mio) == 0 && m_cartella.stato(m_nome, &ora) && mio.st_dev == ora.st_dev
         && mio.st_ino == ora.st_ino)
         m_cartella.tolgo(m_nome);
     ::close(m_fd);

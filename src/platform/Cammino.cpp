@@ -1,4 +1,5 @@
 #include "platform/Cammino.h"
+#include "platform/ChiamateFile.h"
 #include "platform/Motivi.h"
 
 #include <QDir>
@@ -77,7 +78,7 @@ void imposto(Esito *esito, const Esito &e)
 Esito perche(int fd, const QString &nome, const QString &voce, int errore, Atto atto, bool cartella)
 {
     struct stat st {};
-    if (::fstatat(fd, nomeC(nome).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (Sistema::fstatat(fd, nomeC(nome).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISLNK(st.st_mode))
             return rifiuto(Rifiuto::Collegamento, voce, atto);
         if (cartella && !S_ISDIR(st.st_mode))
@@ -232,7 +233,7 @@ const QStringList &CimeCollegabili()
 
 void ImpostoSpia(std::function<void(const QString &, bool)> s) { g_spia = std::move(s); }
 
-
+void ImpostoGuasto(Guasto guasto) { Sistema::g_guasto = guasto; }
 
 void Passo(const QString &voce) { spia(voce, true); }
 
@@ -297,7 +298,7 @@ Cartella Cartella::sotto(const QString &nome, Esito *esito, bool creo) const
     spia(v, false);
     int errore = 0;
     for (int prova = 0; prova < 2; ++prova) {
-        const int fd = ::openat(m_fd, n.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int fd = Sistema::openat(m_fd, n.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd >= 0) {
             imposto(esito, {});
             return ApriDescrittore(fd, v);
@@ -306,7 +307,7 @@ Cartella Cartella::sotto(const QString &nome, Esito *esito, bool creo) const
         if (errore != ENOENT || !creo || prova > 0)
             break;
         spia(v, true);
-        if (::mkdirat(m_fd, n.constData(), 0777) != 0 && errno != EEXIST) {
+        if (Sistema::mkdirat(m_fd, n.constData(), 0777) != 0 && errno != EEXIST) {
             imposto(esito, rifiuto(Rifiuto::Sistema, v, Atto::Cartella, errno));
             return {};
         }
@@ -317,7 +318,26 @@ Cartella Cartella::sotto(const QString &nome, Esito *esito, bool creo) const
 
 bool Cartella::stato(const QString &nome, struct stat *st) const
 {
-    return m_fd >= 0 && ::fstatat(m_fd, nomeC(nome).constData(), st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (m_fd < 0) {
+        errno = EBADF;
+        return false;
+    }
+    return Sistema::fstatat(m_fd, nomeC(nome).constData(), st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+Esito Cartella::guardo(const QString &nome, struct stat *st) const
+{
+    const QString v = voce(nome);
+    if (m_fd < 0 || !nomeSemplice(nome))
+        return rifiuto(Rifiuto::NonFile, v, Atto::Lettura);
+    const QByteArray n = nomeC(nome);
+    for (int prova = 0; prova < 2; ++prova) {
+        if (Sistema::fstatat(m_fd, n.constData(), st, AT_SYMLINK_NOFOLLOW) == 0)
+            return {};
+        if (errno != ENOENT)
+            return rifiuto(Rifiuto::Sistema, v, Atto::Lettura, errno);
+    }
+    return rifiuto(Rifiuto::Manca, v, Atto::Lettura);
 }
 
 int Cartella::apro(const QString &nome, int flag, Esito *esito, mode_t modo, bool unNome, struct stat *aperto) const
@@ -337,7 +357,7 @@ int Cartella::apro(const QString &nome, int flag, Esito *esito, mode_t modo, boo
     // link neither, nor what it leads to), so what opens is a plain file of
     // its own, made by this very call.
     if ((flag & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL)) {
-        const int fd = ::openat(m_fd, n.constData(), (flag & ~O_TRUNC) | O_NOFOLLOW | O_CLOEXEC, modo);
+        const int fd = Sistema::openat(m_fd, n.constData(), (flag & ~O_TRUNC) | O_NOFOLLOW | O_CLOEXEC, modo);
         if (fd < 0)
             return rifiuta(perche(m_fd, nome, v, errno, atto, false));
         imposto(esito, {});
@@ -346,7 +366,7 @@ int Cartella::apro(const QString &nome, int flag, Esito *esito, mode_t modo, boo
     // What stands there first: nothing that is not a plain file is opened,
     // since opening a device may act on it.
     struct stat prima {};
-    if (::fstatat(m_fd, n.constData(), &prima, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (Sistema::fstatat(m_fd, n.constData(), &prima, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISLNK(prima.st_mode))
             return rifiuta(rifiuto(Rifiuto::Collegamento, v, atto));
         if (!S_ISREG(prima.st_mode))
@@ -355,13 +375,19 @@ int Cartella::apro(const QString &nome, int flag, Esito *esito, mode_t modo, boo
         return rifiuta(rifiuto(Rifiuto::Sistema, v, atto, errno));
     } else {
         prima = {};
-        if (!(flag & O_CREAT))
-            return rifiuta(rifiuto(Rifiuto::Manca, v, atto));
+        // Nothing there, when a second look agrees (see guardo).
+        if (!(flag & O_CREAT)) {
+            Esito e = guardo(nome, &prima);
+            if (e.ok())
+                e = rifiuto(Rifiuto::Sistema, v, atto, ENOENT);
+            e.atto = atto;
+            return rifiuta(e);
+        }
     }
     // A read-only file is not written, whoever runs the program; nor is it
     // cut before that is known (O_TRUNC is applied once the file is taken).
     const bool tronco = flag & O_TRUNC;
-    const int fd = ::openat(m_fd, n.constData(), (flag & ~O_TRUNC) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, modo);
+    const int fd = Sistema::openat(m_fd, n.constData(), (flag & ~O_TRUNC) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, modo);
     if (fd < 0) {
         const int e = errno;
         if (e == ELOOP)
@@ -374,7 +400,7 @@ int Cartella::apro(const QString &nome, int flag, Esito *esito, mode_t modo, boo
     }
     struct stat st {};
     Esito e;
-    if (::fstat(fd, &st) != 0)
+    if (Sistema::fstat(fd, &st) != 0)
         e = rifiuto(Rifiuto::Sistema, v, atto, errno);
     else if (!S_ISREG(st.st_mode))
         e = rifiuto(Rifiuto::NonFile, v, atto);
@@ -383,7 +409,7 @@ int Cartella::apro(const QString &nome, int flag, Esito *esito, mode_t modo, boo
     else if (unNome && st.st_nlink > 1)
         e = rifiuto(Rifiuto::PiuNomi, v, atto);
     // O_NONBLOCK stays: it changes nothing for a plain file's reads and writes.
-    else if (tronco && ::ftruncate(fd, 0) != 0)
+    else if (tronco && Sistema::ftruncate(fd, 0) != 0)
         e = rifiuto(Rifiuto::Sistema, v, atto, errno);
     if (!e.ok()) {
         ::close(fd);
@@ -411,7 +437,7 @@ Esito Cartella::tolgoVisto(const QString &nome, const struct stat *visto, bool a
     struct stat st {};
     if (visto)
         st = *visto;
-    else if (::fstatat(m_fd, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    else if (Sistema::fstatat(m_fd, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? Esito{} : rifiuto(Rifiuto::Sistema, v, Atto::Cancellazione, errno);
     if (S_ISLNK(st.st_mode) && !ancheCollegamento)
         return rifiuto(Rifiuto::Collegamento, v, Atto::Cancellazione);
@@ -421,7 +447,7 @@ Esito Cartella::tolgoVisto(const QString &nome, const struct stat *visto, bool a
         return rifiuto(Rifiuto::SolaLettura, v, Atto::Cancellazione);
     // unlinkat never follows a link: whatever stands at the name now, only
     // the name goes.
-    if (::unlinkat(m_fd, n.constData(), 0) != 0 && errno != ENOENT)
+    if (Sistema::unlinkat(m_fd, n.constData(), 0) != 0 && errno != ENOENT)
         return rifiuto(Rifiuto::Sistema, v, Atto::Cancellazione, errno);
     return {};
 }
@@ -436,13 +462,13 @@ Esito Cartella::rinomino(const QString &da, const Cartella &dove, const QString 
     const QByteArray nDa = nomeC(da), nA = nomeC(a);
     spia(vDa, true);
     struct stat st {};
-    if (::fstatat(m_fd, nDa.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (Sistema::fstatat(m_fd, nDa.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? rifiuto(Rifiuto::Manca, vDa, Atto::Scrittura)
                                : rifiuto(Rifiuto::Sistema, vDa, Atto::Scrittura, errno);
     if (S_ISLNK(st.st_mode) && !ancheCollegamento)
         return rifiuto(Rifiuto::Collegamento, vDa, Atto::Scrittura);
     struct stat bersaglio {};
-    if (::fstatat(dove.m_fd, nA.constData(), &bersaglio, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (Sistema::fstatat(dove.m_fd, nA.constData(), &bersaglio, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISLNK(bersaglio.st_mode))
             return rifiuto(Rifiuto::Collegamento, vA, Atto::Scrittura);
         if (S_ISDIR(bersaglio.st_mode) != S_ISDIR(st.st_mode) || (!S_ISDIR(st.st_mode) && !S_ISREG(bersaglio.st_mode)))
@@ -452,7 +478,7 @@ Esito Cartella::rinomino(const QString &da, const Cartella &dove, const QString 
     } else if (errno != ENOENT) {
         return rifiuto(Rifiuto::Sistema, vA, Atto::Scrittura, errno);
     }
-    if (::renameat(m_fd, nDa.constData(), dove.m_fd, nA.constData()) != 0)
+    if (Sistema::renameat(m_fd, nDa.constData(), dove.m_fd, nA.constData()) != 0)
         return rifiuto(Rifiuto::Sistema, vA, Atto::Scrittura, errno);
     if (S_ISDIR(st.st_mode)) {
         dimentico(vDa);
@@ -476,13 +502,13 @@ Esito Cartella::tolgoCartella(const QString &nome) const
     const QByteArray n = nomeC(nome);
     spia(v, true);
     struct stat st {};
-    if (::fstatat(m_fd, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (Sistema::fstatat(m_fd, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? Esito{} : rifiuto(Rifiuto::Sistema, v, Atto::Cancellazione, errno);
     if (S_ISLNK(st.st_mode))
         return rifiuto(Rifiuto::Collegamento, v, Atto::Cancellazione);
     if (!S_ISDIR(st.st_mode))
         return rifiuto(Rifiuto::NonCartella, v, Atto::Cancellazione);
-    if (::unlinkat(m_fd, n.constData(), AT_REMOVEDIR) != 0 && errno != ENOENT)
+    if (Sistema::unlinkat(m_fd, n.constData(), AT_REMOVEDIR) != 0 && errno != ENOENT)
         return rifiuto(Rifiuto::Sistema, v, Atto::Cancellazione, errno);
     dimentico(v);
     return {};
@@ -492,14 +518,16 @@ Esito Cartella::tolgoAlbero(const QString &nome, bool ancheSolaLettura) const
 {
     const QString v = voce(nome);
     struct stat st {};
-    if (!stato(nome, &st))
-        return errno == ENOENT ? Esito{} : rifiuto(Rifiuto::Sistema, v, Atto::Cancellazione, errno);
+    if (Esito e = guardo(nome, &st); !e.ok()) {
+        e.atto = Atto::Cancellazione;
+        return e.rifiuto == Rifiuto::Manca ? Esito{} : e;
+    }
     // What was just seen there decides; unlinkat takes only the name, whatever stands there now.
     if (!S_ISDIR(st.st_mode))
         return tolgoVisto(nome, &st, ancheSolaLettura, true);
     // An empty folder goes at once (a folder only: rmdir takes no link).
     spia(v, true);
-    if (::unlinkat(m_fd, nomeC(nome).constData(), AT_REMOVEDIR) == 0) {
+    if (Sistema::unlinkat(m_fd, nomeC(nome).constData(), AT_REMOVEDIR) == 0) {
         dimentico(v);
         return {};
     }
@@ -511,7 +539,12 @@ Esito Cartella::tolgoAlbero(const QString &nome, bool ancheSolaLettura) const
     const Cartella dentro = sotto(nome, &e);
     if (!dentro.valida())
         return e;
-    for (const QString &n : dentro.voci()) {
+    const QStringList voci = dentro.voci(nullptr, &e);
+    if (!e.ok()) {
+        e.atto = Atto::Cancellazione;
+        return e;
+    }
+    for (const QString &n : voci) {
         e = dentro.tolgoAlbero(n, ancheSolaLettura);
         if (!e.ok())
             return e;
@@ -525,18 +558,18 @@ void Cartella::rendoScrivibile(const QString &nome, bool albero) const
         return;
     const QByteArray n = nomeC(nome);
     struct stat st {};
-    if (::fstatat(m_fd, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)))
+    if (Sistema::fstatat(m_fd, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)))
         return;
     spia(voce(nome), true);
     // Already writable, with nothing inside to look at: nothing to do.
     if ((st.st_mode & S_IWUSR) && !(albero && S_ISDIR(st.st_mode)))
         return;
-    const int fd = ::openat(m_fd, n.constData(),
+    const int fd = Sistema::openat(m_fd, n.constData(),
                             (S_ISDIR(st.st_mode) ? O_DIRECTORY : 0) | O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return;
     struct stat aperto {};
-    if (::fstat(fd, &aperto) == 0 && (S_ISREG(aperto.st_mode) || S_ISDIR(aperto.st_mode))) {
+    if (Sistema::fstat(fd, &aperto) == 0 && (S_ISREG(aperto.st_mode) || S_ISDIR(aperto.st_mode))) {
         if (!(aperto.st_mode & S_IWUSR))
             ::fchmod(fd, (aperto.st_mode & 07777) | S_IWUSR);
         if (albero && S_ISDIR(aperto.st_mode)) {
@@ -549,21 +582,28 @@ void Cartella::rendoScrivibile(const QString &nome, bool albero) const
     ::close(fd);
 }
 
-QStringList Cartella::voci(QList<unsigned char> *tipi) const
+QStringList Cartella::voci(QList<unsigned char> *tipi, Esito *esito) const
 {
     QStringList r;
     if (tipi)
         tipi->clear();
-    if (m_fd < 0)
+    imposto(esito, {});
+    if (m_fd < 0) {
+        imposto(esito, rifiuto(Rifiuto::NonCartella, m_percorso, Atto::Lettura));
         return r;
+    }
     // Read straight from a descriptor of its own (the listing's position is
     // the descriptor's): no directory stream to set up around it.
-    const int copia = ::openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (copia < 0)
+    const int copia = Sistema::openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (copia < 0) {
+        imposto(esito, rifiuto(Rifiuto::Sistema, m_percorso, Atto::Lettura, errno));
         return r;
+    }
     alignas(dirent64) char blocco[32768];
     for (;;) {
-        const ssize_t n = ::getdents64(copia, blocco, sizeof blocco);
+        const ssize_t n = Sistema::getdents64(copia, blocco, sizeof blocco);
+        if (n < 0)
+            imposto(esito, rifiuto(Rifiuto::Sistema, m_percorso, Atto::Lettura, errno));
         if (n <= 0)
             break;
         for (ssize_t i = 0; i < n;) {
@@ -584,7 +624,7 @@ QStringList Cartella::voci(QList<unsigned char> *tipi) const
 void Cartella::sincronizzo() const
 {
     if (m_fd >= 0)
-        ::fsync(m_fd);
+        Sistema::fsync(m_fd);
 }
 
 // --- The folders of an act
@@ -779,7 +819,7 @@ Inizio divido(const QString &assoluto)
 // folder above it, walked in its turn.
 Cartella apriCima(const QString &cima, Esito *esito, bool creo)
 {
-    const int fd = ::open(nomeC(cima).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = Sistema::open(nomeC(cima).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         imposto(esito, {});
         return ApriDescrittore(fd, cima);
@@ -794,7 +834,7 @@ Cartella apriCima(const QString &cima, Esito *esito, bool creo)
             imposto(esito, e);
             return {};
         }
-        const int nuovo = ::openat(su.fd(), nomeC(QFileInfo(cima).fileName()).constData(),
+        const int nuovo = Sistema::openat(su.fd(), nomeC(QFileInfo(cima).fileName()).constData(),
                                    O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (nuovo >= 0) {
             imposto(esito, {});
@@ -803,7 +843,11 @@ Cartella apriCima(const QString &cima, Esito *esito, bool creo)
         imposto(esito, rifiuto(Rifiuto::Sistema, cima, Atto::Cartella, errno));
         return {};
     }
-    imposto(esito, errore == ENOENT    ? rifiuto(Rifiuto::Manca, cima, Atto::Cartella)
+    // Nothing there, when a second look agrees (see Cartella::guardo).
+    struct stat st {};
+    const bool manca = errore == ENOENT && Sistema::stat(nomeC(cima).constData(), &st) != 0 && errno == ENOENT;
+    imposto(esito, manca               ? rifiuto(Rifiuto::Manca, cima, Atto::Cartella)
+                   : errore == ENOENT  ? rifiuto(Rifiuto::Sistema, cima, Atto::Cartella, errore)
                    : errore == ENOTDIR ? rifiuto(Rifiuto::NonCartella, cima, Atto::Cartella)
                                        : rifiuto(Rifiuto::Sistema, cima, Atto::Cartella, errore));
     return {};
@@ -895,7 +939,7 @@ namespace {
 // A file opened by its name, links followed, without blocking: only a plain file.
 int aproSeguendo(const QString &file, Esito *esito)
 {
-    const int fd = ::open(nomeC(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = Sistema::open(nomeC(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int e = errno;
         imposto(esito, e == ENOENT ? rifiuto(Rifiuto::Manca, file, Atto::Lettura)
@@ -904,7 +948,7 @@ int aproSeguendo(const QString &file, Esito *esito)
     }
     struct stat st {};
     const int fl = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fl == -1 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0) {
+    if (Sistema::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fl == -1 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0) {
         ::close(fd);
         imposto(esito, rifiuto(Rifiuto::NonFile, file, Atto::Lettura));
         return -1;
@@ -943,7 +987,7 @@ QByteArray Leggo(const QString &file, Esito *esito, qint64 massimo, bool seguo)
     if (fd >= 0) {
         char blocco[1 << 16];
         while (massimo < 0 || r.size() < massimo) {
-            const ssize_t n = ::read(fd, blocco, sizeof blocco);
+            const ssize_t n = Sistema::read(fd, blocco, sizeof blocco);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0) {
@@ -1008,7 +1052,7 @@ Esito Collego(const QString &da, const QString &a)
     spia(cA.voce(nomeA), true);
     // linkat without AT_SYMLINK_FOLLOW: a link put there meanwhile gets a
     // second name itself, never what it leads to.
-    if (::linkat(cDa.fd(), nomeC(nomeDa).constData(), cA.fd(), nomeC(nomeA).constData(), 0) != 0)
+    if (Sistema::linkat(cDa.fd(), nomeC(nomeDa).constData(), cA.fd(), nomeC(nomeA).constData(), 0) != 0)
         return rifiuto(Rifiuto::Sistema, cA.voce(nomeA), Atto::Scrittura, errno);
     return {};
 }
@@ -1055,11 +1099,9 @@ bool Stato(const QString &percorso, struct stat *st, Esito *esito)
     const Cartella c = AproCartellaDi(percorso, &nome, esito, false);
     if (!c.valida())
         return false;
-    if (c.stato(nome, st))
-        return true;
-    imposto(esito, rifiuto(errno == ENOENT ? Rifiuto::Manca : Rifiuto::Sistema, c.voce(nome), Atto::Lettura,
-                           errno == ENOENT ? 0 : errno));
-    return false;
+    const Esito e = c.guardo(nome, st);
+    imposto(esito, e);
+    return e.ok();
 }
 
 } // namespace Cammino

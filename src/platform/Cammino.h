@@ -92,8 +92,14 @@ public:
 
     // The folder `nome` of this one (made when missing and `creo`), never through a link.
     Cartella sotto(const QString &nome, Esito *esito, bool creo = false) const;
-    // The status of the entry `nome`, not followed when a link; false when none.
+    // The status of the entry `nome`, not followed when a link; false when
+    // none or when it cannot be looked at (errno tells which: see guardo).
     bool stato(const QString &nome, struct stat *st) const;
+    // The same, telling "nothing there" (Manca) from "could not look"
+    // (Sistema, with the system's reason: permission, I/O, no descriptor
+    // left...). Nothing there is said only when a second look agrees: what
+    // a start takes for nothing there it may remove or forget for good.
+    Esito guardo(const QString &nome, struct stat *st) const;
     // Opens the plain file `nome` with `flag` (O_NOFOLLOW, O_NONBLOCK and
     // O_CLOEXEC are added; O_NONBLOCK stays, as it changes nothing for a
     // plain file): its descriptor, or -1 with the refusal in *esito. A file
@@ -127,8 +133,9 @@ public:
     void rendoScrivibile(const QString &nome, bool albero = false) const;
     // The names of the entries (without "." and ".."); with `tipi`, each
     // one's type as the listing tells it (DT_DIR, DT_REG, DT_LNK...; DT_UNKNOWN
-    // where the file system does not say).
-    QStringList voci(QList<unsigned char> *tipi = nullptr) const;
+    // where the file system does not say). A listing that could not be read
+    // whole is said in *esito (what was read is answered).
+    QStringList voci(QList<unsigned char> *tipi = nullptr, Esito *esito = nullptr) const;
     // Flushes the folder's entries to the disk.
     void sincronizzo() const;
 
@@ -215,8 +222,9 @@ void RendoScrivibile(const QString &percorso, bool albero = false);
 // Removes an empty folder.
 Esito TolgoCartella(const QString &cartella);
 // What stands at the path, reached by the walk: false (with the refusal)
-// when a link or something that is not a folder is on its way, or nothing is
-// there (Manca). The status of the entry itself (not followed) in *st.
+// when a link or something that is not a folder is on its way, nothing is
+// there (Manca, only when a second look agrees) or the system refused a look
+// (Sistema). The status of the entry itself (not followed) in *st.
 bool Stato(const QString &percorso, struct stat *st, Esito *esito = nullptr);
 
 // For tests: called before each step of a walk (each folder opened below the
@@ -228,5 +236,6 @@ void ImpostoSpia(std::function<void(const QString &voce, bool cambia)> spia);
 // A step that changes something outside the walk (an archive's record
 // committed): told to the spy like the walk's own.
 void Passo(const QString &voce);
+// The failure point of the file calls, for tests: see platform/ChiamateFile.h.
 
 } // namespace Cammino

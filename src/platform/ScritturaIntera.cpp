@@ -1,5 +1,6 @@
 #include "platform/ScritturaIntera.h"
 #include "platform/Cammino.h"
+#include "platform/ChiamateFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// Each file call through the failure point of the tests.
+namespace Sistema = Cammino::Sistema;
 
 namespace {
 
@@ -59,7 +63,7 @@ int Blocco(int fd, short tipo = F_WRLCK)
     struct flock l {};
     l.l_type = tipo;
     l.l_whence = SEEK_SET;
-    return ::fcntl(fd, F_OFD_SETLK, &l) == 0 ? 0 : errno;
+    return Sistema::blocco(fd, F_OFD_SETLK, &l) == 0 ? 0 : errno;
 }
 
 bool Tenuto(int errore) { return errore == EAGAIN || errore == EACCES; }
@@ -111,15 +115,15 @@ Cammino::Esito Mancante(Cammino::Esito e, const QString &file)
 
 bool CancelloSeLibero(int cartella, const QByteArray &nome)
 {
-    const int fd = ::openat(cartella, nome.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = Sistema::openat(cartella, nome.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat aperto {}, ora {};
-    const bool libero = ::fstat(fd, &aperto) == 0 && S_ISREG(aperto.st_mode) && Blocco(fd, F_RDLCK) == 0
-                        && ::fstatat(cartella, nome.constData(), &ora, AT_SYMLINK_NOFOLLOW) == 0
+    const bool libero = Sistema::fstat(fd, &aperto) == 0 && S_ISREG(aperto.st_mode) && Blocco(fd, F_RDLCK) == 0
+                        && Sistema::fstatat(cartella, nome.constData(), &ora, AT_SYMLINK_NOFOLLOW) == 0
                         && ora.st_dev == aperto.st_dev && ora.st_ino == aperto.st_ino;
     // Removed while the lock is held, so that no writer takes the file meanwhile.
-    const bool tolto = libero && ::unlinkat(cartella, nome.constData(), 0) == 0;
+    const bool tolto = libero && Sistema::unlinkat(cartella, nome.constData(), 0) == 0;
     ::close(fd);
     return tolto;
 }
@@ -137,10 +141,10 @@ int CancelloProvvisori(int fd, int livelli, QStringList *elenco = nullptr, const
         return 0;
     }
     QList<QByteArray> provvisori, cartelle;
-    while (const dirent *v = ::readdir(d)) {
+    while (const dirent *v = Sistema::readdir(d)) {
         const QByteArray nome(v->d_name);
         struct stat st {};
-        if (nome == "." || nome == ".." || ::fstatat(fd, nome.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        if (nome == "." || nome == ".." || Sistema::fstatat(fd, nome.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         if (S_ISREG(st.st_mode) && ScritturaIntera::Provvisorio(QFile::decodeName(nome)))
             provvisori << nome;
@@ -156,7 +160,7 @@ int CancelloProvvisori(int fd, int livelli, QStringList *elenco = nullptr, const
     }
     for (const QByteArray &nome : std::as_const(cartelle)) {
         // O_NOFOLLOW: a folder swapped for a link meanwhile is not entered.
-        const int sotto = ::openat(fd, nome.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int sotto = Sistema::openat(fd, nome.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (sotto >= 0)
             cancellati += CancelloProvvisori(sotto, livelli - 1, elenco, percorso + u'/' + QFile::decodeName(nome));
     }
@@ -207,7 +211,7 @@ int ScrivoTutto(int fd, QByteArrayView dati)
     const char *p = dati.data();
     qsizetype resto = dati.size();
     while (resto > 0) {
-        const ssize_t n = ::write(fd, p, size_t(resto));
+        const ssize_t n = Sistema::write(fd, p, size_t(resto));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -223,7 +227,7 @@ bool RilettoUguale(int fd, QByteArrayView attesi, int *errore)
     QByteArray letti(attesi.size() + 1, Qt::Uninitialized);
     qsizetype n = 0;
     while (n < letti.size()) {
-        const ssize_t r = ::pread(fd, letti.data() + n, size_t(letti.size() - n), off_t(n));
+        const ssize_t r = Sistema::pread(fd, letti.data() + n, size_t(letti.size() - n), off_t(n));
         if (r < 0 && errno == EINTR)
             continue;
         if (r < 0) {
@@ -306,7 +310,7 @@ bool ScritturaIntera::aproDa(const Cammino::Cartella &da, const QString &nome)
         const QByteArray a8 = QFile::encodeName(provvisorio);
         Cammino::Passo(m_cartella.voce(provvisorio));
         // Onto a name nothing stands at: the move replaces nothing.
-        if (::renameat2(da.fd(), da8.constData(), m_cartella.fd(), a8.constData(), RENAME_NOREPLACE) != 0) {
+        if (Sistema::renameat2(da.fd(), da8.constData(), m_cartella.fd(), a8.constData(), RENAME_NOREPLACE) != 0) {
             if (errno == EEXIST)
                 continue;
             ::close(fd);
@@ -317,7 +321,7 @@ bool ScritturaIntera::aproDa(const Cammino::Cartella &da, const QString &nome)
         // What was moved is the file opened (not another one put at its
         // name meanwhile): otherwise it goes, and nothing is taken.
         struct stat ora {};
-        if (::fstatat(m_cartella.fd(), a8.constData(), &ora, AT_SYMLINK_NOFOLLOW) != 0 || ora.st_dev != suo.st_dev
+        if (Sistema::fstatat(m_cartella.fd(), a8.constData(), &ora, AT_SYMLINK_NOFOLLOW) != 0 || ora.st_dev != suo.st_dev
             || ora.st_ino != suo.st_ino) {
             annullo();
             return fallisco(Errore::Sistema, ESTALE);
@@ -349,7 +353,7 @@ bool ScritturaIntera::apro()
         // taken it (it then holds the lock, or the file is gone): another
         // name is made. A file system without locks gets the file unlocked.
         struct stat mio {};
-        if (Tenuto(Blocco(fd)) || (::fstat(fd, &mio) == 0 && mio.st_nlink == 0)) {
+        if (Tenuto(Blocco(fd)) || (Sistema::fstat(fd, &mio) == 0 && mio.st_nlink == 0)) {
             ::close(fd);
             continue;
         }
@@ -401,7 +405,7 @@ bool ScritturaIntera::scarico()
         lotto->annoto(m_cartella.fd());
         return true;
     }
-    if (::fsync(m_fd) != 0) {
+    if (Sistema::fsync(m_fd) != 0) {
         const int e = errno;
         annullo();
         return fallisco(Errore::Sistema, e);
@@ -459,7 +463,7 @@ void ScritturaIntera::annullo()
     // The scratch file goes while its lock is still held.
     if (!m_provvisorio.isEmpty()) {
         if (m_cartella.valida())
-            ::unlinkat(m_cartella.fd(), QFile::encodeName(m_provvisorio).constData(), 0);
+            Sistema::unlinkat(m_cartella.fd(), QFile::encodeName(m_provvisorio).constData(), 0);
         m_provvisorio.clear();
     }
     if (m_fd >= 0) {
@@ -518,7 +522,7 @@ LottoScritture *LottoScritture::Attivo() { return g_lotto; }
 void LottoScritture::annoto(int cartella)
 {
     struct stat st {};
-    if (m_modo == Modo::SenzaScarico || cartella < 0 || ::fstat(cartella, &st) != 0)
+    if (m_modo == Modo::SenzaScarico || cartella < 0 || Sistema::fstat(cartella, &st) != 0)
         return;
     for (const auto &[dispositivo, fd] : std::as_const(m_daScaricare))
         if (dispositivo == st.st_dev)
@@ -533,7 +537,7 @@ bool LottoScritture::scarico()
     // One flush of each file system: the files' contents and the folders' entries.
     bool ok = true;
     for (const auto &[dispositivo, fd] : std::as_const(m_daScaricare)) {
-        ok = ::syncfs(fd) == 0 && ok;
+        ok = Sistema::syncfs(fd) == 0 && ok;
         ::close(fd);
     }
     m_daScaricare.clear();
@@ -570,7 +574,7 @@ int CartellaDaElencare(const QString &cartella)
 {
     Cammino::Esito e;
     const Cammino::Cartella c = Cammino::AproCartella(cartella, &e);
-    return c.valida() ? ::openat(c.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    return c.valida() ? Sistema::openat(c.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
 }
 } // namespace
 
@@ -633,7 +637,7 @@ bool ScritturaInCoda::apro(bool creo)
     // (tengo); a top is the folder its path leads to, links and all.
     struct stat cartella {};
     m_guardoCartella = !Cima(m_cartella.percorso());
-    if (m_guardoCartella && ::fstat(m_cartella.fd(), &cartella) != 0)
+    if (m_guardoCartella && Sistema::fstat(m_cartella.fd(), &cartella) != 0)
         return fallisco(Errore::Sistema, errno);
     m_dispositivoCartella = cartella.st_dev;
     m_numeroCartella = cartella.st_ino;
@@ -654,7 +658,7 @@ bool ScritturaInCoda::apro(bool creo)
         if (fd < 0)
             return fallisco(e);
         struct stat aperto {};
-        if (::fstat(fd, &aperto) != 0) {
+        if (Sistema::fstat(fd, &aperto) != 0) {
             const int errore = errno;
             ::close(fd);
             return fallisco(Errore::Sistema, errore);
@@ -681,7 +685,7 @@ bool ScritturaInCoda::tengo(bool creo)
     struct stat cartella {}, ora {};
     const auto alSuoPosto = [&] {
         return !m_guardoCartella
-               || (::fstatat(AT_FDCWD, QFile::encodeName(m_cartella.percorso()).constData(), &cartella,
+               || (Sistema::fstatat(AT_FDCWD, QFile::encodeName(m_cartella.percorso()).constData(), &cartella,
                              AT_SYMLINK_NOFOLLOW) == 0
                    && cartella.st_dev == m_dispositivoCartella && cartella.st_ino == m_numeroCartella);
     };
@@ -706,11 +710,11 @@ QByteArray ScritturaInCoda::coda(int quanti) const
         return {};
     QByteArray r;
     struct stat letto {}, scritto {};
-    if (::fstat(fd, &letto) == 0 && ::fstat(m_fd, &scritto) == 0 && letto.st_dev == scritto.st_dev
+    if (Sistema::fstat(fd, &letto) == 0 && Sistema::fstat(m_fd, &scritto) == 0 && letto.st_dev == scritto.st_dev
         && letto.st_ino == scritto.st_ino) {
         const qint64 da = std::max<qint64>(0, m_inizio - quanti);
         r.resize(qsizetype(m_inizio - da));
-        const ssize_t n = ::pread(fd, r.data(), size_t(r.size()), off_t(da));
+        const ssize_t n = Sistema::pread(fd, r.data(), size_t(r.size()), off_t(da));
         r.resize(n < 0 ? 0 : qsizetype(n));
     }
     ::close(fd);
@@ -736,12 +740,12 @@ void ScritturaInCoda::ripristino()
     if (m_fd < 0)
         return;
     struct stat aperto {}, ora {};
-    const bool stesso = ::fstat(m_fd, &aperto) == 0 && m_cartella.stato(m_nome, &ora)
+    const bool stesso = Sistema::fstat(m_fd, &aperto) == 0 && m_cartella.stato(m_nome, &ora)
                         && ora.st_dev == aperto.st_dev && ora.st_ino == aperto.st_ino;
     if (m_creato && stesso)
-        ::unlinkat(m_cartella.fd(), QFile::encodeName(m_nome).constData(), 0);
+        Sistema::unlinkat(m_cartella.fd(), QFile::encodeName(m_nome).constData(), 0);
     else if (!m_creato && aperto.st_size > m_inizio)
-        ::ftruncate(m_fd, off_t(m_inizio));
+        Sistema::ftruncate(m_fd, off_t(m_inizio));
 }
 
 void ScritturaInCoda::chiudo()

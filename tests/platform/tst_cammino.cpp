@@ -4,6 +4,7 @@
 // technician's is followed once; a pipe is never waited on; a file with a
 // second name is never added to.
 
+#include "Guasti.h"
 #include "platform/Cammino.h"
 #include "platform/ScritturaIntera.h"
 
@@ -338,6 +339,119 @@ private slots:
         QVERIFY(Cammino::TolgoAlbero(cartella, true).ok());
         QVERIFY(!QFileInfo::exists(cartella));
         QCOMPARE(Leggo(altrove.path() + "/C.S19"), QByteArray("c"));
+        Cammino::ImpostoRadice({});
+    }
+
+    // A look or a read made to fail (the failure point of the tests) says
+    // so, and is never "nothing there", whatever the error, also a "no such
+    // file" that a second look does not confirm; a file that is really
+    // missing is said missing.
+    void guastoNonEAssenza_data()
+    {
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<int>("errore");
+        for (const auto tipo : {Cammino::Chiamata::Apertura, Cammino::Chiamata::Stato, Cammino::Chiamata::Lettura})
+            for (const int errore : {EACCES, EIO, EMFILE, ENOENT})
+                QTest::newRow(qPrintable(Guasti::Nome(tipo) + u' ' + Guasti::NomeErrore(errore)))
+                    << int(tipo) << errore;
+    }
+
+    void guastoNonEAssenza()
+    {
+        QFETCH(int, tipo);
+        QFETCH(int, errore);
+        QTemporaryDir dir;
+        Cammino::ImpostoRadice(dir.path());
+        const QString file = dir.path() + "/MAPPATURE/LPG/OPEL/ASTRA/E1.LVT";
+        Scrivo(file, "old");
+        const auto kind = Cammino::Chiamata(tipo);
+        // Each call of that kind in turn, until a read makes none fail.
+        for (qint64 n = 1;; ++n) {
+            Guasti g(n, errore, {kind});
+            Cammino::Esito e;
+            const QByteArray letto = Cammino::Leggo(file, &e);
+            if (!g.raggiunto()) {
+                QVERIFY2(n > 1, "the read makes no call of that kind");
+                QVERIFY(e.ok());
+                QCOMPARE(letto, QByteArray("old"));
+                break;
+            }
+            QVERIFY2(e.rifiuto != Cammino::Rifiuto::Manca, qPrintable(QString::number(n) + u' ' + e.testo()));
+            QVERIFY2(e.ok() == (letto == "old"), qPrintable(QString::number(n) + u' ' + e.testo()));
+        }
+        // The status and a folder's listing alike (a look that is told
+        // "no such file" looks again, and then sees the file).
+        if (kind != Cammino::Chiamata::Lettura) {
+            Guasti g(1, errore, {kind});
+            struct stat st {};
+            Cammino::Esito e;
+            const bool visto = Cammino::Stato(file, &st, &e);
+            QVERIFY(g.raggiunto());
+            QCOMPARE(visto, kind == Cammino::Chiamata::Stato && errore == ENOENT);
+            QVERIFY2(visto ? e.ok() && S_ISREG(st.st_mode) : e.rifiuto != Cammino::Rifiuto::Manca && !e.ok(),
+                     qPrintable(e.testo()));
+        }
+        const Cammino::Cartella c = Cammino::AproCartella(QFileInfo(file).path(), nullptr);
+        QVERIFY(c.valida());
+        {
+            Guasti g(1, errore, {kind});
+            Cammino::Esito e;
+            const QStringList voci = c.voci(nullptr, &e);
+            QCOMPARE(g.raggiunto(), kind != Cammino::Chiamata::Stato);
+            QCOMPARE(e.ok(), !g.raggiunto());
+            QCOMPARE(voci.isEmpty(), g.raggiunto());
+        }
+        struct stat st {};
+        Cammino::Esito e;
+        QVERIFY(!Cammino::Stato(dir.path() + "/MAPPATURE/LPG/OPEL/ASTRA/E2.LVT", &st, &e));
+        QCOMPARE(int(e.rifiuto), int(Cammino::Rifiuto::Manca));
+        QVERIFY(!Cammino::Stato(dir.path() + "/MAPPATURE/LPG/FIAT/PUNTO/E2.LVT", &st, &e));
+        QCOMPARE(int(e.rifiuto), int(Cammino::Rifiuto::Manca));
+        Cammino::Leggo(dir.path() + "/MAPPATURE/LPG/OPEL/ASTRA/E2.LVT", &e);
+        QCOMPARE(int(e.rifiuto), int(Cammino::Rifiuto::Manca));
+        Cammino::ImpostoRadice({});
+    }
+
+    // A whole-file write with any one of its calls failing leaves the old
+    // file or puts the new one, never anything else, and says why when it
+    // fails; with no call failing it leaves no scratch file. The counting
+    // reaches every call (the last N fails nothing).
+    void scritturaConGuasto_data()
+    {
+        QTest::addColumn<int>("errore");
+        for (const int errore : {EACCES, EIO, EMFILE, ENOENT, ENOSPC})
+            QTest::newRow(qPrintable(Guasti::NomeErrore(errore))) << errore;
+    }
+
+    void scritturaConGuasto()
+    {
+        QFETCH(int, errore);
+        QTemporaryDir dir;
+        Cammino::ImpostoRadice(dir.path());
+        const QString file = dir.path() + "/DATI/Fiat/Punto/R1.ACQ";
+        qint64 n = 1;
+        for (;; ++n) {
+            Scrivo(file, "old");
+            QString perche;
+            bool ok = false;
+            bool raggiunto = false;
+            {
+                Guasti g(n, errore);
+                ok = ScrivoIntero(file, "new", &perche);
+                raggiunto = g.raggiunto();
+            }
+            const QByteArray ora = Leggo(file);
+            QVERIFY2(ora == (ok ? "new" : "old"), qPrintable(QString::number(n) + u' ' + perche));
+            QVERIFY2(ok || !perche.isEmpty(), qPrintable(QString::number(n)));
+            // A scratch file left by a failed step is the start's to clear.
+            QVERIFY2(ScrittureInterrotte(QFileInfo(file).path()).isEmpty() || raggiunto, qPrintable(QString::number(n)));
+            CancelloScrittureInterrotte(QFileInfo(file).path());
+            if (!raggiunto) {
+                QVERIFY(ok);
+                break;
+            }
+        }
+        QVERIFY2(n > 5, qPrintable(QString::number(n)));
         Cammino::ImpostoRadice({});
     }
 };
