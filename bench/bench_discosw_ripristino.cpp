@@ -14,6 +14,9 @@
 // that every file below it is reached by the program's own way to its files.
 // Marks in a system-call trace (strace -f -e trace=access,fsync,fdatasync,syncfs)
 // bracket the measured act.
+//
+// BM_AvvioConNota: the start after such a restore of many software was
+// killed near its end, with its time and its peak of resident memory.
 
 #include "BancoDischi.h"
 #include "archives/ArchiviProgramma.h"
@@ -21,11 +24,13 @@
 #include "archives/RipriDiscoSW.h"
 #include "archives/SceltaCartella.h"
 #include "core/Applicazione.h"
+#include "platform/Cammino.h"
 #include "shell/MsgBox1.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -162,6 +167,125 @@ void BM_RipristinoSW(benchmark::State &state)
 BENCHMARK(BM_RipristinoSW)
     ->Arg(500)
     ->Arg(2000)
+    ->ArgName("software")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The archive's database with `quanti` records, each as a restore wrote it
+// (its version and a note of some hundred characters); no file.
+bool ArchivioConRecord(const QString &software, int quanti)
+{
+    {
+        Archivio db;
+        if (!QDir().mkpath(software + QStringLiteral("/FILES19"))
+            || !AproArchivioSoftware(software, QStringLiteral("SOFTWARE.MDB"), db))
+            return false;
+    }
+    sqlite3 *h = nullptr;
+    if (sqlite3_open((software + QStringLiteral("/SOFTWARE.MDB")).toUtf8().constData(), &h) != SQLITE_OK
+        || !Collazione::Registra(h))
+        return false;
+    sqlite3_stmt *st = nullptr;
+    bool ok = sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK
+              && sqlite3_prepare_v2(h, "INSERT INTO \"SOFTWARE\" (\"NomeSW\", \"Versione\", \"NOTE\") VALUES (?, ?, ?)",
+                                    -1, &st, nullptr)
+                     == SQLITE_OK;
+    for (int n = 0; ok && n < quanti; ++n) {
+        const QByteArray nome = Nome(n).toUtf8(), versione = "2." + QByteArray::number(n % 100);
+        const QByteArray nota = ("note " + QByteArray::number(n)).leftJustified(100, '.');
+        sqlite3_bind_text(st, 1, nome.constData(), int(nome.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, versione.constData(), int(versione.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 3, nota.constData(), int(nota.size()), SQLITE_TRANSIENT);
+        ok = sqlite3_step(st) == SQLITE_DONE && sqlite3_reset(st) == SQLITE_OK;
+    }
+    sqlite3_finalize(st);
+    ok = ok && sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(h);
+    return ok;
+}
+
+// The note of a restore of `quanti` software over older ones, killed once
+// every new file had taken its place (the records hold their new state, no
+// scratch file is left), with its mark beside the archive.
+bool NotaUccisa(const QString &software, int quanti)
+{
+    const QByteArray marca = "Bench0123456789x";
+    QFile m(software + QStringLiteral("/.RIPRISTINO-") + QString::fromLatin1(marca));
+    if (!m.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray r = "{\"atto\":\"ripristino\",\"marca\":\"" + marca + "\",\"software\":[";
+    for (int n = 0; n < quanti; ++n) {
+        const QByteArray nome = Nome(n).toUtf8();
+        const auto record = [&](const QByteArray &versione, const QByteArray &nota) {
+            return "{\"nome\":\"" + nome + "\",\"versione\":\"" + versione + "\",\"note\":\"" + nota.leftJustified(100, '.')
+                   + "\"}";
+        };
+        r += (n > 0 ? ",{\"nome\":\"" : "{\"nome\":\"") + nome + "\",\"file\":\"" + nome + ".S19\",\"prima\":"
+             + record("1." + QByteArray::number(n % 100), "old " + QByteArray::number(n)) + ",\"dopo\":"
+             + record("2." + QByteArray::number(n % 100), "note " + QByteArray::number(n)) + '}';
+    }
+    r += "]}";
+    QFile f(software + QStringLiteral("/FILES19/.RIPRISTINO"));
+    return f.open(QIODevice::WriteOnly) && f.write(r) == r.size();
+}
+
+// The process's peak of resident memory since ResetPicco(), in MiB.
+void ResetPicco()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+// A line of the process's status in MiB: its resident memory (VmRSS), its peak (VmHWM).
+double Memoria(const QByteArray &voce)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &riga : f.readAll().split('\n'))
+        if (riga.startsWith(voce + ':'))
+            return riga.mid(voce.size() + 1).trimmed().split(' ').first().toDouble() / 1024;
+    return 0;
+}
+
+// The start that finishes such a restore: it reads the note, looks up each
+// software's record and its scratch name, and removes the note. Its peak of
+// resident memory (peak_MiB) is measured from just before it, when the
+// process held before_MiB; the note's size is note_MiB.
+void BM_AvvioConNota(benchmark::State &state)
+{
+    Programma("bench_discosw_ripristino");
+    const int quanti = int(state.range(0));
+    double picco = 0, base = 0, nota = 0;
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        const QString programma = dir.path() + QStringLiteral("/program");
+        const QString software = programma + QStringLiteral("/SOFTWARE");
+        if (!ArchivioConRecord(software, quanti) || !NotaUccisa(software, quanti)) {
+            state.SkipWithError("the program folder cannot be made");
+            return;
+        }
+        nota = double(QFileInfo(software + QStringLiteral("/FILES19/.RIPRISTINO")).size()) / (1 << 20);
+        Cammino::ImpostoRadice(programma);
+        ResetPicco();
+        base = Memoria("VmRSS");
+        const auto inizio = std::chrono::steady_clock::now();
+        const bool finito = AllineoArchivioSoftware(programma);
+        state.SetIterationTime(Secondi(inizio));
+        picco = Memoria("VmHWM");
+        if (!finito || QFileInfo::exists(software + QStringLiteral("/FILES19/.RIPRISTINO"))) {
+            state.SkipWithError("the note was not finished");
+            return;
+        }
+    }
+    state.counters["peak_MiB"] = picco;
+    state.counters["before_MiB"] = base;
+    state.counters["note_MiB"] = nota;
+}
+
+BENCHMARK(BM_AvvioConNota)
+    ->Arg(150000)
     ->ArgName("software")
     ->Iterations(1)
     ->UseManualTime()

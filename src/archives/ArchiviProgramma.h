@@ -128,6 +128,11 @@ int AllineoArchivioMappe(const QString &cartellaProgramma, const QString &notaCo
 // of its names whose owner-write bit is on; a folder, a pipe, a link or a
 // read-only file of such a name stays, and is named in *rifiutati. A
 // read-only software file is never replaced nor removed. A note that does not
-// say what to finish (a damaged one) stays, named in *rifiutati in one line
-// with every file it may name, and nothing it may name is touched.
+// say what to finish (a damaged one), or that cannot be read (anything but
+// nothing at its name: the system refused, a folder, a pipe or a link there),
+// stays, named in *rifiutati in one line with the first files it may name
+// and how many more, and nothing it may name is touched, the act's mark
+// included. Only a plain file of the restore's with no other name is put in
+// place; an entry that cannot be looked at, or that is not the restore's
+// where its new content should be, leaves the note for a later start.
 bool AllineoArchivioSoftware(const QString &cartellaProgramma, QStringList *rifiutati = nullptr);

@@ -134,7 +134,7 @@ std::optional<QJsonValue> ValoreJson(const QByteArray &t, qsizetype da, qsizetyp
 } // namespace
 
 std::optional<QJsonObject> Leggo(const QByteArray &t, const std::function<void(const QJsonObject &)> &mappa,
-                                 bool *lista)
+                                 bool *lista, const char *nomeLista)
 {
     // The object's members one at a time, and the elements of "mappe" one
     // at a time: never the whole note as one document.
@@ -163,7 +163,7 @@ std::optional<QJsonObject> Leggo(const QByteArray &t, const std::function<void(c
         const qsizetype fine = FineValore(t, i);
         if (fine < 0)
             return std::nullopt;
-        if (mappa && chiave->toString() == u"mappe" && t[i] == '[') {
+        if (mappa && chiave->toString() == QLatin1String(nomeLista) && t[i] == '[') {
             // Twice: not a note the program wrote.
             if (conLista)
                 return std::nullopt;
@@ -206,7 +206,7 @@ std::optional<QJsonObject> Leggo(const QByteArray &t, const std::function<void(c
 }
 
 std::optional<QJsonObject> Leggo(const QString &file, const std::function<void(const QJsonObject &)> &mappa,
-                                 bool *lista, Cammino::Esito *esito, qint64 massimo)
+                                 bool *lista, Cammino::Esito *esito, qint64 massimo, const char *chiave)
 {
     if (lista)
         *lista = false;
@@ -224,7 +224,7 @@ std::optional<QJsonObject> Leggo(const QString &file, const std::function<void(c
         *esito = e;
     if (!e.ok() || testo.size() > massimo)
         return std::nullopt;
-    return Leggo(testo, mappa, lista);
+    return Leggo(testo, mappa, lista, chiave);
 }
 
 std::optional<QJsonObject> Leggo(const QString &file, Cammino::Esito *esito, qint64 massimo)
@@ -285,6 +285,13 @@ QString Inutile(const QString &file, const QStringList &provvisori)
 {
     if (provvisori.isEmpty())
         return Inutile(file);
+    return Motivi::Testo("NOTA_ESTRANEA_PROVVISORI",
+                         "%1 is not a note of the program's; it stays, and so do the scratch files it may name: %2")
+        .arg(QDir::toNativeSeparators(file), ElencoProvvisori(provvisori));
+}
+
+QString ElencoProvvisori(const QStringList &provvisori)
+{
     // A few names, and how many in all: a restore cut short may leave
     // thousands.
     constexpr int kNomi = 10;
@@ -293,9 +300,7 @@ QString Inutile(const QString &file, const QStringList &provvisori)
         nomi << QDir::toNativeSeparators(p);
     if (provvisori.size() > kNomi)
         nomi << Motivi::Testo("ALTRI_PROVVISORI", "%1 more").arg(provvisori.size() - kNomi);
-    return Motivi::Testo("NOTA_ESTRANEA_PROVVISORI",
-                         "%1 is not a note of the program's; it stays, and so do the scratch files it may name: %2")
-        .arg(QDir::toNativeSeparators(file), nomi.join(QStringLiteral(", ")));
+    return nomi.join(QStringLiteral(", "));
 }
 
 QString NuovoSegno() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }

@@ -49,15 +49,16 @@ inline constexpr qint64 kMassimoNota = qint64(1) << 20;
 // one, of at most `massimo` bytes; nothing otherwise (*esito says what stands
 // there instead, if anything; a larger file reads as no note of the program's).
 std::optional<QJsonObject> Leggo(const QString &file, Cammino::Esito *esito = nullptr, qint64 massimo = kMassimoNota);
-// The same, each element of its array "mappe" given to `mappa` in turn and
-// left out of the answer: what is held while a note is read stays a few
-// times its size (a restore's note names every map). *lista: whether the
-// note has such an array.
+// The same, each element of its array `chiave` ("mappe") given to `mappa`
+// in turn and left out of the answer: what is held while a note is read
+// stays a few times its size (a restore's note names every map). *lista:
+// whether the note has such an array.
 std::optional<QJsonObject> Leggo(const QString &file, const std::function<void(const QJsonObject &)> &mappa,
-                                 bool *lista, Cammino::Esito *esito = nullptr, qint64 massimo = kMassimoNotaMappe);
+                                 bool *lista, Cammino::Esito *esito = nullptr, qint64 massimo = kMassimoNotaMappe,
+                                 const char *chiave = "mappe");
 // The same on the note's bytes (for the fuzz target).
 std::optional<QJsonObject> Leggo(const QByteArray &testo, const std::function<void(const QJsonObject &)> &mappa,
-                                 bool *lista);
+                                 bool *lista, const char *chiave = "mappe");
 // Removes the note (only a plain file: anything else stays, and the answer is false).
 bool Tolgo(const QString &file);
 // The lock file beside the note `file`.
@@ -84,6 +85,9 @@ QString Inutile(const QString &file);
 // The same, naming in the one line the scratch files that the note may name
 // and that stay with it (none: Inutile alone).
 QString Inutile(const QString &file, const QStringList &provvisori);
+// The scratch files that stay with a note, as a refusal names them: the
+// first few, then how many more.
+QString ElencoProvvisori(const QStringList &provvisori);
 
 // The mark of an act whose records are written in one transaction: a new
 // one for each act, written in the transaction (ScrivoSegno, which drops

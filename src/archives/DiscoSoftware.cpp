@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QSet>
@@ -326,6 +325,38 @@ bool Esiste(const QString &p)
     return Cammino::Stato(p, &st, &e) || e.rifiuto != Cammino::Rifiuto::Manca;
 }
 
+// What a look at the entry `nome` of the folder finds: the entry (its
+// status in *st), nothing at all, or nothing that can be told (the folder
+// could not be read, the system refused: *esito says why). Only "nothing
+// at all" is taken for an empty place.
+enum class Visto { Voce, Niente, Ignoto };
+
+Visto Guardo(const Cammino::Cartella &cartella, const QString &nome, struct stat *st, Cammino::Esito *esito)
+{
+    if (cartella.stato(nome, st))
+        return Visto::Voce;
+    const int codice = cartella.valida() ? errno : EBADF;
+    if (codice == ENOENT)
+        return Visto::Niente;
+    *esito = {Cammino::Rifiuto::Sistema, codice, cartella.voce(nome), Cammino::Atto::Lettura};
+    return Visto::Ignoto;
+}
+
+// Whether the entry seen may take a file's place: a plain file of the
+// program's (its owner-write bit on) with no other name. Otherwise why not.
+std::optional<Cammino::Esito> NonMettibile(const Cammino::Cartella &cartella, const QString &nome, const struct stat &st)
+{
+    using Cammino::Rifiuto;
+    const Rifiuto r = S_ISLNK(st.st_mode)      ? Rifiuto::Collegamento
+                      : !S_ISREG(st.st_mode)   ? Rifiuto::NonFile
+                      : !(st.st_mode & S_IWUSR) ? Rifiuto::SolaLettura
+                      : st.st_nlink > 1         ? Rifiuto::PiuNomi
+                                                : Rifiuto::Nessuno;
+    if (r == Rifiuto::Nessuno)
+        return std::nullopt;
+    return Cammino::Esito{r, 0, cartella.voce(nome), Cammino::Atto::Scrittura};
+}
+
 // ---- The note of this version: one restore of many software.
 
 // Which archive a note's records are in. A program folder whose FILES19 is
@@ -353,12 +384,16 @@ bool AttoValido(const QString &atto)
 
 QString CartellaArchivio(const QString &cartellaProgramma) { return cartellaProgramma + QStringLiteral("/SOFTWARE"); }
 
-// The act's mark is beside this program folder's archive.
-bool ArchivioMio(const QString &cartellaProgramma, const QString &atto)
+// Whether the act's mark is beside this program folder's archive: a plain
+// file there; not there; or not to be told (*esito says why).
+Visto ArchivioMio(const QString &cartellaProgramma, const QString &atto, Cammino::Esito *esito)
 {
     struct stat st {};
-    return AttoValido(atto) && Cammino::Stato(CartellaArchivio(cartellaProgramma) + u'/' + kMarca + atto, &st)
-           && S_ISREG(st.st_mode);
+    if (!AttoValido(atto))
+        return Visto::Niente;
+    if (Cammino::Stato(CartellaArchivio(cartellaProgramma) + u'/' + kMarca + atto, &st, esito))
+        return S_ISREG(st.st_mode) ? Visto::Voce : Visto::Niente;
+    return esito->rifiuto == Cammino::Rifiuto::Manca ? Visto::Niente : Visto::Ignoto;
 }
 
 // Removes the marks beside the archive (plain files of the program's name),
@@ -379,13 +414,28 @@ void TolgoMarche(const QString &cartellaProgramma)
     }
 }
 
-QJsonValue Record(const StatoRecord &r)
+// A text, or Null, as the note keeps it.
+void AggiungoValore(QByteArray &json, const QVariant &v)
 {
-    if (!r.presente)
-        return QJsonValue();
-    return QJsonObject{{QStringLiteral("nome"), r.nome},
-                       {QStringLiteral("versione"), DiarioArchivi::Valore(r.versione)},
-                       {QStringLiteral("note"), DiarioArchivi::Valore(r.note)}};
+    if (v.isNull())
+        json += "null";
+    else
+        DiarioArchivi::AggiungoTesto(json, v.toString());
+}
+
+void AggiungoRecord(QByteArray &json, const StatoRecord &r)
+{
+    if (!r.presente) {
+        json += "null";
+        return;
+    }
+    json += "{\"nome\":";
+    DiarioArchivi::AggiungoTesto(json, r.nome);
+    json += ",\"versione\":";
+    AggiungoValore(json, r.versione);
+    json += ",\"note\":";
+    AggiungoValore(json, r.note);
+    json += '}';
 }
 
 bool TestoONullo(const QJsonValue &v) { return v.isString() || v.isNull(); }
@@ -410,20 +460,27 @@ struct SoftwareNotato {
     StatoRecord prima, dopo;
 };
 
-struct AttoNotato {
-    QString atto;
-    QList<SoftwareNotato> software;
-};
-
-QJsonObject Nota(const QString &atto, const QList<SoftwareNotato> &software)
+// The note's JSON, made as it goes (a restore may name thousands of
+// software): {"atto":"ripristino","marca":…,"software":[{"nome","file",
+// "prima","dopo"}…]}, a record {"nome","versione","note"} or null.
+QByteArray Nota(const QString &atto, const QList<SoftwareNotato> &software)
 {
-    QJsonArray lista;
-    for (const SoftwareNotato &s : software)
-        lista << QJsonObject{{QStringLiteral("nome"), s.nome}, {QStringLiteral("file"), s.file},
-                             {QStringLiteral("prima"), Record(s.prima)}, {QStringLiteral("dopo"), Record(s.dopo)}};
-    return {{QStringLiteral("atto"), QStringLiteral("ripristino")},
-            {QStringLiteral("marca"), atto},
-            {QStringLiteral("software"), lista}};
+    QByteArray json = "{\"atto\":\"ripristino\",\"marca\":";
+    DiarioArchivi::AggiungoTesto(json, atto);
+    json += ",\"software\":[";
+    for (qsizetype i = 0; i < software.size(); ++i) {
+        const SoftwareNotato &s = software[i];
+        json += i > 0 ? ",{\"nome\":" : "{\"nome\":";
+        DiarioArchivi::AggiungoTesto(json, s.nome);
+        json += ",\"file\":";
+        DiarioArchivi::AggiungoTesto(json, s.file);
+        json += ",\"prima\":";
+        AggiungoRecord(json, s.prima);
+        json += ",\"dopo\":";
+        AggiungoRecord(json, s.dopo);
+        json += '}';
+    }
+    return json + "]}";
 }
 
 // One plain name of FILES19 that is the software's file: <nome>.S19 in any
@@ -434,29 +491,89 @@ bool FileDelSoftware(const QString &file, const QString &nome)
            && file.chopped(4).trimmed().compare(nome, Qt::CaseInsensitive) == 0;
 }
 
-// The note, when it says what to finish: every software one name the
-// archive may hold, named once, its file its own, its new record its own.
-std::optional<AttoNotato> LeggoAtto(const QJsonObject &o)
+// A software of the note, when it says what to finish: one name the
+// archive may hold, its file its own, its new record its own.
+std::optional<SoftwareNotato> LeggoSoftware(const QJsonObject &s)
 {
-    const QJsonValue lista = o.value(QStringLiteral("software"));
-    AttoNotato a{o.value(QStringLiteral("marca")).toString(), {}};
-    if (o.value(QStringLiteral("atto")).toString() != u"ripristino" || !lista.isArray() || lista.toArray().isEmpty()
-        || !AttoValido(a.atto))
+    const QString nome = s.value(QStringLiteral("nome")).toString(), file = s.value(QStringLiteral("file")).toString();
+    const std::optional<StatoRecord> prima = DaRecord(s.value(QStringLiteral("prima")));
+    const std::optional<StatoRecord> dopo = DaRecord(s.value(QStringLiteral("dopo")));
+    if (nome.isEmpty() || nome != nome.trimmed() || ControlloNome(nome) != NomeRifiutato::Nessuno
+        || !FileDelSoftware(file, nome) || !prima || !dopo || !dopo->presente || dopo->nome != nome)
         return std::nullopt;
+    return SoftwareNotato{nome, file, *prima, *dopo};
+}
+
+// A software of a restore as a start needs it: its name, its file's name,
+// and whether its record holds the state the restore gives it.
+struct SoftwareDaFinire {
+    QString nome, file;
+    bool nuovo = false;
+};
+
+// The note read one software at a time, each software's record looked up
+// as it comes (a note may name a hundred thousand: it is never held as one
+// document, nor are its records): its other members; its software while
+// each says what to finish, none named twice; whether a record is no
+// longer as the note found it, and whether the restore changes none.
+struct NotaLetta {
+    std::optional<QJsonObject> membri;
+    bool lista = false; // it has the list "software"
+    bool valida = true; // every software of the list read so far is usable
+    QList<SoftwareDaFinire> software;
     QSet<QString> nomi;
-    for (const QJsonValue &v : lista.toArray()) {
-        const QJsonObject s = v.toObject();
-        const QString nome = s.value(QStringLiteral("nome")).toString(), file = s.value(QStringLiteral("file")).toString();
-        const std::optional<StatoRecord> prima = DaRecord(s.value(QStringLiteral("prima")));
-        const std::optional<StatoRecord> dopo = DaRecord(s.value(QStringLiteral("dopo")));
-        if (nome.isEmpty() || nome != nome.trimmed() || ControlloNome(nome) != NomeRifiutato::Nessuno
-            || !FileDelSoftware(file, nome) || !prima || !dopo || !dopo->presente || dopo->nome != nome
-            || nomi.contains(nome.toCaseFolded()))
-            return std::nullopt;
-        nomi.insert(nome.toCaseFolded());
-        a.software << SoftwareNotato{nome, file, *prima, *dopo};
-    }
-    return a;
+    bool cambiato = false, nessunCambio = true;
+    // Why the records could not be read (empty: they were).
+    QString erroreArchivio;
+};
+
+NotaLetta LeggoNota(const QString &cartellaProgramma, const QString &diario, Cammino::Esito *letto)
+{
+    NotaLetta n;
+    // The archive is opened at the first software the note names.
+    Archivio archivio;
+    std::optional<Tabella> t;
+    const auto software = [&](const QJsonObject &o) {
+        if (!n.valida)
+            return;
+        const std::optional<SoftwareNotato> s = LeggoSoftware(o);
+        n.valida = s && !n.nomi.contains(s->nome.toCaseFolded());
+        if (!n.valida) {
+            // What was read of it is no use any more.
+            n.software.clear();
+            n.nomi.clear();
+            return;
+        }
+        if (!t) {
+            if (AproArchivioSoftware(CartellaArchivio(cartellaProgramma), QStringLiteral("SOFTWARE.MDB"), archivio)) {
+                t = archivio.tabella(SchemaSoftware());
+                t->Indice(QLatin1String(CampiSoftware::PerNome));
+            } else {
+                n.erroreArchivio = archivio.errore();
+                t = Tabella();
+            }
+        }
+        const StatoRecord ora = n.erroreArchivio.isEmpty() ? LeggoRecord(*t, s->nome) : StatoRecord{};
+        n.cambiato = n.cambiato || !(ora == s->prima);
+        n.nessunCambio = n.nessunCambio && s->dopo == s->prima;
+        n.nomi.insert(s->nome.toCaseFolded());
+        n.software << SoftwareDaFinire{s->nome, s->file, ora == s->dopo};
+    };
+    n.membri = DiarioArchivi::Leggo(diario, software, &n.lista, letto, kMassimoDiario, "software");
+    // A seek that failed tells nothing of a record.
+    if (t && n.erroreArchivio.isEmpty())
+        n.erroreArchivio = t->errore();
+    return n;
+}
+
+// The note, when it says what to finish: its mark, and its software.
+std::optional<QString> LeggoAtto(const NotaLetta &n)
+{
+    const QString atto = n.membri->value(QStringLiteral("marca")).toString();
+    if (n.membri->value(QStringLiteral("atto")).toString() != u"ripristino" || !n.lista || !n.valida
+        || n.software.isEmpty() || !AttoValido(atto))
+        return std::nullopt;
+    return atto;
 }
 
 // Finishes or undoes a restore as a whole. Its one commit changed every
@@ -466,27 +583,17 @@ std::optional<AttoNotato> LeggoAtto(const QJsonObject &o)
 // file. A restore that changes no record at all (a disk restored twice) is
 // finished either way: its records are the same before and after. Otherwise
 // every new content waiting goes, and each software keeps its old file.
-// Only a plain file is put in place, never over a read-only file; anything
-// else at a scratch name is left alone (the clean-up then names it).
-bool FiniscoAtto(const QString &cartellaProgramma, const QString &files19, const AttoNotato &atto,
-                 const std::function<void(const QString &)> &rifiuto)
+// Only a plain file of the program's with no other name is put in place,
+// never over a read-only file; anything else at a scratch name is left
+// alone, and so is every entry that could not be looked at: the act then
+// stays unfinished (false), named, for a later start.
+bool FiniscoAtto(const QString &files19, const NotaLetta &nota, const std::function<void(const QString &)> &rifiuto)
 {
-    Archivio archivio;
-    if (!AproArchivioSoftware(cartellaProgramma + QStringLiteral("/SOFTWARE"), QStringLiteral("SOFTWARE.MDB"), archivio)) {
-        rifiuto(archivio.errore());
+    if (!nota.erroreArchivio.isEmpty()) {
+        rifiuto(nota.erroreArchivio);
         return false;
     }
-    Tabella t = archivio.tabella(SchemaSoftware());
-    t.Indice(QLatin1String(CampiSoftware::PerNome));
-    QList<StatoRecord> ora;
-    bool cambiato = false, nessunCambio = true;
-    for (const SoftwareNotato &s : atto.software) {
-        ora << LeggoRecord(t, s.nome);
-        cambiato = cambiato || !(ora.last() == s.prima);
-        nessunCambio = nessunCambio && s.dopo == s.prima;
-    }
-    archivio.chiudi();
-    const bool confermato = cambiato || nessunCambio;
+    const bool confermato = nota.cambiato || nota.nessunCambio;
     Cammino::Esito e;
     const Cammino::Cartella cartella = Cammino::AproCartella(files19, &e);
     if (!cartella.valida()) {
@@ -495,23 +602,48 @@ bool FiniscoAtto(const QString &cartellaProgramma, const QString &files19, const
     }
     LottoScritture lotto;
     bool ok = true;
-    for (qsizetype i = 0; i < atto.software.size(); ++i) {
-        const SoftwareNotato &s = atto.software[i];
+    const auto lasciato = [&](const Cammino::Esito &perche) {
+        rifiuto(perche.testo());
+        ok = false;
+    };
+    for (const SoftwareDaFinire &s : nota.software) {
         const QString appoggio = NomeAppoggio(s.nome);
         struct stat st {};
-        if (!cartella.stato(appoggio, &st) || !S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR))
+        Cammino::Esito visto;
+        const Visto v = Guardo(cartella, appoggio, &st, &visto);
+        if (v == Visto::Ignoto)
+            lasciato(visto);
+        if (v != Visto::Voce)
+            continue; // put in place already, or never written
+        const std::optional<Cammino::Esito> estraneo = NonMettibile(cartella, appoggio, st);
+        bool metto = confermato && s.nuovo;
+        if (metto && estraneo) {
+            // The new content is not there to go in: the act cannot end.
+            lasciato(*estraneo);
             continue;
-        bool metto = confermato && ora[i] == s.dopo;
-        if (metto && ScritturaIntera::SolaLettura(cartella.voce(s.file))) {
-            rifiuto(Cammino::Esito{Cammino::Rifiuto::SolaLettura, 0, cartella.voce(s.file), Cammino::Atto::Scrittura}.testo());
-            metto = false;
+        }
+        // Anything else at the scratch name of an act undone is not the
+        // act's: it stays (named once no note is left).
+        if (estraneo && estraneo->rifiuto != Cammino::Rifiuto::PiuNomi)
+            continue;
+        if (metto) {
+            struct stat finale {};
+            const Visto f = Guardo(cartella, s.file, &finale, &visto);
+            if (f == Visto::Ignoto) {
+                lasciato(visto);
+                continue;
+            }
+            if (f == Visto::Voce && S_ISREG(finale.st_mode) && !(finale.st_mode & S_IWUSR)) {
+                rifiuto(Cammino::Esito{Cammino::Rifiuto::SolaLettura, 0, cartella.voce(s.file), Cammino::Atto::Scrittura}
+                            .testo());
+                metto = false;
+            }
         }
         passo();
-        const Cammino::Esito fatto = metto ? cartella.rinomino(appoggio, cartella, s.file) : cartella.tolgo(appoggio);
-        if (!fatto.ok()) {
-            rifiuto(fatto.testo());
-            ok = false;
-        }
+        const Cammino::Esito fatto = metto ? cartella.rinomino(appoggio, cartella, s.file, false, true)
+                                           : cartella.tolgo(appoggio);
+        if (!fatto.ok())
+            lasciato(fatto);
     }
     lotto.annoto(cartella.fd());
     return lotto.scarico() && ok;
@@ -536,42 +668,54 @@ std::optional<Diario> LeggoDiario(const QJsonObject &o)
     return d;
 }
 
-bool FileNormale(const QString &p, bool *cePure = nullptr)
-{
-    struct stat st {};
-    Cammino::Esito e;
-    const bool c = Cammino::Stato(p, &st, &e);
-    if (cePure)
-        *cePure = c || e.rifiuto != Cammino::Rifiuto::Manca;
-    return c && S_ISREG(st.st_mode);
-}
-
 // That restore's software back in agreement with its record: its new file
-// when the record was written, its old state otherwise.
-bool Riprendo(const QString &files19, const Diario &d, bool scritto)
+// when the record was written, its old state otherwise. Only a plain file
+// of the program's with no other name is put in place; an entry that could
+// not be looked at leaves the note for a later start (false, named).
+bool Riprendo(const QString &files19, const Diario &d, bool scritto, const std::function<void(const QString &)> &rifiuto)
 {
-    const QString finale = FileSoftware(files19, d.nome);
-    const QString appoggio = PercorsoIn(files19, NomeAppoggio(d.nome)), riserva = PercorsoIn(files19, NomeRiserva(d.nome));
+    Cammino::Esito e;
+    const Cammino::Cartella cartella = Cammino::AproCartella(files19, &e);
+    if (!cartella.valida()) {
+        rifiuto(e.testo());
+        return false;
+    }
+    const QString finale = QFileInfo(FileSoftware(files19, d.nome)).fileName();
+    const QString appoggio = NomeAppoggio(d.nome), riserva = NomeRiserva(d.nome);
+    struct stat stFinale {}, stAppoggio {}, stRiserva {};
+    const Visto f = Guardo(cartella, finale, &stFinale, &e);
+    const Visto a = f == Visto::Ignoto ? f : Guardo(cartella, appoggio, &stAppoggio, &e);
+    const Visto r = a == Visto::Ignoto ? a : Guardo(cartella, riserva, &stRiserva, &e);
+    if (r == Visto::Ignoto) {
+        rifiuto(e.testo());
+        return false;
+    }
     // A read-only file is never one a restore put in place (nor one it
     // replaces): it stays as its owner set it.
-    if (ScritturaIntera::SolaLettura(finale))
+    if (f == Visto::Voce && S_ISREG(stFinale.st_mode) && !(stFinale.st_mode & S_IWUSR))
         return true;
-    if (scritto) {
-        if (!FileNormale(appoggio))
-            return true; // the new file is in place
+    const auto metto = [&](const QString &nome, const struct stat &st) {
+        if (const std::optional<Cammino::Esito> no = NonMettibile(cartella, nome, st)) {
+            rifiuto(no->testo());
+            return false;
+        }
         passo();
-        return Cammino::Rinomino(appoggio, finale).ok();
-    }
-    if (FileNormale(riserva)) {
-        passo();
-        return Cammino::Rinomino(riserva, finale).ok();
-    }
+        const Cammino::Esito fatto = cartella.rinomino(nome, cartella, finale);
+        if (!fatto.ok())
+            rifiuto(fatto.testo());
+        return fatto.ok();
+    };
+    if (scritto)
+        return a == Visto::Niente || metto(appoggio, stAppoggio); // Niente: the new file is in place
+    if (r == Visto::Voce && S_ISREG(stRiserva.st_mode))
+        return metto(riserva, stRiserva);
     // The new file had come in where the archive had none.
-    bool appoggioCe = false;
-    FileNormale(appoggio, &appoggioCe);
-    if (!d.cera && !appoggioCe && FileNormale(finale)) {
+    if (!d.cera && a == Visto::Niente && f == Visto::Voce && S_ISREG(stFinale.st_mode)) {
         passo();
-        return Cammino::Tolgo(finale).ok();
+        e = cartella.tolgo(finale);
+        if (!e.ok())
+            rifiuto(e.testo());
+        return e.ok();
     }
     return true;
 }
@@ -589,8 +733,12 @@ bool RiprendoDiario(const QString &cartellaProgramma, const QString &files19, co
     t.Indice(QLatin1String(PerNome));
     const bool scritto = t.Cerca(Ricerca::Uguale, {d.nome}) && t.Valore(NomeSW).toString() == d.nome
                          && StessoValore(t.Valore(Versione), d.versione) && StessoValore(t.Valore(Note), d.note);
+    if (!t.errore().isEmpty()) {
+        rifiuto(t.errore());
+        return false;
+    }
     archivio.chiudi();
-    return Riprendo(files19, d, scritto);
+    return Riprendo(files19, d, scritto, rifiuto);
 }
 
 // ---- The start.
@@ -604,100 +752,136 @@ bool Resto(const QString &nome)
                || nome.contains(QStringLiteral(".S19.VECCHIO"), Qt::CaseInsensitive));
 }
 
-QFileInfoList VociFiles19(const QString &files19)
+// The names of FILES19's entries that a restore may have left, the note
+// aside, in order.
+QStringList Resti(const Cammino::Cartella &cartella)
 {
-    return QDir(files19).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                       QDir::Name);
+    QStringList r;
+    for (const QString &n : cartella.voci())
+        if (Resto(n) && n != kDiario)
+            r << n;
+    r.sort();
+    return r;
 }
 
-// The note left in place, named in one line with every entry of a restore
-// it may name (its scratch files and old files set aside), which stay too.
+// The note left in place, named in one line with the entries of a restore
+// it may name (its scratch files and old files set aside: the first few,
+// and how many more), which stay too.
 QString LasciatoConNota(const QString &files19, const QString &testo)
 {
+    Cammino::Esito e;
+    const Cammino::Cartella cartella = Cammino::AproCartella(files19, &e);
     QStringList voci;
-    for (const QFileInfo &v : VociFiles19(files19))
-        if (Resto(v.fileName()) && v.fileName() != kDiario)
-            voci << QDir::toNativeSeparators(v.filePath());
+    for (const QString &n : Resti(cartella))
+        voci << cartella.voce(n);
     if (voci.isEmpty())
         return testo;
     return testo + u' '
-           + Motivi::Testo("FILE_LASCIATI_CON_NOTA", "(kept with it, as they are: %1)").arg(voci.join(QStringLiteral(", ")));
+           + Motivi::Testo("FILE_LASCIATI_CON_NOTA", "(kept with it, as they are: %1)")
+                 .arg(DiarioArchivi::ElencoProvvisori(voci));
 }
 
 // Once no note stands: what is left is scratch, but for an old file set
 // aside whose place is empty (a restore of an earlier version that kept no
 // note): it goes back. Only what a restore made goes: a plain file whose
 // owner-write bit is on. A folder, a pipe, a link or a read-only file of
-// such a name is the technician's, and stays, named.
+// such a name is the technician's, and stays, named; so does an old file
+// set aside whose place could not be looked at, or that has another name.
 bool Pulisco(const QString &files19, const std::function<void(const QString &)> &rifiuto)
 {
+    Cammino::Esito e;
+    const Cammino::Cartella cartella = Cammino::AproCartella(files19, &e);
+    if (!cartella.valida()) {
+        if (e.rifiuto == Cammino::Rifiuto::Manca)
+            return true;
+        rifiuto(e.testo());
+        return false;
+    }
+    const QString suffisso = QStringLiteral(".S19.VECCHIO");
     bool ok = true;
-    for (const QFileInfo &v : VociFiles19(files19)) {
-        const QString n = v.fileName();
-        if (!Resto(n) || n == kDiario)
-            continue;
-        const QString suffisso = QStringLiteral(".S19.VECCHIO");
-        const QString finale =
-            n.endsWith(suffisso) ? FileSoftware(files19, n.mid(1, n.size() - 1 - suffisso.size())) : QString();
+    for (const QString &n : Resti(cartella)) {
         passo();
-        if (!finale.isEmpty() && FileNormale(v.filePath()) && !Esiste(finale)) {
-            ok = Cammino::Rinomino(v.filePath(), finale).ok() && ok;
-        } else if (const Cammino::Esito e = Cammino::Tolgo(v.filePath()); !e.ok()) {
-            rifiuto(e.testo());
+        if (n.endsWith(suffisso)) {
+            const QString finale = QFileInfo(FileSoftware(files19, n.mid(1, n.size() - 1 - suffisso.size()))).fileName();
+            struct stat st {}, vecchio {};
+            const Visto f = Guardo(cartella, finale, &st, &e);
+            const Visto v = f == Visto::Ignoto ? f : Guardo(cartella, n, &vecchio, &e);
+            if (v == Visto::Ignoto) {
+                rifiuto(e.testo());
+                ok = false;
+                continue;
+            }
+            if (f == Visto::Niente && v == Visto::Voce && S_ISREG(vecchio.st_mode)) {
+                if (const std::optional<Cammino::Esito> no = NonMettibile(cartella, n, vecchio))
+                    e = *no;
+                else
+                    e = cartella.rinomino(n, cartella, finale);
+                if (!e.ok()) {
+                    rifiuto(e.testo());
+                    ok = false;
+                }
+                continue;
+            }
         }
+        if (e = cartella.tolgo(n); !e.ok())
+            rifiuto(e.testo());
     }
     return ok;
 }
 
 // AllineoArchivioSoftware, its lock held. False when a note stays (one that
-// cannot be used, another archive's, or one whose act could not be brought
-// to its end), with the reason told to `rifiuto`.
+// cannot be read or used, another archive's, or one whose act could not be
+// brought to its end), with the reason told to `rifiuto`. Only nothing at
+// the note's name is no note: anything else that stands there and cannot
+// be read as one leaves it, the act's mark and every entry it may name as
+// they are.
 bool Allineo(const QString &cartellaProgramma, const QString &files19, const std::function<void(const QString &)> &rifiuto)
 {
     const QString diario = PercorsoIn(files19, kDiario);
     Cammino::Esito letto;
-    const std::optional<QJsonObject> nota = DiarioArchivi::Leggo(diario, &letto, kMassimoDiario);
-    if (letto.ok()) {
-        // A plain file at the note's name: while it cannot be used, nothing
-        // it may name is touched.
-        const QJsonObject o = nota.value_or(QJsonObject());
-        bool fatto = false;
-        if (o.contains(QStringLiteral("atto"))) {
-            const std::optional<AttoNotato> atto = LeggoAtto(o);
-            if (!atto) {
-                rifiuto(LasciatoConNota(files19, DiarioArchivi::Inutile(diario)));
-                return false;
-            }
-            if (!ArchivioMio(cartellaProgramma, atto->atto)) {
-                rifiuto(LasciatoConNota(files19, Motivi::Testo("NOTA_ALTRO_ARCHIVIO",
-                                                               "%1 is the note of a restore into another software "
-                                                               "archive: it is left to that program")
-                                                     .arg(QDir::toNativeSeparators(diario))));
-                return false;
-            }
-            fatto = FiniscoAtto(cartellaProgramma, files19, *atto, rifiuto);
-        } else if (const std::optional<Diario> d = LeggoDiario(o)) {
-            fatto = RiprendoDiario(cartellaProgramma, files19, *d, rifiuto);
-        } else {
-            rifiuto(LasciatoConNota(files19, DiarioArchivi::Inutile(diario)));
-            return false;
+    const NotaLetta nota = LeggoNota(cartellaProgramma, diario, &letto);
+    const auto lasciata = [&](const QString &perche) {
+        rifiuto(LasciatoConNota(files19, perche));
+        return false;
+    };
+    const QString nativo = QDir::toNativeSeparators(diario);
+    if (letto.rifiuto == Cammino::Rifiuto::Manca) {
+        TolgoMarche(cartellaProgramma);
+        return Pulisco(files19, rifiuto);
+    }
+    if (!letto.ok())
+        return lasciata(letto.testo());
+    if (!nota.membri)
+        return lasciata(DiarioArchivi::Inutile(diario));
+    bool fatto = false;
+    if (nota.membri->contains(QStringLiteral("atto")) || nota.lista) {
+        const std::optional<QString> atto = LeggoAtto(nota);
+        if (!atto)
+            return lasciata(DiarioArchivi::Inutile(diario));
+        Cammino::Esito marca;
+        switch (ArchivioMio(cartellaProgramma, *atto, &marca)) {
+        case Visto::Ignoto:
+            return lasciata(marca.testo());
+        case Visto::Niente:
+            return lasciata(Motivi::Testo("NOTA_ALTRO_ARCHIVIO", "%1 is the note of a restore into another software "
+                                                                 "archive: it is left to that program")
+                                .arg(nativo));
+        case Visto::Voce:
+            break;
         }
-        if (!fatto) {
-            rifiuto(LasciatoConNota(files19, Motivi::Testo("NOTA_NON_FINITA",
-                                                           "%1 could not be brought to its end: it stays for the "
-                                                           "next start")
-                                                 .arg(QDir::toNativeSeparators(diario))));
-            return false;
-        }
-        passo();
-        if (const Cammino::Esito e = Cammino::Tolgo(diario); !e.ok()) {
-            rifiuto(e.testo());
-            return false;
-        }
-    } else if (letto.rifiuto != Cammino::Rifiuto::Manca) {
-        // No note of the program's can stand there (a folder, a pipe, a
-        // link): it is the technician's, stays, and is named.
-        rifiuto(letto.testo());
+        fatto = FiniscoAtto(files19, nota, rifiuto);
+    } else if (const std::optional<Diario> d = LeggoDiario(*nota.membri)) {
+        fatto = RiprendoDiario(cartellaProgramma, files19, *d, rifiuto);
+    } else {
+        return lasciata(DiarioArchivi::Inutile(diario));
+    }
+    if (!fatto)
+        return lasciata(
+            Motivi::Testo("NOTA_NON_FINITA", "%1 could not be brought to its end: it stays for the next start").arg(nativo));
+    passo();
+    if (const Cammino::Esito e = Cammino::Tolgo(diario); !e.ok()) {
+        rifiuto(e.testo());
+        return false;
     }
     TolgoMarche(cartellaProgramma);
     return Pulisco(files19, rifiuto);
@@ -828,8 +1012,16 @@ void MettoSoftware(const QString &cartellaProgramma, const QString &files19, con
                 tolgoMarca();
         }
     };
-    passo();
-    if (QString perche; !DiarioArchivi::Scrivo(cartella, kDiario, Nota(atto, pronti), &perche)) {
+    // Never a note larger than a start reads back: the act is not made.
+    const QByteArray nota = Nota(atto, pronti);
+    QString perche;
+    if (nota.size() > kMassimoDiario)
+        perche = Motivi::Testo("NOTA_TROPPO_GRANDE", "%1 would be larger than %2 MiB: the program would not read it back")
+                     .arg(QDir::toNativeSeparators(diario))
+                     .arg(kMassimoDiario >> 20);
+    else
+        passo();
+    if (!perche.isEmpty() || !ScrivoIntero(cartella, kDiario, nota, &perche)) {
         annullo(pronti, false);
         tolgoMarca();
         motivo(perche);
@@ -895,8 +1087,14 @@ void ImpostoSpiaRipristino(std::function<void()> s) { spia.Imposto(std::move(s))
 bool AllineoArchivioSoftware(const QString &cartellaProgramma, QStringList *rifiutati)
 {
     const QString files19 = CartellaSoftwareArchivio(cartellaProgramma);
-    if (!QFileInfo(files19).isDir())
-        return true;
+    // No folder, no note; a folder that cannot be looked into may hold one.
+    if (Cammino::Esito e; !Cammino::AproCartella(files19, &e).valida()) {
+        if (e.rifiuto == Cammino::Rifiuto::Manca || e.rifiuto == Cammino::Rifiuto::NonCartella)
+            return true;
+        if (rifiutati)
+            *rifiutati << e.testo();
+        return false;
+    }
     // A restore that another copy is making (FILES19 shared with it) is left
     // to it, with its note and the files it has written: they are looked at
     // only once the lock is taken.

@@ -186,7 +186,7 @@ void RipriDiscoSW::Azione_Click()
         };
         fine = elenco("NON_RIPRISTINATO", "NON_RIPRISTINATI", esito.nonRipristinati);
         for (const QString &perche : std::as_const(esito.motivi))
-            fine += u'\n' + perche;
+            fine += u'\n' + a.DalProgramma(perche);
         if (!esito.ripristinati.isEmpty())
             fine += u'\n' + elenco("RIPRISTINATO", "RIPRISTINATI", esito.ripristinati);
     }

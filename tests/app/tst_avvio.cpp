@@ -220,7 +220,8 @@ private slots:
     // Entries of the software archive that bear the restore's scratch names
     // but are not what the restore makes (a folder, a read-only file) are the
     // technician's: the start leaves them, and what is inside, as they are,
-    // and names them; the restore's own leftovers go.
+    // and names them. A folder at the note's name may hide a note: every
+    // scratch file stays with it.
     void restiDelRipristino()
     {
         CartellaProva dir;
@@ -240,7 +241,7 @@ private slots:
         QCOMPARE(dir.leggi("SOFTWARE/FILES19/.RIPRISTINO/keep.txt"), QByteArray("kept"));
         QCOMPARE(dir.leggi("SOFTWARE/FILES19/.A.S19.NUOVO/B.S19"), QByteArray("kept too"));
         QCOMPARE(dir.leggi("SOFTWARE/FILES19/.C.S19.NUOVO"), QByteArray("read-only"));
-        QVERIFY(!QFileInfo::exists(dir.file("SOFTWARE/FILES19/.D.S19.NUOVO")));
+        QCOMPARE(dir.leggi("SOFTWARE/FILES19/.D.S19.NUOVO"), QByteArray("scratch"));
         const QString riga = VORNTellan::TestoIntero(app.finestraPrincipale->Segnalazione1());
         for (const char *n : {".RIPRISTINO", ".A.S19.NUOVO", ".C.S19.NUOVO"})
             QVERIFY2(riga.contains(n), qPrintable(riga));

@@ -796,7 +796,7 @@ void TstDiscoSW::ripristinoInParte()
     }
     // Why B was not restored, right after its name.
     QString attesa = p.fineRipristino(QStringList{"A", "C"}, QStringList{"B"});
-    attesa.insert(attesa.indexOf(u'\n'), u'\n' + p.testo("MOTIVI", "NON_FILE").arg(p.file("B")));
+    attesa.insert(attesa.indexOf(u'\n'), u'\n' + p.testo("MOTIVI", "NON_FILE").arg("SOFTWARE/FILES19/B.S19"));
     QCOMPARE(s->Segnalazione1()->text(), attesa);
     QCOMPARE(p.archivio(), (QStringList{"A|2.0|new a", "B|1.0|old b", "C|2.0|new c"}));
     QCOMPARE(Leggo(p.file("A")), FileSoftware('A'));
@@ -1675,8 +1675,10 @@ void TstDiscoSW::ripristinoSenzaBlocco()
         QTest::keyClick(s->window()->windowHandle(), Qt::Key_F2);
         QTRY_VERIFY(s->isEnabled());
     }
-    QCOMPARE(s->Segnalazione1()->text(), p.fineRipristino({}, QStringList{"ECU1"}) + '\n'
-                                             + p.testo("MOTIVI", motivo.toLatin1().constData()).arg(voce));
+    // The entry named from the program folder.
+    QCOMPARE(s->Segnalazione1()->text(),
+             p.fineRipristino({}, QStringList{"ECU1"}) + '\n'
+                 + p.testo("MOTIVI", motivo.toLatin1().constData()).arg(QDir(p.b.cartella.percorso()).relativeFilePath(voce)));
     QVERIFY(SalvoIstantanea(s->window(), "RipriDiscoSW-blocco-" + QString(QTest::currentDataTag()).replace(", ", "-").replace(' ', '_')));
     QCOMPARE(p.archivio(), QStringList{"ECU1|1.00|old"});
     QCOMPARE(Leggo(p.file("ECU1")), vecchio);
@@ -1962,7 +1964,10 @@ void TstDiscoSW::notaInutilizzabile()
     QTRY_VERIFY(s->isEnabled());
     const QString testo = s->Segnalazione1()->text();
     QVERIFY2(testo.startsWith(p.fineRipristino({}, QStringList{"C"}) + '\n'), qPrintable(testo));
-    QVERIFY2(testo.contains(files19 + "/.RIPRISTINO") && testo.contains(files19 + "/.A.S19.NUOVO"), qPrintable(testo));
+    // Named from the program folder, as every refusal of the screen.
+    QVERIFY2(testo.contains("\nSOFTWARE/FILES19/.RIPRISTINO ") && testo.contains(" SOFTWARE/FILES19/.A.S19.NUOVO")
+                 && !testo.contains(p.b.cartella.percorso()),
+             qPrintable(testo));
     QVERIFY(SalvoIstantanea(s->window(), QString("RipriDiscoSW-nota-inutilizzabile-%1").arg(QTest::currentDataTag()).replace(' ', '_')));
     QCOMPARE(SenzaBlocco(Fotografia(files19)), fermo);
     QCOMPARE(p.archivio(), archivio);
@@ -1977,9 +1982,11 @@ void TstDiscoSW::appoggioNonFile_data()
 }
 
 // A restore killed past its commit, A's new file gone and something else
-// at its scratch name: the start finishes the restore (B gets its new file)
-// but never puts that entry in A's place: A keeps its file, the entry stays
-// and is named.
+// at its scratch name: the start never puts that entry in A's place. B gets
+// its new file, but the act cannot end: A keeps its file, the entry, the
+// note and the mark stay, and the entry is named. Once the technician has
+// taken the entry away, a start ends the act (A's new content is gone: A
+// keeps its old file).
 void TstDiscoSW::appoggioNonFile()
 {
     QFETCH(QString, cosa);
@@ -1999,8 +2006,10 @@ void TstDiscoSW::appoggioNonFile()
         ScrivoFile(fuori.filePath("A.S19"), FileSoftware('A'));
         QVERIFY(QFile::link(fuori.filePath("A.S19"), appoggio));
     }
+    const QStringList marca = QDir(p.b.cartella.file("SOFTWARE")).entryList({".RIPRISTINO*"}, QDir::AllEntries | QDir::Hidden);
+    QCOMPARE(marca.size(), 1);
     QStringList rifiutati;
-    AllineoArchivioSoftware(programma, &rifiutati);
+    QVERIFY(!AllineoArchivioSoftware(programma, &rifiutati));
     QCOMPARE(Leggo(p.file("A")), a);
     QVERIFY(QFileInfo(p.file("A")).isFile() && !QFileInfo(p.file("A")).isSymLink());
     QCOMPARE(Leggo(p.file("B")), FileSoftware('B'));
@@ -2010,10 +2019,25 @@ void TstDiscoSW::appoggioNonFile()
     QCOMPARE(S_ISFIFO(st.st_mode), cosa == "pipe");
     QCOMPARE(S_ISLNK(st.st_mode), cosa == "link");
     QCOMPARE(Leggo(fuori.filePath("A.S19")), cosa == "link" ? FileSoftware('A') : QByteArray("<missing>"));
-    QCOMPARE(rifiutati.filter(appoggio).size(), 1);
+    // The entry first, with why it is not put in place; then the note kept with it.
+    const QString perche = cosa == "link" ? p.testo("MOTIVI", "COLLEGAMENTO_NON_SCRITTO").arg(appoggio)
+                                          : p.testo("MOTIVI", "NON_FILE").arg(appoggio);
+    QCOMPARE(rifiutati.value(0), perche);
+    QVERIFY2(rifiutati.value(1).startsWith(p.testo("MOTIVI", "NOTA_NON_FINITA").arg(files19 + "/.RIPRISTINO")),
+             qPrintable(rifiutati.join('\n')));
+    QVERIFY(QFileInfo::exists(files19 + "/.RIPRISTINO"));
+    QCOMPARE(QDir(p.b.cartella.file("SOFTWARE")).entryList({".RIPRISTINO*"}, QDir::AllEntries | QDir::Hidden), marca);
+    QCOMPARE(p.archivio(), (QStringList{"A|2.0|new a", "B|2.0|new b"}));
+
+    if (cosa == "folder")
+        QVERIFY(QDir(appoggio).removeRecursively());
+    else
+        QVERIFY(QFile::remove(appoggio));
+    QVERIFY(AllineoArchivioSoftware(programma));
+    QCOMPARE(Leggo(p.file("A")), a);
+    QCOMPARE(Leggo(p.file("B")), FileSoftware('B'));
     QVERIFY(!QFileInfo::exists(files19 + "/.RIPRISTINO"));
     QCOMPARE(QDir(p.b.cartella.file("SOFTWARE")).entryList({".RIPRISTINO*"}, QDir::AllEntries | QDir::Hidden), QStringList{});
-    QCOMPARE(p.archivio(), (QStringList{"A|2.0|new a", "B|2.0|new b"}));
 }
 
 // The program told to end (its boxes closed) while the second question is
