@@ -5,6 +5,7 @@
 #include "archives/NomeCartella.h"
 #include "core/FileCartelle.h"
 #include "platform/Cammino.h"
+#include "platform/ChiamateFile.h"
 #include "platform/Motivi.h"
 #include "platform/ScritturaIntera.h"
 
@@ -52,7 +53,9 @@ QFileInfoList voci(const QString &cartella, bool file, QStringList *nonViste = n
         return {};
     }
     QList<unsigned char> tipi;
-    QStringList nomi = c.voci(&tipi);
+    const QStringList nomi = c.voci(&tipi, &e);
+    if (!e.ok())
+        nonVisto(e);
     QStringList scelti;
     for (qsizetype i = 0; i < nomi.size(); ++i) {
         const QString &nome = nomi[i];
@@ -61,9 +64,8 @@ QFileInfoList voci(const QString &cartella, bool file, QStringList *nonViste = n
         unsigned char tipo = tipi.value(i, DT_UNKNOWN);
         if (tipo == DT_UNKNOWN) {
             struct stat st {};
-            if (!c.stato(nome, &st)) {
-                nonVisto(Cammino::Esito{errno == ENOENT ? Cammino::Rifiuto::Manca : Cammino::Rifiuto::Sistema, errno,
-                                        c.voce(nome)});
+            if (const Cammino::Esito visto = c.guardo(nome, &st); !visto.ok()) {
+                nonVisto(visto);
                 continue;
             }
             tipo = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_LNK;
@@ -235,7 +237,7 @@ public:
             return Lettura::Rifiutata;
         };
         struct stat st {};
-        if (::fstat(fd, &st) != 0)
+        if (Cammino::Sistema::fstat(fd, &st) != 0)
             return nonLetto(errno);
         if (st.st_size > kMassimoDiario)
             return inutile();
@@ -243,7 +245,7 @@ public:
         qint64 letti = 0;
         char blocco[1 << 16];
         for (;;) {
-            const ssize_t n = ::read(fd, blocco, sizeof blocco);
+            const ssize_t n = Cammino::Sistema::read(fd, blocco, sizeof blocco);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)
@@ -295,10 +297,14 @@ private:
     {
         struct stat st {};
         Cammino::Esito e;
-        if (!Cammino::Stato(m_file, &st, &e) || !S_ISREG(st.st_mode) || st.st_size <= m_intere)
+        if (!Cammino::Stato(m_file, &st, &e) && e.rifiuto != Cammino::Rifiuto::Manca) {
+            m_perche = e.testo();
+            return false;
+        }
+        if (!e.ok() || !S_ISREG(st.st_mode) || st.st_size <= m_intere)
             return true;
         const int fd = Cammino::AproFile(m_file, O_WRONLY, &e, 0666, true);
-        if (fd >= 0 && ::ftruncate(fd, m_intere) != 0)
+        if (fd >= 0 && Cammino::Sistema::ftruncate(fd, m_intere) != 0)
             e = Cammino::Esito{Cammino::Rifiuto::Sistema, errno, m_file, Cammino::Atto::Scrittura};
         if (fd >= 0)
             ::close(fd);
