@@ -292,9 +292,9 @@ void prepara()
 bool metto(Proprieta::Lettore &in, const QString &prog)
 {
     for (std::uint8_t tipo; (tipo = in.byte()) != 0;) {
-        const QByteArray nome = in.bytes(in.parola());
+        const QByteArray nome = in.bytes(std::min<std::size_t>(in.parola(), in.resta()));
         const quint32 lunghezza = tipo == 3 ? 0 : quint32(in.parola()) << 16 | in.parola();
-        const QByteArray dati = in.bytes(lunghezza);
+        const QByteArray dati = in.bytes(std::min<std::size_t>(lunghezza, in.resta()));
         const QString rel = QString::fromUtf8(nome);
         const QStringList parti = rel.split(u'/');
         if (tipo > 3 || nome.contains('\0') || std::any_of(parti.cbegin(), parti.cend(), [](const QString &p) {

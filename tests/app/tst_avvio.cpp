@@ -1,8 +1,10 @@
 // Start-up: folders, leftovers, map-set files without a record, second copy, port failure,
 // settings and language choice.
 
+#include "Arresti.h"
 #include "AvvioInAttesa.h"
 #include "CartellaProva.h"
+#include "Guasti.h"
 #include "Istantanea.h"
 #include "NotaRipristino.h"
 #include "archives/ArchiviProgramma.h"
@@ -26,6 +28,7 @@
 #include <QJsonDocument>
 #include <QAbstractScrollArea>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -960,6 +963,35 @@ private slots:
         QVERIFY2(nascoste.isEmpty(), qPrintable(nascoste.join(", ")));
     }
 
+    // The note of a copy kept under a free name (XXX: where it came from), in the folder's language.
+    static QString notaTenuta(const CartellaProva &dir)
+    {
+        Applicazione lingua;
+        lingua.PercorsoProgramma = dir.percorso();
+        LeggoLingua(lingua);
+        return lingua.LeggoTestoLingua("PROGRAMMAZIONE", "MAPPA_TENUTA");
+    }
+
+    // The merge of the map folders stopped at its step `arresto`, as if the
+    // program were killed there: false when it ran to its end first.
+    static bool unioneFermata(const CartellaProva &dir, int arresto, const QString &tenuta)
+    {
+        struct Spia {
+            ~Spia() { ImpostoSpiaUnione({}); }
+        } spia;
+        int passi = 0;
+        ImpostoSpiaUnione([&] {
+            if (++passi == arresto)
+                throw arresto;
+        });
+        try {
+            AllineoArchivioMappe(dir.percorso(), tenuta);
+        } catch (int) {
+            return true;
+        }
+        return false;
+    }
+
     void unioneInterrotta_data() { cartelleMappeUnite_data(); }
 
     void unioneInterrotta()
@@ -967,30 +999,12 @@ private slots:
         QFETCH(QStringList, prima);
         QFETCH(QStringList, dopo);
         QFETCH(QStringList, record);
-        struct Spia {
-            ~Spia() { ImpostoSpiaUnione({}); }
-        } spia;
         for (int arresto = 1;; ++arresto) {
             CartellaProva dir;
             preparoMappe(dir, prima);
-            Applicazione lingua;
-            lingua.PercorsoProgramma = dir.percorso();
-            LeggoLingua(lingua);
-            const QString tenuta = lingua.LeggoTestoLingua("PROGRAMMAZIONE", "MAPPA_TENUTA");
+            const QString tenuta = notaTenuta(dir);
             QVERIFY(tenuta.contains("XXX"));
-            int passi = 0;
-            ImpostoSpiaUnione([&] {
-                if (++passi == arresto)
-                    throw arresto;
-            });
-            bool fermato = false;
-            try {
-                AllineoArchivioMappe(dir.percorso(), tenuta);
-            } catch (int) {
-                fermato = true;
-            }
-            ImpostoSpiaUnione({});
-            if (!fermato)
+            if (!unioneFermata(dir, arresto, tenuta))
                 break;
 
             Applicazione app;
@@ -1000,6 +1014,89 @@ private slots:
             QVERIFY2(contenutoMappe(dir) == dopo, dove + ": " + contenutoMappe(dir).join(", ").toUtf8());
             QVERIFY2(recordMappe(dir) == recordAttesi(record, tenuta), dove + ": " + recordMappe(dir).join(", ").toUtf8());
         }
+    }
+
+    // The merges above stopped at each of their steps (and not stopped),
+    // then the merge of the next start with its N-th file call failing
+    // (permission, I/O error, no descriptor left, nothing there where there
+    // is, no space left), for every N until a start reaches no failure, and
+    // then a start with none: after it the map folders are merged whole and
+    // every copy under a free name has the note that says where it came from.
+    // A start that could not look, list or read left the journal and what
+    // it names to the next one.
+    void unioneInterrottaConGuasti_data() { cartelleMappeUnite_data(); }
+
+    void unioneInterrottaConGuasti()
+    {
+        QFETCH(QStringList, prima);
+        QFETCH(QStringList, dopo);
+        QFETCH(QStringList, record);
+        // Thousands of starts, each of which commits the archive: their
+        // folders in memory where the system has a folder there for them.
+        struct InMemoria {
+            const QByteArray prima = qgetenv("TMPDIR");
+            InMemoria()
+            {
+                if (QFileInfo("/dev/shm").isDir() && QFileInfo("/dev/shm").isWritable())
+                    qputenv("TMPDIR", "/dev/shm");
+            }
+            ~InMemoria() { prima.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", prima); }
+        } inMemoria;
+        const int errori[] = {EACCES, EIO, EMFILE, ENOENT, ENOSPC};
+        // A free name the merge could not look at is not taken: a copy may
+        // come in under the next one ("M1-3.LVT" for "M1-2.LVT").
+        const auto senzaNumeri = [](QStringList voci) {
+            static const QRegularExpression numero(QStringLiteral("-[0-9]+(?=(\\.LVT)?(=|/|$))"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+            for (QString &v : voci)
+                v.replace(numero, QStringLiteral("-#"));
+            voci.sort();
+            return voci;
+        };
+        QString tenuta;
+        qint64 stati = 0, chiamate = 0;
+        for (int arresto = 0;; ++arresto) {
+            CartellaProva stato;
+            preparoMappe(stato, prima);
+            // As the start makes them before its merge.
+            QVERIFY(QDir().mkpath(stato.file("MAPPATURE/CNG")) && QDir().mkpath(stato.file("MAPPATURE/LPG")));
+            if (tenuta.isEmpty())
+                tenuta = notaTenuta(stato);
+            if (arresto > 0 && !unioneFermata(stato, arresto, tenuta))
+                break;
+            ++stati;
+            for (qint64 n = 1;; ++n) {
+                CartellaProva dir(false);
+                QVERIFY(CopioComeSta(stato.percorso(), dir.percorso()));
+                const int errore = errori[n % std::size(errori)];
+                bool raggiunto = false;
+                QString fallita;
+                {
+                    QStringList rifiutati;
+                    Guasti g(n, errore);
+                    AllineoArchivioMappe(dir.percorso(), tenuta, &rifiutati);
+                    raggiunto = g.raggiunto();
+                    if (raggiunto)
+                        fallita = Guasti::Nome(*g.fallita());
+                }
+                AllineoArchivioMappe(dir.percorso(), tenuta);
+                const QByteArray dove = "stopped at step " + QByteArray::number(arresto) + ", file call "
+                                        + QByteArray::number(n) + " (" + fallita.toUtf8() + ", "
+                                        + Guasti::NomeErrore(errore).toUtf8() + ") failing";
+                QVERIFY2(senzaNumeri(contenutoMappe(dir)) == senzaNumeri(dopo),
+                         dove + ": " + contenutoMappe(dir).join(", ").toUtf8());
+                // The archive does not tell letter case apart: a record given
+                // while its folder could not yet be merged keeps that
+                // folder's spelling.
+                QVERIFY2(senzaNumeri(recordMappe(dir).join(u'\n').toLower().split(u'\n'))
+                             == senzaNumeri(recordAttesi(record, tenuta).join(u'\n').toLower().split(u'\n')),
+                         dove + ": " + recordMappe(dir).join(", ").toUtf8());
+                if (!raggiunto)
+                    break;
+                ++chiamate;
+            }
+        }
+        qInfo("%lld states, %lld file calls made to fail", stati, chiamate);
     }
 
     // Folders to merge ("lpg" beside "LPG", a map set of each name) and a
