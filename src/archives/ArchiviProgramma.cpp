@@ -489,14 +489,14 @@ int AllineoArchivioMappe(const QString &cartellaProgramma, const QString &notaCo
             *rifiutati << perche;
     };
     // While a note of the map sets stands that the start could not finish,
-    // what it may name stays where it is: no folder is merged, no record
-    // given. So too when the start cannot look whether one stands.
+    // or might stand (its name could not be looked at, or something else
+    // stands there), what it may name stays where it is: no folder is
+    // merged, no record given. A look that failed is named.
     struct stat st {};
-    Cammino::Esito visto;
-    if (Cammino::Stato(DiarioMappe(cartellaProgramma), &st, &visto) ? S_ISREG(st.st_mode)
-                                                                     : visto.rifiuto == Cammino::Rifiuto::Sistema) {
-        if (!visto.ok())
-            nomino(visto.testo());
+    Cammino::Esito nota;
+    if (Cammino::Stato(DiarioMappe(cartellaProgramma), &st, &nota) || nota.rifiuto != Cammino::Rifiuto::Manca) {
+        if (nota.rifiuto == Cammino::Rifiuto::Sistema)
+            nomino(nota.testo());
         return 0;
     }
     DiarioUnione diario(mappature + u'/' + kDiarioUnione);

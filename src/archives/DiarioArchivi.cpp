@@ -281,19 +281,11 @@ QString Inutile(const QString &file)
     return Motivi::Testo("NOTA_ESTRANEA", "%1 is not a note of the program's").arg(QDir::toNativeSeparators(file));
 }
 
-QString Inutile(const QString &file, const QStringList &provvisori)
+namespace {
+// A few names of the scratch files, and how many in all: a restore cut
+// short may leave thousands.
+QString NomiProvvisori(const QStringList &provvisori)
 {
-    if (provvisori.isEmpty())
-        return Inutile(file);
-    return Motivi::Testo("NOTA_ESTRANEA_PROVVISORI",
-                         "%1 is not a note of the program's; it stays, and so do the scratch files it may name: %2")
-        .arg(QDir::toNativeSeparators(file), ElencoProvvisori(provvisori));
-}
-
-QString ElencoProvvisori(const QStringList &provvisori)
-{
-    // A few names, and how many in all: a restore cut short may leave
-    // thousands.
     constexpr int kNomi = 10;
     QStringList nomi;
     for (const QString &p : provvisori.first(std::min<qsizetype>(kNomi, provvisori.size())))
@@ -301,6 +293,43 @@ QString ElencoProvvisori(const QStringList &provvisori)
     if (provvisori.size() > kNomi)
         nomi << Motivi::Testo("ALTRI_PROVVISORI", "%1 more").arg(provvisori.size() - kNomi);
     return nomi.join(QStringLiteral(", "));
+}
+
+// `testo`, and the scratch files kept with the note when there are any.
+QString ConProvvisori(const QString &testo, const QStringList &provvisori)
+{
+    if (provvisori.isEmpty())
+        return testo;
+    return testo + u' '
+           + Motivi::Testo("FILE_LASCIATI_CON_NOTA", "(kept with it, as they are: %1)").arg(NomiProvvisori(provvisori));
+}
+} // namespace
+
+QString Inutile(const QString &file, const QStringList &provvisori)
+{
+    if (provvisori.isEmpty())
+        return Inutile(file);
+    return Motivi::Testo("NOTA_ESTRANEA_PROVVISORI",
+                         "%1 is not a note of the program's; it stays, and so do the scratch files it may name: %2")
+        .arg(QDir::toNativeSeparators(file), NomiProvvisori(provvisori));
+}
+
+QString ElencoProvvisori(const QStringList &provvisori) { return NomiProvvisori(provvisori); }
+
+QString Illeggibile(const Cammino::Esito &letto, const QStringList &provvisori)
+{
+    Cammino::Esito e = letto;
+    e.atto = Cammino::Atto::Lettura;
+    return ConProvvisori(
+        Motivi::Testo("NOTA_NON_LETTA", "%1; the note stays for a later start that can read it").arg(e.testo()),
+        provvisori);
+}
+
+QString NonFinita(const QString &file, const QStringList &provvisori)
+{
+    return ConProvvisori(Motivi::Testo("NOTA_NON_FINITA", "%1 could not be brought to its end: it stays for the next start")
+                             .arg(QDir::toNativeSeparators(file)),
+                         provvisori);
 }
 
 QString NuovoSegno() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
@@ -406,29 +435,48 @@ bool Cerco(Tabella &t, const MappaNotata &m)
 
 // A map set's new content waiting in its scratch file goes in when `scritto`
 // (its act committed), and goes away otherwise (the old file stays). Only a
-// plain file goes in: anything else at the scratch name (a folder, a pipe, a
-// link) stays, named, and the map set keeps what it had. A read-only file
-// is never replaced (the act would not have replaced it): it stays, named.
-// False when a file cannot be put in agreement.
+// plain file with one name goes in: anything else at the scratch name (a
+// folder, a pipe, a link) stays, named, and the map set keeps what it had;
+// a file with a second name (a hard link) stays, named, and so does the act
+// (the act itself never moves such a file). A read-only file is never
+// replaced (the act would not have replaced it): it stays, named. Only
+// "not there" is nothing to do: a map folder, a scratch entry or a map that
+// cannot be looked at is named, and nothing changes. False when a file
+// cannot be looked at or put in agreement: the note stays for a later start.
 bool FiniscoScrittura(bool scritto, const QString &mappature, const MappaNotata &m,
                       const std::function<void(const QString &)> &rifiuto)
 {
+    const auto nonVisto = [&](Cammino::Esito e) {
+        e.atto = Cammino::Atto::Lettura;
+        rifiuto(e.testo());
+        return false;
+    };
     Cammino::Esito e;
     const Cammino::Cartella cartella = Cammino::AproCartella(mappature + u'/' + m.parti.first(3).join(u'/'), &e);
+    if (!cartella.valida())
+        return e.rifiuto == Cammino::Rifiuto::Manca || nonVisto(e);
     struct stat st {};
-    if (!cartella.valida() || !cartella.stato(m.provvisorio, &st))
-        return true;
+    if (e = cartella.guardo(m.provvisorio, &st); !e.ok())
+        return e.rifiuto == Cammino::Rifiuto::Manca || nonVisto(e);
     if (!S_ISREG(st.st_mode)) {
         rifiuto(Cammino::Esito{S_ISLNK(st.st_mode) ? Cammino::Rifiuto::Collegamento : Cammino::Rifiuto::NonFile, 0,
                                cartella.voce(m.provvisorio), Cammino::Atto::Scrittura}
                     .testo());
         return true;
     }
+    if (scritto && st.st_nlink > 1) {
+        rifiuto(Motivi::Testo("PIU_NOMI_NON_MESSO", "%1 has more than one name (a hard link): it is not put in its place")
+                    .arg(QDir::toNativeSeparators(cartella.voce(m.provvisorio))));
+        return false;
+    }
     const QString mappa = cartella.voce(m.parti[3]);
-    const bool solaLettura = ScritturaIntera::SolaLettura(mappa);
+    struct stat vecchia {};
+    if (e = cartella.guardo(m.parti[3], &vecchia); !e.ok() && e.rifiuto != Cammino::Rifiuto::Manca)
+        return nonVisto(e);
+    const bool solaLettura = e.ok() && S_ISREG(vecchia.st_mode) && !(vecchia.st_mode & S_IWUSR);
     if (solaLettura)
         rifiuto(Cammino::Esito{Cammino::Rifiuto::SolaLettura, 0, mappa, Cammino::Atto::Scrittura}.testo());
-    e = scritto && !solaLettura ? cartella.rinomino(m.provvisorio, cartella, m.parti[3])
+    e = scritto && !solaLettura ? cartella.rinomino(m.provvisorio, cartella, m.parti[3], false, true)
                                 : cartella.tolgo(m.provvisorio);
     if (e.ok())
         return true;
@@ -471,6 +519,11 @@ bool RiprendoMappeInterrotte(const QString &cartellaProgramma, QStringList *rifi
         rifiuto(Inutile(file, ScrittureInterrotte(mappature, 3)));
         return true;
     };
+    // Only a note that is not there leaves nothing to finish. One that
+    // cannot be looked at or read (permission, an I/O error, no descriptor
+    // left, a folder, a pipe or a link at its name) may still name an act
+    // the program made: it stays, named, and so does all it may name, for
+    // a later start that can read it.
     Cammino::Esito letto;
     QList<MappaNotata> mappe;
     bool lista = false;
@@ -480,10 +533,8 @@ bool RiprendoMappeInterrotte(const QString &cartellaProgramma, QStringList *rifi
         if (letto.rifiuto == Cammino::Rifiuto::Manca)
             return pulito();
         if (!letto.ok()) {
-            // Something that is no plain file stands at the note's name:
-            // no note of the program's, and no act of its own to finish.
-            rifiuto(letto.testo());
-            return pulito();
+            rifiuto(Illeggibile(letto, ScrittureInterrotte(mappature, 3)));
+            return false;
         }
         return inutile();
     }
@@ -504,9 +555,15 @@ bool RiprendoMappeInterrotte(const QString &cartellaProgramma, QStringList *rifi
             : false;
     if (!usabile)
         return inutile();
+    // An act that cannot be brought to its end leaves its note, its mark and
+    // every scratch file it names as they are, for the next start.
+    const auto nonFinita = [&] {
+        rifiuto(NonFinita(file, ScrittureInterrotte(mappature, 3)));
+        return false;
+    };
     Archivio db;
     if (!AproArchivioMappeConAtti(mappature, db))
-        return false;
+        return nonFinita();
     Tabella t = db.tabella(SchemaMappe());
     bool ok = true;
     if (atto == u"salvo") {
@@ -523,7 +580,10 @@ bool RiprendoMappeInterrotte(const QString &cartellaProgramma, QStringList *rifi
             ok = FiniscoScrittura(conSegno ? confermato : Registrata(t, m), mappature, m, rifiuto) && ok;
     } else {
         // A map set whose record went loses its file too; one whose file
-        // cannot go gets its record back.
+        // cannot go (something that is no file of its stands there) gets
+        // its record back. A file the system would not let the start look
+        // at or remove (permission, an I/O error, no descriptor left) may be
+        // there or gone: the act stays unfinished, for a start that can.
         for (const MappaNotata &m : std::as_const(mappe)) {
             if (Cerco(t, m))
                 continue;
@@ -531,6 +591,10 @@ bool RiprendoMappeInterrotte(const QString &cartellaProgramma, QStringList *rifi
             if (e.ok())
                 continue;
             rifiuto(e.testo());
+            if (e.rifiuto == Cammino::Rifiuto::Sistema) {
+                ok = false;
+                continue;
+            }
             const bool rimesso = t.Nuovo() && t.Imposta(CampiMappe::TipoImpianto, m.chiave[0])
                                  && t.Imposta(CampiMappe::Marca, m.chiave[1]) && t.Imposta(CampiMappe::Modello, m.chiave[2])
                                  && t.Imposta(CampiMappe::File, m.chiave[3]) && t.Imposta(CampiMappe::Note, DaValore(m.nota))
@@ -541,8 +605,12 @@ bool RiprendoMappeInterrotte(const QString &cartellaProgramma, QStringList *rifi
             }
         }
     }
-    if (!ok || !DiarioArchivi::Tolgo(file))
-        return false;
+    if (!ok)
+        return nonFinita();
+    if (const Cammino::Esito e = Cammino::Tolgo(file); !e.ok()) {
+        rifiuto(e.testo());
+        return nonFinita();
+    }
     if (atto == u"ripristino" && conSegno)
         TolgoSegno(db, segno.toString());
     db.chiudi();

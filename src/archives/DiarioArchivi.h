@@ -88,6 +88,13 @@ QString Inutile(const QString &file, const QStringList &provvisori);
 // The scratch files that stay with a note, as a refusal names them: the
 // first few, then how many more.
 QString ElencoProvvisori(const QStringList &provvisori);
+// The words of a note that a start could not look at or read (`letto`: the
+// refusal, naming it; anything but "not there"), and that stays for a later
+// start, naming in the one line the scratch files it may name, which stay too.
+QString Illeggibile(const Cammino::Esito &letto, const QStringList &provvisori);
+// The words of a note whose act a start could not bring to its end: it
+// stays for a later start, and so do the scratch files named in the one line.
+QString NonFinita(const QString &file, const QStringList &provvisori);
 
 // The mark of an act whose records are written in one transaction: a new
 // one for each act, written in the transaction (ScrivoSegno, which drops

@@ -98,13 +98,17 @@ bool RiprendoSchedaInterrotta(const Applicazione &app, QStringList *rifiutati)
             *rifiutati << DiarioArchivi::Inutile(diario, ScrittureInterrotte(dati));
         return true;
     };
+    // Only a note that is not there leaves nothing to finish: one that cannot
+    // be looked at or read (permission, an I/O error, a folder, a pipe or a
+    // link at its name) stays, named, and so does all it may name, for a
+    // later start that can read it.
     if (!nota) {
         if (letto.rifiuto == Cammino::Rifiuto::Manca)
             return pulito();
         if (!letto.ok()) {
             if (rifiutati)
-                *rifiutati << letto.testo();
-            return pulito();
+                *rifiutati << DiarioArchivi::Illeggibile(letto, ScrittureInterrotte(dati));
+            return false;
         }
         return inutile();
     }
@@ -126,9 +130,16 @@ bool RiprendoSchedaInterrotta(const Applicazione &app, QStringList *rifiutati)
         && parti[2] == chiave[2].trimmed().toUpper() + QStringLiteral(".ACQ");
     if (!usabile)
         return inutile();
+    // A save that cannot be brought to its end leaves its note and all it
+    // may name as they are, for the next start.
+    const auto nonFinita = [&] {
+        if (rifiutati)
+            *rifiutati << DiarioArchivi::NonFinita(diario, ScrittureInterrotte(dati));
+        return false;
+    };
     Archivio db;
     if (!AproArchivioDati(dati, QStringLiteral("ARCHDATI.MDB"), db))
-        return false;
+        return nonFinita();
     Tabella t = db.tabella(SchemaDati());
     t.Indice(CampiDati::PerFile);
     // The sheet stored with its new note is the point of no return: its old
@@ -141,13 +152,18 @@ bool RiprendoSchedaInterrotta(const Applicazione &app, QStringList *rifiutati)
             if (rifiutati)
                 *rifiutati << e.testo();
             if (!RimettoScheda(t, chiave, prima.toBool(), DiarioArchivi::DaValore(notaPrima)))
-                return false;
+                return nonFinita();
         } else if (QString perche; !ScrivoFileRegistrazione(app, dati + u'/' + registro, &perche) && rifiutati) {
             *rifiutati << perche;
         }
     }
     db.chiudi();
-    return DiarioArchivi::Tolgo(diario) && pulito();
+    if (const Cammino::Esito e = Cammino::Tolgo(diario); !e.ok()) {
+        if (rifiutati)
+            *rifiutati << e.testo();
+        return nonFinita();
+    }
+    return pulito();
 }
 
 int AllineoArchivioDati(const QString &cartellaProgramma)

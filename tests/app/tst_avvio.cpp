@@ -18,6 +18,7 @@
 #include "core/VORNTellan.h"
 #include "link/Collegamento.h"
 #include "platform/BloccoFile.h"
+#include "platform/Cammino.h"
 #include "platform/Colori.h"
 #include "platform/ScritturaIntera.h"
 #include "platform/SerialControl.h"
@@ -71,6 +72,39 @@ struct Altrove {
                && QDir(cartella.path()).entryList(QDir::Files) == QStringList{"M1.LVT"};
     }
 };
+} // namespace
+
+namespace {
+// A map-disk restore cut short after its commit: E1's and E2's records hold
+// the disk's note, their files the old bytes ("old E1"), the new bytes
+// ("new E1") in scratch files beside them (returned), the note in place and
+// the act's mark in the archive.
+QStringList RipristinoConfermato(const CartellaProva &dir)
+{
+    const QString astra("MAPPATURE/LPG/Opel/Astra/");
+    QDir().mkpath(dir.file(astra));
+    QStringList provvisori;
+    for (const char *m : {"E1", "E2"}) {
+        dir.scrivi(astra + m + ".LVT", QByteArray("old ") + m);
+        provvisori << astra + '.' + m + ".LVT.vorntellan-nuovo-a1B2c3D4";
+        dir.scrivi(provvisori.last(), QByteArray("new ") + m);
+    }
+    dir.scrivi("MAPPATURE/.VORNTELLAN-MAPPE",
+               R"({"atto":"ripristino","segno":"5e9a","mappe":[)"
+               R"({"parti":["LPG","Opel","Astra","E1.LVT"],"chiave":["LPG","Opel","Astra","E1"],)"
+               R"("provvisorio":".E1.LVT.vorntellan-nuovo-a1B2c3D4"},)"
+               R"({"parti":["LPG","Opel","Astra","E2.LVT"],"chiave":["LPG","Opel","Astra","E2"],)"
+               R"("provvisorio":".E2.LVT.vorntellan-nuovo-a1B2c3D4"}]})");
+    Archivio db;
+    if (!AproArchivioMappeConAtti(dir.file("MAPPATURE"), db))
+        return {};
+    Tabella t = db.tabella(SchemaMappe());
+    for (const char *m : {"E1", "E2"})
+        if (!(t.Nuovo() && t.Imposta("TipoImpianto", "LPG") && t.Imposta("Marca", "Opel") && t.Imposta("Modello", "Astra")
+              && t.Imposta("File", m) && t.Imposta("NOTE", "disk") && t.Aggiorna()))
+            return {};
+    return DiarioArchivi::ScrivoSegno(db, "5e9a") ? provvisori : QStringList{};
+}
 } // namespace
 
 class TestAvvio : public QObject {
@@ -533,6 +567,212 @@ private slots:
         QVERIFY2(riga.contains(punto + ".N1.LVT.vorntellan-nuovo-b1B2c3D4"), qPrintable(riga));
         QVERIFY2(!riga.contains("E1.LVT"), qPrintable(riga));
         // Done: the note and the mark went.
+        QVERIFY(!QFileInfo::exists(dir.file("MAPPATURE/.VORNTELLAN-MAPPE")));
+        Archivio db;
+        QVERIFY(AproArchivioMappeConAtti(dir.file("MAPPATURE"), db));
+        QVERIFY(!DiarioArchivi::SegnoPresente(db, "5e9a"));
+    }
+
+    // A restore cut short after its commit (E1's and E2's records hold the
+    // disk's note, their files the old bytes, the new bytes in scratch files
+    // beside them, the note in place), or a data sheet's save cut short after
+    // its sheet was stored (the old recording still there). One start cannot
+    // look at one thing (made to fail through the failure point of the file
+    // calls, at that very entry): the map folder, the note, a scratch entry.
+    // Nothing changes: the note, the mark and every scratch file stay, the
+    // maps keep their old bytes, and the start names the reason first. A
+    // later start that can look finishes the act.
+    void ripresaSenzaVista_data()
+    {
+        QTest::addColumn<QString>("voce");  // where the failure is armed (the walk's step at that entry)
+        QTest::addColumn<int>("tipo");      // the kind of call that fails next
+        QTest::addColumn<int>("errore");
+        const QString astra("MAPPATURE/LPG/Opel/Astra");
+        const auto riga = [](const char *nome, const QString &voce, Cammino::Chiamata tipo, int errore) {
+            QTest::newRow(nome) << voce << int(tipo) << errore;
+        };
+        riga("map folder not readable", astra, Cammino::Chiamata::Apertura, EACCES);
+        riga("map folder, no descriptor left", astra, Cammino::Chiamata::Apertura, EMFILE);
+        riga("scratch entry, I-O error", astra, Cammino::Chiamata::Stato, EIO);
+        riga("map sets' note not readable", "MAPPATURE/.VORNTELLAN-MAPPE", Cammino::Chiamata::Apertura, EACCES);
+        riga("map sets' note, I-O error", "MAPPATURE/.VORNTELLAN-MAPPE", Cammino::Chiamata::Lettura, EIO);
+        riga("map sets' note, told missing once", "MAPPATURE/.VORNTELLAN-MAPPE", Cammino::Chiamata::Stato, ENOENT);
+        riga("data sheet's note not readable", "DATI/.VORNTELLAN-SCHEDA", Cammino::Chiamata::Apertura, EACCES);
+        riga("data sheet's note, I-O error", "DATI/.VORNTELLAN-SCHEDA", Cammino::Chiamata::Lettura, EIO);
+    }
+
+    void ripresaSenzaVista()
+    {
+        QFETCH(QString, voce);
+        QFETCH(int, tipo);
+        QFETCH(int, errore);
+        CartellaProva dir;
+        dir.scrivi("VORNTELLAN.INI", portaAssente() + "[MEMORIZZAZIONE]\r\nFileMemor=DATI/Opel/Astra/A1.ACQ\r\n");
+        const QString astra("MAPPATURE/LPG/Opel/Astra/");
+        const QStringList provvisori = RipristinoConfermato(dir);
+        QCOMPARE(provvisori.size(), 2);
+        // The data sheet R1 stored with its new note; its old recording still there.
+        QVERIFY(QDir().mkpath(dir.file("DATI/Fiat/Punto")));
+        dir.scrivi("DATI/Fiat/Punto/R1.ACQ", "old recording");
+        dir.scrivi("DATI/.ARCHDATI.MDB.vorntellan-nuovo-c1B2c3D4", "scratch");
+        {
+            Archivio db;
+            QVERIFY(AproArchivioDati(dir.file("DATI"), "ARCHDATI.MDB", db));
+            Tabella t = db.tabella(SchemaDati());
+            QVERIFY(t.Nuovo() && t.Imposta("MARCA", "Fiat") && t.Imposta("MODELLO", "Punto") && t.Imposta("FILE", "R1")
+                    && t.Imposta("NOTE", "new note") && t.Aggiorna());
+        }
+        dir.scrivi("DATI/.VORNTELLAN-SCHEDA", R"({"chiave":["Fiat","Punto","R1"],"registro":"Fiat/Punto/R1.ACQ",)"
+                                              R"("nota":"new note","prima":true,"notaPrima":"old note"})");
+        const bool mappe = voce.startsWith("MAPPATURE/");
+        {
+            Applicazione app;
+            {
+                // Armed once, at the first step of the walk at that entry.
+                Guasti g;
+                bool armato = false;
+                const QString dove = dir.file(voce);
+                Cammino::ImpostoSpia([&](const QString &v, bool) {
+                    if (!armato && v == dove) {
+                        armato = true;
+                        g.armo(1, errore, {Cammino::Chiamata(tipo)});
+                    }
+                });
+                RispondiModale([](QWidget *w) { PremiPulsanteMessaggio(w); });
+                const bool avviato = Main(app, dir.percorso());
+                Cammino::ImpostoSpia({});
+                QVERIFY(avviato);
+                QVERIFY(armato && g.raggiunto());
+            }
+            const QString riga = VORNTellan::TestoIntero(app.finestraPrincipale->Segnalazione1());
+            QVERIFY2(riga.contains(voce), qPrintable(riga));
+            if (mappe) {
+                // E1 as it was; E2 as it was, or already finished (the act was
+                // committed: a map put in place is part of its end).
+                QCOMPARE(dir.leggi(astra + "E1.LVT"), QByteArray("old E1"));
+                QVERIFY(QFileInfo::exists(dir.file(provvisori[0])));
+                const QByteArray e2 = dir.leggi(astra + "E2.LVT");
+                QVERIFY2(e2 == (QFileInfo::exists(dir.file(provvisori[1])) ? "old E2" : "new E2"), e2.constData());
+                if (voce.endsWith("VORNTELLAN-MAPPE"))
+                    QCOMPARE(e2, QByteArray("old E2"));
+                QVERIFY(QFileInfo::exists(dir.file("MAPPATURE/.VORNTELLAN-MAPPE")));
+                Archivio db;
+                QVERIFY(AproArchivioMappeConAtti(dir.file("MAPPATURE"), db));
+                QVERIFY(DiarioArchivi::SegnoPresente(db, "5e9a"));
+                // The scratch files are named with the note that stays.
+                if (voce.endsWith("VORNTELLAN-MAPPE"))
+                    for (const QString &p : provvisori)
+                        QVERIFY2(riga.contains(p), qPrintable(riga));
+            } else {
+                QCOMPARE(dir.leggi("DATI/Fiat/Punto/R1.ACQ"), QByteArray("old recording"));
+                QCOMPARE(dir.leggi("DATI/.ARCHDATI.MDB.vorntellan-nuovo-c1B2c3D4"), QByteArray("scratch"));
+                QVERIFY(QFileInfo::exists(dir.file("DATI/.VORNTELLAN-SCHEDA")));
+                QVERIFY2(riga.contains("DATI/.ARCHDATI.MDB.vorntellan-nuovo-c1B2c3D4"), qPrintable(riga));
+            }
+            QVERIFY(QTest::qWaitForWindowExposed(app.finestraPrincipale));
+            QVERIFY(SalvoIstantanea(app.finestraPrincipale, QStringLiteral("Avvio-senza-vista-%1").arg(QTest::currentDataTag())));
+        }
+        // A start that can look finishes both acts.
+        QVERIFY(AvvioSu(dir.percorso()));
+        for (const char *m : {"E1", "E2"})
+            QCOMPARE(dir.leggi(astra + m + ".LVT"), QByteArray("new ") + m);
+        for (const QString &p : provvisori + QStringList{"MAPPATURE/.VORNTELLAN-MAPPE", "DATI/.VORNTELLAN-SCHEDA",
+                                                         "DATI/Fiat/Punto/R1.ACQ",
+                                                         "DATI/.ARCHDATI.MDB.vorntellan-nuovo-c1B2c3D4"})
+            QVERIFY2(!QFileInfo::exists(dir.file(p)), qPrintable(p));
+    }
+
+    // Something that is no plain file at a note's name (a pipe, a folder, a
+    // link to a note elsewhere) may stand for a note the start cannot see:
+    // the scratch files of its folder stay, named with it, the reason first;
+    // once it is gone, the next start clears them.
+    void nonFileAllaNota_data()
+    {
+        QTest::addColumn<QString>("nota");
+        QTest::addColumn<QString>("provvisorio");
+        QTest::addColumn<QString>("cosa");
+        for (const char *cosa : {"pipe", "folder", "link"}) {
+            QTest::addRow("map sets' note, %s", cosa)
+                << "MAPPATURE/.VORNTELLAN-MAPPE" << "MAPPATURE/LPG/Fiat/Punto/.M1.LVT.vorntellan-nuovo-a1B2c3D4" << cosa;
+            QTest::addRow("data sheet's note, %s", cosa)
+                << "DATI/.VORNTELLAN-SCHEDA" << "DATI/.ARCHDATI.MDB.vorntellan-nuovo-a1B2c3D4" << cosa;
+        }
+    }
+
+    void nonFileAllaNota()
+    {
+        QFETCH(QString, nota);
+        QFETCH(QString, provvisorio);
+        QFETCH(QString, cosa);
+        CartellaProva dir;
+        QTemporaryDir altrove;
+        dir.scrivi("VORNTELLAN.INI", portaAssente());
+        QVERIFY(QDir().mkpath(QFileInfo(dir.file(provvisorio)).path()));
+        dir.scrivi(provvisorio, "new bytes");
+        QVERIFY(QDir().mkpath(QFileInfo(dir.file(nota)).path()));
+        if (cosa == "pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(dir.file(nota)).constData(), 0644), 0);
+        else if (cosa == "folder")
+            QVERIFY(QDir().mkpath(dir.file(nota)));
+        else
+            QVERIFY(QFile::link(altrove.filePath("NOTA"), dir.file(nota)));
+        {
+            Applicazione app;
+            RispondiModale([](QWidget *w) { PremiPulsanteMessaggio(w); });
+            QVERIFY(Main(app, dir.percorso()));
+            QCOMPARE(dir.leggi(provvisorio), QByteArray("new bytes"));
+            const QStringList righe = VORNTellan::TestoIntero(app.finestraPrincipale->Segnalazione1()).split(u'\n');
+            const auto riga =
+                std::find_if(righe.cbegin(), righe.cend(), [&](const QString &r) { return r.startsWith(nota); });
+            QVERIFY2(riga != righe.cend(), qPrintable(righe.join(u'\n')));
+            QVERIFY2(riga->contains(provvisorio), qPrintable(*riga));
+            QVERIFY(QTest::qWaitForWindowExposed(app.finestraPrincipale));
+            QVERIFY(SalvoIstantanea(app.finestraPrincipale,
+                                    QStringLiteral("Avvio-non-file-alla-nota-%1").arg(QTest::currentDataTag())));
+        }
+        // Once the entry has gone, the next start clears the scratch file.
+        if (cosa == "folder")
+            QVERIFY(QDir(dir.file(nota)).removeRecursively());
+        else
+            QVERIFY(QFile::remove(dir.file(nota)));
+        QVERIFY(AvvioSu(dir.percorso()));
+        QVERIFY(!QFileInfo::exists(dir.file(provvisorio)));
+    }
+
+    // A committed restore whose scratch file of E1 has a second name (a
+    // hard link elsewhere in the program folder): it is never put in E1's
+    // place, and the act stays unfinished (its note and mark, E1's scratch
+    // file and old bytes), named; E2 gets its new bytes. Once the second
+    // name is gone, the next start puts E1 in place and ends the act.
+    void provvisorioConDueNomi()
+    {
+        CartellaProva dir;
+        dir.scrivi("VORNTELLAN.INI", portaAssente());
+        const QString astra("MAPPATURE/LPG/Opel/Astra/");
+        QCOMPARE(RipristinoConfermato(dir).size(), 2);
+        const QString e1 = astra + ".E1.LVT.vorntellan-nuovo-a1B2c3D4";
+        QCOMPARE(::link(QFile::encodeName(dir.file(e1)).constData(), QFile::encodeName(dir.file("ALTRO.TXT")).constData()), 0);
+        {
+            Applicazione app;
+            RispondiModale([](QWidget *w) { PremiPulsanteMessaggio(w); });
+            QVERIFY(Main(app, dir.percorso()));
+            QCOMPARE(dir.leggi(astra + "E1.LVT"), QByteArray("old E1"));
+            QCOMPARE(dir.leggi(astra + "E2.LVT"), QByteArray("new E2"));
+            QCOMPARE(dir.leggi(e1), QByteArray("new E1"));
+            QCOMPARE(dir.leggi("ALTRO.TXT"), QByteArray("new E1"));
+            QVERIFY(QFileInfo::exists(dir.file("MAPPATURE/.VORNTELLAN-MAPPE")));
+            const QString riga = VORNTellan::TestoIntero(app.finestraPrincipale->Segnalazione1());
+            QVERIFY2(riga.contains(e1 + app.LeggoTestoLingua("MOTIVI", "PIU_NOMI_NON_MESSO").section("%1", 1)),
+                     qPrintable(riga));
+            QVERIFY2(riga.contains(app.LeggoTestoLingua("MOTIVI", "NOTA_NON_FINITA").arg("MAPPATURE/.VORNTELLAN-MAPPE")),
+                     qPrintable(riga));
+            QVERIFY(QTest::qWaitForWindowExposed(app.finestraPrincipale));
+            QVERIFY(SalvoIstantanea(app.finestraPrincipale, QStringLiteral("Avvio-provvisorio-con-due-nomi")));
+        }
+        QVERIFY(QFile::remove(dir.file("ALTRO.TXT")));
+        QVERIFY(AvvioSu(dir.percorso()));
+        QCOMPARE(dir.leggi(astra + "E1.LVT"), QByteArray("new E1"));
+        QVERIFY(!QFileInfo::exists(dir.file(e1)));
         QVERIFY(!QFileInfo::exists(dir.file("MAPPATURE/.VORNTELLAN-MAPPE")));
         Archivio db;
         QVERIFY(AproArchivioMappeConAtti(dir.file("MAPPATURE"), db));

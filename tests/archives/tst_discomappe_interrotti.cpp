@@ -10,6 +10,7 @@
 #include "Arresti.h"
 #include "AvvioInAttesa.h"
 #include "BancoArchivi.h"
+#include "MappeProva.h"
 #include "Istantanea.h"
 #include "RisponditoreBox.h"
 #include "archives/CreaDiscoMappe.h"
@@ -31,23 +32,6 @@
 
 namespace {
 
-// A map: its path below MAPPATURE (or a disk) without ".LVT", its note, its bytes.
-struct Mappa {
-    QString nome;
-    QVariant nota;
-    QByteArray byte;
-};
-
-void Scrivo(const QString &cartella, const QString &database, const QList<Mappa> &mappe)
-{
-    for (const Mappa &m : mappe) {
-        const QStringList p = m.nome.split('/');
-        ScrivoFile(cartella + '/' + m.nome + ".LVT", m.byte);
-        ScrivoRecord(cartella, database, {{p[0], p[1], p[2], p[3], m.nota}});
-    }
-}
-
-QString Record(const Mappa &m) { return m.nome + '/' + (m.nota.isNull() ? QString("<null>") : m.nota.toString()); }
 
 } // namespace
 
