@@ -333,13 +333,24 @@ enum class Visto { Voce, Niente, Ignoto };
 
 Visto Guardo(const Cammino::Cartella &cartella, const QString &nome, struct stat *st, Cammino::Esito *esito)
 {
-    if (cartella.stato(nome, st))
+    const Cammino::Esito e = cartella.guardo(nome, st);
+    if (e.ok())
         return Visto::Voce;
-    const int codice = cartella.valida() ? errno : EBADF;
-    if (codice == ENOENT)
+    if (e.rifiuto == Cammino::Rifiuto::Manca)
         return Visto::Niente;
-    *esito = {Cammino::Rifiuto::Sistema, codice, cartella.voce(nome), Cammino::Atto::Lettura};
+    *esito = e;
     return Visto::Ignoto;
+}
+
+// Removes the act's note from FILES19: true only once a look finds nothing
+// at its name, since the act's mark, which goes after it, is what tells a
+// start whose the note is for as long as it stands. *esito: why not (ok
+// when the note is there still, for no reason the system gave).
+bool TolgoNota(const Cammino::Cartella &cartella, Cammino::Esito *esito)
+{
+    *esito = cartella.tolgo(kDiario);
+    struct stat st {};
+    return esito->ok() && Guardo(cartella, kDiario, &st, esito) == Visto::Niente;
 }
 
 // Whether the entry seen may take a file's place: a plain file of the
@@ -753,11 +764,11 @@ bool Resto(const QString &nome)
 }
 
 // The names of FILES19's entries that a restore may have left, the note
-// aside, in order.
-QStringList Resti(const Cammino::Cartella &cartella)
+// aside, in order (*esito: a listing that could not be read whole).
+QStringList Resti(const Cammino::Cartella &cartella, Cammino::Esito *esito = nullptr)
 {
     QStringList r;
-    for (const QString &n : cartella.voci())
+    for (const QString &n : cartella.voci(nullptr, esito))
         if (Resto(n) && n != kDiario)
             r << n;
     r.sort();
@@ -798,8 +809,11 @@ bool Pulisco(const QString &files19, const std::function<void(const QString &)> 
         return false;
     }
     const QString suffisso = QStringLiteral(".S19.VECCHIO");
-    bool ok = true;
-    for (const QString &n : Resti(cartella)) {
+    const QStringList resti = Resti(cartella, &e);
+    bool ok = e.ok();
+    if (!ok)
+        rifiuto(e.testo());
+    for (const QString &n : resti) {
         passo();
         if (n.endsWith(suffisso)) {
             const QString finale = QFileInfo(FileSoftware(files19, n.mid(1, n.size() - 1 - suffisso.size()))).fileName();
@@ -875,14 +889,16 @@ bool Allineo(const QString &cartellaProgramma, const QString &files19, const std
     } else {
         return lasciata(DiarioArchivi::Inutile(diario));
     }
+    const auto nonFinita = [&] {
+        return Motivi::Testo("NOTA_NON_FINITA", "%1 could not be brought to its end: it stays for the next start").arg(nativo);
+    };
     if (!fatto)
-        return lasciata(
-            Motivi::Testo("NOTA_NON_FINITA", "%1 could not be brought to its end: it stays for the next start").arg(nativo));
+        return lasciata(nonFinita());
     passo();
-    if (const Cammino::Esito e = Cammino::Tolgo(diario); !e.ok()) {
-        rifiuto(e.testo());
-        return false;
-    }
+    Cammino::Esito e;
+    const Cammino::Cartella cartella = Cammino::AproCartella(files19, &e);
+    if (!cartella.valida() || !TolgoNota(cartella, &e))
+        return lasciata(e.ok() ? nonFinita() : e.testo());
     TolgoMarche(cartellaProgramma);
     return Pulisco(files19, rifiuto);
 }
@@ -1006,9 +1022,9 @@ void MettoSoftware(const QString &cartellaProgramma, const QString &files19, con
             cartella.tolgo(NomeAppoggio(s.nome));
             e.nonRipristinati << s.nome;
         }
-        if (nota) {
+        if (Cammino::Esito tolta; nota) {
             passo();
-            if (cartella.tolgo(kDiario).ok())
+            if (TolgoNota(cartella, &tolta))
                 tolgoMarca();
         }
     };
@@ -1073,9 +1089,9 @@ void MettoSoftware(const QString &cartellaProgramma, const QString &files19, con
         motivo(fatto.testo());
     }
     lotto.annoto(cartella.fd());
-    if (lotto.scarico() && finito) {
+    if (Cammino::Esito tolta; lotto.scarico() && finito) {
         passo();
-        if (cartella.tolgo(kDiario).ok())
+        if (TolgoNota(cartella, &tolta))
             tolgoMarca();
     }
 }

@@ -5,12 +5,16 @@
 // that can finishes the act: every software with file and record of one
 // generation, the act all or nothing.
 
+#include "Arresti.h"
+#include "AvvioInAttesa.h"
 #include "BancoArchivi.h"
 #include "CartellaProva.h"
+#include "Guasti.h"
 #include "archives/ArchiviProgramma.h"
 #include "archives/DiscoSoftware.h"
 #include "platform/Cammino.h"
 #include "platform/PrivateProfile.h"
+#include "platform/ScritturaIntera.h"
 
 #include <QDirIterator>
 #include <QTemporaryDir>
@@ -26,6 +30,15 @@ QString Motivo(const char *chiave)
 {
     return QString::fromLatin1(
         PrivateProfile::getString(CartellaLingue() + "/ENGLISH.LNG", "MOTIVI", chiave, "<" + QByteArray(chiave) + ">"));
+}
+
+// Where the sweep makes its hundreds of program folders: in memory when
+// the system has such a folder (each start flushes its file system).
+QString Veloce()
+{
+    const QString memoria = QStringLiteral("/dev/shm");
+    return (QFileInfo(memoria).isDir() && QFileInfo(memoria).isWritable() ? memoria : QDir::tempPath())
+           + QStringLiteral("/tst_discosw_ripresa-XXXXXX");
 }
 
 QByteArray Contenuto(quint32 seme) { return FileS19(Casuali(0x800, seme)); }
@@ -165,11 +178,14 @@ struct Banco {
         return stati.contains(true);
     }
 
-    // Nothing of the act left: no scratch file, no note, no mark.
+    // Nothing of the act left: no scratch file, no note, no mark. (A
+    // whole-file write of the note cut short leaves its own scratch file,
+    // which the start clears with every other such one.)
     void finito(const QString &dove)
     {
-        const QStringList resti = QDir(files19).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        QVERIFY2(resti.isEmpty() || resti == QStringList{".RIPRISTINO.lock"}, qPrintable(dove + ": " + resti.join(", ")));
+        QStringList resti = QDir(files19).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        resti.removeIf([](const QString &n) { return n == ".RIPRISTINO.lock" || ScritturaIntera::Provvisorio(n); });
+        QVERIFY2(resti.isEmpty(), qPrintable(dove + ": " + resti.join(", ")));
         QVERIFY2(marche().isEmpty(), qPrintable(dove));
     }
 };
@@ -183,6 +199,8 @@ private slots:
     void notaNonLeggibile();
     void appoggioConAltroNome();
     void notaInutileConMoltiProvvisori();
+    void avvioConOgniChiamataFallita_data();
+    void avvioConOgniChiamataFallita();
 };
 
 void TstDiscoSWRipresa::notaNonLeggibile_data()
@@ -192,11 +210,15 @@ void TstDiscoSWRipresa::notaNonLeggibile_data()
     QTest::newRow("pipe") << "pipe";
     QTest::newRow("link to the note") << "link";
     QTest::newRow("link leading nowhere") << "dangling";
+    // The note in place, the system refusing to open or read it.
+    QTest::newRow("note not opened: permission") << "EACCES";
+    QTest::newRow("note not read: I/O error") << "EIO";
 }
 
 // A restore killed past its commit, with something at its note's name that
-// the start cannot read as a note: the note may be there all the same
-// (behind a link, or where the start cannot see it). Nothing is touched (the
+// the start cannot read as a note, or a note the system does not let it
+// open or read: the note may be there all the same (behind a link, or
+// where the start cannot see it). Nothing is touched (the
 // scratch files with the new contents, the mark, the records, the files),
 // the note's name and the files it may name are said in one line with the
 // reason first; a restore meanwhile restores nothing. With the note back,
@@ -207,22 +229,32 @@ void TstDiscoSWRipresa::notaNonLeggibile()
     Banco b;
     b.uccisoDopoConferma();
     const QString altrove = b.fuori + "/.RIPRISTINO";
-    QVERIFY(QFile::rename(b.diario, altrove));
+    const bool sistema = cosa.startsWith('E');
+    if (!sistema)
+        QVERIFY(QFile::rename(b.diario, altrove));
     if (cosa == "folder")
         QVERIFY(QDir().mkpath(b.diario + "/inside"));
     else if (cosa == "pipe")
         QCOMPARE(::mkfifo(QFile::encodeName(b.diario).constData(), 0644), 0);
-    else
+    else if (!sistema)
         QVERIFY(QFile::link(cosa == "link" ? altrove : b.fuori + "/nothing", b.diario));
+    // Each time the walk comes to the note, the next opening (or read) fails.
+    Guasti guasti;
+    const int codice = cosa == "EIO" ? EIO : EACCES;
+    if (sistema)
+        Cammino::ImpostoSpia([&](const QString &voce, bool) {
+            if (voce == b.diario)
+                guasti.armo(1, codice, {codice == EIO ? Cammino::Chiamata::Lettura : Cammino::Chiamata::Apertura});
+        });
     const QMap<QString, QByteArray> fermo = Stato(b.programma);
     for (int volta = 0; volta < 2; ++volta) {
         QStringList rifiutati;
         QVERIFY(!AllineoArchivioSoftware(b.programma, &rifiutati));
         QCOMPARE(Stato(b.programma), fermo);
         QCOMPARE(rifiutati.size(), 1);
-        const QString perche = cosa == "folder" || cosa == "pipe"
-                                   ? Motivo("NON_FILE").arg(b.diario)
-                                   : Motivo("COLLEGAMENTO_NON_LETTO").arg(b.diario);
+        const QString perche = sistema                            ? Motivo("NON_LETTO").arg(b.diario, qt_error_string(codice))
+                               : cosa == "folder" || cosa == "pipe" ? Motivo("NON_FILE").arg(b.diario)
+                                                                    : Motivo("COLLEGAMENTO_NON_LETTO").arg(b.diario);
         QVERIFY2(rifiutati.first().startsWith(perche + " "), qPrintable(rifiutati.first()));
         for (const char *n : {"A", "B", "E"})
             QVERIFY2(rifiutati.first().contains(b.files19 + "/." + n + ".S19.NUOVO"), qPrintable(rifiutati.first()));
@@ -231,11 +263,13 @@ void TstDiscoSWRipresa::notaNonLeggibile()
     QCOMPARE(e.ripristinati, QStringList{});
     QCOMPARE(Stato(b.programma), fermo);
 
+    Cammino::ImpostoSpia({});
     if (cosa == "folder")
         QVERIFY(QDir(b.diario).removeRecursively());
-    else
+    else if (!sistema)
         QVERIFY(QFile::remove(b.diario));
-    QVERIFY(QFile::rename(altrove, b.diario));
+    if (!sistema)
+        QVERIFY(QFile::rename(altrove, b.diario));
     QStringList rifiutati;
     QVERIFY(AllineoArchivioSoftware(b.programma, &rifiutati));
     QCOMPARE(rifiutati, QStringList{});
@@ -298,6 +332,99 @@ void TstDiscoSWRipresa::notaInutileConMoltiProvvisori()
     const QString elenco = QStringList(provvisori.first(10)).join(", ") + ", " + Motivo("ALTRI_PROVVISORI").arg(15);
     QCOMPARE(rifiutati.first(), Motivo("NOTA_ESTRANEA").arg(b.diario) + " "
                                     + Motivo("FILE_LASCIATI_CON_NOTA").arg(elenco));
+}
+
+void TstDiscoSWRipresa::avvioConOgniChiamataFallita_data()
+{
+    QTest::addColumn<bool>("condivisa"); // another program folder shares FILES19 and starts first
+    QTest::newRow("its own start") << false;
+    QTest::newRow("a copy sharing FILES19 first") << true;
+}
+
+// The restore killed before each of its steps (a copy of the program
+// folder as it stood then), and each of those states started with its N-th
+// file call failing, for every N until a start meets no failure (the errors
+// taken in turn: permission, I/O, no descriptor left, "not there" where
+// something is, a full medium), then started cleanly. A start that fails
+// never changes a record, and while the note stands every software can
+// still end in either state: its new content waits in its scratch file or
+// is in place once its record is new, its old file is there while its
+// record is old. After the clean start each software has file and record of
+// one generation, all of them the same one, and nothing of the act is left.
+// Another program folder whose FILES19 is the same folder (its own archive)
+// starts first, failing in turn the same way: it leaves the act alone.
+void TstDiscoSWRipresa::avvioConOgniChiamataFallita()
+{
+    QFETCH(bool, condivisa);
+    Banco b;
+    QStringList stati;
+    Arresti arresti(b.programma);
+    QCOMPARE(b.ripristino().ripristinati, (QStringList{"A", "B", "E"}));
+    arresti.fine();
+    stati = arresti.copie();
+    QVERIFY2(stati.size() >= 10, qPrintable(QString::number(stati.size())));
+    const int errori[] = {EACCES, EIO, EMFILE, ENOENT, ENOSPC};
+    qint64 avvii = 0;
+    QSet<QString> visti;
+    for (qsizetype i = 0; i < stati.size(); ++i) {
+        for (qint64 n = 1;; ++n) {
+            const QString dove = QString("killed before step %1, call %2 failing (%3)")
+                                     .arg(i + 1)
+                                     .arg(n)
+                                     .arg(Guasti::NomeErrore(errori[n % 5]));
+            QTemporaryDir lavoro(Veloce());
+            b.programma = lavoro.filePath("PROGRAM");
+            b.files19 = b.programma + "/SOFTWARE/FILES19";
+            b.diario = b.files19 + "/.RIPRISTINO";
+            QVERIFY(CopioComeSta(stati[i], b.programma));
+            const QString altro = lavoro.filePath("OTHER");
+            if (condivisa) {
+                QVERIFY(!Condivido(b.programma, "SOFTWARE/FILES19", lavoro.path(), altro).isEmpty());
+                Registro(altro + "/SOFTWARE", "SOFTWARE.MDB", {{"A", "1.0", "old a"}});
+            }
+            const QString chi = condivisa ? altro : b.programma;
+            const QMap<QString, QString> record = Record(b.programma), altri = Record(altro);
+            const bool nota = QFileInfo::exists(b.diario);
+            const QMap<QString, QByteArray> fermo = Stato(b.files19);
+            bool raggiunto = false;
+            Cammino::ImpostoRadice(chi);
+            {
+                Guasti g(n, errori[n % 5]);
+                AllineoArchivioSoftware(chi);
+                raggiunto = g.raggiunto();
+                ++avvii;
+            }
+            QVERIFY2(Record(b.programma) == record && Record(altro) == altri, qPrintable(dove));
+            if (condivisa && nota) {
+                // Another archive's act: nothing of it is touched.
+                QVERIFY2(Stato(b.files19) == fermo, qPrintable(dove));
+                QVERIFY(AllineoArchivioSoftware(altro) == false);
+                QVERIFY2(Stato(b.files19) == fermo, qPrintable(dove));
+            }
+            // The act's commit changed A's record (E's is the same in both).
+            const bool confermato = record.value("A") == b.nuovo["A"].first;
+            if (QFileInfo::exists(b.diario)) {
+                for (const QString &s : {QString("A"), QString("B"), QString("E")}) {
+                    const QByteArray file = Letto(b.files19 + '/' + s + ".S19");
+                    const QByteArray appoggio = Letto(b.files19 + "/." + s + ".S19.NUOVO");
+                    QVERIFY2(confermato ? file == b.nuovo[s].second || appoggio == b.nuovo[s].second
+                                        : file == b.vecchio[s].second,
+                             qPrintable(dove + ": " + s + " lost"));
+                }
+            }
+            Cammino::ImpostoRadice(b.programma);
+            QStringList rifiutati;
+            QVERIFY2(AllineoArchivioSoftware(b.programma, &rifiutati), qPrintable(dove + ": " + rifiutati.join('\n')));
+            visti << (b.unaGenerazione(dove) ? "new" : "old");
+            b.finito(dove);
+            if (QTest::currentTestFailed() || !raggiunto)
+                break;
+        }
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QCOMPARE(visti, (QSet<QString>{"old", "new"}));
+    qInfo("%lld states, %lld starts each with one file call failing", qint64(stati.size()), avvii);
 }
 
 QTEST_MAIN(TstDiscoSWRipresa)
