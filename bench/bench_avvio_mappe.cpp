@@ -15,6 +15,8 @@
 // process's peak memory (run it alone, with --benchmark_filter=Nota, for the
 // peak to be the reading's): the peak should stay within a few times the
 // note's size.
+//
+// Also the start's reading of a merge journal of 20 MiB (BM_AvvioDiarioUnione).
 
 #include "../tests/support/NotaRipristino.h"
 #include "archives/ArchiviProgramma.h"
@@ -132,6 +134,57 @@ void BM_AvvioNotaRipristino(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * quanti);
 }
 BENCHMARK(BM_AvvioNotaRipristino)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The start's reading of a merge journal of 20 MiB (MAPPATURE/.VORNTELLAN-UNIONE)
+// beside one map set without its record: line ends alone (none a line the
+// merge writes: the journal stays, named) or lines as the merge writes them
+// (read twice, a line at a time: the map set gets its record, the journal
+// goes). Its time and the process's peak memory (run it alone, with
+// --benchmark_filter=Diario, for the peak to be the reading's): the peak
+// should not grow with the journal's size.
+void BM_AvvioDiarioUnione(benchmark::State &state)
+{
+    static int argc = 1;
+    static char nome[] = "bench_avvio_mappe";
+    static char *argv[] = {nome, nullptr};
+    static QCoreApplication app(argc, argv);
+    const bool righe = state.range(0) != 0;
+    QByteArray blocco;
+    for (int i = 0; blocco.size() < (1 << 20); ++i)
+        blocco += righe ? "lpg%2FFiat%2FPunto%2FM" + QByteArray::number(i) + ".LVT\tLPG%2FFiat%2FPunto%2FM"
+                              + QByteArray::number(i) + "-2.LVT\n"
+                        : QByteArray("\n");
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir programma;
+        const QString file = programma.path() + QStringLiteral("/MAPPATURE/.VORNTELLAN-UNIONE");
+        QFile f(file);
+        bool ok = programma.isValid() && QDir().mkpath(programma.path() + QStringLiteral("/MAPPATURE/LPG/Fiat/Punto"))
+                  && Scrivo(programma.path() + QStringLiteral("/MAPPATURE/LPG/Fiat/Punto/M1-2.LVT"), "map")
+                  && f.open(QIODevice::WriteOnly);
+        for (int i = 0; ok && i < 20; ++i)
+            ok = f.write(blocco) == blocco.size();
+        f.close();
+        if (!ok) {
+            state.SkipWithError("the journal cannot be written");
+            return;
+        }
+        state.ResumeTiming();
+        QStringList rifiutati;
+        const int aggiunti = AllineoArchivioMappe(programma.path(), QStringLiteral("from XXX"), &rifiutati);
+        state.PauseTiming();
+        if (righe ? aggiunti != 1 || QFileInfo::exists(file) : aggiunti != 0 || rifiutati.size() != 1) {
+            state.SkipWithError(qPrintable(QString::number(aggiunti) + u' ' + rifiutati.join(u'\n')));
+            return;
+        }
+        state.ResumeTiming();
+    }
+    rusage uso {};
+    ::getrusage(RUSAGE_SELF, &uso);
+    state.counters["diario_MiB"] = 20;
+    state.counters["picco_MiB"] = double(uso.ru_maxrss) / 1024;
+}
+BENCHMARK(BM_AvvioDiarioUnione)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -53,7 +53,9 @@ public:
     quint16 parola() { const quint16 a = byte(); return quint16(a << 8 | byte()); }
     double reale(); // 8 bytes as a double (any bit pattern, NaN included)
     QByteArray bytes(std::size_t quanti);
-    QByteArray resto() { return bytes(m_n - std::min(m_pos, m_n)); }
+    // The bytes not yet read.
+    std::size_t resta() const { return m_n - std::min(m_pos, m_n); }
+    QByteArray resto() { return bytes(resta()); }
 
 private:
     const std::uint8_t *m_d;

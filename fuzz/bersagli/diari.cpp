@@ -36,9 +36,19 @@
 //  - reads the map sets' note as a JSON document would be read (the
 //    program reads it a member and a map at a time).
 //
+// Of the merge journal, besides: a journal holding a whole line the merge
+// does not write (two paths below MAPPATURE, each the percent-encoding of
+// UTF-8 text with nothing but letters, digits and "-._~" left as they are,
+// upper-case escapes, parted by one tab; no name in them empty, "." or "..",
+// none with a NUL) stays, named, and nothing is merged nor given a record;
+// and no step of the walk ever reaches a name holding a NUL.
+//
 // Input: a byte choosing the note (bits 0-1: the map sets', the data
 // sheet's, the merge journal, the restore's; bit 2: the settings file is
-// read-only), then the note's bytes. The program folder holds the mark
+// read-only; bit 3: files come first, see metto), then the note's bytes.
+// The inputs with files kept in the corpus are states real acts killed at
+// a step left: a map-disk restore before and past its commit, a software
+// restore, each with its note whole and damaged. The program folder holds the mark
 // SOFTWARE/.RIPRISTINO-Fuzz0000Fuzz0000 that tells a start that a software
 // restore's note naming it is its own archive's.
 
@@ -50,6 +60,7 @@
 #include "archives/DiarioArchivi.h"
 #include "core/Applicazione.h"
 #include "core/Lingua.h"
+#include "platform/Cammino.h"
 #include "platform/PrivateProfile.h"
 #include "platform/ScritturaIntera.h"
 
@@ -61,6 +72,7 @@
 #include <QMap>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,6 +106,9 @@ void fotografo(const QString &radice, const QString &sotto, Fotografia &f)
 {
     const QString cartella = sotto.isEmpty() ? radice : radice + u'/' + sotto;
     for (const QString &n : QDir(cartella).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        // An archive's own journal comes and goes with its archive.
+        if (n.contains(QLatin1String(".MDB-")))
+            continue;
         const QString rel = sotto.isEmpty() ? n : sotto + u'/' + n;
         const QByteArray nome = QFile::encodeName(radice + u'/' + rel);
         struct stat st {};
@@ -127,12 +142,17 @@ Fotografia fotografia(const QString &radice)
 }
 
 // Every record: "M|S|D" + its key fields (tab-separated) -> its other fields.
-QMap<QString, QStringList> record(const QString &prog)
+// An archive that cannot be read fails the check, or, given `letti`, sets it false.
+QMap<QString, QStringList> record(const QString &prog, bool *letti = nullptr)
 {
     QMap<QString, QStringList> r;
     const auto leggo = [&](const QString &file, const SchemaTabella &s, const char *tipo, int chiavi) {
         Archivio db;
-        VT_VERIFICA(db.apri(file, {&s}, ModoApertura::SolaLettura), db.errore());
+        if (letti && !db.apri(file, {&s}, ModoApertura::SolaLettura)) {
+            *letti = false;
+            return;
+        }
+        VT_VERIFICA(letti || db.apri(file, {&s}, ModoApertura::SolaLettura), db.errore());
         Tabella t = db.tabella(s);
         for (bool ok = t.Primo(); ok; ok = t.Successivo()) {
             QStringList k{QLatin1String(tipo)}, v;
@@ -149,8 +169,9 @@ QMap<QString, QStringList> record(const QString &prog)
     return r;
 }
 
-Fotografia primaFile;
-QMap<QString, QStringList> primaRecord;
+// The program folder as prepared, and as one input found it.
+Fotografia modelloFile, primaFile;
+QMap<QString, QStringList> modelloRecord, primaRecord;
 
 void scrivo(const QString &rel, const QByteArray &dati, mode_t modo = 0644)
 {
@@ -258,8 +279,54 @@ void prepara()
              {{"ECU1", "2.0", nulla}, {"ECU3", "1.0", nulla}, {"B", "1.0", "old b"}, {"D", "1.0", nulla},
               {"C", "1.0", nulla}});
 
-    primaFile = fotografia(modello());
-    primaRecord = record(modello() + QStringLiteral("/PROG"));
+    modelloFile = fotografia(modello());
+    modelloRecord = record(modello() + QStringLiteral("/PROG"));
+}
+
+// The files an input puts in the program folder before the note (the state
+// a kill left, with its archives): false when the input does not say so.
+// Each entry is a byte (0: no more; 1: a file; 2: a read-only file; 3:
+// nothing at that name), the length of its path below PROG (two bytes) and
+// the path, and for a file the length of its bytes (four bytes) and the
+// bytes. An entry whose path is no path of names below PROG is passed over.
+bool metto(Proprieta::Lettore &in, const QString &prog)
+{
+    for (std::uint8_t tipo; (tipo = in.byte()) != 0;) {
+        const QByteArray nome = in.bytes(std::min<std::size_t>(in.parola(), in.resta()));
+        const quint32 lunghezza = tipo == 3 ? 0 : quint32(in.parola()) << 16 | in.parola();
+        const QByteArray dati = in.bytes(std::min<std::size_t>(lunghezza, in.resta()));
+        const QString rel = QString::fromUtf8(nome);
+        const QStringList parti = rel.split(u'/');
+        if (tipo > 3 || nome.contains('\0') || std::any_of(parti.cbegin(), parti.cend(), [](const QString &p) {
+                return p.isEmpty() || p == u"." || p == u"..";
+            }))
+            continue;
+        const QString file = prog + u'/' + rel;
+        QFileInfo(file).isDir() && !QFileInfo(file).isSymLink() ? QDir(file).removeRecursively() : QFile::remove(file);
+        if (tipo == 3)
+            continue;
+        if (!QDir().mkpath(QFileInfo(file).path()))
+            return false;
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly) || f.write(dati) != dati.size())
+            return false;
+        f.close();
+        ::chmod(QFile::encodeName(file).constData(), tipo == 2 ? 0444 : 0644);
+    }
+    // The archives as a start first opens them: an act cut short in the
+    // middle of its commit rolled back. One that cannot be opened ends the input.
+    const struct {
+        const char *file;
+        QList<const SchemaTabella *> schemi;
+    } archivi[] = {{"MAPPATURE/ARCHMAPPE.MDB", {&SchemaMappe(), &SchemaAttiMappe()}},
+                   {"DATI/ARCHDATI.MDB", {&SchemaDati()}},
+                   {"SOFTWARE/SOFTWARE.MDB", {&SchemaSoftware()}}};
+    for (const auto &a : archivi) {
+        Archivio db;
+        if (!db.apri(prog + u'/' + QLatin1String(a.file), a.schemi, ModoApertura::Esclusivo))
+            return false;
+    }
+    return true;
 }
 
 // The key a map set's record has by its file's path below MAPPATURE, and a
@@ -324,12 +391,24 @@ void prova(const std::uint8_t *dati, std::size_t quanti)
     const std::uint8_t scelta = in.byte();
     const int quale = scelta & 3;
     const bool impostazioniBloccate = scelta & 4;
-    const QByteArray contenuto = in.resto();
+    const bool conFile = scelta & 8;
     const QString nomeNota = QLatin1String("PROG/") + QLatin1String(kNote[quale]);
 
     QDir(prova()).removeRecursively();
     VT_VERIFICA(CopioComeSta(modello(), prova()), prova());
     const QString prog = prova() + QStringLiteral("/PROG");
+    primaFile = modelloFile;
+    primaRecord = modelloRecord;
+    if (conFile) {
+        bool letti = true;
+        if (!metto(in, prog))
+            return;
+        primaFile = fotografia(prova());
+        primaRecord = record(prog, &letti);
+        if (!letti)
+            return;
+    }
+    const QByteArray contenuto = in.resto();
     {
         QFile f(prova() + u'/' + nomeNota);
         VT_VERIFICA(f.open(QIODevice::WriteOnly) && f.write(contenuto) == contenuto.size(), f.fileName());
@@ -337,12 +416,27 @@ void prova(const std::uint8_t *dati, std::size_t quanti)
     if (impostazioniBloccate)
         ::chmod(QFile::encodeName(prova() + u'/' + kImpostazioni).constData(), 0444);
 
+    // Whether the map archive holds the mark the note names (a map-disk
+    // restore's records committed), as the start finds it.
+    bool segnoNellArchivio = false;
+    {
+        Archivio db;
+        const QString segno = QJsonDocument::fromJson(contenuto).object().value(QStringLiteral("segno")).toString();
+        segnoNellArchivio = quale == 0 && !segno.isEmpty()
+                            && db.apri(prog + QStringLiteral("/MAPPATURE/ARCHMAPPE.MDB"), {&SchemaMappe(), &SchemaAttiMappe()},
+                                       ModoApertura::SolaLettura)
+                            && DiarioArchivi::SegnoPresente(db, segno);
+    }
+
     // The start's work on the files, in its order.
     app->PercorsoProgramma = prog;
     QStringList rifiutati;
+    bool nulNelCammino = false;
+    Cammino::ImpostoSpia([&nulNelCammino](const QString &voce, bool) { nulNelCammino = nulNelCammino || voce.contains(QChar(0)); });
     RiprendoFile(*app, &rifiutati);
     LeggoLingua(*app);
     AllineoArchivi(*app, &rifiutati);
+    Cammino::ImpostoSpia({});
     const QString nominati = rifiutati.join(u'\n');
 
     const Fotografia dopo = fotografia(prova());
@@ -429,7 +523,7 @@ void prova(const std::uint8_t *dati, std::size_t quanti)
                 const QString provvisorio =
                     rel.section(u'/', 0, -2) + u'/' + mappa.value(QStringLiteral("provvisorio")).toString();
                 const QStringList *r = recordDellaMappa(recordDopo, sotto);
-                const bool confermato = conSegno ? o.value(QStringLiteral("segno")) == QLatin1String(kSegno)
+                const bool confermato = conSegno ? segnoNellArchivio
                                                  : r && r->value(0) == testo(mappa.value(QStringLiteral("nota")));
                 if (di(provvisorio, ora->dati) && confermato)
                     return true;
@@ -585,9 +679,41 @@ void prova(const std::uint8_t *dati, std::size_t quanti)
         VT_VERIFICA(dopo.value(nomeNota).dati == contenuto, nota);
     if (quale == 2) {
         const QList<QByteArray> righe = contenuto.split('\n');
-        for (qsizetype i = 0; i + 1 < righe.size(); ++i)
-            if (righe[i].count('\t') != 1)
-                VT_VERIFICA(nominati.contains(nota), nominati);
+        const auto parteScritta = [](const QByteArray &p) {
+            for (qsizetype i = 0; i < p.size(); ++i) {
+                const char c = p[i];
+                const auto esa = [&](qsizetype j) {
+                    return j < p.size() && ((p[j] >= '0' && p[j] <= '9') || (p[j] >= 'A' && p[j] <= 'F'));
+                };
+                const bool lettera = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+                if (c == '%' ? !(esa(i + 1) && esa(i + 2)) : !(lettera || c == '-' || c == '.' || c == '_' || c == '~'))
+                    return false;
+            }
+            const QByteArray testo = QByteArray::fromPercentEncoding(p);
+            const QString decifrato = QString::fromUtf8(testo);
+            if (decifrato.toUtf8() != testo)
+                return false;
+            const QStringList nomi = decifrato.split(u'/');
+            return !p.isEmpty() && std::none_of(nomi.cbegin(), nomi.cend(), [](const QString &n) {
+                return n.isEmpty() || n == u"." || n == u".." || n.contains(QChar(0));
+            });
+        };
+        bool scritto = true;
+        for (qsizetype i = 0; i + 1 < righe.size(); ++i) {
+            const QList<QByteArray> parti = righe[i].split('\t');
+            scritto = scritto && parti.size() == 2 && parteScritta(parti[0]) && parteScritta(parti[1]);
+        }
+        // (A note of the map sets, which the start finishes first, may change the map folders.)
+        if (!scritto && !primaFile.contains(QStringLiteral("PROG/MAPPATURE/.VORNTELLAN-MAPPE"))) {
+            VT_VERIFICA(dopo.value(nomeNota).dati == contenuto && nominati.contains(nota), nominati);
+            for (auto i = primaFile.cbegin(); i != primaFile.cend(); ++i)
+                if (i.key().startsWith(QLatin1String("PROG/MAPPATURE/"))
+                    && !ScritturaIntera::Provvisorio(i.key().section(u'/', -1)))
+                    VT_VERIFICA(dopo.value(i.key()) == *i, i.key());
+            for (auto i = recordDopo.cbegin(); i != recordDopo.cend(); ++i)
+                VT_VERIFICA(!i.key().startsWith(u'M') || primaRecord.contains(i.key()), i.key());
+        }
+        VT_VERIFICA(!nulNelCammino, QStringLiteral("a name with a NUL reached the walk"));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "archives/NomeCartella.h"
 #include "core/FileCartelle.h"
 #include "platform/Cammino.h"
+#include "platform/ChiamateFile.h"
 #include "platform/Motivi.h"
 #include "platform/ScritturaIntera.h"
 
@@ -15,7 +16,12 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
+#include <functional>
+#include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,13 +33,54 @@ bool apri(const QString &cartella, const QString &nomeFile, Archivio &db,
     return db.apri(cartella + u'/' + nomeFile, schemi, modo);
 }
 
-// The sub-folders (or the *.LVT files) of a folder, hidden ones and links left out.
-QFileInfoList voci(const QString &cartella, bool file)
+// The sub-folders (or the *.LVT files) of a folder, reached by the walk,
+// hidden ones and links left out, in name order (letter case aside). A
+// folder that cannot be listed, or an entry whose kind cannot be looked at
+// (anything but one that is not there), is named in *nonViste with the
+// reason: the listing then lacks what it could not see.
+QFileInfoList voci(const QString &cartella, bool file, QStringList *nonViste = nullptr)
 {
-    return QDir(cartella).entryInfoList(file ? QStringList{QStringLiteral("*.lvt")} : QStringList(),
-                                        (file ? QDir::Files : QDir::Dirs | QDir::NoDotAndDotDot)
-                                            | QDir::NoSymLinks,
-                                        QDir::Name | QDir::IgnoreCase);
+    const auto nonVisto = [nonViste](Cammino::Esito e) {
+        if (e.rifiuto == Cammino::Rifiuto::Sistema)
+            e.atto = Cammino::Atto::Lettura;
+        if (nonViste && e.rifiuto != Cammino::Rifiuto::Manca)
+            *nonViste << e.testo();
+    };
+    Cammino::Esito e;
+    const Cammino::Cartella c = Cammino::AproCartella(cartella, &e);
+    if (!c.valida()) {
+        nonVisto(e);
+        return {};
+    }
+    QList<unsigned char> tipi;
+    const QStringList nomi = c.voci(&tipi, &e);
+    if (!e.ok())
+        nonVisto(e);
+    QStringList scelti;
+    for (qsizetype i = 0; i < nomi.size(); ++i) {
+        const QString &nome = nomi[i];
+        if (nome.startsWith(u'.') || (file && !nome.endsWith(QLatin1String(".lvt"), Qt::CaseInsensitive)))
+            continue;
+        unsigned char tipo = tipi.value(i, DT_UNKNOWN);
+        if (tipo == DT_UNKNOWN) {
+            struct stat st {};
+            if (const Cammino::Esito visto = c.guardo(nome, &st); !visto.ok()) {
+                nonVisto(visto);
+                continue;
+            }
+            tipo = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_LNK;
+        }
+        if (tipo == (file ? DT_REG : DT_DIR))
+            scelti << nome;
+    }
+    std::sort(scelti.begin(), scelti.end(), [](const QString &x, const QString &y) {
+        const int c = x.compare(y, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : x < y;
+    });
+    QFileInfoList r;
+    for (const QString &nome : std::as_const(scelti))
+        r << QFileInfo(c.voce(nome));
+    return r;
 }
 
 // A record's four keys as one text in the archives' order.
@@ -81,13 +128,41 @@ QList<QStringList> gruppiCartelle(const QString &cartella)
 
 // While the map folders are merged, each entry that is to come in under a
 // free name is written down in this hidden file of MAPPATURE before its
-// rename: where it comes from and where it goes, paths below MAPPATURE, one
-// line each. A program stopped in the middle leaves there what the next start
-// needs to give the copies the note that says where they came from; the file
-// goes once their records are written.
+// rename: where it comes from and where it goes, paths below MAPPATURE, each
+// percent-encoded (UTF-8; letters, digits and "-._~" as they are), the two
+// parted by a tab, one line each. A program stopped in the middle leaves
+// there what the next start needs to give the copies the note that says
+// where they came from; the file goes once their records are written.
 const QString kDiarioUnione = QStringLiteral(".VORNTELLAN-UNIONE");
+// The largest journal the merge writes and a start reads: a line for each
+// map set of the largest update disk, with names as long as the archive
+// takes, fits in it, as in the map sets' note.
+constexpr qint64 kMassimoDiario = DiarioArchivi::kMassimoNotaMappe;
+// The longest line the merge writes: two paths of names as long as a folder
+// takes, each percent-encoded.
+constexpr qsizetype kMassimaRiga = 64 * 1024;
 
-using Rinominate = QList<QPair<QString, QString>>;
+// The path below MAPPATURE that one part of a journal line stands for, when
+// the part is exactly what the merge writes for it: the percent-encoding of
+// a path of names, none empty, "." or "..", none holding a NUL. Nothing
+// otherwise (a byte the merge never writes as it is, a lower-case escape,
+// bytes that are no UTF-8 text).
+std::optional<QString> percorsoDelDiario(const QByteArray &parte)
+{
+    const auto proprio = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
+               || c == '_' || c == '~' || c == '%';
+    };
+    if (parte.isEmpty() || !std::all_of(parte.cbegin(), parte.cend(), proprio))
+        return std::nullopt;
+    const QString percorso = QString::fromUtf8(QByteArray::fromPercentEncoding(parte));
+    if (QUrl::toPercentEncoding(percorso) != parte)
+        return std::nullopt;
+    for (const QStringView nome : QStringView(percorso).split(u'/'))
+        if (nome.isEmpty() || nome == u"." || nome == u".." || nome.contains(QChar(0)))
+            return std::nullopt;
+    return percorso;
+}
 
 class DiarioUnione {
 public:
@@ -97,58 +172,152 @@ public:
 
     // Adds a line (by the walk: never through a link, never into anything
     // but a plain file of the program's, never waiting on a pipe); false
-    // when it could not.
+    // when it could not. A line cut short at the end (a write that failed,
+    // a start killed while it wrote) goes first, so that no line is added
+    // to it; after a write that failed nothing more is written.
     bool scrivo(const QString &da, const QString &a)
     {
         if (!m_aperto && m_perche.isEmpty()) {
-            m_aperto = m_coda.apro();
-            if (!m_aperto)
+            m_aperto = troncoRigaInterrotta() && m_coda.apro();
+            if (!m_aperto && m_perche.isEmpty())
                 m_perche = m_coda.testoErrore();
         }
+        if (!m_aperto)
+            return false;
         const QByteArray riga = QUrl::toPercentEncoding(da) + '\t' + QUrl::toPercentEncoding(a) + '\n';
-        return m_aperto && m_coda.scrivo(riga);
-    }
-
-    // Every whole line, in the order written (of this start and of one cut short).
-    Rinominate leggo()
-    {
-        Rinominate r;
-        Cammino::Esito e;
-        const QByteArray testo = Cammino::Leggo(m_file, &e);
-        if (!e.ok() && e.rifiuto != Cammino::Rifiuto::Manca && m_perche.isEmpty())
-            m_perche = e.testo();
-        const QList<QByteArray> righe = testo.split('\n');
-        // The last part follows the last line end: a line cut short, or nothing.
-        for (qsizetype i = 0; i + 1 < righe.size(); ++i) {
-            const QList<QByteArray> parti = righe[i].split('\t');
-            if (parti.size() == 2)
-                r << qMakePair(QString::fromUtf8(QByteArray::fromPercentEncoding(parti[0])),
-                               QString::fromUtf8(QByteArray::fromPercentEncoding(parti[1])));
-            else
-                m_righeInutili = true;
+        // Never a journal larger than a start reads back: the entry stays
+        // where it is, for a later start.
+        if (m_intere + riga.size() > kMassimoDiario) {
+            m_perche = Motivi::Testo("NOTA_TROPPO_GRANDE", "%1 would be larger than %2 MiB: the program would not read it back")
+                           .arg(QDir::toNativeSeparators(m_file))
+                           .arg(kMassimoDiario >> 20);
+            return false;
         }
-        return r;
+        if (!m_coda.scrivo(riga)) {
+            m_perche = m_coda.testoErrore();
+            m_coda.chiudo();
+            m_aperto = false;
+            return false;
+        }
+        m_intere += riga.size();
+        return true;
     }
 
-    // Whether a whole line read was not one the program writes (a damaged journal).
-    bool righeInutili() const { return m_righeInutili; }
+    enum class Lettura { Manca, Letta, Rifiutata };
+    // Reads the journal one line at a time, never more than a journal may
+    // hold, giving the two paths of each whole line in the order written (of
+    // this start and of one cut short) to `riga`; what follows the last line
+    // end is a line cut short, and is left out. Manca when nothing stands at
+    // its name. Rifiutata, with the reason naming the file in *perche, when
+    // it cannot be opened or read (something that is not a plain file at its
+    // name, the system refusing) or is none the merge wrote: larger than a
+    // journal may be, or with a whole line the merge does not write. Only
+    // then is anything it names to be left as it is.
+    Lettura leggo(const std::function<void(const QString &da, const QString &a)> &riga, QString *perche)
+    {
+        m_intere = 0;
+        Cammino::Esito e;
+        const int fd = Cammino::AproPerLeggere(m_file, &e, false);
+        if (fd < 0) {
+            if (e.rifiuto == Cammino::Rifiuto::Manca)
+                return Lettura::Manca;
+            *perche = e.testo();
+            return Lettura::Rifiutata;
+        }
+        const struct Chiudo {
+            int fd;
+            ~Chiudo() { ::close(fd); }
+        } chiudo{fd};
+        const auto nonLetto = [&](int errore) {
+            *perche = Cammino::Esito{Cammino::Rifiuto::Sistema, errore, m_file, Cammino::Atto::Lettura}.testo();
+            return Lettura::Rifiutata;
+        };
+        const auto inutile = [&] {
+            *perche = DiarioArchivi::Inutile(m_file);
+            return Lettura::Rifiutata;
+        };
+        struct stat st {};
+        if (Cammino::Sistema::fstat(fd, &st) != 0)
+            return nonLetto(errno);
+        if (st.st_size > kMassimoDiario)
+            return inutile();
+        QByteArray resto;
+        qint64 letti = 0;
+        char blocco[1 << 16];
+        for (;;) {
+            const ssize_t n = Cammino::Sistema::read(fd, blocco, sizeof blocco);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return nonLetto(errno);
+            if (n == 0)
+                return Lettura::Letta;
+            letti += n;
+            if (letti > kMassimoDiario)
+                return inutile();
+            resto.append(blocco, n);
+            qsizetype inizio = 0;
+            for (qsizetype fine; (fine = resto.indexOf('\n', inizio)) >= 0; inizio = fine + 1) {
+                const QByteArray testo = resto.sliced(inizio, fine - inizio);
+                const qsizetype tab = testo.indexOf('\t');
+                const std::optional<QString> da = tab < 0 ? std::nullopt : percorsoDelDiario(testo.first(tab));
+                const std::optional<QString> a = da ? percorsoDelDiario(testo.sliced(tab + 1)) : std::nullopt;
+                if (!a)
+                    return inutile();
+                m_intere += fine + 1 - inizio;
+                if (riga)
+                    riga(*da, *a);
+            }
+            resto.remove(0, inizio);
+            if (resto.size() > kMassimaRiga)
+                return inutile();
+        }
+    }
 
-    // Removes the file, which the program made itself (never a link or anything else of that name).
-    void tolgo()
+    // Removes the file, which the program made itself (never a link or
+    // anything else of that name); the reason when it stays (read-only, the
+    // system refusing), empty when it went.
+    QString tolgo()
     {
         m_coda.chiudo();
         m_aperto = false;
-        Cammino::Tolgo(m_file);
+        return Cammino::Tolgo(m_file).testo();
     }
 
-    // Why what stands at its name is not the program's own journal (a link,
-    // a pipe, a folder, a read-only file), left alone; empty when it is.
+    // Why the merge could not write to it (what stands at its name is not
+    // the program's own journal: a link, a pipe, a folder, a read-only file;
+    // or a write failed); empty when it could.
     const QString &perche() const { return m_perche; }
 
 private:
+    // Cuts off what follows the last whole line leggo() read (a line cut
+    // short), so that the next line begins a line of its own; false, with
+    // the reason, when it cannot.
+    bool troncoRigaInterrotta()
+    {
+        struct stat st {};
+        Cammino::Esito e;
+        if (!Cammino::Stato(m_file, &st, &e) && e.rifiuto != Cammino::Rifiuto::Manca) {
+            m_perche = e.testo();
+            return false;
+        }
+        if (!e.ok() || !S_ISREG(st.st_mode) || st.st_size <= m_intere)
+            return true;
+        const int fd = Cammino::AproFile(m_file, O_WRONLY, &e, 0666, true);
+        if (fd >= 0 && Cammino::Sistema::ftruncate(fd, m_intere) != 0)
+            e = Cammino::Esito{Cammino::Rifiuto::Sistema, errno, m_file, Cammino::Atto::Scrittura};
+        if (fd >= 0)
+            ::close(fd);
+        if (!e.ok())
+            m_perche = e.testo();
+        return e.ok();
+    }
+
     QString m_file, m_perche;
     ScritturaInCoda m_coda;
-    bool m_aperto = false, m_righeInutili = false;
+    bool m_aperto = false;
+    // The bytes of the whole lines the journal holds.
+    qint64 m_intere = 0;
 };
 
 // The keys of a map archive's records (chiaveMappa).
@@ -315,22 +484,28 @@ int AllineoArchivioMappe(const QString &cartellaProgramma, const QString &notaCo
     if (!DiarioArchivi::PrendoPerRiprendere(mappature + u'/' + kDiarioUnione, blocco, rifiutati)
         || bloccoMappe.provo() == BloccoFile::Stato::Tenuto)
         return 0;
+    const auto nomino = [rifiutati](const QString &perche) {
+        if (rifiutati && !perche.isEmpty())
+            *rifiutati << perche;
+    };
     // While a note of the map sets stands that the start could not finish,
     // or might stand (its name could not be looked at, or something else
     // stands there), what it may name stays where it is: no folder is
-    // merged, no record given.
+    // merged, no record given. A look that failed is named.
     struct stat st {};
     Cammino::Esito nota;
-    if (Cammino::Stato(DiarioMappe(cartellaProgramma), &st, &nota) || nota.rifiuto != Cammino::Rifiuto::Manca)
+    if (Cammino::Stato(DiarioMappe(cartellaProgramma), &st, &nota) || nota.rifiuto != Cammino::Rifiuto::Manca) {
+        if (nota.rifiuto == Cammino::Rifiuto::Sistema)
+            nomino(nota.testo());
         return 0;
+    }
     DiarioUnione diario(mappature + u'/' + kDiarioUnione);
-    // Nor while the journal holds a line that is not the program's: the
-    // copies it names might lose the note that says where they came from.
-    // It stays, and is named.
-    diario.leggo();
-    if (diario.righeInutili()) {
-        if (rifiutati)
-            *rifiutati << DiarioArchivi::Inutile(mappature + u'/' + kDiarioUnione);
+    // Nor while the journal cannot be read whole, or holds a line that is
+    // not the program's: the copies it names might lose the note that says
+    // where they came from. It stays, and is named.
+    QString perche;
+    if (diario.leggo({}, &perche) == DiarioUnione::Lettura::Rifiutata) {
+        nomino(perche);
         return 0;
     }
     {
@@ -342,16 +517,6 @@ int AllineoArchivioMappe(const QString &cartellaProgramma, const QString &notaCo
             record = chiaviRecord(t);
         }
         UnioneMappe{diario, record}.cartelle(mappature);
-    }
-    // A map set kept under a new name, by this start or by one cut short,
-    // gets a note that says where it came from (a later line of the journal
-    // over an earlier one for the same copy).
-    QHash<QString, QString> note;
-    for (const auto &[da, a] : diario.leggo()) {
-        const QString chiave = chiaveFile(a);
-        const QFileInfo copia(mappature + u'/' + a);
-        if (!chiave.isEmpty() && copia.isFile() && !copia.isSymLink() && !notaCopia.isEmpty())
-            note.insert(chiave, QString(notaCopia).replace(QLatin1String("XXX"), QStringLiteral("MAPPATURE/") + da));
     }
     const SchemaTabella &schema = SchemaMappe();
     const int lunghezze[4] = {schema.campo(CampiMappe::TipoImpianto)->dimensione,
@@ -386,39 +551,67 @@ int AllineoArchivioMappe(const QString &cartellaProgramma, const QString &notaCo
             *rifiutati << Motivi::Testo("NOME_SENZA_RECORD", "%1: no record of the map archive can hold its name (%2), so it has none")
                               .arg(QDir::toNativeSeparators(percorso), perche);
     };
+    // Each map set found: its record's four fields, and its file's path
+    // below MAPPATURE. A folder that could not be listed is named, and the
+    // journal stays for the start that lists it.
     QList<QStringList> mappe;
-    for (const QFileInfo &tipo : voci(mappature, false)) {
+    QStringList nonViste;
+    for (const QFileInfo &tipo : voci(mappature, false, &nonViste)) {
         const QString t = tipo.fileName();
         if (t.compare(u"LPG", Qt::CaseInsensitive) != 0 && t.compare(u"CNG", Qt::CaseInsensitive) != 0)
             continue;
-        for (const QFileInfo &marca : voci(tipo.filePath(), false)) {
+        for (const QFileInfo &marca : voci(tipo.filePath(), false, &nonViste)) {
             if (const QString perche = inadatto(marca.fileName(), 1); !perche.isEmpty()) {
                 if (conMappe(marca, true))
                     lasciato(marca.filePath(), perche);
                 continue;
             }
-            for (const QFileInfo &modello : voci(marca.filePath(), false)) {
+            for (const QFileInfo &modello : voci(marca.filePath(), false, &nonViste)) {
                 if (const QString perche = inadatto(modello.fileName(), 2); !perche.isEmpty()) {
                     if (conMappe(modello, false))
                         lasciato(modello.filePath(), perche);
                     continue;
                 }
-                for (const QFileInfo &file : voci(modello.filePath(), true)) {
+                for (const QFileInfo &file : voci(modello.filePath(), true, &nonViste)) {
                     // The type in capitals, as every record stores it.
                     const QString nome = file.fileName().chopped(4);
                     if (const QString perche = inadatto(nome, 3); !perche.isEmpty())
                         lasciato(file.filePath(), perche);
                     else
-                        mappe << QStringList{t.toUpper(), marca.fileName(), modello.fileName(), nome};
+                        mappe << QStringList{t.toUpper(), marca.fileName(), modello.fileName(), nome,
+                                             t + u'/' + marca.fileName() + u'/' + modello.fileName() + u'/'
+                                                 + file.fileName()};
                 }
             }
         }
     }
-    if (!diario.perche().isEmpty() && rifiutati)
-        *rifiutati << diario.perche();
+    for (const QString &n : std::as_const(nonViste))
+        nomino(n);
+    if (!diario.perche().isEmpty())
+        nomino(diario.perche());
     if (mappe.isEmpty()) {
-        diario.tolgo();
+        if (nonViste.isEmpty() && diario.perche().isEmpty())
+            nomino(diario.tolgo());
         return 0;
+    }
+    // A map set kept under a new name, by this start or by one cut short,
+    // gets a note that says where it came from (a later line of the journal
+    // over an earlier one for the same copy): the lines are read again, one
+    // at a time, for the map files found. A journal that cannot be read now
+    // stays, and no record is given.
+    QHash<QString, QString> note;
+    if (!notaCopia.isEmpty()) {
+        QHash<QString, QString> chiaviDeiFile;
+        for (const QStringList &m : std::as_const(mappe))
+            chiaviDeiFile.insert(m[4], chiaveMappa(m.first(4)));
+        const auto riga = [&](const QString &da, const QString &a) {
+            if (const auto k = chiaviDeiFile.constFind(a); k != chiaviDeiFile.cend())
+                note.insert(*k, QString(notaCopia).replace(QLatin1String("XXX"), QStringLiteral("MAPPATURE/") + da));
+        };
+        if (diario.leggo(riga, &perche) == DiarioUnione::Lettura::Rifiutata) {
+            nomino(perche);
+            return 0;
+        }
     }
 
     Archivio db;
@@ -431,7 +624,7 @@ int AllineoArchivioMappe(const QString &cartellaProgramma, const QString &notaCo
     int aggiunti = 0;
     bool tutti = true;
     for (const QStringList &m : std::as_const(mappe)) {
-        const QString chiave = chiaveMappa(m);
+        const QString chiave = chiaveMappa(m.first(4));
         if (presenti.contains(chiave))
             continue;
         if (t.Nuovo() && t.Imposta(CampiMappe::TipoImpianto, m[0]) && t.Imposta(CampiMappe::Marca, m[1])
@@ -449,8 +642,9 @@ int AllineoArchivioMappe(const QString &cartellaProgramma, const QString &notaCo
         return -1;
     }
     // The notes are in the archive: the journal has done its work. When a
-    // record could not be written, the next start tries again with it.
-    if (tutti)
-        diario.tolgo();
+    // record could not be written, or a folder listed, the next start tries
+    // again with it.
+    if (tutti && nonViste.isEmpty() && diario.perche().isEmpty())
+        nomino(diario.tolgo());
     return aggiunti;
 }

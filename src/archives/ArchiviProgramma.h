@@ -99,13 +99,20 @@ bool AproArchivioDati(const QString &cartella, const QString &nomeFile, Archivio
 // where it is (its folder with it), and a type folder that is a link is not
 // merged. Each folder is listed once: the work grows with the number of
 // entries.
+// The journal is read one line at a time, and never past the size the
+// merge writes it to at most.
 // What stands at the journal's name and is not the program's own journal (a
-// link, a pipe, a folder, a read-only file) is left alone, never waited on,
-// and named in *rifiutati; the merge then makes no copies under free names.
-// A journal with a whole line that is not one the merge writes stays, named
+// link, a pipe, a folder) is left alone, never waited on, and named in
+// *rifiutati. A journal that cannot be read (the system refusing), larger
+// than the merge writes, or with a whole line that is not one the merge
+// writes (two paths, each percent-encoded as it encodes them) stays, named
 // in *rifiutati, and nothing is merged nor given a record; so too while a
 // note of the map sets stands (MAPPATURE/.VORNTELLAN-MAPPE, one the start
-// could not finish): what those may name stays where it is.
+// could not finish) or the start cannot look whether one does: what those
+// may name stays where it is. A read-only journal is read, but the merge
+// makes no copies under free names, and it stays, named.
+// A map folder that cannot be listed is named with the reason; its map sets
+// get no record this time, and the journal stays for the start that lists it.
 int AllineoArchivioMappe(const QString &cartellaProgramma, const QString &notaCopia = {},
                          QStringList *rifiutati = nullptr);
 

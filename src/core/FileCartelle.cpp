@@ -722,16 +722,20 @@ ssize_t leggoBlocco(int fd, char *dove, size_t quanti)
 }
 
 // The same for the file `nome` of a folder held open and the file `altro` of
-// another, each opened by the walk's last step and read to its end.
-bool stessiByte(const Cammino::Cartella &c, const QString &nome, const Cammino::Cartella &d, const QString &altro)
+// another, each opened by the walk's last step and read to its end. *letti
+// false when either could not be opened or read (then nothing is known).
+bool stessiByte(const Cammino::Cartella &c, const QString &nome, const Cammino::Cartella &d, const QString &altro,
+                bool *letti)
 {
     Cammino::Esito e;
     const int a = c.apro(nome, O_RDONLY, &e);
     const int b = a >= 0 ? d.apro(altro, O_RDONLY, &e) : -1;
     bool uguali = b >= 0;
+    *letti = uguali;
     static thread_local QByteArray x(1 << 16, Qt::Uninitialized), y(1 << 16, Qt::Uninitialized);
     while (uguali) {
         const ssize_t n = leggoBlocco(a, x.data(), size_t(x.size())), m = leggoBlocco(b, y.data(), size_t(y.size()));
+        *letti = n >= 0 && m >= 0;
         uguali = n == m && n >= 0 && std::memcmp(x.constData(), y.constData(), size_t(n)) == 0;
         if (n <= 0)
             break;
@@ -807,9 +811,18 @@ struct Unione {
         QHash<QString, QStringList> presenti;
         for (const QFileInfo &w : tutteLeVoci(a))
             presenti[o.chiave(w.fileName())] << w.fileName();
-        const auto libero = [&](const QString &nome) {
+        // Whether no entry of the destination takes the name `nome`; none
+        // when that cannot be looked at (the entry then stays where it is,
+        // for a later start: a name that could not be seen is neither taken
+        // nor passed over).
+        const auto libero = [&](const QString &nome) -> std::optional<bool> {
+            if (!presenti.value(o.chiave(nome)).isEmpty())
+                return false;
             struct stat st {};
-            return presenti.value(o.chiave(nome)).isEmpty() && !cA.stato(nome, &st) && errno == ENOENT;
+            const Cammino::Esito e = cA.guardo(nome, &st);
+            if (e.ok() || e.rifiuto == Cammino::Rifiuto::Manca)
+                return !e.ok();
+            return std::nullopt;
         };
         bool ok = true;
         // The entry `v` comes in as `nome` (false when it could not). A folder
@@ -839,7 +852,12 @@ struct Unione {
                 continue;
             }
             const QStringList uguali = presenti.value(o.chiave(nome));
-            if (uguali.isEmpty() && libero(nome)) {
+            const std::optional<bool> suo = libero(nome);
+            if (!suo) {
+                ok = false;
+                continue;
+            }
+            if (*suo) {
                 ok = metto(v, nome) && ok;
                 continue;
             }
@@ -852,12 +870,24 @@ struct Unione {
                     continue;
                 }
             } else if (v.isFile()) {
-                // Files of other lengths (as listed) differ: they are not opened.
+                // Files of other lengths (as listed) differ: they are not
+                // opened. One that could not be looked at or read is not
+                // known to differ: the entry stays where it is.
+                bool visti = true;
                 const bool doppione = std::any_of(uguali.cbegin(), uguali.cend(), [&](const QString &u) {
                     struct stat st {};
-                    return cA.stato(u, &st) && S_ISREG(st.st_mode) && st.st_size == v.size()
-                           && stessiByte(cDa, nome, cA, u);
+                    const Cammino::Esito e = cA.guardo(u, &st);
+                    visti = visti && (e.ok() || e.rifiuto == Cammino::Rifiuto::Manca);
+                    bool letti = true;
+                    const bool uguale = e.ok() && S_ISREG(st.st_mode) && st.st_size == v.size()
+                                        && stessiByte(cDa, nome, cA, u, &letti);
+                    visti = visti && letti;
+                    return uguale;
                 });
+                if (!doppione && !visti) {
+                    ok = false;
+                    continue;
+                }
                 if (doppione) {
                     ok = cDa.tolgo(nome, true).ok() && ok;
                     spiaUnione.Passo();
@@ -870,7 +900,10 @@ struct Unione {
                 const QString altro = o.altroNome(nome, n);
                 if (altro.isEmpty())
                     break;
-                if (!libero(altro) || (o.riservato && o.riservato(sotto(relA, altro))))
+                const std::optional<bool> libera = libero(altro);
+                if (!libera)
+                    break;
+                if (!*libera || (o.riservato && o.riservato(sotto(relA, altro))))
                     continue;
                 if (o.primaDiRinominare && !o.primaDiRinominare(sotto(relDa, nome), sotto(relA, altro)))
                     break;

@@ -207,7 +207,9 @@ struct OpzioniUnione {
 // are never followed and never go: a link stays where it is, and a folder
 // that holds one comes in as a new folder that takes the rest of it, level by
 // level. Each folder of `a` is listed once: the work grows with the number of
-// entries. `da` goes once empty. False when anything stays in `da`.
+// entries. An entry whose name in `a`, or whose match there, cannot be looked
+// at or read stays in `da` (a name that could not be seen is neither taken
+// nor passed over). `da` goes once empty. False when anything stays in `da`.
 bool UniscoCartelle(const QString &da, const QString &a, const OpzioniUnione &opzioni);
 // For tests: called at each step of UniscoCartelle that changes a folder
 // (after an entry came in or went, and between the call of

@@ -1,10 +1,10 @@
 // Start-up: folders, leftovers, map-set files without a record, second copy, port failure,
 // settings and language choice.
 
+#include "Arresti.h"
 #include "AvvioInAttesa.h"
 #include "CartellaProva.h"
 #include "Guasti.h"
-#include "Arresti.h"
 #include "Istantanea.h"
 #include "NotaRipristino.h"
 #include "archives/ArchiviProgramma.h"
@@ -29,9 +29,11 @@
 #include <QJsonDocument>
 #include <QAbstractScrollArea>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -861,7 +863,7 @@ private slots:
                           R"("prima":false,"notaPrima":null})")
             << QStringList{"DATI/Fiat/Punto/R1.ACQ"};
         QTest::newRow("merge journal") << "MAPPATURE/.VORNTELLAN-UNIONE"
-                                       << QByteArray("lpg/Fiat/Punto/M1.LVT\tLPG/Fiat/Punto/M1-2.LVT\n")
+                                       << rigaDiario("lpg/Fiat/Punto/M1.LVT", "LPG/Fiat/Punto/M1-2.LVT")
                                        << QStringList{punto + "M1-2.LVT"};
         QTest::newRow("software restore")
             << "SOFTWARE/FILES19/.RIPRISTINO" << QByteArray(R"({"nome":"ECU1","file":true,"versione":"2","note":null})")
@@ -1201,6 +1203,35 @@ private slots:
         QVERIFY2(nascoste.isEmpty(), qPrintable(nascoste.join(", ")));
     }
 
+    // The note of a copy kept under a free name (XXX: where it came from), in the folder's language.
+    static QString notaTenuta(const CartellaProva &dir)
+    {
+        Applicazione lingua;
+        lingua.PercorsoProgramma = dir.percorso();
+        LeggoLingua(lingua);
+        return lingua.LeggoTestoLingua("PROGRAMMAZIONE", "MAPPA_TENUTA");
+    }
+
+    // The merge of the map folders stopped at its step `arresto`, as if the
+    // program were killed there: false when it ran to its end first.
+    static bool unioneFermata(const CartellaProva &dir, int arresto, const QString &tenuta)
+    {
+        struct Spia {
+            ~Spia() { ImpostoSpiaUnione({}); }
+        } spia;
+        int passi = 0;
+        ImpostoSpiaUnione([&] {
+            if (++passi == arresto)
+                throw arresto;
+        });
+        try {
+            AllineoArchivioMappe(dir.percorso(), tenuta);
+        } catch (int) {
+            return true;
+        }
+        return false;
+    }
+
     void unioneInterrotta_data() { cartelleMappeUnite_data(); }
 
     void unioneInterrotta()
@@ -1208,30 +1239,12 @@ private slots:
         QFETCH(QStringList, prima);
         QFETCH(QStringList, dopo);
         QFETCH(QStringList, record);
-        struct Spia {
-            ~Spia() { ImpostoSpiaUnione({}); }
-        } spia;
         for (int arresto = 1;; ++arresto) {
             CartellaProva dir;
             preparoMappe(dir, prima);
-            Applicazione lingua;
-            lingua.PercorsoProgramma = dir.percorso();
-            LeggoLingua(lingua);
-            const QString tenuta = lingua.LeggoTestoLingua("PROGRAMMAZIONE", "MAPPA_TENUTA");
+            const QString tenuta = notaTenuta(dir);
             QVERIFY(tenuta.contains("XXX"));
-            int passi = 0;
-            ImpostoSpiaUnione([&] {
-                if (++passi == arresto)
-                    throw arresto;
-            });
-            bool fermato = false;
-            try {
-                AllineoArchivioMappe(dir.percorso(), tenuta);
-            } catch (int) {
-                fermato = true;
-            }
-            ImpostoSpiaUnione({});
-            if (!fermato)
+            if (!unioneFermata(dir, arresto, tenuta))
                 break;
 
             Applicazione app;
@@ -1243,29 +1256,147 @@ private slots:
         }
     }
 
+    // The merges above stopped at each of their steps (and not stopped),
+    // then the merge of the next start with its N-th file call failing
+    // (permission, I/O error, no descriptor left, nothing there where there
+    // is, no space left), for every N until a start reaches no failure, and
+    // then a start with none: after it the map folders are merged whole and
+    // every copy under a free name has the note that says where it came from.
+    // A start that could not look, list or read left the journal and what
+    // it names to the next one.
+    void unioneInterrottaConGuasti_data() { cartelleMappeUnite_data(); }
+
+    void unioneInterrottaConGuasti()
+    {
+        QFETCH(QStringList, prima);
+        QFETCH(QStringList, dopo);
+        QFETCH(QStringList, record);
+        // Thousands of starts, each of which commits the archive: their
+        // folders in memory where the system has a folder there for them.
+        struct InMemoria {
+            const QByteArray prima = qgetenv("TMPDIR");
+            InMemoria()
+            {
+                if (QFileInfo("/dev/shm").isDir() && QFileInfo("/dev/shm").isWritable())
+                    qputenv("TMPDIR", "/dev/shm");
+            }
+            ~InMemoria() { prima.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", prima); }
+        } inMemoria;
+        const int errori[] = {EACCES, EIO, EMFILE, ENOENT, ENOSPC};
+        // A free name the merge could not look at is not taken: a copy may
+        // come in under the next one ("M1-3.LVT" for "M1-2.LVT").
+        const auto senzaNumeri = [](QStringList voci) {
+            static const QRegularExpression numero(QStringLiteral("-[0-9]+(?=(\\.LVT)?(=|/|$))"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+            for (QString &v : voci)
+                v.replace(numero, QStringLiteral("-#"));
+            voci.sort();
+            return voci;
+        };
+        QString tenuta;
+        qint64 stati = 0, chiamate = 0;
+        for (int arresto = 0;; ++arresto) {
+            CartellaProva stato;
+            preparoMappe(stato, prima);
+            // As the start makes them before its merge.
+            QVERIFY(QDir().mkpath(stato.file("MAPPATURE/CNG")) && QDir().mkpath(stato.file("MAPPATURE/LPG")));
+            if (tenuta.isEmpty())
+                tenuta = notaTenuta(stato);
+            if (arresto > 0 && !unioneFermata(stato, arresto, tenuta))
+                break;
+            ++stati;
+            for (qint64 n = 1;; ++n) {
+                CartellaProva dir(false);
+                QVERIFY(CopioComeSta(stato.percorso(), dir.percorso()));
+                const int errore = errori[n % std::size(errori)];
+                bool raggiunto = false;
+                QString fallita;
+                {
+                    QStringList rifiutati;
+                    Guasti g(n, errore);
+                    AllineoArchivioMappe(dir.percorso(), tenuta, &rifiutati);
+                    raggiunto = g.raggiunto();
+                    if (raggiunto)
+                        fallita = Guasti::Nome(*g.fallita());
+                }
+                AllineoArchivioMappe(dir.percorso(), tenuta);
+                const QByteArray dove = "stopped at step " + QByteArray::number(arresto) + ", file call "
+                                        + QByteArray::number(n) + " (" + fallita.toUtf8() + ", "
+                                        + Guasti::NomeErrore(errore).toUtf8() + ") failing";
+                QVERIFY2(senzaNumeri(contenutoMappe(dir)) == senzaNumeri(dopo),
+                         dove + ": " + contenutoMappe(dir).join(", ").toUtf8());
+                // The archive does not tell letter case apart: a record given
+                // while its folder could not yet be merged keeps that
+                // folder's spelling.
+                QVERIFY2(senzaNumeri(recordMappe(dir).join(u'\n').toLower().split(u'\n'))
+                             == senzaNumeri(recordAttesi(record, tenuta).join(u'\n').toLower().split(u'\n')),
+                         dove + ": " + recordMappe(dir).join(", ").toUtf8());
+                if (!raggiunto)
+                    break;
+                ++chiamate;
+            }
+        }
+        qInfo("%lld states, %lld file calls made to fail", stati, chiamate);
+    }
+
     // Folders to merge ("lpg" beside "LPG", a map set of each name) and a
     // file without its record, while a note stands that the start cannot
     // use: the merge journal with a line the merge does not write (it may
     // name the copies whose notes say where they came from), or the map
     // sets' note (it may name their files). Nothing is merged, no record
     // given: MAPPATURE stays as it was, and the note is named once.
+    // The merge journal's lines as the merge writes them: two paths below
+    // MAPPATURE, each percent-encoded, parted by a tab. The last line may
+    // be cut short.
+    static QByteArray rigaDiario(const QString &da, const QString &a)
+    {
+        return QUrl::toPercentEncoding(da) + '\t' + QUrl::toPercentEncoding(a) + '\n';
+    }
+
     void unioneConNotaInutile_data()
     {
         QTest::addColumn<QString>("nota");
         QTest::addColumn<QByteArray>("testo");
-        QTest::newRow("merge journal with a damaged line")
-            << "MAPPATURE/.VORNTELLAN-UNIONE" << QByteArray("lpg/Fiat/Punto/M1.LVT\tLPG/Fiat/Punto/M1-2.LVT\nnot a line\n");
-        QTest::newRow("map sets' note cut short") << "MAPPATURE/.VORNTELLAN-MAPPE" << QByteArray("{\"atto\":\"cancello\",\"ma");
+        QTest::addColumn<qint64>("taglia"); // when larger than the text: the file made that large (with no data)
+        const QByteArray buona = rigaDiario("lpg/Fiat/Punto/M1.LVT", "LPG/Fiat/Punto/M1-2.LVT");
+        const QString diario("MAPPATURE/.VORNTELLAN-UNIONE");
+        QTest::newRow("merge journal with a damaged line") << diario << QByteArray(buona + "not a line\n") << qint64(0);
+        // Lines with one tab, but bytes the merge never writes: none may
+        // reach the file layer as a name.
+        const struct {
+            const char *nome;
+            QByteArray riga;
+        } righe[] = {
+            {"a NUL in a line", QByteArray("lpg%2FFiat%2FPunto%2FM1.LVT\tLPG%2FFiat%2FPunto%2FM1-2.LVT") + '\0' + "x\n"},
+            {"an escaped NUL", "lpg%2FFiat%2FPunto%2FM1.LVT\tLPG%2FFiat%2FPunto%2FM1%00-2.LVT\n"},
+            {"slashes not escaped", "lpg/Fiat/Punto/M1.LVT\tLPG/Fiat/Punto/M1-2.LVT\n"},
+            {"a lower-case escape", "lpg%2fFiat%2FPunto%2FM1.LVT\tLPG%2FFiat%2FPunto%2FM1-2.LVT\n"},
+            {"a raw byte of no UTF-8 text", "lpg%2FFiat%2FPunto%2FM\xE8.LVT\tLPG%2FFiat%2FPunto%2FM1-2.LVT\n"},
+            {"an escape of no UTF-8 text", "lpg%2FFiat%2FPunto%2FM%E8.LVT\tLPG%2FFiat%2FPunto%2FM1-2.LVT\n"},
+            {"a name that leaves MAPPATURE", "..%2FDATI%2FM1.LVT\tLPG%2FFiat%2FPunto%2FM1-2.LVT\n"},
+            {"an empty name", "lpg%2FFiat%2F%2FM1.LVT\tLPG%2FFiat%2FPunto%2FM1-2.LVT\n"},
+            {"an empty part", "\tLPG%2FFiat%2FPunto%2FM1-2.LVT\n"},
+        };
+        for (const auto &r : righe)
+            QTest::newRow(r.nome) << diario << QByteArray(buona + r.riga + buona) << qint64(0);
+        QTest::newRow("20 MiB of line ends") << diario << QByteArray(20 << 20, '\n') << qint64(0);
+        QTest::newRow("larger than the merge writes it")
+            << diario << buona << qint64(DiarioArchivi::kMassimoNotaMappe + 1);
+        QTest::newRow("map sets' note cut short") << "MAPPATURE/.VORNTELLAN-MAPPE" << QByteArray("{\"atto\":\"cancello\",\"ma")
+                                                  << qint64(0);
     }
 
     void unioneConNotaInutile()
     {
         QFETCH(QString, nota);
         QFETCH(QByteArray, testo);
+        QFETCH(qint64, taglia);
         CartellaProva dir;
         preparoMappe(dir, {"LPG/Fiat/Punto/M1.LVT=first", "lpg/Fiat/Punto/M1.LVT=second", "LPG/Fiat/Punto/M3.LVT=third",
                            "#LPG/Fiat/Punto/M1/note"});
         dir.scrivi(nota, testo);
+        if (taglia > testo.size())
+            QCOMPARE(::truncate(QFile::encodeName(dir.file(nota)).constData(), taglia), 0);
         QVERIFY(QDir().mkpath(dir.file("MAPPATURE/CNG"))); // as the start makes it
         const QStringList prima = contenutoMappe(dir), recordPrima = recordMappe(dir);
         Applicazione app;
@@ -1278,6 +1409,28 @@ private slots:
                                [&](const QString &r) { return r.contains(QFileInfo(nota).fileName()); }),
                  1);
         QVERIFY2(righe.contains(app.LeggoTestoLingua("MOTIVI", "NOTA_ESTRANEA").arg(nota)), qPrintable(righe.join(u'\n')));
+    }
+
+    // A journal whose last line a kill cut short (it names no rename made):
+    // the merge's first line does not run on from it, so every copy under a
+    // free name still gets its note, and the journal goes.
+    void unioneDopoRigaInterrotta_data() { cartelleMappeUnite_data(); }
+
+    void unioneDopoRigaInterrotta()
+    {
+        QFETCH(QStringList, prima);
+        QFETCH(QStringList, dopo);
+        QFETCH(QStringList, record);
+        CartellaProva dir;
+        preparoMappe(dir, prima);
+        dir.scrivi("MAPPATURE/.VORNTELLAN-UNIONE", rigaDiario("lpg/Fiat/Punto/M9.LVT", "LPG/Fiat/Punto/M9-2.LVT").chopped(9));
+        Applicazione app;
+        RispondiModale([](QWidget *w) { PremiPulsanteMessaggio(w); });
+        QVERIFY(Main(app, dir.percorso()));
+        QCOMPARE(contenutoMappe(dir), dopo);
+        QCOMPARE(recordMappe(dir), recordAttesi(record, app.LeggoTestoLingua("PROGRAMMAZIONE", "MAPPA_TENUTA")));
+        const QString riga = VORNTellan::TestoIntero(app.finestraPrincipale->Segnalazione1());
+        QVERIFY2(!riga.contains("VORNTELLAN-UNIONE"), qPrintable(riga));
     }
 
     // A data sheet whose storing was cut short (the program killed) before
