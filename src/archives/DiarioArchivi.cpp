@@ -313,8 +313,6 @@ QString Inutile(const QString &file, const QStringList &provvisori)
         .arg(QDir::toNativeSeparators(file), NomiProvvisori(provvisori));
 }
 
-QString ElencoProvvisori(const QStringList &provvisori) { return NomiProvvisori(provvisori); }
-
 QString Illeggibile(const Cammino::Esito &letto, const QStringList &provvisori)
 {
     Cammino::Esito e = letto;

@@ -85,9 +85,6 @@ QString Inutile(const QString &file);
 // The same, naming in the one line the scratch files that the note may name
 // and that stay with it (none: Inutile alone).
 QString Inutile(const QString &file, const QStringList &provvisori);
-// The scratch files that stay with a note, as a refusal names them: the
-// first few, then how many more.
-QString ElencoProvvisori(const QStringList &provvisori);
 // The words of a note that a start could not look at or read (`letto`: the
 // refusal, naming it; anything but "not there"), and that stays for a later
 // start, naming in the one line the scratch files it may name, which stay too.
