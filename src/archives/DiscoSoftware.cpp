@@ -438,7 +438,7 @@ void TolgoMarche(const QString &cartellaProgramma)
 void AggiungoValore(QByteArray &json, const QVariant &v)
 {
     if (v.isNull())
-        json += "null";
+        json += "null"; // never shown
     else
         DiarioArchivi::AggiungoTesto(json, v.toString());
 }
@@ -446,7 +446,7 @@ void AggiungoValore(QByteArray &json, const QVariant &v)
 void AggiungoRecord(QByteArray &json, const StatoRecord &r)
 {
     if (!r.presente) {
-        json += "null";
+        json += "null"; // never shown
         return;
     }
     json += "{\"nome\":";
@@ -485,7 +485,7 @@ struct SoftwareNotato {
 // "prima","dopo"}…]}, a record {"nome","versione","note"} or null.
 QByteArray Nota(const QString &atto, const QList<SoftwareNotato> &software)
 {
-    QByteArray json = "{\"atto\":\"ripristino\",\"marca\":";
+    QByteArray json = "{\"atto\":\"ripristino\",\"marca\":"; // never shown
     DiarioArchivi::AggiungoTesto(json, atto);
     json += ",\"software\":[";
     for (qsizetype i = 0; i < software.size(); ++i) {
