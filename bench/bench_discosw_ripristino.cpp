@@ -59,19 +59,19 @@ QByteArray Byte(int i)
     return r + "S804000000FB\r\n";
 }
 
-// A disk: SOFTRIPR.MDB made by the program's own opener, then filled in one
-// transaction through SQLite itself, and FILES19 with each software's file.
-bool Disco(const QString &disco, int quanti)
+// A software archive in `cartella`: `mdb` made by the program's own opener,
+// then filled with `quanti` records in one transaction through SQLite itself
+// (each note padded to `nota` characters), and, with `file`, FILES19 with
+// each software's file.
+bool RiempioArchivio(const QString &cartella, const QString &mdb, int quanti, qsizetype nota, bool file)
 {
     {
         Archivio db;
-        if (!QDir().mkpath(disco + QStringLiteral("/FILES19"))
-            || !AproArchivioSoftware(disco, QStringLiteral("SOFTRIPR.MDB"), db))
+        if (!QDir().mkpath(cartella + QStringLiteral("/FILES19")) || !AproArchivioSoftware(cartella, mdb, db))
             return false;
     }
     sqlite3 *h = nullptr;
-    if (sqlite3_open((disco + QStringLiteral("/SOFTRIPR.MDB")).toUtf8().constData(), &h) != SQLITE_OK
-        || !Collazione::Registra(h))
+    if (sqlite3_open((cartella + u'/' + mdb).toUtf8().constData(), &h) != SQLITE_OK || !Collazione::Registra(h))
         return false;
     sqlite3_stmt *st = nullptr;
     bool ok = sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK
@@ -80,19 +80,27 @@ bool Disco(const QString &disco, int quanti)
                      == SQLITE_OK;
     for (int n = 0; ok && n < quanti; ++n) {
         const QByteArray nome = Nome(n).toUtf8(), versione = "2." + QByteArray::number(n % 100);
-        const QByteArray nota = "note " + QByteArray::number(n);
+        const QByteArray testo = ("note " + QByteArray::number(n)).leftJustified(nota, '.');
         sqlite3_bind_text(st, 1, nome.constData(), int(nome.size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(st, 2, versione.constData(), int(versione.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 3, nota.constData(), int(nota.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 3, testo.constData(), int(testo.size()), SQLITE_TRANSIENT);
         ok = sqlite3_step(st) == SQLITE_DONE && sqlite3_reset(st) == SQLITE_OK;
-        QFile f(disco + QStringLiteral("/FILES19/") + Nome(n) + QStringLiteral(".S19"));
-        const QByteArray b = Byte(n);
-        ok = ok && f.open(QIODevice::WriteOnly) && f.write(b) == b.size();
+        if (file) {
+            QFile f(cartella + QStringLiteral("/FILES19/") + Nome(n) + QStringLiteral(".S19"));
+            const QByteArray b = Byte(n);
+            ok = ok && f.open(QIODevice::WriteOnly) && f.write(b) == b.size();
+        }
     }
     sqlite3_finalize(st);
     ok = ok && sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(h);
     return ok;
+}
+
+// A disk: SOFTRIPR.MDB and FILES19 with each software's file.
+bool Disco(const QString &disco, int quanti)
+{
+    return RiempioArchivio(disco, QStringLiteral("SOFTRIPR.MDB"), quanti, 0, true);
 }
 
 // The software files in the archive's FILES19.
@@ -176,33 +184,7 @@ BENCHMARK(BM_RipristinoSW)
 // (its version and a note of some hundred characters); no file.
 bool ArchivioConRecord(const QString &software, int quanti)
 {
-    {
-        Archivio db;
-        if (!QDir().mkpath(software + QStringLiteral("/FILES19"))
-            || !AproArchivioSoftware(software, QStringLiteral("SOFTWARE.MDB"), db))
-            return false;
-    }
-    sqlite3 *h = nullptr;
-    if (sqlite3_open((software + QStringLiteral("/SOFTWARE.MDB")).toUtf8().constData(), &h) != SQLITE_OK
-        || !Collazione::Registra(h))
-        return false;
-    sqlite3_stmt *st = nullptr;
-    bool ok = sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK
-              && sqlite3_prepare_v2(h, "INSERT INTO \"SOFTWARE\" (\"NomeSW\", \"Versione\", \"NOTE\") VALUES (?, ?, ?)",
-                                    -1, &st, nullptr)
-                     == SQLITE_OK;
-    for (int n = 0; ok && n < quanti; ++n) {
-        const QByteArray nome = Nome(n).toUtf8(), versione = "2." + QByteArray::number(n % 100);
-        const QByteArray nota = ("note " + QByteArray::number(n)).leftJustified(100, '.');
-        sqlite3_bind_text(st, 1, nome.constData(), int(nome.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, versione.constData(), int(versione.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 3, nota.constData(), int(nota.size()), SQLITE_TRANSIENT);
-        ok = sqlite3_step(st) == SQLITE_DONE && sqlite3_reset(st) == SQLITE_OK;
-    }
-    sqlite3_finalize(st);
-    ok = ok && sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(h);
-    return ok;
+    return RiempioArchivio(software, QStringLiteral("SOFTWARE.MDB"), quanti, 100, false);
 }
 
 // The note of a restore of `quanti` software over older ones, killed once
