@@ -396,6 +396,9 @@ void prova(const std::uint8_t *dati, std::size_t quanti)
 
     QDir(prova()).removeRecursively();
     VT_VERIFICA(CopioComeSta(modello(), prova()), prova());
+    // Each input starts from the folder as prepared: a file missing here was
+    // lost before the start (the model damaged, or the copy), not by it.
+    VT_VERIFICA(fotografia(prova()) == modelloFile, QStringLiteral("the program folder copied is not as prepared"));
     const QString prog = prova() + QStringLiteral("/PROG");
     primaFile = modelloFile;
     primaRecord = modelloRecord;
