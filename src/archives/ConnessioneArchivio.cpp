@@ -10,6 +10,8 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+
 namespace {
 
 // How long an open waits for another connection to let go of the file.
@@ -69,9 +71,15 @@ std::shared_ptr<ConnessioneArchivio> ConnessioneArchivio::apri(const QString &pe
         if (c->solaLettura)
             opzioni += QStringLiteral(";QSQLITE_OPEN_READONLY");
         db.setConnectOptions(opzioni);
+        errno = 0;
         if (!db.open()) {
+            // A process that has no descriptor left is said so: SQLite's
+            // words only say that the file could not be opened.
+            const int sistema = errno;
             if (errore)
-                *errore = testoErrore(db.lastError());
+                *errore = sistema == EMFILE || sistema == ENFILE
+                              ? Motivi::Testo("TROPPI_FILE_APERTI", "too many files are open")
+                              : testoErrore(db.lastError());
         } else if (!Collazione::Registra(gestoreDi(db))) {
             if (errore)
                 *errore = Motivi::Testo("ORDINE_TESTI", "the text order cannot be set up");

@@ -312,26 +312,51 @@ void RecordMappe::Aggiunto(const Record &record)
     m_record.insert(ChiaveRecord(record.tipo, record.marca, record.modello, record.file), record);
 }
 
-bool CopioDiscoMappe(const QString &disco, const QString &immagine)
+bool CopioDiscoMappe(const QString &disco, const QString &immagine, Cammino::Esito *motivo)
 {
-    if (!CreoCartelle(immagine + u'/'))
+    Cammino::Esito e = Cammino::CreoCartelle(immagine);
+    if (!e) {
+        if (motivo)
+            *motivo = e;
         return false;
+    }
     const QString database = DatabaseDisco(disco, QLatin1String(FileDiscoMappe));
     const QFileInfo infoDb(database);
     const bool db = !database.isEmpty() && !infoDb.isSymLink() && infoDb.isFile()
-                    && CopioFileSicuro(database, immagine + u'/' + QLatin1String(FileDiscoMappe));
+                    && CopioFileSicuro(database, immagine + u'/' + QLatin1String(FileDiscoMappe), &e);
+    // A disk whose folder could not be listed has no database that was seen.
+    if (database.isEmpty() && e.ok())
+        Cammino::AproCartella(disco, &e);
+    if (!db && motivo)
+        *motivo = e;
     const QStringList tipi{ChiaveVoceMappe(QStringLiteral("LPG")), ChiaveVoceMappe(QStringLiteral("CNG"))};
-    const auto voci = QDir(disco).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                                QDir::Name);
-    for (const QFileInfo &info : voci) {
-        const QString v = info.fileName();
-        if (info.isSymLink() || !tipi.contains(ChiaveVoceMappe(v)))
+    QStringList voci;
+    {
+        Cammino::Esito elenco;
+        const Cammino::Cartella cartella = Cammino::AproCartella(disco, &elenco);
+        if (cartella.valida())
+            voci = cartella.voci(nullptr, &elenco);
+        // A disk whose folder could not be listed shows its maps as missing, and why.
+        if (!elenco && motivo && motivo->ok())
+            *motivo = elenco;
+    }
+    voci.sort();
+    for (const QString &v : std::as_const(voci)) {
+        if (!tipi.contains(ChiaveVoceMappe(v)))
+            continue;
+        const QFileInfo info(disco + u'/' + v);
+        if (info.isSymLink() || !info.isDir())
             continue;
         // A tree copied only in part is left out whole: its maps show as
         // missing. Links in it are left out alone.
         const QString a = immagine + u'/' + v;
-        if (!CopioDalDisco(info.filePath(), a, nullptr))
+        Cammino::Esito albero;
+        if (!CopioDalDisco(info.filePath(), a, nullptr, &albero)) {
             CancelloTemp(a);
+            // Why its maps will show as missing.
+            if (motivo && motivo->ok())
+                *motivo = albero;
+        }
     }
     return db;
 }

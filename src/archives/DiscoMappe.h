@@ -8,6 +8,8 @@
 // A disk comes from outside: every record read from it is judged before its
 // names become folder and file names, and a bad one is left out.
 
+#include "platform/Cammino.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -127,9 +129,12 @@ FileDiscoMappa FileMappaDisco(const QString &disco, const QStringList &nomi, Voc
 // `immagine`, which must not exist; each folder keeps its own name, so that
 // folders whose names differ only in letter case or blanks stay apart. The disk itself is only read, and never
 // through a link: a database that is a link is not copied, a link in the
-// folders is left out. False when the database could not be copied; a map-set
-// file that could not be copied shows later as missing.
-bool CopioDiscoMappe(const QString &disco, const QString &immagine);
+// folders is left out. False when the database could not be copied, with the
+// step refused (the disk's folder, the image's, the database read or
+// written) in *motivo when one was; a map-set file that could not be copied
+// shows later as missing, and why (its folder's copy refused) is in *motivo
+// all the same.
+bool CopioDiscoMappe(const QString &disco, const QString &immagine, Cammino::Esito *motivo = nullptr);
 
 // The database that CopioDiscoMappe copies can be read: when the copy failed
 // all the same, it was the image's folder that could not be written.

@@ -15,6 +15,8 @@
 #include "shell/AiutiSchermate.h"
 #include "shell/MsgBox1.h"
 
+#include <cerrno>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -393,9 +395,10 @@ void RipriMappe::Azione_Click()
     // TEMP is a scratch copy, read at once and removed at the end: nothing
     // in it is flushed to the disk on its own (what the restore moves from
     // it into the archive is flushed with the archive's files).
+    Cammino::Esito nonCopiato; // why the copy failed, when a step was refused
     const bool copiato = [&] {
         LottoScritture senzaScarico(LottoScritture::Modo::SenzaScarico);
-        return CopioDiscoMappe(p, temp);
+        return CopioDiscoMappe(p, temp, &nonCopiato);
     }();
     Archivio dbArchivio, dbDisco;
     const bool archivioAperto = copiato && AproArchivioMappeConAtti(archivio, dbArchivio);
@@ -495,8 +498,11 @@ void RipriMappe::Azione_Click()
             }
             scelte << MappaRipristinata{m, nota, origine, destinazione, {}};
         }
-        // A folder of the copy that could not be listed (no descriptor
-        // left...) is why its maps were not found.
+        // A folder of the disk that could not be copied, or of the copy
+        // that could not be listed (no descriptor left...), is why its maps
+        // were not found.
+        if (!nonCopiato.ok() && perche.isEmpty())
+            perche = nonCopiato.testo();
         if (!vociTemp.Esito().ok() && perche.isEmpty())
             perche = vociTemp.Esito().testo();
         if (interrotto) {
@@ -517,13 +523,22 @@ void RipriMappe::Azione_Click()
     if (io) {
         QApplication::beep();
         QString testo;
-        if (!copiato && DiscoMappeLeggibile(p))
+        // A copy refused for another reason than room (no descriptor left,
+        // a folder that cannot be read or written...) says so first.
+        const bool spazio = nonCopiato.rifiuto == Cammino::Rifiuto::Sistema
+                            && (nonCopiato.codice == ENOSPC || nonCopiato.codice == EDQUOT
+                                || nonCopiato.codice == EFBIG);
+        const QString archivioNonAperto = !copiato ? (spazio ? QString() : nonCopiato.testo())
+                                          : !archivioAperto ? dbArchivio.errore()
+                                                            : dbDisco.errore();
+        if (!copiato && archivioNonAperto.isEmpty() && DiscoMappeLeggibile(p))
             testo = a.LeggoTestoLingua("SEGNALAZIONI", "TEMP_NON_SCRITTA");
         else if (!doppi.isEmpty())
             testo = TestoConNomi(a, nome(), QStringLiteral("MAPPA_DOPPIA"), QStringLiteral("MAPPA_DOPPIA"),
                                  {u'"' + doppi[0] + u'"', u'"' + doppi[1] + u'"'});
         else if (!aperti)
-            testo = a.LeggoTestoLingua("RipriMappe", "SEGNALAZIONE_4");
+            testo = (archivioNonAperto.isEmpty() ? QString() : a.DalProgramma(archivioNonAperto) + u'\n')
+                    + a.LeggoTestoLingua("RipriMappe", "SEGNALAZIONE_4");
         else {
             // Why the act could not begin comes first, then what it left out.
             QStringList testi;

@@ -299,7 +299,14 @@ bool copiaInNuova(const Cammino::Cartella &da, const Cammino::Cartella &a, QStri
                   const QString &sotto, Cammino::Esito *motivo)
 {
     QList<unsigned char> tipi;
-    const QStringList nomi = da.voci(&tipi);
+    Cammino::Esito elenco;
+    const QStringList nomi = da.voci(&tipi, &elenco);
+    // A folder that could not be listed is not copied as if empty.
+    if (!elenco) {
+        if (motivo)
+            *motivo = elenco;
+        return false;
+    }
     // The running batch of writes learns the folder once, for all its files.
     if (LottoScritture *lotto = LottoScritture::Attivo())
         lotto->annoto(a.fd());
@@ -411,7 +418,8 @@ bool CopioCartella(const QString &origine, const QString &destinazione)
     return copiaAlbero(origine, destinazione, antenati);
 }
 
-bool CopioDalDisco(const QString &origine, const QString &destinazione, QStringList *lasciate)
+bool CopioDalDisco(const QString &origine, const QString &destinazione, QStringList *lasciate,
+                   Cammino::Esito *motivo)
 {
     QStringList l;
     const QFileInfo info(origine);
@@ -421,11 +429,24 @@ bool CopioDalDisco(const QString &origine, const QString &destinazione, QStringL
     // The disk's folder is taken where it is (links up to it followed, as
     // for any path outside the program's folders); nothing below it is.
     Cammino::Esito e;
-    const Cammino::Cartella da = Cammino::AproCartella(origine, &e);
-    if (!da.valida() || !Cammino::CreoCartelle(destinazione).ok())
+    const auto fallita = [&] {
+        if (motivo)
+            *motivo = e;
         return false;
+    };
+    const Cammino::Cartella da = Cammino::AproCartella(origine, &e);
+    if (!da.valida())
+        return fallita();
+    if (e = Cammino::CreoCartelle(destinazione); !e)
+        return fallita();
     const Cammino::Cartella a = Cammino::AproCartella(destinazione, &e);
-    const bool ok = a.valida() && a.voci().isEmpty() && copiaInNuova(da, a, l, {}, nullptr);
+    if (!a.valida())
+        return fallita();
+    // Only into a folder seen to hold nothing.
+    const bool vuota = a.voci(nullptr, &e).isEmpty();
+    if (!e)
+        return fallita();
+    const bool ok = vuota && copiaInNuova(da, a, l, {}, motivo);
     if (lasciate)
         *lasciate << l;
     return ok;
@@ -501,14 +522,17 @@ bool Rinomino(const QString &da, const QString &a)
     return Cammino::Rinomino(da, a).ok();
 }
 
-bool CopioFileSicuro(const QString &origine, const QString &destinazione)
+bool CopioFileSicuro(const QString &origine, const QString &destinazione, Cammino::Esito *motivo)
 {
     Cammino::Esito e;
     QFile in;
-    if (!Cammino::AproPerLeggere(in, origine, &e, false))
+    if (!Cammino::AproPerLeggere(in, origine, &e, false)) {
+        if (motivo)
+            *motivo = e;
         return false;
+    }
     TolgoSolaLettura(destinazione);
-    if (!scrivoIntero(in, destinazione))
+    if (!scrivoIntero(in, destinazione, motivo))
         return false;
     TolgoSolaLettura(destinazione);
     return true;

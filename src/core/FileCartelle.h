@@ -58,8 +58,9 @@ bool StaDentro(const QString &percorso, const QString &cartella);
 bool Rinomino(const QString &da, const QString &a);
 // Copies a file so that the destination is replaced only once the whole new
 // content is written (a file of another name in the same folder, then renamed
-// over it); the copy is never read-only.
-bool CopioFileSicuro(const QString &origine, const QString &destinazione);
+// over it); the copy is never read-only. Why it failed, when a step was
+// refused, in *motivo.
+bool CopioFileSicuro(const QString &origine, const QString &destinazione, Cammino::Esito *motivo = nullptr);
 // Copies the file `origine` (never read through a link) to the name `nome`
 // of a folder the act made anew (an image in TEMP): made there at once when
 // nothing stands at the name, as a whole-file write otherwise; never
@@ -174,8 +175,10 @@ private:
 // link: a link (to a file or a folder, at any depth) and anything that is
 // neither a file nor a folder is left out and named in `lasciate` (its path
 // below `origine`); every file copied is read back. False when the origin is
-// a link or not a folder, or a copy failed.
-bool CopioDalDisco(const QString &origine, const QString &destinazione, QStringList *lasciate);
+// a link or not a folder, or a copy failed (the step refused, when one was,
+// in *motivo).
+bool CopioDalDisco(const QString &origine, const QString &destinazione, QStringList *lasciate,
+                   Cammino::Esito *motivo = nullptr);
 // How UniscoCartelle brings one folder into another.
 struct OpzioniUnione {
     // Two entries match when this gives their names the same text.

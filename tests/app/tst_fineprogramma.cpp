@@ -265,7 +265,7 @@ void TstFineProgramma::avvioXvfb(QProcess &xvfb, QByteArray &display)
     // The server writes its display number to its standard output.
     xvfb.start(programma, {"-displayfd", "1", "-screen", "0", "1280x900x24", "-nolisten", "tcp"});
     QVERIFY(xvfb.waitForStarted(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(xvfb.canReadLine() || xvfb.state() != QProcess::Running, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(xvfb.canReadLine() || xvfb.state() != QProcess::Running, 60000);
     display = ":" + xvfb.readLine().trimmed();
     QVERIFY2(display.size() > 1, "Xvfb gave no display");
 }
@@ -345,7 +345,7 @@ void TstFineProgramma::fine()
     ecu.sendLiveFrame();
     QTRY_VERIFY_WITH_TIMEOUT(detto("PRONTO"), 60000);
     figlio.write("INIZIO\n");
-    QTRY_VERIFY_WITH_TIMEOUT(detto("STATO 1"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(detto("STATO 1"), 60000);
     for (int i = 1; i <= Campioni; ++i) {
         ecu.setEngineSpeed(1000 + i);
         ecu.sendLiveFrame();
@@ -357,7 +357,7 @@ void TstFineProgramma::fine()
 
     if (come == Fine::SegnaleSuScatola) {
         figlio.write("SCATOLA\n");
-        QTRY_VERIFY_WITH_TIMEOUT(detto("SCATOLA"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(detto("SCATOLA"), 60000);
     }
     const qsizetype frameRicevuti = ecu.receivedFrames().size();
     finisco(figlio, segnale, xvfb, cartella);

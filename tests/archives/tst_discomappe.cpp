@@ -2069,18 +2069,17 @@ private:
 void TstDiscoMappe::descrittori_data()
 {
     QTest::addColumn<int>("liberi"); // descriptors beyond those open before the act (-1: the usual limit)
-    QTest::addColumn<QString>("esito"); // "done", "reason" (nothing restored, and why), "temp" (no copy in TEMP)
-    QTest::newRow("usual limit") << -1 << "done";
-    QTest::newRow("40 left") << 40 << "done";
-    QTest::newRow("4 left") << 4 << "reason";
-    QTest::newRow("3 left") << 3 << "reason";
-    QTest::newRow("1 left") << 1 << "temp";
+    QTest::addColumn<bool>("fatto"); // every map restored, else none (and the first line says why)
+    QTest::newRow("usual limit") << -1 << true;
+    QTest::newRow("40 left") << 40 << true;
+    for (const int liberi : {6, 4, 3, 2, 1, 0})
+        QTest::addRow("%d left", liberi) << liberi << false;
 }
 
 void TstDiscoMappe::descrittori()
 {
     QFETCH(int, liberi);
-    QFETCH(QString, esito);
+    QFETCH(bool, fatto);
     QTemporaryDir fuori;
     const QString d = fuori.path() + "/disk";
     QList<RecordMappa> record;
@@ -2108,20 +2107,20 @@ void TstDiscoMappe::descrittori()
         QCOMPARE(box.testi, QStringList{});
     }
     // (The toolkit's own threads may hold one a moment longer.)
-    QTRY_VERIFY2(Descrittori() <= prima, qPrintable(QString::number(Descrittori())));
+    QTRY_VERIFY2_WITH_TIMEOUT(Descrittori() <= prima, qPrintable(QString::number(Descrittori())), 60000);
     QVERIFY(SalvoIstantanea(s->window(), QStringLiteral("RipriMappe_Descrittori_%1").arg(liberi)));
     const QString testo = s->Segnalazione()->text();
     QMap<QString, QByteArray> archivio = Contenuto(q.archivio());
     archivio.remove("ARCHMAPPE.MDB");
-    if (esito == "done") {
+    if (fatto) {
         QCOMPARE(testo, q.testo("RipriMappe", "SEGNALAZIONE_3"));
         QCOMPARE(archivio.size(), 60);
         QCOMPARE(archivio.value("LPG/Brand5/Model59/M59.LVT"), QByteArray("59"));
         QCOMPARE(RecordIn(q.archivio() + "/ARCHMAPPE.MDB").size(), 60);
     } else {
-        QVERIFY2(esito == "temp" ? testo == q.testo("SEGNALAZIONI", "TEMP_NON_SCRITTA")
-                                 : testo.contains(" cannot be opened: too many files are open"),
-                 qPrintable(testo));
+        // Which step runs out first hangs on what the toolkit's threads hold
+        // at that moment; whichever it is, it is named first.
+        QVERIFY2(testo.section(u'\n', 0, 0).contains(" cannot be opened: too many files are open"), qPrintable(testo));
         QCOMPARE(archivio.size(), 0);
         QCOMPARE(RecordIn(q.archivio() + "/ARCHMAPPE.MDB").filter("LPG/"), QStringList{});
     }

@@ -1,5 +1,7 @@
 #include "core/FileCartelle.h"
 
+#include "Guasti.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -362,6 +364,30 @@ private slots:
         QVERIFY(QFile::link(disco + "/LPG", r() + "/collegato"));
         QVERIFY(!CopioDalDisco(r() + "/collegato", r() + "/altra", &lasciate));
         QVERIFY(!QFileInfo::exists(r() + "/altra/F"));
+
+        // Each read of the disk (a folder's listing, a file) failing in
+        // turn: the copy fails and says why, never taking a folder it could
+        // not list for an empty one.
+        for (qint64 n = 1;; ++n) {
+            const QString altra = r() + QStringLiteral("/guasta%1").arg(n);
+            Cammino::Esito motivo;
+            bool fatta = false;
+            bool raggiunto = false;
+            {
+                Guasti g(n, EIO, {Cammino::Chiamata::Lettura});
+                fatta = CopioDalDisco(disco + "/LPG", altra, nullptr, &motivo);
+                raggiunto = g.raggiunto();
+            }
+            if (!raggiunto) {
+                QVERIFY(fatta);
+                QCOMPARE(albero(altra), albero(copia));
+                QVERIFY(n > 3);
+                break;
+            }
+            QVERIFY2(!fatta, qPrintable(QString::number(n)));
+            QCOMPARE(motivo.rifiuto, Cammino::Rifiuto::Sistema);
+            QCOMPARE(motivo.codice, EIO);
+        }
     }
 
     void tolgoSolaLetturaPercorsoMancante()

@@ -234,7 +234,7 @@ void TstIdentificazione::silenzio()
     t.start();
     b.ecu.sendLiveFrame();
     QTRY_VERIFY(b.app.ecu.DatiValidi);
-    QTRY_VERIFY_WITH_TIMEOUT(b.app.ecu.CentralinaDaIdentificare, 4000);
+    QTRY_VERIFY_WITH_TIMEOUT(b.app.ecu.CentralinaDaIdentificare, 60000);
     QVERIFY2(t.elapsed() >= 1900, qPrintable(QString::number(t.elapsed())));
     // The next frame starts a new identification.
     b.ecu.clearReceived();

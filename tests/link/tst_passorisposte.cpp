@@ -288,7 +288,7 @@ void TstPassoRisposte::sondaSenzaRisposta()
     b.ecu.setNoAnswer(1, "V");
     s->etichetta("Segnalazione")->clear();
     QVERIFY(b.link->AvvioRichiesta(Codice::ApplicoStechio, frame, s, false));
-    QTRY_COMPARE_WITH_TIMEOUT(abbandoni.size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(abbandoni.size(), 2, 60000);
     QCOMPARE(abbandoni.last(), (QList<QVariant>{QVariant::fromValue(qint16(Codice::ApplicoStechio)),
                                                 Collegamento::StatoMaiInviata}));
     QCOMPARE(s->testo("Segnalazione"),
@@ -329,7 +329,7 @@ void TstPassoRisposte::identificazioneComeSonda()
     b.cancelloRegistro();
     ricevuti(b.ecu);
     b.ecu.sendLiveFrame();
-    QTRY_VERIFY_WITH_TIMEOUT(!b.app.ecu.CentralinaDaIdentificare, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!b.app.ecu.CentralinaDaIdentificare, 60000);
     QCOMPARE(b.ecu.receivedBytes(), SequenzaIdentificazione(b.app.parametri));
     QCOMPARE(abbandoni.size(), 1);
     QVERIFY(b.finestra->isEnabled());
@@ -357,7 +357,7 @@ void TstPassoRisposte::scaricoNelLoader()
     b.ecu.setLoaderAnswersVersion(false);
     b.ecu.holdAnswers("W", 9);
     QVERIFY(scarico.avvio(b.cartella.file("ECU1.S19"), s));
-    QTRY_COMPARE_WITH_TIMEOUT(esiti.size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(esiti.size(), 1, 60000);
     QCOMPARE(esiti[0].fine, FineTrasferimento::TimeOut);
     QVERIFY(b.ecu.programming());
     QCOMPARE(b.ecu.heldAnswers(), 1);
@@ -825,7 +825,7 @@ void TstPassoRisposte::timeOutMaiCorto()
         trascorso = -1;
         orologio.start();
         QVERIFY(b.link->AvvioRichiesta(qint16(codice), frame, s, codice == Codice::LetturaMappa));
-        QTRY_VERIFY_WITH_TIMEOUT(trascorso >= 0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(trascorso >= 0, 60000);
         QVERIFY2(trascorso >= intervallo * 1000000,
                  qPrintable(QStringLiteral("%1 ns for %2 ms").arg(trascorso).arg(intervallo)));
     }

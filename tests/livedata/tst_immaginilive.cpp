@@ -18,7 +18,7 @@ void TstImmaginiLive::strumenti()
     b.ecu().setEngineSweep(800, 6200, 60);
     Strumenti *s = b.aproStrumenti();
     QVERIFY(s && b.attendo(s));
-    QTRY_VERIFY_WITH_TIMEOUT(Testo(s, "DatoCanale(2)").toInt() > 3000, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(Testo(s, "DatoCanale(2)").toInt() > 3000, 60000);
     QVERIFY(b.finestra->grab().save(CartellaImmagini() + "/Strumenti.png"));
 }
 

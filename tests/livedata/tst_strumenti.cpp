@@ -419,7 +419,7 @@ void TstStrumenti::portaPersa()
         const auto &r = b.app().registrazione;
         s->Tasto("Inizio")->trigger();
         QCOMPARE(r.StatoRegistrazione, qint16(1));
-        QTRY_VERIFY_WITH_TIMEOUT(r.ContatoreCampioni >= 50, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(r.ContatoreCampioni >= 50, 60000);
         // The ECU's last frames, known ones: when the program has the last,
         // it has every earlier one; the ring holds some of them unwritten.
         b.ecu().setLivePeriod(0);

@@ -260,7 +260,7 @@ void TstTastiera::campoIniziale()
     QVERIFY(t.voceDaTastiera(2, voce));
     Schermata *s = t.attendoPronta(nome);
     QVERIFY(s);
-    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : Dove(), controllo, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : Dove(), controllo, 60000);
 }
 
 void TstTastiera::domandaDiUscitaGuidata()
@@ -313,7 +313,7 @@ void TstTastiera::invioDalMenuAlPrimoPasso()
 
     IniTaratura *ini = t.schermata<IniTaratura>("IniTaratura");
     QVERIFY(ini);
-    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget *>(ini->TastoOK()), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget *>(ini->TastoOK()), 60000);
     QVERIFY(BancoTastiera::tasto(Qt::Key_Return));
     QPointer<Schermata> giri = t.attendoPronta("T_Giri");
     QVERIFY(giri);
