@@ -172,9 +172,12 @@ public:
         QLineEdit *e = s->Cartelle()->Nome();
         e->setFocus(Qt::TabFocusReason);
         e->selectAll();
-        QTest::keyClick(e, Qt::Key_Delete);
-        QTest::keyClicks(e, destinazione);
-        QTest::keyClick(e, Qt::Key_F2);
+        TastoAllaFinestra(Qt::Key_Delete);
+        for (const QChar c : destinazione)
+            QTest::keyClick(QApplication::activeWindow()->windowHandle(), c.toLatin1());
+        QCoreApplication::processEvents();
+        QCOMPARE(e->text(), destinazione);
+        TastoAllaFinestra(Qt::Key_F2);
     }
 
     // The folder list moved to a folder, as a click on it does.
@@ -441,7 +444,7 @@ void TstDiscoMappe::discoCreato()
     QVERIFY(Banco::aggiungo(s, "CNG\tOpel\tAstra\tA1\t"));
     {
         RisponditoreBox si(0);
-        QTest::keyClick(s->Cartelle()->Nome(), Qt::Key_F2);
+        TastoAllaFinestra(Qt::Key_F2);
     }
     QCOMPARE(s->Segnalazione()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_20"));
     QCOMPARE(RecordIn(d + "/DBTEMP.MDB"), QStringList({"CNG/Opel/Astra/A1/gas"}));
@@ -559,7 +562,7 @@ void TstDiscoMappe::supportoNonScrivibile()
     SolaLetturaAlbero(d, true);
     {
         RisponditoreBox si(0);
-        QTest::keyClick(s->Cartelle()->Nome(), Qt::Key_F2);
+        TastoAllaFinestra(Qt::Key_F2);
     }
     SolaLetturaAlbero(d, false);
     QCOMPARE(s->Segnalazione()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_19"));
@@ -702,7 +705,7 @@ void TstDiscoMappe::andataERitorno()
     Banco::aggiungo(s);
     QVERIFY(SalvoIstantanea(s->window(), "RipriMappe"));
     RisponditoreBox si(0);
-    QTest::keyClick(s->Scelta()->ElencoAll(), Qt::Key_F1);
+    TastoAllaFinestra(Qt::Key_F1);
     QCOMPARE(si.testi.size(), 1);
     QCOMPARE(s->Segnalazione()->text(), q.testo("RipriMappe", "SEGNALAZIONE_3"));
     // The focus is back in the screen, so that its keys act at once.
@@ -848,7 +851,7 @@ void TstDiscoMappe::mappeMancanti()
     Banco::vadoIn(s, d);
     Banco::aggiungo(s);
     RisponditoreBox box(0);
-    QTest::keyClick(s->Scelta()->ElencoAll(), Qt::Key_F1);
+    TastoAllaFinestra(Qt::Key_F1);
     QCOMPARE(s->Segnalazione()->text(),
              q.testo("RipriMappe", "MAPPA_NON_RIPRISTINATA").replace("XXX", "LPG\\Fiat\\Punto\\M9"));
     QCOMPARE(RecordIn(q.archivio() + "/ARCHMAPPE.MDB"), QStringList({"LPG/Fiat/Punto/M1/here"}));
@@ -859,7 +862,7 @@ void TstDiscoMappe::mappeMancanti()
     Banco::vadoIn(s, fuori.path() + "/empty");
     QCOMPARE(s->Scelta()->ElencoMM()->topLevelItemCount(), 0);
     QVERIFY(s->Scelta()->ElencoAll()->topLevelItemCount() > 0);
-    QTest::keyClick(s->Scelta()->ElencoAll(), Qt::Key_F1);
+    TastoAllaFinestra(Qt::Key_F1);
     QCOMPARE(s->Segnalazione()->text(), q.testo("RipriMappe", "SEGNALAZIONE_4"));
     QVERIFY(!QFileInfo::exists(q.temp()));
     QCOMPARE(box.testi.size(), 0);
@@ -894,7 +897,7 @@ void TstDiscoMappe::erroriDisco()
     QCOMPARE(s->Cartelle()->Percorso(), prima);
     QCOMPARE(s->Cartelle()->Disco()->currentIndex(), 0);
     // F1 does nothing while the restore is disabled.
-    QTest::keyClick(s->Scelta()->ElencoAll(), Qt::Key_F1);
+    TastoAllaFinestra(Qt::Key_F1);
     QCOMPARE(s->Segnalazione()->text(), QString());
 
     BancoEditori::scelgo(s->Cartelle()->Disco(), 3);
@@ -1045,7 +1048,7 @@ void TstDiscoMappe::collegamentiTraMolte()
     Banco::aggiungo(s);
     {
         RisponditoreBox box(0);
-        QTest::keyClick(s->Scelta()->ElencoAll(), Qt::Key_F1);
+        TastoAllaFinestra(Qt::Key_F1);
         QCOMPARE(box.testi, QStringList{});
     }
     QCOMPARE(RecordIn(q.archivio() + "/ARCHMAPPE.MDB").size(), attese.size());
@@ -1081,7 +1084,7 @@ void TstDiscoMappe::cartelleFatteDalRipristino()
     Banco::aggiungo(s);
     {
         RisponditoreBox box(0);
-        QTest::keyClick(s->Scelta()->ElencoAll(), Qt::Key_F1);
+        TastoAllaFinestra(Qt::Key_F1);
         QCOMPARE(box.testi, QStringList{});
     }
     QCOMPARE(s->Segnalazione()->text(), q.testo("RipriMappe", "SEGNALAZIONE_3"));
@@ -1263,7 +1266,7 @@ void TstDiscoMappe::fileDoppi()
     Banco::aggiungo(s);
     {
         RisponditoreBox box(0);
-        QTest::keyClick(s->Scelta()->ElencoAll(), Qt::Key_F1);
+        TastoAllaFinestra(Qt::Key_F1);
         QCOMPARE(box.testi, QStringList{});
     }
     QString attesa = preso >= 0 ? q.testo("RipriMappe", "SEGNALAZIONE_3")
@@ -1735,7 +1738,7 @@ void TstDiscoMappe::discoVecchioSolaLettura()
     QVERIFY(Banco::aggiungo(s, "CNG\tOpel\tAstra\tA1\t"));
     {
         RisponditoreBox si(0);
-        QTest::keyClick(s->Cartelle()->Nome(), Qt::Key_F2);
+        TastoAllaFinestra(Qt::Key_F2);
         QCOMPARE(si.testi, QStringList{});
     }
     QCOMPARE(s->Segnalazione()->text(),
@@ -2102,7 +2105,7 @@ void TstDiscoMappe::descrittori()
         Limite limite(liberi >= 0 ? rlim_t(prima + liberi) : 0);
         QVERIFY(limite.ok());
         RisponditoreBox box(0);
-        QTest::keyClick(s->Scelta()->ElencoAll(), Qt::Key_F1);
+        TastoAllaFinestra(Qt::Key_F1);
         QCoreApplication::processEvents();
         QCOMPARE(box.testi, QStringList{});
     }
