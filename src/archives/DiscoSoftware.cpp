@@ -7,6 +7,7 @@
 #include "archives/SceltaCartella.h"
 #include "core/FileCartelle.h"
 #include "platform/Cammino.h"
+#include "platform/ChiamateFile.h"
 #include "platform/Motivi.h"
 #include "platform/ScritturaIntera.h"
 #include "shell/AiutiSchermate.h"
@@ -122,21 +123,30 @@ bool DiscoSWLeggibile(const QString &disco)
 namespace {
 
 // Copies the bytes of the open file `da` into the open file `a`.
-bool CopioByte(int da, int a)
+// How a copy of one file's bytes ended.
+enum class CopiaByte { Fatta, Lettura, Scrittura };
+
+// errno says why a copy that did not end Fatta failed.
+CopiaByte CopioByte(int da, int a)
 {
     char blocco[1 << 16];
     for (;;) {
-        const ssize_t letti = ::read(da, blocco, sizeof blocco);
+        const ssize_t letti = Cammino::Sistema::read(da, blocco, sizeof blocco);
         if (letti < 0 && errno == EINTR)
             continue;
-        if (letti <= 0)
-            return letti == 0;
+        if (letti < 0)
+            return CopiaByte::Lettura;
+        if (letti == 0)
+            return CopiaByte::Fatta;
         for (ssize_t fatti = 0; fatti < letti;) {
-            const ssize_t n = ::write(a, blocco + fatti, size_t(letti - fatti));
+            const ssize_t n = Cammino::Sistema::write(a, blocco + fatti, size_t(letti - fatti));
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n <= 0)
-                return false;
+            if (n <= 0) {
+                if (n == 0)
+                    errno = ENOSPC;
+                return CopiaByte::Scrittura;
+            }
             fatti += n;
         }
     }
@@ -146,51 +156,89 @@ bool CopioByte(int da, int a)
 // in ".S19", in any letter case) copied into the new folder `destinazione`,
 // each folder opened once: a link, a folder or anything else of such a name
 // is left out, and so is a name that cannot be spelled back.
-bool CopioFiles19(const QString &origine, const QString &destinazione)
+bool CopioFiles19(const QString &origine, const QString &destinazione, Cammino::Esito &e)
 {
-    Cammino::Esito e;
     const Cammino::Cartella da = Cammino::AproCartella(origine, &e);
-    const Cammino::Cartella a = Cammino::AproCartella(destinazione, &e, true);
-    if (!da.valida() || !a.valida())
+    if (!da.valida())
         return false;
-    for (const QString &n : da.voci()) {
+    const Cammino::Cartella a = Cammino::AproCartella(destinazione, &e, true);
+    if (!a.valida())
+        return false;
+    // A folder that could not be listed is not copied as if empty.
+    const QStringList nomi = da.voci(nullptr, &e);
+    if (!e)
+        return false;
+    const auto sistema = [&e](const QString &voce, Cammino::Atto atto) {
+        e = {Cammino::Rifiuto::Sistema, errno, voce, atto};
+        return false;
+    };
+    for (const QString &n : nomi) {
+        if (!n.endsWith(QStringLiteral(".S19"), Qt::CaseInsensitive))
+            continue;
+        // A file gone meanwhile, or whose name cannot be spelled back, is
+        // left out; one that cannot be looked at stops the copy.
         struct stat st {};
-        if (!n.endsWith(QStringLiteral(".S19"), Qt::CaseInsensitive) || !da.stato(n, &st) || !S_ISREG(st.st_mode))
+        if (const Cammino::Esito visto = da.guardo(n, &st); !visto) {
+            if (visto.rifiuto != Cammino::Rifiuto::Sistema)
+                continue;
+            e = visto;
+            return false;
+        }
+        if (!S_ISREG(st.st_mode))
             continue;
         const int in = da.apro(n, O_RDONLY, &e);
         if (in < 0) {
             if (e.rifiuto == Cammino::Rifiuto::Sistema)
                 return false;
+            e = {};
             continue;
         }
         const int out = a.apro(n, O_WRONLY | O_CREAT | O_EXCL, &e, 0666);
-        const bool ok = out >= 0 && CopioByte(in, out);
-        ::close(in);
-        if ((out >= 0 && ::close(out) != 0) || !ok)
+        if (out < 0) {
+            ::close(in);
             return false;
+        }
+        const CopiaByte c = CopioByte(in, out);
+        const int errore = errno;
+        ::close(in);
+        errno = errore;
+        if (c == CopiaByte::Lettura)
+            return sistema(da.voce(n), Cammino::Atto::Lettura);
+        if (c == CopiaByte::Scrittura || ::close(out) != 0)
+            return sistema(a.voce(n), Cammino::Atto::Scrittura);
     }
     return true;
 }
 
 } // namespace
 
-bool CopioDiscoInTemp(const QString &sorgente, const QString &temp)
+bool CopioDiscoInTemp(const QString &sorgente, const QString &temp, Cammino::Esito *motivo)
 {
+    Cammino::Esito e;
+    const auto esito = [&](bool ok) {
+        if (motivo)
+            *motivo = e;
+        return ok;
+    };
     // A disk inside TEMP would go with it.
-    if (StaDentro(sorgente, temp) || DiscoSWCollegato(sorgente) || !CancelloTemp(temp) || !CreoCartelle(temp + u'/'))
+    if (StaDentro(sorgente, temp) || DiscoSWCollegato(sorgente))
         return false;
+    if (e = Cammino::TolgoAlbero(temp, true); !e && e.rifiuto != Cammino::Rifiuto::Manca)
+        return esito(false);
+    if (e = Cammino::CreoCartelle(temp); !e)
+        return esito(false);
     // TEMP is a scratch copy, read at once and removed at the end: nothing
     // in it is flushed to the disk.
     LottoScritture senzaScarico(LottoScritture::Modo::SenzaScarico);
     bool ok = true;
     const QString db = Voce(sorgente, QLatin1String(kDbDiscoSW));
     if (!db.isEmpty())
-        ok = CopioFileSicuro(db, QDir(temp).filePath(QLatin1String(kDbDiscoSW)));
+        ok = CopioFileSicuro(db, QDir(temp).filePath(QLatin1String(kDbDiscoSW)), &e);
     const QString file = Voce(sorgente, kFiles19);
     if (ok && !file.isEmpty())
-        ok = QFileInfo(file).isDir() && CopioFiles19(file, QDir(temp).filePath(kFiles19));
+        ok = QFileInfo(file).isDir() && CopioFiles19(file, QDir(temp).filePath(kFiles19), e);
     RendoScrivibile(temp);
-    return ok;
+    return esito(ok);
 }
 
 QString Files19Disco(const QString &disco) { return Voce(disco, kFiles19); }
@@ -918,7 +966,7 @@ bool ScrivoAppoggio(const Cammino::Cartella &cartella, const QString &nome, cons
     if (in < 0)
         return false;
     const int fd = cartella.apro(nome, O_WRONLY | O_CREAT | O_EXCL, &e, 0666);
-    bool ok = fd >= 0 && CopioByte(in, fd);
+    bool ok = fd >= 0 && CopioByte(in, fd) == CopiaByte::Fatta;
     ::close(in);
     if (fd < 0)
         return false;

@@ -10,6 +10,8 @@
 // the restored ".S19" files are copied beside the archive's ones and renamed
 // over them once all their records have been committed.
 
+#include "platform/Cammino.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -39,9 +41,9 @@ bool CopioImmagineDisco(const QString &immagine, const QString &destinazione);
 // the software files of its FILES19, whatever their letter case) into `temp`,
 // emptied first; the copies are writable. Nothing is read through a link: a
 // link in FILES19 is left out (its software then shows as not on the disk).
-// False when something could not be copied, or the disk is one
-// DiscoSWCollegato refuses.
-bool CopioDiscoInTemp(const QString &sorgente, const QString &temp);
+// False when something could not be copied (the step refused, when one was,
+// in *motivo), or the disk is one DiscoSWCollegato refuses.
+bool CopioDiscoInTemp(const QString &sorgente, const QString &temp, Cammino::Esito *motivo = nullptr);
 
 // What the restore screen lists of a software disk: the software of its
 // FILES19 (as SoftwareInCartella lists them) whose files the restore finds

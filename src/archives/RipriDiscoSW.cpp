@@ -137,7 +137,8 @@ void RipriDiscoSW::Azione_Click()
     QPointer<RipriDiscoSW> io(this);
     EsitoRipristino esito;
     RiparoDiscoSW(m_sorgente);
-    const bool copiato = CopioDiscoInTemp(m_sorgente, temp);
+    Cammino::Esito nonCopiato; // why the copy failed, when a step was refused
+    const bool copiato = CopioDiscoInTemp(m_sorgente, temp, &nonCopiato);
     if (copiato) {
         const QString titolo = a.LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TITOLO_1"));
         // A box closed with no answer (the screen or the program closing).
@@ -173,7 +174,11 @@ void RipriDiscoSW::Azione_Click()
     Occupato(false);
     QApplication::beep();
     QString fine;
-    if (!copiato && DiscoSWLeggibile(m_sorgente))
+    // A copy refused for another reason than room (no descriptor left, a
+    // folder that cannot be read or written...) says so first.
+    if (!copiato && !nonCopiato.ok() && !nonCopiato.spazio())
+        fine = a.DalProgramma(nonCopiato.testo()) + u'\n' + testo("SEGNALAZIONE1.4");
+    else if (!copiato && DiscoSWLeggibile(m_sorgente))
         fine = a.LeggoTestoLingua(QStringLiteral("SEGNALAZIONI"), QStringLiteral("TEMP_NON_SCRITTA"));
     else if (!esito.aperti)
         fine = testo("SEGNALAZIONE1.4");

@@ -15,8 +15,6 @@
 #include "shell/AiutiSchermate.h"
 #include "shell/MsgBox1.h"
 
-#include <cerrno>
-
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -525,10 +523,7 @@ void RipriMappe::Azione_Click()
         QString testo;
         // A copy refused for another reason than room (no descriptor left,
         // a folder that cannot be read or written...) says so first.
-        const bool spazio = nonCopiato.rifiuto == Cammino::Rifiuto::Sistema
-                            && (nonCopiato.codice == ENOSPC || nonCopiato.codice == EDQUOT
-                                || nonCopiato.codice == EFBIG);
-        const QString archivioNonAperto = !copiato ? (spazio ? QString() : nonCopiato.testo())
+        const QString archivioNonAperto = !copiato ? (nonCopiato.spazio() ? QString() : nonCopiato.testo())
                                           : !archivioAperto ? dbArchivio.errore()
                                                             : dbDisco.errore();
         if (!copiato && archivioNonAperto.isEmpty() && DiscoMappeLeggibile(p))

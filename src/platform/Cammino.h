@@ -26,6 +26,8 @@
 #include <QList>
 #include <QFile>
 #include <QString>
+
+#include <cerrno>
 #include <QStringList>
 
 #include <functional>
@@ -58,6 +60,8 @@ struct Esito {
 
     bool ok() const { return rifiuto == Rifiuto::Nessuno; }
     explicit operator bool() const { return ok(); }
+    // The medium had no room left (or the file grew past what it may hold).
+    bool spazio() const { return rifiuto == Rifiuto::Sistema && (codice == ENOSPC || codice == EDQUOT || codice == EFBIG); }
     // The refusal in words that name the entry; empty when there is none.
     QString testo() const;
 };

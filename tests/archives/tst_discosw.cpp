@@ -6,6 +6,8 @@
 // hold, drive errors; software deleted from the archive.
 
 #include "Arresti.h"
+#include "Guasti.h"
+#include "TastoAllaFinestra.h"
 #include "AvvioInAttesa.h"
 #include "BancoArchivi.h"
 #include "Istantanea.h"
@@ -32,6 +34,8 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QTreeWidget>
+
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -206,6 +210,7 @@ private slots:
     void collegamentiSulDisco();
     void vociNonUsate_data();
     void vociNonUsate();
+    void tempNonScritta_data();
     void tempNonScritta();
     void nomeInMessaggio_data();
     void nomeInMessaggio();
@@ -232,6 +237,7 @@ private slots:
     void appoggioNonFile_data();
     void appoggioNonFile();
     void domandaSenzaRisposta();
+    void copiaInTempGuasta();
 };
 
 void TstDiscoSW::testoDellaDomanda_data()
@@ -1060,7 +1066,9 @@ void TstDiscoSW::vociNonUsate()
         QTest::keyClick(s, Qt::Key_F2);
         QCOMPARE(box.testi, QStringList{});
     }
-    QCOMPARE(s->Segnalazione1()->text(), p.testo("RipriDiscoSW", qPrintable(fine)));
+    // A database that is not a file is named first, as the reason.
+    const QString perche = fine == "SEGNALAZIONE1.4" ? QDir::toNativeSeparators(d) + "/softripr.mdb is not a file\n" : "";
+    QCOMPARE(s->Segnalazione1()->text(), perche + p.testo("RipriDiscoSW", qPrintable(fine)));
     QCOMPARE(p.archivio(), archivio);
     QStringList file;
     for (const QString &n : archivio)
@@ -1074,9 +1082,18 @@ void TstDiscoSW::vociNonUsate()
 // The copy of the disk into TEMP stopped by a file larger than the program
 // may write (EFBIG, as a medium that takes files up to a size gives it): the
 // technician is told that TEMP could not be written, not that a database
-// could not be opened, and the archive is as it was.
+// could not be opened. Stopped by no descriptor left: that is said first,
+// naming the file. The archive is as it was either way, and TEMP goes.
+void TstDiscoSW::tempNonScritta_data()
+{
+    QTest::addColumn<bool>("pieno"); // the medium full, else no descriptor left
+    QTest::newRow("a file too large") << true;
+    QTest::newRow("no descriptor left") << false;
+}
+
 void TstDiscoSW::tempNonScritta()
 {
+    QFETCH(bool, pieno);
     QTemporaryDir supporto;
     const QString d = supporto.filePath("DISK");
     Aggiungo(d, "SOFTRIPR.MDB", {{"BIG", "2.0", "new"}});
@@ -1089,19 +1106,36 @@ void TstDiscoSW::tempNonScritta()
     QVERIFY(Banco::clicco(s->LSoftware(), "BIG"));
     {
         RisponditoreBox box(0);
-        MezzoPieno pieno(4096);
-        QVERIFY(pieno.attivo());
-        QTest::keyClick(s, Qt::Key_F2);
+        std::optional<MezzoPieno> mezzo;
+        std::optional<Guasti> guasti;
+        if (pieno) {
+            mezzo.emplace(4096);
+            QVERIFY(mezzo->attivo());
+        } else {
+            // The copy's first folder made: TEMP itself.
+            guasti.emplace(1, EMFILE, QList<Cammino::Chiamata>{Cammino::Chiamata::Cartella});
+        }
+        TastoAllaFinestra(Qt::Key_F2);
+        QTRY_VERIFY(s->isEnabled());
+        QCOMPARE(box.testi, QStringList{});
+        QVERIFY(!guasti || guasti->raggiunto());
     }
-    QCOMPARE(s->Segnalazione1()->text(), p.testo("SEGNALAZIONI", "TEMP_NON_SCRITTA"));
-    QVERIFY(SalvoIstantanea(s->window(), "RipriDiscoSW_TempNonScritta"));
+    if (pieno) {
+        QCOMPARE(s->Segnalazione1()->text(), p.testo("SEGNALAZIONI", "TEMP_NON_SCRITTA"));
+        QVERIFY(SalvoIstantanea(s->window(), "RipriDiscoSW_TempNonScritta"));
+    } else {
+        QCOMPARE(s->Segnalazione1()->text(), "TEMP cannot be opened: too many files are open\n"
+                                                 + p.testo("RipriDiscoSW", "SEGNALAZIONE1.4"));
+        QVERIFY(SalvoIstantanea(s->window(), "RipriDiscoSW_SenzaDescrittori"));
+    }
     QCOMPARE(p.archivio(), QStringList{"BIG|1.0|old"});
     QCOMPARE(Leggo(p.file("BIG")), vecchio);
     QVERIFY(p.tempAssente());
     // With room again, the same disk comes in.
     {
         RisponditoreBox box(0);
-        QTest::keyClick(s, Qt::Key_F2);
+        TastoAllaFinestra(Qt::Key_F2);
+        QTRY_VERIFY(s->isEnabled());
     }
     QCOMPARE(s->Segnalazione1()->text(), p.testo("RipriDiscoSW", "SEGNALAZIONE1.3"));
     QCOMPARE(p.archivio(), QStringList{"BIG|2.0|new"});
@@ -2077,4 +2111,59 @@ void TstDiscoSW::domandaSenzaRisposta()
 }
 
 QTEST_MAIN(TstDiscoSW)
+namespace {
+// Every file below `cartella`, by its path there, with its bytes.
+QMap<QString, QByteArray> FileSotto(const QString &cartella)
+{
+    QMap<QString, QByteArray> file;
+    QDirIterator it(cartella, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        file.insert(QDir(cartella).relativeFilePath(f), Leggo(f));
+    }
+    return file;
+}
+} // namespace
+
+// The disk copied into TEMP with each file call failing in turn (an I/O
+// error): the copy fails and says why, or, where the call did not matter,
+// copies everything; a folder or a file it could not look at is never
+// taken for one that is not there.
+void TstDiscoSW::copiaInTempGuasta()
+{
+    QTemporaryDir supporto;
+    const QString d = supporto.filePath("DISK");
+    Aggiungo(d, "SOFTRIPR.MDB", {{"BIG", "2.0", "new"}, {"SMALL", "1.1", "small"}});
+    ScrivoFile(d + "/FILES19/BIG.S19", FileSoftware(3));
+    ScrivoFile(d + "/FILES19/SMALL.S19", FileSoftware(4, 0x100));
+    const QString temp = supporto.filePath("TEMP");
+    QVERIFY(CopioDiscoInTemp(d, temp));
+    const QMap<QString, QByteArray> intera = FileSotto(temp);
+    QCOMPARE(intera.keys(), (QStringList{"FILES19/BIG.S19", "FILES19/SMALL.S19", "SOFTRIPR.MDB"}));
+    int fallite = 0;
+    for (qint64 n = 1;; ++n) {
+        Cammino::Esito motivo;
+        bool fatta = false, raggiunto = false;
+        {
+            Guasti g(n, EIO);
+            fatta = CopioDiscoInTemp(d, temp, &motivo);
+            raggiunto = g.raggiunto();
+        }
+        const QString riga = QStringLiteral("call %1").arg(n);
+        if (fatta) {
+            QCOMPARE(FileSotto(temp), intera);
+            QVERIFY2(motivo.ok(), qPrintable(riga));
+        } else {
+            ++fallite;
+            QVERIFY2(raggiunto, qPrintable(riga));
+            QCOMPARE(motivo.rifiuto, Cammino::Rifiuto::Sistema);
+            QCOMPARE(motivo.codice, EIO);
+            QVERIFY2(!motivo.voce.isEmpty(), qPrintable(riga));
+        }
+        if (!raggiunto)
+            break;
+    }
+    QVERIFY(fallite > 5);
+}
+
 #include "tst_discosw.moc"

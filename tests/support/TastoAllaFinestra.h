@@ -10,7 +10,7 @@ inline void TastoAllaFinestra(int tasto)
 {
     // A window given the keys back (after a box) is active once its
     // queued activation has run.
-    QTest::qWaitFor([] { return QApplication::activeWindow() != nullptr; }, 60000);
+    (void)QTest::qWaitFor([] { return QApplication::activeWindow() != nullptr; }, 60000);
     QWidget *finestra = QApplication::activeWindow();
     QTEST_ASSERT(finestra && finestra->windowHandle());
     QTest::keyClick(finestra->windowHandle(), Qt::Key(tasto));
