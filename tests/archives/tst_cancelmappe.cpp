@@ -4,6 +4,7 @@
 // nothing chosen, an archive that cannot be opened, a map-set file that cannot
 // be removed and names that would lead outside the map folder.
 
+#include "TastoAllaFinestra.h"
 #include "../editors/BancoEditori.h"
 #include "Arresti.h"
 #include "AvvioInAttesa.h"
@@ -134,7 +135,7 @@ public:
         if (!s || !scelgo(s->ElencoMM(), mappa, s->scelta()->Aggiungi(1)))
             return nullptr;
         RisponditoreBox si(0);
-        QTest::keyClick(s, Qt::Key_F2);
+        TastoAllaFinestra(Qt::Key_F2);
         *testi = si.testi;
         return s;
     }
@@ -230,7 +231,7 @@ private slots:
         for (const QString &n : tolti)
             QVERIFY2(Banco::scelgo(s->ElencoAll(), n, s->scelta()->Rimuovi(1)), qPrintable(n));
         RisponditoreBox si(0);
-        QTest::keyClick(s, Qt::Key_F2);
+        TastoAllaFinestra(Qt::Key_F2);
         QCOMPARE(si.testi, QStringList{p.testo("SEGNALAZIONI", "SEGNALAZIONE_30")});
         QCOMPARE(s->Segnalazione()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_29"));
         QCOMPARE(p.record(), recordDopo);
@@ -258,7 +259,7 @@ private slots:
         QCOMPARE(p.b.app.finestraPrincipale->windowTitle(), p.testo("CancelMappe", "CAPTION"));
         {
             RisponditoreBox nota(-1);
-            QTest::keyClick(s, Qt::Key_F2);
+            TastoAllaFinestra(Qt::Key_F2);
             QCOMPARE(s->Segnalazione()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_27"));
             QVERIFY(nota.testi.isEmpty());
         }
@@ -276,7 +277,7 @@ private slots:
         QVERIFY(SalvoIstantanea(s->window(), "CancelMappe"));
 
         QPointer<CancelMappe> vivo(s);
-        QTest::keyClick(s, Qt::Key_Escape);
+        TastoAllaFinestra(Qt::Key_Escape);
         QTRY_VERIFY(!vivo);
         QVERIFY(p.menu());
     }
@@ -297,14 +298,14 @@ private slots:
             Archivio occupato;
             QVERIFY(AproArchivioMappe(p.mappature(), "ARCHMAPPE.MDB", occupato));
             RisponditoreBox si(0);
-            QTest::keyClick(s, Qt::Key_F2);
+            TastoAllaFinestra(Qt::Key_F2);
             QCOMPARE(si.testi.size(), 1);
             QCOMPARE(s->Segnalazione()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_28"));
         }
         QCOMPARE(Banco::percorsi(s->ElencoAll()), scelti);
         QCOMPARE(p.record(), QStringList{"LPG/Fiat/Punto/M1"});
         QVERIFY(p.voci().contains("LPG/Fiat/Punto/M1.LVT"));
-        QTest::keyClick(s, Qt::Key_Escape);
+        TastoAllaFinestra(Qt::Key_Escape);
 
         p.b.cartella.scrivi("MAPPATURE/ARCHMAPPE.MDB", QByteArray(4096, 'x'));
         s = p.apro();
@@ -318,7 +319,7 @@ private slots:
         const QString detto = s->Segnalazione()->text();
         QVERIFY2(detto.startsWith(p.testo("SEGNALAZIONI", "SEGNALAZIONE_28") + u'\n'), qPrintable(detto));
         RisponditoreBox nota(-1);
-        QTest::keyClick(s, Qt::Key_F2);
+        TastoAllaFinestra(Qt::Key_F2);
         QVERIFY(nota.testi.isEmpty());
         QCOMPARE(s->Segnalazione()->text(), detto);
         QCOMPARE(p.b.cartella.leggi("MAPPATURE/ARCHMAPPE.MDB"), QByteArray(4096, 'x'));
@@ -344,7 +345,7 @@ private slots:
         QVERIFY(s);
         s->scelta()->Aggiungi_Click(0);
         RisponditoreBox si(0);
-        QTest::keyClick(s, Qt::Key_F2);
+        TastoAllaFinestra(Qt::Key_F2);
         QCOMPARE(si.testi.size(), 2);
         const QString elenco = si.testi[1];
         QVERIFY2(elenco.startsWith(p.testo("CancelMappe", "NON_CANCELLATE")), qPrintable(elenco));
@@ -411,7 +412,7 @@ private slots:
         QVERIFY(s);
         QVERIFY(Banco::scelgo(s->ElencoMM(), "MAPPATURE/LPG/Fiat/Punto/M1", s->scelta()->Aggiungi(1)));
         RisponditoreBox si(0);
-        QTest::keyClick(s, Qt::Key_F2);
+        TastoAllaFinestra(Qt::Key_F2);
         QCOMPARE(si.testi, QStringList{p.testo("SEGNALAZIONI", "SEGNALAZIONE_30")});
         QCOMPARE(s->Segnalazione()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_29"));
         QCOMPARE(p.record(), QStringList{"LPG/Opel/Astra/A1"});
@@ -517,7 +518,7 @@ private slots:
         QStringList testi;
         {
             RisponditoreBox si(0);
-            QTest::keyClick(s, Qt::Key_F2);
+            TastoAllaFinestra(Qt::Key_F2);
             testi = si.testi;
         }
         Cammino::ImpostoSpia({});
@@ -556,7 +557,7 @@ private slots:
         {
             Arresti arresti(p.b.cartella.percorso());
             RisponditoreBox si(0);
-            QTest::keyClick(s, Qt::Key_F2);
+            TastoAllaFinestra(Qt::Key_F2);
             QCOMPARE(si.testi.size(), 1);
             arresti.fine();
             copie = arresti.copie();
@@ -607,7 +608,7 @@ private slots:
         avvio.seguoAtto();
         {
             RisponditoreBox si(0);
-            QTest::keyClick(s, Qt::Key_F2);
+            TastoAllaFinestra(Qt::Key_F2);
             QCOMPARE(si.testi.size(), 1);
         }
         avvio.fineAtto();
@@ -727,7 +728,7 @@ private slots:
         QVERIFY(s);
         QVERIFY(Banco::scelgo(s->ElencoMM(), "MAPPATURE/LPG/Fiat/Punto/M1", s->scelta()->Aggiungi(1)));
         RisponditoreBox si(0);
-        QTest::keyClick(s, Qt::Key_F2);
+        TastoAllaFinestra(Qt::Key_F2);
         QCOMPARE(p.voci(), vociDopo);
         if (doppi.isEmpty()) {
             QCOMPARE(si.testi.size(), 1);

@@ -310,7 +310,7 @@ void TstDiscoSW::creazione()
     Banco::scrivo(s->NomeDestinazione(), disco);
     {
         RisponditoreBox box(1);
-        QTest::keyClick(s, Qt::Key_F2);
+        TastoAllaFinestra(Qt::Key_F2);
         QCOMPARE(box.testi, QStringList{DomandaScrivoDisco(p.b.app, disco)});
         QVERIFY(box.testi.value(0).contains(disco));
     }
@@ -321,7 +321,7 @@ void TstDiscoSW::creazione()
     // Yes: the folder is made with its parents and holds exactly the disk.
     {
         RisponditoreBox box(0);
-        QTest::keyClick(s, Qt::Key_F2);
+        TastoAllaFinestra(Qt::Key_F2);
         QCOMPARE(box.testi.size(), 1);
     }
     QCOMPARE(s->Segnalazione1()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_20"));
@@ -346,7 +346,7 @@ void TstDiscoSW::creazione()
     QCOMPARE(s->Versione()->text(), QString());
     {
         RisponditoreBox box(0);
-        QTest::keyClick(s, Qt::Key_F2);
+        TastoAllaFinestra(Qt::Key_F2);
     }
     QCOMPARE(s->Segnalazione1()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_20"));
     QCOMPARE(QDir(disco).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
@@ -366,7 +366,7 @@ void TstDiscoSW::creazione()
     for (const char *nome : {"ECU1", "ECU2"}) {
         QVERIFY(Banco::clicco(s->LSoftware(), nome));
         RisponditoreBox box(0);
-        QTest::keyClick(s, Qt::Key_F2);
+        TastoAllaFinestra(Qt::Key_F2);
         QCOMPARE(s->Segnalazione1()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_20"));
         const QString resto = nome[3] == '1' ? "|2.07|Injection kit, 4 cylinders" : "|<null>|<null>";
         QCOMPARE(Record(radice + "/SOFTRIPR.MDB"), QStringList{nome + resto});
@@ -387,7 +387,7 @@ void TstDiscoSW::creazioneRifiutata()
     auto crea = [&](const QString &destinazione) {
         Banco::scrivo(s->NomeDestinazione(), destinazione);
         RisponditoreBox box(0);
-        QTest::keyClick(s, Qt::Key_F2);
+        TastoAllaFinestra(Qt::Key_F2);
         return box.testi;
     };
     const QString programma = p.b.app.PercorsoProgramma;
@@ -422,7 +422,7 @@ void TstDiscoSW::creazioneRifiutata()
     // An empty archive: SEGNALAZIONE_31 whatever else is set; Enter does nothing.
     QFile::remove(p.file("ECU1"));
     QFile::remove(p.file(lungo));
-    QTest::keyClick(s, Qt::Key_Escape);
+    TastoAllaFinestra(Qt::Key_Escape);
     s = p.apro<CreaDiscoSW>(4, 1);
     QVERIFY(s && s->LSoftware()->topLevelItemCount() == 0);
     s->LSoftware()->setFocus();
@@ -442,7 +442,7 @@ void TstDiscoSW::mezzoPienoOSolaLettura()
     Banco::scrivo(s->NomeDestinazione(), disco);
     {
         RisponditoreBox box(0);
-        QTest::keyClick(s, Qt::Key_F2);
+        TastoAllaFinestra(Qt::Key_F2);
     }
     QCOMPARE(s->Segnalazione1()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_20"));
     const auto prima = Fotografia(disco);
@@ -462,7 +462,7 @@ void TstDiscoSW::mezzoPienoOSolaLettura()
     {
         std::unique_ptr<MezzoPieno> pieno;
         RisponditoreBox box(0, [&](MsgBox1 *) { pieno = std::make_unique<MezzoPieno>(1024); });
-        QTest::keyClick(s, Qt::Key_F2);
+        TastoAllaFinestra(Qt::Key_F2);
     }
     QCOMPARE(s->Segnalazione1()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_19"));
     QVERIFY(s->isEnabled() && !QApplication::overrideCursor());
@@ -475,7 +475,7 @@ void TstDiscoSW::mezzoPienoOSolaLettura()
                                                & ~(QFileDevice::WriteOwner | QFileDevice::WriteUser));
         const auto fissa = Fotografia(disco);
         RisponditoreBox box(0);
-        QTest::keyClick(s, Qt::Key_F2);
+        TastoAllaFinestra(Qt::Key_F2);
         QCOMPARE(s->Segnalazione1()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_19"));
         QCOMPARE(Fotografia(disco), fissa);
         ModoRicorsivo(disco, true);
@@ -495,7 +495,7 @@ void TstDiscoSW::ripristinoInAltroProgramma()
         QVERIFY(s && Banco::clicco(s->LSoftware(), "ECU1"));
         Banco::scrivo(s->NomeDestinazione(), disco);
         RisponditoreBox box(0);
-        QTest::keyClick(s, Qt::Key_F2);
+        TastoAllaFinestra(Qt::Key_F2);
         QCOMPARE(s->Segnalazione1()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_20"));
         ecu1Disco = Leggo(p.file("ECU1"));
     }
@@ -520,7 +520,7 @@ void TstDiscoSW::ripristinoInAltroProgramma()
     QCOMPARE(s->NomeDestinazione()->text(), disco);
     QCOMPARE(Banco::nodi(s->LSoftware()), (QStringList{"A\tB", "ECU1", "ECU3", "ECU4", lungo}));
 
-    QTest::keyClick(s, Qt::Key_F2);
+    TastoAllaFinestra(Qt::Key_F2);
     QCOMPARE(s->Segnalazione1()->text(), p.testo("RipriDiscoSW", "SEGNALAZIONE1.5"));
     QVERIFY(p.tempAssente());
 
@@ -535,7 +535,7 @@ void TstDiscoSW::ripristinoInAltroProgramma()
     // No: the new software come in, ECU1 stays as it was, the bad names are refused.
     {
         RisponditoreBox box(1);
-        QTest::keyClick(s, Qt::Key_F2);
+        TastoAllaFinestra(Qt::Key_F2);
         QCOMPARE(box.testi, (QStringList{rifiuto("A\tB"), domanda, rifiuto(lungo)}));
     }
     // The closing message names what came in and what did not (the declined ECU1 is neither).
@@ -551,7 +551,7 @@ void TstDiscoSW::ripristinoInAltroProgramma()
     // Yes: replaced, record and file; each software the archive has is asked for.
     {
         RisponditoreBox box(0);
-        QTest::keyClick(s, Qt::Key_F2);
+        TastoAllaFinestra(Qt::Key_F2);
         QCOMPARE(box.testi.size(), 5);
         QCOMPARE(box.testi[1], domanda);
     }
@@ -586,7 +586,7 @@ void TstDiscoSW::ripristinoDaSolaLettura()
     QCOMPARE(s->Versione()->text(), QString("7.1"));
     {
         RisponditoreBox box(0);
-        QTest::keyClick(s, Qt::Key_F2);
+        TastoAllaFinestra(Qt::Key_F2);
         QCOMPARE(box.testi, QStringList{});
     }
     QCOMPARE(s->Segnalazione1()->text(), p.testo("RipriDiscoSW", "SEGNALAZIONE1.3"));
@@ -697,7 +697,7 @@ void TstDiscoSW::sorgenteNelProgramma()
     QVERIFY(Banco::clicco(s->LSoftware(), "ECU1"));
     {
         RisponditoreBox box(0);
-        QTest::keyClick(s, Qt::Key_F2);
+        TastoAllaFinestra(Qt::Key_F2);
         QCOMPARE(box.testi, QStringList{});
     }
     QCOMPARE(s->Segnalazione1()->text(), p.testo("RipriDiscoSW", "SORGENTE_NEL_PROGRAMMA"));
@@ -734,7 +734,7 @@ void TstDiscoSW::erroriDisco()
     QCOMPARE(s->Scelta()->Percorso(), prima);
     // The drive list shows the drive the folders are from, not the one that failed.
     QCOMPARE(s->Scelta()->Disco()->currentIndex(), 0);
-    QTest::keyClick(s, Qt::Key_F2);
+    TastoAllaFinestra(Qt::Key_F2);
     QCOMPARE(s->Segnalazione1()->text(), QString());
 
     // A drive whose root is missing.
@@ -753,7 +753,7 @@ void TstDiscoSW::erroriDisco()
     QVERIFY(Banco::clicco(s->LSoftware(), "ECU5"));
     QCOMPARE(s->Versione()->text(), QString());
     // No database on the disk: the software comes in with Null version and note.
-    QTest::keyClick(s, Qt::Key_F2);
+    TastoAllaFinestra(Qt::Key_F2);
     QCOMPARE(s->Segnalazione1()->text(), p.testo("RipriDiscoSW", "SEGNALAZIONE1.3"));
     QCOMPARE(p.archivio(), (QStringList{":C5|<null>|<null>", "ECU5|<null>|<null>"}));
     QCOMPARE(Leggo(p.file(":C5")), FileSoftware(6));
@@ -797,7 +797,7 @@ void TstDiscoSW::ripristinoInParte()
     QVERIFY(Banco::clicco(s->LSoftware(), "A"));
     {
         RisponditoreBox box(0);
-        QTest::keyClick(s, Qt::Key_F2);
+        TastoAllaFinestra(Qt::Key_F2);
         QCOMPARE(box.testi.size(), 2);
     }
     // Why B was not restored, right after its name.
@@ -929,7 +929,7 @@ void TstDiscoSW::collegamentiSulDisco()
         QVERIFY(Banco::clicco(s->LSoftware(), "GOOD"));
     {
         RisponditoreBox box(0);
-        QTest::keyClick(s, Qt::Key_F2);
+        TastoAllaFinestra(Qt::Key_F2);
         QCOMPARE(box.testi, QStringList{});
     }
     QCOMPARE(s->Segnalazione1()->text(), nodi.isEmpty() ? atteso : p.testo("RipriDiscoSW", "SEGNALAZIONE1.3"));
@@ -1063,7 +1063,7 @@ void TstDiscoSW::vociNonUsate()
         QCOMPARE(s->Versione()->text(), archivio.first().section('|', 1, 1).replace("<null>", ""));
     {
         RisponditoreBox box(0);
-        QTest::keyClick(s, Qt::Key_F2);
+        TastoAllaFinestra(Qt::Key_F2);
         QCOMPARE(box.testi, QStringList{});
     }
     // A database that is not a file is named first, as the reason.
@@ -1189,7 +1189,7 @@ void TstDiscoSW::nomeLungo()
     QVERIFY(breve.startsWith("VERYLLL") && breve.endsWith("LLL-END") && breve.size() == 64);
     {
         RisponditoreBox box(0);
-        QTest::keyClick(s, Qt::Key_F2);
+        TastoAllaFinestra(Qt::Key_F2);
         QCOMPARE(box.testi, QStringList{TestoConNome(p.testo("RipriDiscoSW", "SEGNALAZIONE1.6"), breve)});
     }
     QCOMPARE(s->Segnalazione1()->text(), p.fineRipristino(QStringList{"GOOD"}, QStringList{breve}));
@@ -1259,7 +1259,7 @@ void TstDiscoSW::nomiConSpazi()
         QVERIFY(QFile::remove(d + "/FILES19/" + via));
     {
         RisponditoreBox box(0);
-        QTest::keyClick(s, Qt::Key_F2);
+        TastoAllaFinestra(Qt::Key_F2);
         QCOMPARE(box.testi.size(), archivio.size());
     }
     QString fine = p.testo("RipriDiscoSW", "SEGNALAZIONE1.3");
@@ -1513,7 +1513,7 @@ void TstDiscoSW::cancellazione()
     QCOMPARE(Banco::nodi(s->LSoftware()), (QStringList{"ECU1", "ECU2", "ECU3", "ECU4"}));
     {
         RisponditoreBox box(0);
-        QTest::keyClick(s, Qt::Key_F2);
+        TastoAllaFinestra(Qt::Key_F2);
         QCOMPARE(box.testi, QStringList{p.testo("SEGNALAZIONI", "SEGNALAZIONE_13")});
     }
     QVERIFY(Banco::clicco(s->LSoftware(), "ECU1"));
@@ -1521,7 +1521,7 @@ void TstDiscoSW::cancellazione()
     QVERIFY(SalvoIstantanea(s->window(), "CancelSW"));
     {
         RisponditoreBox box(1);
-        QTest::keyClick(s, Qt::Key_F2);
+        TastoAllaFinestra(Qt::Key_F2);
         QCOMPARE(box.testi, QStringList{p.testo("SEGNALAZIONI", "SEGNALAZIONE_26")});
     }
     QCOMPARE(p.elencati().size(), 4);
@@ -1532,7 +1532,7 @@ void TstDiscoSW::cancellazione()
     for (const char *nome : {"ECU1", "ECU2", "ECU3"}) {
         QVERIFY(Banco::clicco(s->LSoftware(), nome));
         RisponditoreBox box(0);
-        QTest::keyClick(s, Qt::Key_F2);
+        TastoAllaFinestra(Qt::Key_F2);
         QCOMPARE(box.testi, QStringList{p.testo("SEGNALAZIONI", "SEGNALAZIONE_26")});
         QCOMPARE(s->Versione()->text(), QString());
         QVERIFY(!Banco::nodi(s->LSoftware()).contains(nome));
@@ -1542,7 +1542,7 @@ void TstDiscoSW::cancellazione()
     // The deleted software is no longer chosen.
     {
         RisponditoreBox box(0);
-        QTest::keyClick(s, Qt::Key_F2);
+        TastoAllaFinestra(Qt::Key_F2);
         QCOMPARE(box.testi, QStringList{p.testo("SEGNALAZIONI", "SEGNALAZIONE_13")});
     }
 
@@ -1554,7 +1554,7 @@ void TstDiscoSW::cancellazione()
     QStringList testi;
     {
         RisponditoreBox box(0);
-        QTest::keyClick(s, Qt::Key_F2);
+        TastoAllaFinestra(Qt::Key_F2);
         testi = box.testi;
     }
     QCOMPARE(testi.size(), 2);
@@ -1637,7 +1637,7 @@ void TstDiscoSW::ripristinoSuSolaLettura()
     QVERIFY(Banco::clicco(s->LSoftware(), "ECU1"));
     {
         RisponditoreBox box(0);
-        QTest::keyClick(s, Qt::Key_F2);
+        TastoAllaFinestra(Qt::Key_F2);
         QCOMPARE(box.testi, QStringList{TestoConNome(p.testo("RipriDiscoSW", "FILE_SOLA_LETTURA"),
                                                      "\"SOFTWARE/FILES19/ECU1.S19\"")});
     }
@@ -1754,7 +1754,7 @@ void TstDiscoSW::esitoLungoDaTastiera()
     QVERIFY(Banco::clicco(s->LSoftware(), ripristinati.first()));
     {
         RisponditoreBox box(0);
-        QTest::keyClick(s, Qt::Key_F2);
+        TastoAllaFinestra(Qt::Key_F2);
         QCOMPARE(box.testi.size(), non.size());
     }
     QLabel *l = s->Segnalazione1();

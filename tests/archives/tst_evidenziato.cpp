@@ -6,6 +6,7 @@
 // names follow the highlight at once; with nothing highlighted nothing is
 // chosen. A prompt to choose something goes once it is chosen.
 
+#include "TastoAllaFinestra.h"
 #include "BancoArchivi.h"
 #include "Istantanea.h"
 #include "archives/AlberoMappe.h"
@@ -352,7 +353,7 @@ void TstEvidenziato::software()
     QCOMPARE(note->text(), QString());
     {
         RisponditoreBox box(0);
-        QTest::keyClick(s, Qt::Key_F2);
+        TastoAllaFinestra(Qt::Key_F2);
         QCOMPARE(box.testi, nienteInBox ? QStringList{nienteScelto} : QStringList());
     }
     if (!nienteInBox)
@@ -368,7 +369,7 @@ void TstEvidenziato::software()
     QCOMPARE(Evidenziato(albero), QString("BBB"));
     QCOMPARE(versione->text(), QString("2.0"));
     RisponditoreBox si(0);
-    QTest::keyClick(s, Qt::Key_F2);
+    TastoAllaFinestra(Qt::Key_F2);
     switch (schermata) {
     case 0: {
         QVERIFY(p.attendo(s, 60000));
@@ -797,7 +798,7 @@ void TstEvidenziato::chiusoSullaScelta()
                               : static_cast<ReadMappe *>(s)->CartellaScelta();
     };
     QCOMPARE(cartella(), QString());
-    QTest::keyClick(s, Qt::Key_F2);
+    TastoAllaFinestra(Qt::Key_F2);
     QCOMPARE(sp->Segnalazione1()->text(), p.testo(schermata == 0 ? "ProgMappe" : "ReadMappe", "SEGNALAZIONE1.0"));
     QVERIFY(p.ricevuti().isEmpty());
     // Chosen again by a click, as before.

@@ -4,6 +4,7 @@
 // middle of a transfer, the port closed, names that would leave the archive's
 // folders, and the map trees built from folders and records.
 
+#include "TastoAllaFinestra.h"
 #include "Arresti.h"
 #include "AvvioInAttesa.h"
 #include "BancoArchivi.h"
@@ -304,7 +305,7 @@ void TstProgrammazione::scarico()
     // Nothing chosen: the message box.
     {
         RisponditoreBox box(0);
-        QTest::keyClick(s, Qt::Key_F2);
+        TastoAllaFinestra(Qt::Key_F2);
         QCOMPARE(box.testi, QStringList{p.testo("SEGNALAZIONI", "SEGNALAZIONE_13")});
     }
     QVERIFY(Banco::clicco(s->LSoftware(), "ECU1"));
@@ -342,7 +343,7 @@ void TstProgrammazione::scarico()
             attiva = durante == attivo;
         }
     });
-    QTest::keyClick(s, Qt::Key_F2);
+    TastoAllaFinestra(Qt::Key_F2);
     QVERIFY(p.attendo(s, 60000));
     QVERIFY(attiva);
     QCOMPARE(s->Segnalazione1()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_12"));
@@ -510,7 +511,7 @@ void TstProgrammazione::guasti()
 
     SchermataProgrammazione *s = p.aproPronta(schermata, "M2");
     QVERIFY(s);
-    QTest::keyClick(s, Qt::Key_F2);
+    TastoAllaFinestra(Qt::Key_F2);
     QVERIFY(p.attendo(s, 30000));
     const char *timeOut = schermata == 0 ? "SEGNALAZIONE_10" : "SEGNALAZIONE_14";
     QCOMPARE(s->Segnalazione1()->text(), rifiuto ? "04H " + p.testo("ERRORI", "ERR_04")
@@ -547,7 +548,7 @@ void TstProgrammazione::portaChiusa()
     Banco p(false);
     SchermataProgrammazione *s = p.aproPronta(schermata, "M1");
     QVERIFY(s);
-    QTest::keyClick(s, Qt::Key_F2);
+    TastoAllaFinestra(Qt::Key_F2);
     // The screen's text, and that the port is closed.
     QVERIFY(!p.testo(qPrintable(sezione), qPrintable(chiave)).isEmpty());
     QVERIFY(s->Segnalazione1()->text().startsWith(p.testo(qPrintable(sezione), qPrintable(chiave))));
@@ -557,7 +558,7 @@ void TstProgrammazione::portaChiusa()
     QTest::qWait(50);
     QVERIFY(p.ecu().receivedBytes().isEmpty());
     // Still usable: the exit goes back to the menu.
-    QTest::keyClick(s, Qt::Key_Escape);
+    TastoAllaFinestra(Qt::Key_Escape);
     QTRY_VERIFY(p.menu());
 }
 
@@ -850,7 +851,7 @@ void TstProgrammazione::didascalie()
     const QString didascalia = p.b.app.LeggoTestoLingua(sezione, "CAPTION");
     QVERIFY(!didascalia.isEmpty() && didascalia != programma);
     QCOMPARE(p.finestra->windowTitle(), didascalia);
-    QTest::keyClick(s, Qt::Key_Escape);
+    TastoAllaFinestra(Qt::Key_Escape);
     QTRY_VERIFY(p.menu());
     QCOMPARE(p.finestra->windowTitle(), programma);
 }
@@ -1658,7 +1659,7 @@ void TstProgrammazione::scaricoTrattenuto()
             p.ecu().sendLiveFrame();
         trattenuto = TrattengoOltre(p.b.app.TimeOutReq);
     });
-    QTest::keyClick(s, Qt::Key_F2);
+    TastoAllaFinestra(Qt::Key_F2);
     QVERIFY(p.attendo(s, 60000));
     QVERIFY(trattenuto);
     QCOMPARE(s->Segnalazione1()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_12"));
@@ -1692,7 +1693,7 @@ void TstProgrammazione::scaricoNonConfermato()
     QVERIFY(s);
     p.ecu().setLoaderAnswersVersion(false);
     p.ecu().holdAnswers("W", 5);
-    QTest::keyClick(s, Qt::Key_F2);
+    TastoAllaFinestra(Qt::Key_F2);
     QVERIFY(p.attendo(s, 60000));
     QCOMPARE(s->Segnalazione1()->text(), p.testo("SEGNALAZIONI", "SEGNALAZIONE_10"));
     QCOMPARE(p.ecu().heldAnswers(), 1);
@@ -1706,7 +1707,7 @@ void TstProgrammazione::scaricoNonConfermato()
         else if (lettera == Comando::RichiestaScrittura && ++scritture == 1)
             p.ecu().releaseAnswers();
     });
-    QTest::keyClick(s, Qt::Key_F2);
+    TastoAllaFinestra(Qt::Key_F2);
     QVERIFY(p.attendo(s, 60000));
     QVERIFY(p.aRiposo(s));
     QCOMPARE(scritture, int(BlocchiSoftware));

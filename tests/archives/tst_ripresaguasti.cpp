@@ -8,6 +8,7 @@
 // nothing, and a start that removed a note had brought its act to its end.
 // The same with a second program folder sharing MAPPATURE through a link.
 
+#include "TastoAllaFinestra.h"
 #include "Arresti.h"
 #include "BancoArchivi.h"
 #include "MappeProva.h"
@@ -212,7 +213,7 @@ private slots:
         Arresti arresti(q.b.cartella.percorso());
         {
             RisponditoreBox si(0);
-            QTest::keyClick(s, Qt::Key_F2);
+            TastoAllaFinestra(Qt::Key_F2);
             QCOMPARE(si.testi.size(), 1);
             arresti.fine();
             copie = arresti.copie();

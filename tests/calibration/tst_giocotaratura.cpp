@@ -3,6 +3,7 @@
 // calibrations each to its end, and the way out of the wizard, as a
 // technician would go through them.
 
+#include "TastoAllaFinestra.h"
 #include "BancoTaratura.h"
 #include "calibration/GraficoTaratura.h"
 #include "calibration/IniTaratura.h"
@@ -135,7 +136,7 @@ void TestGiocoTaratura::singole()
         QVERIFY(s->GraficoTPS()->CursoreVisibile(1) && s->GraficoTPS()->CursoreVisibile(2));
         QCOMPARE(s->Msg_TPS()->text(), t.app().LeggoTestoLingua("T_TPS_Single", "MSG_TPS.1"));
         s->activateWindow();
-        QTest::keyClick(s, Qt::Key_Escape);
+        TastoAllaFinestra(Qt::Key_Escape);
     } else {
         // The check ends by itself (204).
         QVERIFY(t.attendoChe([&] { return !ok.testi.isEmpty(); }, 10000));

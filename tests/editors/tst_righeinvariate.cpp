@@ -11,6 +11,7 @@
 // out of their limits: left alone they do not stop APPLICA and go back as
 // read; changed by code they are still refused, named in the status text.
 
+#include "TastoAllaFinestra.h"
 #include "BancoPienoCarico.h"
 #include "core/ParametriCentralina.h"
 #include "editors/GrigliaCelle.h"
@@ -322,7 +323,7 @@ void TstRigheInvariate::nascostaDaUnaLista()
     }
     BancoEditori::scelgo(l, nasconde);
     QVERIFY(s->pulsante("Applica")->isEnabled());
-    QTest::keyClick(s, Qt::Key_F2);
+    TastoAllaFinestra(Qt::Key_F2);
     QVERIFY(b.attendo(s));
     QCOMPARE(s->Segnalazione()->text(), QString());
     QVERIFY(!s->pulsante("Applica")->isEnabled());
@@ -335,7 +336,7 @@ void TstRigheInvariate::nascostaDaUnaLista()
 
     RisponditoreBox si(0);
     QPointer<EditorBase> p(s);
-    QTest::keyClick(s, Qt::Key_Escape);
+    TastoAllaFinestra(Qt::Key_Escape);
     QVERIFY(BancoEditori::attendoChe([&] { return !p || !b.app().schermate.caricata(s->nome()); }));
     QCOMPARE(si.testi.size(), domanda ? 1 : 0);
     QCOMPARE(b.ecu().bytes(ram + scarto, d->NumByte).toHex(), letto.toHex());
