@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 // The application, made once (offscreen) and never destroyed: it outlives
@@ -23,7 +24,21 @@ inline QApplication &Programma(const char *nomeBench)
 }
 
 // A mark in a system-call trace (strace -e trace=access,...): the call itself.
-inline void Segno(const char *nome) { ::access(nome, F_OK); }
+// With VORNTELLAN_BENCH_PERF naming the control fifo of a profiler started
+// disabled (perf record -D -1 --control=fifo:<it>), the mark at "-inizio"
+// enables it and any other disables it, so that only the act is sampled.
+inline void Segno(const char *nome)
+{
+    ::access(nome, F_OK);
+    static const QByteArray fifo = qgetenv("VORNTELLAN_BENCH_PERF");
+    if (fifo.isEmpty())
+        return;
+    const QByteArray comando = QByteArray(nome).endsWith("-inizio") ? "enable\n" : "disable\n";
+    if (const int fd = ::open(fifo.constData(), O_WRONLY | O_CLOEXEC); fd >= 0) {
+        [[maybe_unused]] const ssize_t n = ::write(fd, comando.constData(), size_t(comando.size()));
+        ::close(fd);
+    }
+}
 
 // Answers every message box of the program with Yes while it lives.
 class SempreSi {

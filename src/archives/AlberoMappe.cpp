@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <dirent.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -225,32 +226,60 @@ namespace {
 // What an entry of a map folder is, for CercoMappa: the file or folder it
 // stands for (device and inode) and whether it is a link. A link is followed
 // only to an entry of its own folder or below; any other link stands for
-// itself.
+// itself. A folder or plain file as its folder's listing tells it is looked
+// at (its identity read) only when another entry bears the same names.
 struct VoceMappe {
-    QString nome;
+    QString nome, percorso;
     bool cartella = false, collegamento = false;
+    bool identita = false; // device and inode read (when they could be)
+    bool letta = false;
     dev_t dispositivo = 0;
     ino_t inode = 0;
+
+    void stato(const struct stat &st)
+    {
+        identita = letta = true;
+        dispositivo = st.st_dev;
+        inode = st.st_ino;
+    }
+    // Device and inode, read through the walk when not yet read.
+    void identifico(VociCartelle *voci)
+    {
+        struct stat st {};
+        if (!identita && (voci ? voci->Stato(percorso, &st) : StatoVoce(percorso, &st)))
+            stato(st);
+        identita = true;
+    }
+    // One file or folder (an entry whose status could not be read is no other).
+    bool stessa(const VoceMappe &altra) const
+    {
+        return letta && altra.letta && dispositivo == altra.dispositivo && inode == altra.inode;
+    }
 };
 
-// With `voci`, a folder's status comes from the act's listings (read once).
+// With `voci`, what an entry is comes from the act's listings (read once).
 std::optional<VoceMappe> Voce(const QString &cartella, const QString &nome, VociCartelle *voci = nullptr)
 {
-    const QString percorso = cartella + u'/' + nome;
-    const QByteArray p = QFile::encodeName(percorso);
+    VoceMappe v{nome, cartella + u'/' + nome};
+    const unsigned char elencata = voci ? voci->Tipo(v.percorso) : static_cast<unsigned char>(DT_UNKNOWN);
+    if (elencata == DT_DIR || elencata == DT_REG) {
+        v.cartella = elencata == DT_DIR;
+        return v;
+    }
     struct stat st {};
-    if (voci ? !voci->Stato(percorso, &st) : ::lstat(p.constData(), &st) != 0)
+    if (!(voci ? voci->Stato(v.percorso, &st) : StatoVoce(v.percorso, &st)))
         return std::nullopt;
-    VoceMappe v{nome, S_ISDIR(st.st_mode), S_ISLNK(st.st_mode), st.st_dev, st.st_ino};
+    v.cartella = S_ISDIR(st.st_mode);
+    v.collegamento = S_ISLNK(st.st_mode);
+    v.stato(st);
     if (v.collegamento) {
-        const QString reale = QFileInfo(percorso).canonicalFilePath();
+        const QString reale = QFileInfo(v.percorso).canonicalFilePath();
         const QString casa = QFileInfo(cartella).canonicalFilePath();
         struct stat destinazione {};
         if (!reale.isEmpty() && !casa.isEmpty() && reale.startsWith(casa + u'/')
-            && ::stat(p.constData(), &destinazione) == 0) {
+            && ::stat(QFile::encodeName(v.percorso).constData(), &destinazione) == 0) {
             v.cartella = S_ISDIR(destinazione.st_mode);
-            v.dispositivo = destinazione.st_dev;
-            v.inode = destinazione.st_ino;
+            v.stato(destinazione);
         }
     }
     return v;
@@ -287,15 +316,19 @@ PostoMappa CercoMappa(const QString &radice, const QStringList &nomi, VociCartel
                      : QDir(cartella).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                                 QDir::Name);
             for (const QString &n : uguali) {
-                const std::optional<VoceMappe> v =
-                    ChiaveVoceMappe(n) == chiave ? Voce(cartella, n, file ? nullptr : voci) : std::nullopt;
+                std::optional<VoceMappe> v = ChiaveVoceMappe(n) == chiave ? Voce(cartella, n, voci) : std::nullopt;
                 // A link of those names, taken or not, may stand on the way of a new file.
                 r.nuovaCollegata = r.nuovaCollegata || (v && v->collegamento);
                 if (!v || (!file && !v->cartella))
                     continue;
-                const auto stessa = std::find_if(trovate.begin(), trovate.end(), [&v](const VoceMappe &t) {
-                    return t.dispositivo == v->dispositivo && t.inode == v->inode;
-                });
+                // Identities are read only where two entries bear the names.
+                if (!trovate.isEmpty()) {
+                    v->identifico(voci);
+                    for (VoceMappe &t : trovate)
+                        t.identifico(voci);
+                }
+                const auto stessa = std::find_if(trovate.begin(), trovate.end(),
+                                                 [&v](const VoceMappe &t) { return t.stessa(*v); });
                 if (stessa == trovate.end()) {
                     trovate << *v;
                     avanti << c + QStringList{n};

@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <dirent.h>
 #include <functional>
 #include <optional>
 #include <sys/stat.h>
@@ -125,14 +126,19 @@ std::optional<QString> Passo(const QString &cartella, const QString &p, PassiDis
     const QStringList uguali = d.voci.Voci(cartella, p);
     QString cartellaVoce, fileVoce;
     for (const QString &v : uguali) {
-        struct stat st {};
-        if (::lstat(QFile::encodeName(cartella + u'/' + v).constData(), &st) != 0)
-            continue;
-        if (S_ISLNK(st.st_mode))
+        // The type the listing told, else the entry's own status.
+        const QString voce = cartella + u'/' + v;
+        unsigned char tipo = d.voci.Tipo(voce);
+        if (struct stat st {}; tipo == DT_UNKNOWN) {
+            if (::lstat(QFile::encodeName(voce).constData(), &st) != 0)
+                continue;
+            tipo = S_ISLNK(st.st_mode) ? DT_LNK : S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+        }
+        if (tipo == DT_LNK)
             return *d.passi.insert(chiave, std::nullopt);
-        if (S_ISDIR(st.st_mode) && cartellaVoce.isEmpty())
+        if (tipo == DT_DIR && cartellaVoce.isEmpty())
             cartellaVoce = v;
-        else if (S_ISREG(st.st_mode) && fileVoce.isEmpty())
+        else if (tipo == DT_REG && fileVoce.isEmpty())
             fileVoce = v;
     }
     const QString seguito = uguali.contains(p) || QFileInfo::exists(chiave) ? p

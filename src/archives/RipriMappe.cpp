@@ -423,6 +423,7 @@ void RipriMappe::Azione_Click()
         QList<MappaRipristinata> scelte;
         bool interrotto = false;
         const QList<ChiaveMappa> scelteChiavi = m_scelta->MappeScelte();
+        scelte.reserve(scelteChiavi.size());
         for (const ChiaveMappa &k : scelteChiavi) {
             const MappaDisco m = MappaScelta(k);
             const QVariantList chiavi{m.tipo, m.marca, m.modello, m.file};

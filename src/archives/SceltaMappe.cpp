@@ -170,8 +170,10 @@ QList<QTreeWidgetItem *> SceltaMappe::Foglie() const
 
 QList<ChiaveMappa> SceltaMappe::MappeScelte() const
 {
+    const auto foglie = Foglie();
     QList<ChiaveMappa> r;
-    for (const QTreeWidgetItem *n : Foglie())
+    r.reserve(foglie.size());
+    for (const QTreeWidgetItem *n : foglie)
         if (const ChiaveMappa c = DividoChiave(Chiave(n)); c.completa())
             r << c;
     return r;

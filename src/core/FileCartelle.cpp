@@ -648,16 +648,32 @@ QStringList VociCartelle::Voci(const QString &cartella, const QString &nome, Chi
     return r;
 }
 
-bool VociCartelle::File(const QString &percorso)
+unsigned char VociCartelle::Tipo(const QString &percorso) const
 {
     const qsizetype barra = percorso.lastIndexOf(u'/');
     const auto e = m_cartelle.constFind(percorso.left(barra));
     const unsigned char nessuno = DT_UNKNOWN;
-    const unsigned char tipo = e == m_cartelle.cend() ? nessuno : e->tipi.value(percorso.mid(barra + 1), nessuno);
-    if (tipo != DT_UNKNOWN)
+    return e == m_cartelle.cend() ? nessuno : e->tipi.value(percorso.mid(barra + 1), nessuno);
+}
+
+bool VociCartelle::File(const QString &percorso)
+{
+    if (const unsigned char tipo = Tipo(percorso); tipo != DT_UNKNOWN)
         return tipo == DT_REG;
     struct stat st {};
-    return barra > 0 && ::lstat(QFile::encodeName(percorso).constData(), &st) == 0 && S_ISREG(st.st_mode);
+    return percorso.lastIndexOf(u'/') > 0 && StatoVoce(percorso, &st) && S_ISREG(st.st_mode);
+}
+
+bool StatoVoce(const QString &percorso, struct stat *st)
+{
+    const qsizetype barra = percorso.lastIndexOf(u'/');
+    if (barra < 0)
+        return false;
+    Cammino::Esito e;
+    const Cammino::Cartella c = Cammino::AproCartella(barra > 0 ? percorso.left(barra) : QStringLiteral("/"), &e);
+    if (c.valida())
+        return c.stato(percorso.mid(barra + 1), st);
+    return e.rifiuto == Cammino::Rifiuto::Collegamento && ::lstat(QFile::encodeName(percorso).constData(), st) == 0;
 }
 
 bool VociCartelle::Stato(const QString &percorso, struct stat *st)
@@ -666,7 +682,7 @@ bool VociCartelle::Stato(const QString &percorso, struct stat *st)
         *st = *visto;
         return true;
     }
-    if (::lstat(QFile::encodeName(percorso).constData(), st) != 0)
+    if (!StatoVoce(percorso, st))
         return false;
     if (S_ISDIR(st->st_mode))
         m_stati.insert(percorso, *st);

@@ -77,6 +77,11 @@ bool PrendoContenuto(const QString &origine, ScritturaIntera &w);
 // The entries of a folder with one of the names given (matched without regard
 // to letter case), as they are spelled there.
 QStringList VociIn(const QString &cartella, const QStringList &nomi);
+// The status of the entry at `percorso`, a link not followed, read in its
+// folder reached by the walk; a folder the walk does not enter (a link on its
+// way, which the look-ups judge entry by entry) is read by its path, as it
+// is named. False when there is none or it cannot be looked at.
+bool StatoVoce(const QString &percorso, struct stat *st);
 // The entries of folders, each folder listed once and kept: an act that looks
 // many names up in the same folders (the list of an update disk, a restore)
 // lists each of them once, so that its work grows with the entries and not
@@ -98,9 +103,14 @@ public:
     // that it needed): each name on its way joins the listing of its folder,
     // where that folder is kept and lacks it.
     void Aggiunta(const QString &percorso);
-    // The status of the entry at `percorso` (a link not followed), false when
-    // there is none; a folder's is read once for the act, like its listing.
+    // The status of the entry at `percorso` (a link not followed, read as
+    // StatoVoce reads it), false when there is none; a folder's is read once
+    // for the act, like its listing.
     bool Stato(const QString &percorso, struct stat *st);
+    // The type of the entry at `percorso` as its folder's listing told it
+    // (DT_DIR, DT_REG, DT_LNK...): DT_UNKNOWN where the listing did not say,
+    // the folder was not listed, or the act added the entry.
+    unsigned char Tipo(const QString &percorso) const;
     // The entry at `percorso` is a plain file, as its folder's listing
     // tells (its own status where the listing does not say, or its folder
     // was not listed): a look-up's answer, not a check of the entry.

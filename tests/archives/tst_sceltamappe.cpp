@@ -6,6 +6,8 @@
 #include "archives/ArchiviProgramma.h"
 #include "archives/DiscoMappe.h"
 #include "archives/SceltaMappe.h"
+#include "core/FileCartelle.h"
+#include "platform/Cammino.h"
 
 #include <QDir>
 #include <QFile>
@@ -292,7 +294,7 @@ private slots:
     // name that several files bear tells none apart.
     void cercoMappa_data()
     {
-        QTest::addColumn<QStringList>("voci");    // below the folder; "x/" a folder, "x>y" a link to y
+        QTest::addColumn<QStringList>("voci");    // below the folder; "x/" a folder, "x>y" a link to y, "x=y" a second name of y
         QTest::addColumn<QStringList>("nomi");    // type, brand, model, file
         QTest::addColumn<QStringList>("trovate"); // CercoMappa's
         QTest::addColumn<QString>("file");        // FileMappaIn's, below the folder ("" none)
@@ -345,6 +347,12 @@ private slots:
                                                          << QStringList{"LPG/Fiat/Punto/M1.LVT"} << "LPG/Fiat/Punto/M1.LVT";
         QTest::newRow("a link beside the file") << QStringList{"LPG/Fiat/Punto/M1.LVT", "LPG/Fiat/Punto/m1.lvt>M1.LVT"}
                                                 << m1 << QStringList{"LPG/Fiat/Punto/M1.LVT"} << "LPG/Fiat/Punto/M1.LVT";
+        QTest::newRow("a second name of the file beside it")
+            << QStringList{"LPG/Fiat/Punto/M1.LVT", "LPG/Fiat/Punto/m1.lvt=LPG/Fiat/Punto/M1.LVT"} << m1
+            << QStringList{"LPG/Fiat/Punto/M1.LVT"} << "LPG/Fiat/Punto/M1.LVT";
+        QTest::newRow("a second name of the file in another type folder")
+            << QStringList{"LPG/Fiat/Punto/M1.LVT", "lpg/Fiat/Punto/M1.LVT=LPG/Fiat/Punto/M1.LVT"} << m1
+            << QStringList{"LPG/Fiat/Punto/M1.LVT"} << "LPG/Fiat/Punto/M1.LVT";
         QTest::newRow("a link to another map set's file")
             << QStringList{"LPG/Fiat/Due/T1.LVT", "LPG/Fiat/Punto/M1.LVT>../Due/T1.LVT"} << m1
             << QStringList{"LPG/Fiat/Punto/M1.LVT"} << "";
@@ -370,8 +378,13 @@ private slots:
         QVERIFY(m1.open(QIODevice::WriteOnly));
         m1.close();
         for (const QString &v : voci) {
-            const QString percorso = radice + '/' + v.section('>', 0, 0);
-            if (v.contains('>')) {
+            const QString percorso = radice + '/' + v.section('>', 0, 0).section('=', 0, 0);
+            if (v.contains('=')) {
+                QVERIFY(QDir().mkpath(QFileInfo(percorso).path()));
+                QCOMPARE(::link(QFile::encodeName(radice + '/' + v.section('=', 1)).constData(),
+                                QFile::encodeName(percorso).constData()),
+                         0);
+            } else if (v.contains('>')) {
                 // "fuori" a folder outside, else the link's text as given.
                 const QString meta = v.section('>', 1);
                 QVERIFY(QDir().mkpath(QFileInfo(percorso).path()));
@@ -386,12 +399,21 @@ private slots:
                 QVERIFY(f.open(QIODevice::WriteOnly));
             }
         }
-        QStringList cercate;
-        for (const QStringList &p : CercoMappa(radice, nomi).trovate)
-            cercate << p.join('/');
-        QCOMPARE(cercate, trovate);
-        const QString trovato = FileMappaIn(radice, nomi[0], nomi[1], nomi[2], nomi[3]);
-        QCOMPARE(trovato, file.isEmpty() ? QString() : radice + '/' + file);
+        // Each entry looked at on its own, then as an act looks maps up: its
+        // folders' listings telling what each entry is, below the program
+        // folder, walked to once.
+        for (const bool elenchi : {false, true}) {
+            Cammino::ImpostoRadice(elenchi ? dir.path() : QString());
+            Cammino::Sessione sessione;
+            VociCartelle lette, perFile;
+            QStringList cercate;
+            for (const QStringList &p : CercoMappa(radice, nomi, elenchi ? &lette : nullptr).trovate)
+                cercate << p.join('/');
+            QCOMPARE(cercate, trovate);
+            const QString trovato = FileMappaIn(radice, nomi[0], nomi[1], nomi[2], nomi[3], elenchi ? &perFile : nullptr);
+            QCOMPARE(trovato, file.isEmpty() ? QString() : radice + '/' + file);
+        }
+        Cammino::ImpostoRadice({});
     }
 };
 
