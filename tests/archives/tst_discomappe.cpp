@@ -2042,6 +2042,23 @@ int Descrittori()
     return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
 }
 
+// What the descriptors open on entries below the folders given lead to:
+// the act's files and folders, not the folders themselves (which the folder
+// list of the screen may be reading meanwhile, on a thread of its own).
+QStringList DescrittoriSotto(const QStringList &cartelle)
+{
+    QStringList aperti;
+    const QDir fd(QStringLiteral("/proc/self/fd"));
+    for (const QString &n : fd.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString dove = QFile::symLinkTarget(fd.filePath(n));
+        if (std::any_of(cartelle.cbegin(), cartelle.cend(),
+                        [&](const QString &c) { return dove.startsWith(QFileInfo(c).canonicalFilePath() + u'/'); }))
+            aperti << dove;
+    }
+    aperti.sort();
+    return aperti;
+}
+
 // The process's open-file limit set (soft and hard alike, so that the
 // program cannot raise it) for as long as it lives, and the one it had given
 // back after (the tests run with the right to raise it again).
@@ -2101,6 +2118,8 @@ void TstDiscoMappe::descrittori()
     Banco::aggiungo(s);
     QCoreApplication::processEvents();
     const int prima = Descrittori();
+    const QStringList cartelle{d, q.b.cartella.percorso()};
+    const QStringList apertiPrima = DescrittoriSotto(cartelle);
     {
         Limite limite(liberi >= 0 ? rlim_t(prima + liberi) : 0);
         QVERIFY(limite.ok());
@@ -2109,8 +2128,7 @@ void TstDiscoMappe::descrittori()
         QCoreApplication::processEvents();
         QCOMPARE(box.testi, QStringList{});
     }
-    // (The toolkit's own threads may hold one a moment longer.)
-    QTRY_VERIFY2_WITH_TIMEOUT(Descrittori() <= prima, qPrintable(QString::number(Descrittori())), 60000);
+    QCOMPARE(DescrittoriSotto(cartelle), apertiPrima);
     QVERIFY(SalvoIstantanea(s->window(), QStringLiteral("RipriMappe_Descrittori_%1").arg(liberi)));
     const QString testo = s->Segnalazione()->text();
     QMap<QString, QByteArray> archivio = Contenuto(q.archivio());
