@@ -2,6 +2,7 @@
 // the toolbar, the menus and the shortcut keys, producing the ".ACQ" file.
 // Runs once the recording of live samples is part of the program.
 
+#include "TastoAllaFinestra.h"
 #include "BancoLive.h"
 #include "livedata/Registrazione.h"
 
@@ -56,7 +57,7 @@ void TstRegistrazioneLive::daEntrambeLeSchermate()
     QVERIFY(Campioni(b, 60));
     s->VoceMenu("MenuReg", 1)->trigger();
     QCOMPARE(b.app().registrazione.StatoRegistrazione, qint16(2));
-    QTest::keyClick(s, Qt::Key_F9, Qt::ShiftModifier);
+    TastoAllaFinestra(Qt::Key_F9, Qt::ShiftModifier);
     QCOMPARE(b.app().registrazione.StatoRegistrazione, qint16(0));
     QVERIFY(s->Tasto("Fine")->isChecked());
     s->Tasto("Esci")->trigger();

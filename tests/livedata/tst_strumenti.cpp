@@ -3,6 +3,7 @@
 // without a link, a read batch that ends badly or outlives its screen, the
 // toolbar, menus and keys.
 
+#include "TastoAllaFinestra.h"
 #include "BancoLive.h"
 #include "RisponditoreBox.h"
 #include "TestiTagliati.h"
@@ -255,7 +256,7 @@ void TstStrumenti::uscitaETasti()
     for (const auto &esci : uscite) {
         Strumenti *s = b.aproStrumenti();
         QVERIFY(s && b.attendo(s));
-        QTest::keyClick(s, Qt::Key_Escape, Qt::ShiftModifier);
+        TastoAllaFinestra(Qt::Key_Escape, Qt::ShiftModifier);
         QVERIFY(b.app().schermate.caricata("Strumenti"));
         QPointer<Strumenti> guardia(s);
         esci(s);
@@ -272,7 +273,7 @@ void TstStrumenti::uscitaETasti()
     {
         // No recording file is set: the start says so in a message box.
         RisponditoreBox risposta(0);
-        QTest::keyClick(s, Qt::Key_F2, Qt::ShiftModifier);
+        TastoAllaFinestra(Qt::Key_F2, Qt::ShiftModifier);
         QCOMPARE(avvio.count(), 1);
         QCOMPARE(risposta.testi.size(), 1);
     }
@@ -281,20 +282,6 @@ void TstStrumenti::uscitaETasti()
     QVERIFY(!s->Tasto("Esci")->toolTip().isEmpty());
     QCOMPARE(b.finestra->windowTitle().left(b.app().LeggoTestoLingua("Strumenti", "CAPTION").size()),
              b.app().LeggoTestoLingua("Strumenti", "CAPTION"));
-}
-
-namespace {
-// A key as the technician types it: into the active window, which hands it
-// on (shortcuts first, an open menu, then the control with the focus); what
-// the key queued runs before anything is looked at.
-void TastoAllaFinestra(int tasto, Qt::KeyboardModifiers m = Qt::NoModifier)
-{
-    QWidget *finestra = QApplication::activeWindow();
-    QTEST_ASSERT(finestra && finestra->windowHandle());
-    QTest::keyClick(finestra->windowHandle(), Qt::Key(tasto), m);
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
 }
 
 void TstStrumenti::escDopoIlMenu_data()
