@@ -330,9 +330,6 @@ bool CopioDiscoMappe(const QString &disco, const QString &immagine, Cammino::Esi
     const QFileInfo infoDb(database);
     const bool db = !database.isEmpty() && !infoDb.isSymLink() && infoDb.isFile()
                     && CopioFileSicuro(database, immagine + u'/' + QLatin1String(FileDiscoMappe), &e);
-    // A disk whose folder could not be listed has no database that was seen.
-    if (database.isEmpty() && e.ok())
-        Cammino::AproCartella(disco, &e);
     if (!db && motivo)
         *motivo = e;
     const QStringList tipi{ChiaveVoceMappe(QStringLiteral("LPG")), ChiaveVoceMappe(QStringLiteral("CNG"))};

@@ -122,11 +122,11 @@ bool DiscoSWLeggibile(const QString &disco)
 
 namespace {
 
-// Copies the bytes of the open file `da` into the open file `a`.
 // How a copy of one file's bytes ended.
 enum class CopiaByte { Fatta, Lettura, Scrittura };
 
-// errno says why a copy that did not end Fatta failed.
+// Copies the bytes of the open file `da` into the open file `a`; errno says
+// why a copy that did not end Fatta failed.
 CopiaByte CopioByte(int da, int a)
 {
     char blocco[1 << 16];
